@@ -14,10 +14,14 @@ QString BackupFileName(const QString& folder, const QString& databaseName, const
 
 // nameMComp and nameStar are the names the system records (Sql.txt line 2,
 // TBL_STAR), kept with their case in the file names. SQLite: a consistent copy
-// of each database file; PostgreSQL: a plain-text dump made by pg_dump, with
-// the password given through its environment. A second backup of the same day
-// into the same folder replaces the first. The folder must exist. Returns the
-// files written; throws DbError naming the cause.
+// of each database file, checked by quick_check on the copy opened read-only;
+// PostgreSQL: a custom-format dump made by pg_dump (refused when the client is
+// older than the server), with the password given through its environment,
+// checked by pg_restore --list. Each copy is written under a name of its own
+// and replaces the day's file only when checked, so a second backup of the
+// same day into the same folder replaces the first whole. The folder must
+// exist. Returns the files written; throws DbError naming the cause (and the
+// file, when its check failed).
 QStringList BACKUPPRO(const ServerSettings& server, const QString& nameMComp,
                       const QString& nameStar, const QString& folder, const QDate& today);
 

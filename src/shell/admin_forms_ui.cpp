@@ -1,5 +1,25 @@
 #include "shell/admin_forms_ui.h"
 
+#include "admin/frmAutoBackup.h"
+#include "admin/frmBackup.h"
+#include "admin/frmCompactAndRepairDatabase.h"
+#include "admin/frmImgViewer.h"
+#include "admin/frmsysSendyourQuries.h"
+#include "shell/company_forms_ui.h"
 #include "ui/form_manager_ui.h"
 
-void RegisterAdminForms() { [[maybe_unused]] FormManager& forms = FormManager::instance(); }
+void RegisterAdminForms() {
+    [[maybe_unused]] FormManager& forms = FormManager::instance();
+    // Backups, compaction, support queries and the picture viewer.
+    forms.registerForm(QStringLiteral("frmBackup"), [] { return new frmBackup; });
+    // The exit backup stands alone: the main window is gone when it shows.
+    forms.registerForm(
+        QStringLiteral("frmAutoBackup"), [] { return new frmAutoBackup([] { EndProgram(); }); },
+        FormPlacement::Independent);
+    forms.registerForm(QStringLiteral("FrmCompactAndRepairDatabase"),
+                       [] { return new FrmCompactAndRepairDatabase; });
+    forms.registerForm(QStringLiteral("frmsysSendyourQuries"),
+                       [] { return new frmsysSendyourQuries; });
+    forms.registerForm(
+        QStringLiteral("frmImgViewer"), [] { return new frmImgViewer; }, FormPlacement::Owned);
+}

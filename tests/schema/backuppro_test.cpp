@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "backup_restore.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
 
@@ -13,40 +14,16 @@ using namespace schema;
 
 namespace {
 
-// The rows of a backed-up table as the copy holds them: read from the copied
-// file on SQLite, found as dump text on PostgreSQL.
-int rowsInBackup(const QString& file, const QString& table, const QStringList& values) {
-    if (TestEngine() == Engine::SQLite) {
-        int n = 0;
-        {
-            Db copy = OpenSqliteFile(file, "backupcopy", false);
-            n = copy.scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt();
-            for (const QString& v : values)
-                EXPECT_EQ(
-                    copy.scalar(QString("SELECT COUNT(*) FROM %1 WHERE GName = ?").arg(table), {v})
-                        .toInt(),
-                    1)
-                    << v.toStdString();
-            copy.close();
-        }
-        QSqlDatabase::removeDatabase("backupcopy");
-        return n;
-    }
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString dump = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(dump.contains(QString("COPY public.%1 ").arg(table.toLower())))
-        << file.toStdString();
-    // COPY rows: one line per row, fields separated by tabs.
-    int n = 0;
-    for (const QString& line : dump.split('\n'))
-        for (const QString& v : values) n += line.split('\t').contains(v) ? 1 : 0;
-    return n;
+QStringList groupNames(const Db& db) {
+    QStringList out;
+    for (const QVariantList& r : db.rows("SELECT GName FROM Grp ORDER BY GName"))
+        out << r[0].toString();
+    return out;
 }
 
 }  // namespace
 
-TEST(BackupPro, OneFilePerDatabaseNamedAsRecordedAndReplacedTheSameDay) {
+TEST(BackupPro, OneFilePerDatabaseThatRestoresAndIsReplacedTheSameDay) {
     TestInstallation inst;
     const ServerSettings s = inst.settings();
     const QString mainName = inst.dbName("MainDb");
@@ -56,7 +33,7 @@ TEST(BackupPro, OneFilePerDatabaseNamedAsRecordedAndReplacedTheSameDay) {
     mainDb.exec("INSERT INTO Grp (GName) VALUES ('main-row')");
     Db coDb = OpenScratchDatabase(inst, "Co24", "bkco");
     CreateCompanyTables(coDb);
-    coDb.exec("DELETE FROM Grp");  // the standard groups: only the test's rows are counted
+    coDb.exec("DELETE FROM Grp");  // the standard groups: only the test's rows are compared
     coDb.exec("INSERT INTO Grp (GName) VALUES ('co-row-1')");
 
     const QString folder = inst.folder() + "/Backup/02_05_24_10_30";
@@ -67,14 +44,23 @@ TEST(BackupPro, OneFilePerDatabaseNamedAsRecordedAndReplacedTheSameDay) {
                                   folder + "/" + coName + "_20240502.BAK"}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               (QStringList{coName + "_20240502.BAK", mainName + "_20240502.BAK"}));
-    EXPECT_EQ(rowsInBackup(files[0], "Grp", {"main-row"}), 1);
-    EXPECT_EQ(rowsInBackup(files[1], "Grp", {"co-row-1"}), 1);
+    {
+        Db m = RestoreBackup(inst, files[0], "RMain1", "restoredMain");
+        EXPECT_EQ(groupNames(m), QStringList{"main-row"});
+        Db c = RestoreBackup(inst, files[1], "RCo1", "restoredCo");
+        EXPECT_EQ(groupNames(c), QStringList{"co-row-1"});
+        EXPECT_EQ(TableCountDifferences(coDb, c), QStringList());
+        m.close();
+        c.close();
+    }
 
     // A second backup of the day into the same folder holds the later rows.
     coDb.exec("INSERT INTO Grp (GName) VALUES ('co-row-2')");
     BACKUPPRO(s, mainName, coName, folder, day);
-    EXPECT_EQ(rowsInBackup(files[1], "Grp", {"co-row-1", "co-row-2"}), 2);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    Db c = RestoreBackup(inst, files[1], "RCo2", "restoredCo2");
+    EXPECT_EQ(groupNames(c), (QStringList{"co-row-1", "co-row-2"}));
+    c.close();
     mainDb.close();
     coDb.close();
 }
@@ -97,4 +83,73 @@ TEST(BackupPro, FailuresNameTheirCauseAndLeaveNoFile) {
     // A database that is not there.
     EXPECT_THROW(BACKUPPRO(s, inst.dbName("Missing"), inst.dbName("B"), folder, day), DbError);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+// An older pg_dump than the server is refused before anything is written,
+// naming both versions.
+TEST(BackupPro, OlderDumpClientIsRefusedNamingBothVersions) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "a PostgreSQL client tool";
+    TestInstallation inst;
+    Db mainDb = OpenScratchDatabase(inst, "MainDb", "bkmain");
+    Db coDb = OpenScratchDatabase(inst, "Co", "bkco");
+    const int serverMajor =
+        mainDb.scalar("SELECT current_setting('server_version_num')").toInt() / 10000;
+    const QString bin = inst.folder() + "/bin";
+    QDir().mkpath(bin);
+    QFile script(bin + "/pg_dump");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'pg_dump (PostgreSQL) 11.0'\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    const QString folder = inst.folder() + "/Backup";
+    QDir().mkpath(folder);
+    QString error;
+    try {
+        BACKUPPRO(inst.settings(), inst.dbName("MainDb"), inst.dbName("Co"), folder,
+                  QDate(2025, 4, 2));
+    } catch (const DbError& e) {
+        error = e.text();
+    }
+    qputenv("PATH", path);
+    EXPECT_TRUE(error.contains("11") && error.contains(QString::number(serverMajor)))
+        << error.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    mainDb.close();
+    coDb.close();
+}
+
+// A copy that fails its check is removed and named in the error.
+TEST(BackupPro, CopyFailingItsCheckIsRemovedAndNamed) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "a PostgreSQL client tool";
+    TestInstallation inst;
+    Db mainDb = OpenScratchDatabase(inst, "MainDb", "bkmain");
+    Db coDb = OpenScratchDatabase(inst, "Co", "bkco");
+    const QString bin = inst.folder() + "/bin";
+    QDir().mkpath(bin);
+    QFile script(bin + "/pg_restore");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        "#!/bin/sh\necho 'pg_restore: error: input file appears to be damaged' >&2\nexit 1\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    const QString folder = inst.folder() + "/Backup";
+    QDir().mkpath(folder);
+    QString error;
+    try {
+        BACKUPPRO(inst.settings(), inst.dbName("MainDb"), inst.dbName("Co"), folder,
+                  QDate(2025, 4, 2));
+    } catch (const DbError& e) {
+        error = e.text();
+    }
+    qputenv("PATH", path);
+    EXPECT_TRUE(error.contains(inst.dbName("MainDb") + "_20250402.BAK") &&
+                error.contains("damaged"))
+        << error.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    mainDb.close();
+    coDb.close();
 }
