@@ -282,3 +282,25 @@ TEST(ExitBackup, ExportChoiceAndTheSynchronisationProgram) {
     EXPECT_EQ(m.readAll(), "0\n") << "started once, without arguments";
     delete f;
 }
+
+// Without a default folder the drive decides; a new drive makes its dated
+// folder at once while the location keeps the text set at opening.
+TEST(ExitBackup, NewDriveMakesItsFolderAndTheLocationStays) {
+    ExitBackup t;
+    const QString usb = t.inst.folder() + "/usb";
+    QDir().mkpath(usb);
+    ScriptedFileDialogs dialogs;
+    ScopedFileDialogs useDialogs(dialogs);
+    dialogs.answers = {usb};
+    frmAutoBackup* f = t.open();
+    EXPECT_TRUE(f->aDrive->isEnabled());
+    const QString shown = f->aBackDrive->text();
+    EXPECT_TRUE(shown.endsWith("/Backup/02_04_25_18_05")) << shown.toStdString();
+    SHOW_OR_SKIP(*f);
+    into(f->cmdDrive);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo(usb + "/Backup/02_04_25_18_05").isDir());
+    EXPECT_EQ(f->aBackDrive->text(), shown);
+    EXPECT_EQ(t.ended, 0);
+    delete f;
+}
