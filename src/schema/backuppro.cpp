@@ -178,10 +178,15 @@ QString backupOne(const ServerSettings& s, const QString& pgDump, const QString&
     // moment each write their own file and replace the day's file whole.
     const QString partial = target + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) +
                             QStringLiteral(".part");
-    if (s.engine == Engine::SQLite)
-        backupSqlite(s, name, partial);
-    else
-        backupPg(s, pgDump, name, partial);
+    try {
+        if (s.engine == Engine::SQLite)
+            backupSqlite(s, name, partial);
+        else
+            backupPg(s, pgDump, name, partial);
+    } catch (...) {
+        QFile::remove(partial);  // nothing half-written stays behind
+        throw;
+    }
     const QString problem =
         s.engine == Engine::SQLite ? sqliteCopyProblem(partial) : pgCopyProblem(partial);
     if (!problem.isEmpty()) {
