@@ -263,9 +263,9 @@ TEST_F(DumpFastScreens, AFailedReadLeavesDevTxtAsItWas) {
     auto* f = open<frmDumpItem>("frmDumpItem");
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
-    gCompanyConn.exec(QStringLiteral("ALTER TABLE Sld RENAME TO Sld_away"));
+    gCompanyConn.execDdl(QStringLiteral("ALTER TABLE Sld RENAME TO Sld_away"));
     const bool ran = okByKeys(*f);
-    gCompanyConn.exec(QStringLiteral("ALTER TABLE Sld_away RENAME TO Sld"));
+    gCompanyConn.execDdl(QStringLiteral("ALTER TABLE Sld_away RENAME TO Sld"));
     ASSERT_TRUE(ran);
     EXPECT_EQ(inst.prompts.told.size(), 1);
     EXPECT_EQ(devTxt(), kEarlierDevTxt);
