@@ -222,6 +222,8 @@ public:
         if (wants("create")) benchCreation();
         if (wants("startup")) benchStartup();
         if (wants("copy")) benchCopy();
+        // The dump, fast-moving and order-level timings alone ("reports" runs them too).
+        if (o_.only.contains(QLatin1String("dumpfast")) && !wants("reports")) benchDumpFast();
         printTable();
     }
 
@@ -422,6 +424,13 @@ private:
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunReportBenches(co_, o_.repeat, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
+    void benchDumpFast() {
+        makeReportFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t : RunDumpFastBenches(co_, o_.repeat, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
     }
 
@@ -1369,9 +1378,11 @@ int main(int argc, char** argv) {
                                    QStringLiteral("factor"), QStringLiteral("1"));
     const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs of each timing"),
                                     QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, orderline, export, recompute, create, startup, copy"),
-                                  QStringLiteral("names"));
+    const QCommandLineOption only(
+        QStringLiteral("only"),
+        QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, "
+                       "orderline, export, recompute, create, startup, copy, dumpfast"),
+        QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption port(QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port"),
