@@ -224,6 +224,8 @@ public:
         if (wants("startup")) benchStartup();
         if (wants("copy")) benchCopy();
         if (wants("backup")) benchBackup();
+        // The dump, fast-moving and order-level timings alone ("reports" runs them too).
+        if (o_.only.contains(QLatin1String("dumpfast")) && !wants("reports")) benchDumpFast();
         printTable();
     }
 
@@ -424,6 +426,13 @@ private:
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunReportBenches(co_, o_.repeat, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
+    void benchDumpFast() {
+        makeReportFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t : RunDumpFastBenches(co_, o_.repeat, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
     }
 
@@ -1387,7 +1396,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, "
-                       "orderline, export, recompute, create, startup, copy, backup"),
+                       "orderline, export, recompute, create, startup, copy, backup, dumpfast"),
         QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));

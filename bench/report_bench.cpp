@@ -17,11 +17,13 @@
 #include "reports/customer_wise_sales.h"
 #include "reports/daily_sale_purchase.h"
 #include "reports/date_wise_sale.h"
+#include "reports/dump_fast_reports.h"
 #include "reports/head_wise_sale.h"
 #include "reports/item_bill_wise_sale.h"
 #include "reports/item_wise_lines.h"
 #include "reports/item_wise_stock.h"
 #include "reports/monthly_bills.h"
+#include "reports/order_level.h"
 #include "reports/proforma_register.h"
 #include "reports/report_reader.h"
 #include "reports/report_sql.h"
@@ -864,5 +866,126 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
     for (ReportTiming& t : rbDocumentRegisters(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbStock(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbMovement(co, repeat, say)) out.push_back(std::move(t));
+    for (ReportTiming& t : RunDumpFastBenches(co, repeat, say)) out.push_back(std::move(t));
+    return out;
+}
+
+// --- Dump, fast-moving and order level ---------------------------------------------------
+
+std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,
+                                             const std::function<void(const QString&)>& say) {
+    std::vector<ReportTiming> out;
+    const QDate today = rbStockDay(co);
+    const QVariantList window{QStringLiteral("S"), SqlDateParam(today.addDays(-30)),
+                              SqlDateParam(today)};
+    const QString sums = QStringLiteral(
+        "SELECT ICode, IName, SUM(Qnty) AS q, SUM(Rate * Qnty) AS a FROM Sld WHERE Rec_Type = ? "
+        "AND Vdate >= ? AND Vdate <= ? GROUP BY ICode, IName");
+    const QString itemsRef =
+        QStringLiteral(
+            "SELECT p.ICode, p.IName, p.LotNo, p.CurQty, p.SRate, s.q, s.a FROM Product p LEFT "
+            "JOIN (%1) s ON s.ICode = p.ICode AND s.IName = p.IName ORDER BY p.IName, p.id")
+            .arg(sums);
+    const QString batchesRef =
+        QStringLiteral(
+            "SELECT p.ICode, p.IName, p.CurQty, s.q, b.Bhno, b.MRP, b.SRate, b.PRate, b.CurQty, "
+            "b.NRate FROM Product p LEFT JOIN (%1) s ON s.ICode = p.ICode AND s.IName = p.IName "
+            "LEFT JOIN Batch b ON b.ICode = p.ICode ORDER BY p.IName, p.id, b.id")
+            .arg(sums);
+    const struct {
+        const char* name;
+        DumpFastKind kind;
+        bool detail;
+        QString ref;
+        const char* what;
+    } cases[] = {
+        {"dump summary, 30 days (DumpStock)", DumpFastKind::Dump, false, itemsRef,
+         "Product with the window's sale sums by item, read raw"},
+        {"dump detail, 30 days (DumpStockDetail)", DumpFastKind::Dump, true, batchesRef,
+         "Product with the window's sale sums and every batch, read raw"},
+        {"fast moving summary, 30 days, empty limits (FastMovingStock)", DumpFastKind::Fast, false,
+         itemsRef, "Product with the window's sale sums by item, read raw"},
+        {"fast moving detail, 30 days, empty limits (FastMovingDetail)", DumpFastKind::Fast, true,
+         batchesRef, "Product with the window's sale sums and every batch, read raw"}};
+    for (const auto& k : cases) {
+        DumpFastSettings s;
+        s.daysText = QStringLiteral("30");
+        s.nillStock = true;
+        s.detail = k.detail;
+        // From Ok to DEV.txt closed: the read in one snapshot, then the writer.
+        const auto run = [&] {
+            DumpFastData d;
+            RunReportNow(
+                [&](const ReportCriteria&, ReportRead& r) {
+                    d = ReadDumpFast(r, k.kind, s, today);
+                    return ReportGrid();
+                },
+                ReportCriteria(), co);
+            WriteDumpFastReport(d);
+        };
+        ReportTiming t;
+        t.name = QString::fromLatin1(k.name);
+        t.referenceWhat = QString::fromLatin1(k.what);
+        QList<QPair<QString, QVariantList>> sent;
+        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+            sent.append({sql, params});
+        });
+        try {
+            run();
+        } catch (...) {
+            Db::setStatementObserver(nullptr);
+            throw;
+        }
+        Db::setStatementObserver(nullptr);
+        say(QStringLiteral("  %1: %2 statements; plans:").arg(t.name).arg(sent.size()));
+        PrintStatementPlans(co, sent, say);
+        // Where a run's time goes: the read, then the writer alone.
+        DumpFastData once;
+        const double readMs = rbTimeMs([&] {
+            RunReportNow(
+                [&](const ReportCriteria&, ReportRead& r) {
+                    once = ReadDumpFast(r, k.kind, s, today);
+                    return ReportGrid();
+                },
+                ReportCriteria(), co);
+        });
+        const double writeMs = rbTimeMs([&] { WriteDumpFastReport(once); });
+        say(QStringLiteral("  %1: read %2 ms (%3 rows), write %4 ms")
+                .arg(t.name)
+                .arg(readMs, 0, 'f', 1)
+                .arg(once.rows.size())
+                .arg(writeMs, 0, 'f', 1));
+        const auto reference = rbRawReader(co, k.ref, window);
+        for (int i = 0; i < repeat; ++i) {
+            t.program.push_back(rbTimeMs(run));
+            t.reference.push_back(rbTimeMs(reference));
+        }
+        out.push_back(t);
+    }
+    {
+        ReportTiming t;
+        t.name = QStringLiteral("order level, All (LoadOrderLevel)");
+        t.referenceWhat =
+            QStringLiteral("Product with the batches' stock summed by item, read raw");
+        const QString ref = QStringLiteral(
+            "SELECT p.LotNo, p.ICode, p.IName, p.IGroup, p.Company, p.SRate, p.PRate, p.MinQty, "
+            "p.MaxQty, b.cq FROM Product p LEFT JOIN (SELECT ICode, SUM(CurQty) AS cq FROM Batch "
+            "GROUP BY ICode) b ON b.ICode = p.ICode ORDER BY p.IName, p.id");
+        QList<QPair<QString, QVariantList>> sent;
+        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+            sent.append({sql, params});
+        });
+        RunReportNow(LoadOrderLevel, ReportCriteria(), co);
+        Db::setStatementObserver(nullptr);
+        say(QStringLiteral("  %1: %2 statements; plans:").arg(t.name).arg(sent.size()));
+        PrintStatementPlans(co, sent, say);
+        const auto reference = rbRawReader(co, ref, {});
+        for (int i = 0; i < repeat; ++i) {
+            t.program.push_back(
+                rbTimeMs([&] { RunReportNow(LoadOrderLevel, ReportCriteria(), co); }));
+            t.reference.push_back(rbTimeMs(reference));
+        }
+        out.push_back(t);
+    }
     return out;
 }

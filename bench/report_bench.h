@@ -27,3 +27,8 @@ void PrintStatementPlans(const Db& db, const QList<QPair<QString, QVariantList>>
 // The report benchmarks over the fixture; runs each path `repeat` times.
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
                                            const std::function<void(const QString&)>& say);
+
+// The dump and fast-moving reports, from Ok to DEV.txt closed, and the order
+// level check's Show, each against a hand-written statement read raw.
+std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,
+                                             const std::function<void(const QString&)>& say);

@@ -8,6 +8,10 @@
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
+#include "reports/frmDumpItem.h"
+#include "reports/frmFastMoving.h"
+#include "reports/frmGroupCateegorywiseSaleCompany.h"
+#include "reports/frmGroupCateegorywiseSaleLevel2.h"
 #include "reports/frmItemBillwiseSale.h"
 #include "reports/frmItemLedger.h"
 #include "reports/frmItemWiseSale.h"
@@ -16,13 +20,12 @@
 #include "reports/frmMonthlyItemWise.h"
 #include "reports/frmMonthlyPurchase.h"
 #include "reports/frmMonthlySale.h"
+#include "reports/frmMonthlyStock.h"
 #include "reports/frmPerformaReport.h"
 #include "reports/frmReportforAutoPurchaseSheet.h"
 #include "reports/frmStockInHand.h"
 #include "reports/frmStockReport.h"
 #include "reports/frmStoctReportDetail.h"
-#include "reports/frmGroupCateegorywiseSaleLevel2.h"
-#include "reports/frmGroupCateegorywiseSaleCompany.h"
 #include "reports/frmcustomerwisesales.h"
 #include "ui/form_manager_ui.h"
 
@@ -56,4 +59,7 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmStoctReportDetail"), [] { return new frmStoctReportDetail; });
     forms.registerForm(QStringLiteral("frmGroupCateegorywiseSaleLevel2"), [] { return new frmGroupCateegorywiseSaleLevel2; });
     forms.registerForm(QStringLiteral("frmGroupCateegorywiseSaleCompany"), [] { return new frmGroupCateegorywiseSaleCompany; });
+    forms.registerForm(QStringLiteral("frmDumpItem"), [] { return new frmDumpItem; });
+    forms.registerForm(QStringLiteral("frmFastMoving"), [] { return new frmFastMoving; });
+    forms.registerForm(QStringLiteral("frmMonthlyStock"), [] { return new frmMonthlyStock; });
 }

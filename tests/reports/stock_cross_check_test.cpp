@@ -10,7 +10,9 @@
 #include "common/text_format.h"
 #include "masters/item_stock_card.h"
 #include "posting/stock_recompute.h"
+#include "reports/dump_fast_reports.h"
 #include "reports/item_wise_stock.h"
+#include "reports/order_level.h"
 #include "reports/stock_in_hand.h"
 #include "reports/stock_movement.h"
 #include "stock_truth.h"
@@ -53,6 +55,9 @@ double crossCellValue(const ReportGrid& g, int row, int col) {
 struct CrossTruth {
     QHash<QString, double> batches;
     QHash<QString, double> listed;  // the current listing's column 6
+    // By item code: the stock the dump report reads (every item a dump item
+    // in an empty window) and the order level's "Cur. Qty." (items with batches).
+    QHash<QString, double> dumped, orderLevel;
 };
 CrossTruth crossTruthOn(const Db& db, const QDate& day) {
     CrossTruth t;
@@ -68,6 +73,15 @@ CrossTruth crossTruthOn(const Db& db, const QDate& day) {
     const ReportGrid current = LoadStockInHand(ReportCriteria(), read);
     for (int r = 1; r < current.rowCount() - 1; ++r)
         t.listed[crossKey(current.text(r, 2), current.text(r, 1))] = crossCellValue(current, r, 6);
+    DumpFastSettings none;
+    none.daysText = QStringLiteral("-1");
+    none.nillStock = true;
+    for (const DumpFastRow& r : ReadDumpFast(read, DumpFastKind::Dump, none, day).rows)
+        t.dumped[r.icode.toUpper()] = r.curQty;
+    const ReportGrid level = LoadOrderLevel(ReportCriteria(), read);
+    for (int r = 1; r < level.rowCount() - 1; ++r)
+        if (!level.text(r, 7).isEmpty())
+            t.orderLevel[level.text(r, 1).toUpper()] = crossCellValue(level, r, 7);
     return t;  // not committed: rolled back
 }
 
@@ -85,6 +99,13 @@ void crossCheckDay(const Db& db, const QDate& day, const QHash<QString, double>&
     for (auto it = truth.batches.cbegin(); it != truth.batches.cend(); ++it)
         if (it.value() > 0) positive[it.key()] = it.value();
     EXPECT_EQ(truth.listed, positive);
+    // The dump and the order level read the stored stock the Re-Update left.
+    for (auto it = truth.dumped.cbegin(); it != truth.dumped.cend(); ++it)
+        EXPECT_NEAR(it.value(), items.value(it.key()), 1e-9) << it.key().toStdString();
+    EXPECT_EQ(truth.orderLevel.size(), items.size());
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        EXPECT_NEAR(truth.orderLevel.value(it.key(), -99999), it.value(), 5e-4)
+            << it.key().toStdString();
 
     ReportCriteria c = StockAsOnCriteria(day, QString(), false);
     // Stock in hand as on the day: a row exactly for the batches not at 0.
