@@ -49,6 +49,12 @@ ActivityListScreen::ActivityListScreen(QWidget* parent, const QString& caption, 
 void ActivityListScreen::finish(const QList<QPushButton*>& buttons) {
     for (QPushButton* b : buttons) filterRow->addWidget(b);
     filterRow->addStretch();
+    // Enter walks the period, the filter, the buttons, then the grid.
+    QList<QWidget*> order{txtFrom, txtUpto};
+    if (QWidget* filter = Frame1->findChild<QWidget*>(QStringLiteral("txtFilter"))) order << filter;
+    for (QPushButton* b : buttons) order << b;
+    order << MSGRID;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     SetFormStyle(this);
     resize(1100, 560);
     txtFrom->setFocus();

@@ -35,6 +35,10 @@ ConversationHistoryPanel::ConversationHistoryPanel(QWidget* parent) : QFrame(par
     box->addWidget(Picture1);
     MSGRID1 = new ReportGridView(this, "MSGRID1");
     box->addWidget(MSGRID1, 1);
+    // The title strip's own look, over the form's style.
+    Label4->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold;"));
+    Picture1->setStyleSheet(
+        QStringLiteral("QFrame#Picture1 { background-color: rgb(255, 192, 128); }"));
     hide();
 
     connect(Command4, &QPushButton::clicked, this, &QWidget::hide);
@@ -63,13 +67,6 @@ void ConversationHistoryPanel::LoadConversationHistory(const QString& mobile) {
         return;
     }
     fill(mobile);
-    // The look the list screens give the panel's title strip.
-    QFont f = Label4->font();
-    f.setBold(true);
-    f.setPointSize(15);
-    Label4->setFont(f);
-    Picture1->setStyleSheet(
-        QStringLiteral("QFrame#Picture1 { background-color: rgb(255, 192, 128); }"));
     show();
     raise();
     MSGRID1->setFocus();

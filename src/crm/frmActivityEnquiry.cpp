@@ -62,10 +62,7 @@ frmActivityEnquiry::frmActivityEnquiry(QWidget* parent)
     connect(txtfilter, &QLineEdit::textChanged, this,
             [this] { guarded([this] { LoadProductList(); }); });
     finishLoad();
-    QFont big = Label14->font();
-    big.setPointSize(18);
-    big.setBold(true);
-    Label14->setFont(big);
+    Label14->setStyleSheet(QStringLiteral("font-size: 18pt;"));
     setTabOrder(txtEmail, txtProductName);
     setTabOrder(txtProductName, cmdSelectProduct);
     resize(640, sizeHint().height());

@@ -162,9 +162,7 @@ void frmActivityEntry::finishLoad() {
     grid->setRowStretch(grid->rowCount(), 1);
 
     SetFormStyle(this);
-    QFont heading = lblReminderHeading->font();
-    heading.setPointSize(14);
-    lblReminderHeading->setFont(heading);
+    lblReminderHeading->setStyleSheet(QStringLiteral("font-size: 14pt;"));
     guarded([this] { LoadPartyList(); });
     guarded([this] {
         LoadSpecList();
