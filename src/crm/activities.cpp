@@ -61,11 +61,19 @@ ReportGrid mainGrid(const Db& db, const QString& sql, const QVariantList& params
 }
 
 QStringList usedValues(const Db& db, const char* column) {
-    // One each, in the order of the first use, so the list reads as the shop built it up.
-    const QString sql = QStringLiteral("SELECT %1 FROM CRMACTIVITY GROUP BY %1 ORDER BY MIN(id)")
+    // One each, by the text; an empty one and a Null one are the same empty entry, put first.
+    const QString sql = QStringLiteral("SELECT %1 FROM CRMACTIVITY GROUP BY %1 ORDER BY %1")
                             .arg(QLatin1String(column));
     QStringList out;
-    for (const QVariantList& r : db.rows(sql)) out << NullText(r[0]);
+    bool empty = false;
+    for (const QVariantList& r : db.rows(sql)) {
+        const QString v = NullText(r[0]);
+        if (v.isEmpty())
+            empty = true;
+        else
+            out << v;
+    }
+    if (empty) out.prepend(QString());
     return out;
 }
 

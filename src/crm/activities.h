@@ -103,7 +103,8 @@ qint64 RecordActivityOutcome(const Db& db, const ActivityOutcome& o,
 
 std::optional<ActivityRecord> LoadActivityRecord(const Db& db, qint64 id);
 
-// The specifications and handlers already used, one each, in their order.
+// The specifications and handlers already used, one each (letter case aside),
+// by their text.
 QStringList ActivitySpecifications(const Db& db);
 QStringList ActivityHandlers(const Db& db);
 

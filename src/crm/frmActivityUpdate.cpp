@@ -77,7 +77,10 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     txtEmail = NamedEdit(this, "txtEmail");
     grid->addWidget(txtEmail, row++, 3);
     // The party box and the new row's copy come from the loaded row.
-    for (QLineEdit* b : {txtName, txtMobile, txtEmail}) b->setReadOnly(true);
+    for (QLineEdit* b : {txtName, txtMobile, txtEmail}) {
+        b->setReadOnly(true);
+        b->setFocusPolicy(Qt::ClickFocus);
+    }
     auto* party = new QHBoxLayout;
     OpCustomer = option(this, QStringLiteral("Customer"), "OpCustomer");
     OpProspect = option(this, QStringLiteral("Prospect"), "OpProspect");
@@ -109,6 +112,7 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     txtActivitySecification->setEnabled(false);
     txtAssignTo->setEnabled(false);
     txtActivityindetails->setReadOnly(true);
+    txtActivityindetails->setFocusPolicy(Qt::ClickFocus);
     grid->addWidget(NamedLabel(this, QStringLiteral("Reminder Date & time"), "Label7"), row++, 0, 1,
                     2);
     auto* when = new QHBoxLayout;

@@ -113,6 +113,19 @@ TEST_F(Activities, FollowUpRowHoldsTheScreensValues) {
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(ActivitySpecifications(gCompanyConn), QStringList{QStringLiteral("DEMO CALL")});
     EXPECT_EQ(ActivityHandlers(gCompanyConn), QStringList{QStringLiteral("RAVI")});
+    addActivity(QStringLiteral("9812345678"), QDate(2025, 4, 8), kActivityPending,
+                QStringLiteral("call"));
+    addActivity(QStringLiteral("9812345678"), QDate(2025, 4, 9), kActivityPending,
+                QStringLiteral("CALL"));
+    const QStringList specs = ActivitySpecifications(gCompanyConn);
+    ASSERT_EQ(specs.size(), 2);
+    EXPECT_EQ(specs[0].toUpper(), QStringLiteral("CALL"));
+    EXPECT_EQ(specs[1], QStringLiteral("DEMO CALL"));
+    // An empty handler and a Null one make one empty entry.
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO CRMACTIVITY (MOBILE, HandleBy) VALUES ('9812345678', '')"));
+    gCompanyConn.exec(QStringLiteral("INSERT INTO CRMACTIVITY (MOBILE) VALUES ('9812345678')"));
+    EXPECT_EQ(ActivityHandlers(gCompanyConn), (QStringList{QString(), QStringLiteral("RAVI")}));
 }
 
 TEST_F(Activities, TypedMobileIsStoredAsThePartysKey) {

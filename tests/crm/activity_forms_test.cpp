@@ -282,6 +282,10 @@ TEST_F(ActivityForms, UpdateLoadsOutcomesAndSchedulesNext) {
     EXPECT_TRUE(f.Frame3->isVisible());
     EXPECT_EQ(f.txtActivitySecificationNew->findText(QStringLiteral("DEMO")), 0);
 
+    // By keys: the outcome, then its day and time.
+    into(f.txtActivityUpdate);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), f.txtUpdateDate);
     f.cmdSave_Click();
     EXPECT_EQ(told(), QStringList{kActInvalidOutcome});
     EXPECT_EQ(focus(), f.txtActivityUpdate);
@@ -383,6 +387,8 @@ TEST_F(ActivityForms, ListsUpdateHistoryAndExport) {
     EXPECT_EQ(panel->MSGRID1->grid().rowCount(), 2);
     panel->Command4->click();
     EXPECT_FALSE(panel->isVisible());
+    customers->MSGRID->setCurrentIndex(customers->MSGRID->model()->index(0, 1));
+    customers->Command1->click();
 
     QString opened;
     const auto hook = ScopedHook(SetOpenDocumentHook, [&](const QString& target) {
@@ -395,6 +401,26 @@ TEST_F(ActivityForms, ListsUpdateHistoryAndExport) {
     EXPECT_EQ(sheet.value(QStringLiteral("A1")), QString());
     EXPECT_EQ(sheet.value(QStringLiteral("B1")), QStringLiteral("Activity ID"));
     EXPECT_EQ(sheet.value(QStringLiteral("F2")), QStringLiteral("9876543210"));
+    opened.clear();
+    panel->Command3->click();
+    ASSERT_FALSE(opened.isEmpty());
+    const QMap<QString, QString> history = cells(opened);
+    EXPECT_EQ(history.value(QStringLiteral("A1")), QString());
+    EXPECT_EQ(history.value(QStringLiteral("K1")), QStringLiteral("Activity Status"));
+    EXPECT_EQ(history.value(QStringLiteral("K2")), QStringLiteral("Pending"));
+
+    // A failed read is told and the screen stays open with its grid.
+    {
+        Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+            if (sql.contains(QStringLiteral("FROM CRMACTIVITY")))
+                throw DbError(QStringLiteral("no server"), QString());
+        });
+        ScopeGuard undo([] { Db::setStatementObserver(nullptr); });
+        customers->cmdFilter->click();
+    }
+    EXPECT_EQ(told().last(), QStringLiteral("Error :no server"));
+    EXPECT_TRUE(customers->isVisible());
+    EXPECT_EQ(gridColumn(customers->MSGRID->grid(), 5).size(), 3);
 
     auto* prospects = qobject_cast<frmActivitylistofCustomer*>(
         FormManager::instance().open(QStringLiteral("frmActivitylistofProspect")));
