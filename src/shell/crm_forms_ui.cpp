@@ -1,5 +1,20 @@
 #include "shell/crm_forms_ui.h"
 
+#include "crm/frmActivityEnquiry.h"
+#include "crm/frmActivityEntry.h"
+#include "crm/frmActivityList.h"
+#include "crm/frmActivityUpdate.h"
+#include "crm/frmActivitylistofCustomer.h"
 #include "ui/form_manager_ui.h"
 
-void RegisterCrmForms() { [[maybe_unused]] FormManager& forms = FormManager::instance(); }
+void RegisterCrmForms() {
+    [[maybe_unused]] FormManager& forms = FormManager::instance();
+    forms.registerForm(QStringLiteral("frmActivityEntry"), [] { return new frmActivityEntry; });
+    forms.registerForm(QStringLiteral("frmActivityEnquiry"), [] { return new frmActivityEnquiry; });
+    forms.registerForm(QStringLiteral("frmActivityUpdate"), [] { return new frmActivityUpdate; });
+    forms.registerForm(QStringLiteral("frmActivityList"), [] { return new frmActivityList; });
+    forms.registerForm(QStringLiteral("frmActivitylistofCustomer"),
+                       [] { return new frmActivitylistofCustomer(0); });
+    forms.registerForm(QStringLiteral("frmActivitylistofProspect"),
+                       [] { return new frmActivitylistofCustomer(1); });
+}
