@@ -2,7 +2,8 @@
 // statements that do the same work on the same data in the same run, so the
 // ratio says how far the program is from what the engine itself costs.
 //
-//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,reports,gst,ledger,copy,...]
+//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only
+//   save,keystroke,reports,profit,gst,ledger,copy,...]
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
@@ -210,6 +211,7 @@ public:
         fill();
         // First: the other paths add sale bills of their own.
         if (wants("reports")) benchReports();
+        if (!wants("reports") && wants("profit")) benchProfit();
         if (wants("gst")) benchGst();
         if (wants("ledger")) benchLedger();
         if (wants("save")) benchSave();
@@ -422,6 +424,13 @@ private:
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunReportBenches(co_, o_.repeat, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
+    void benchProfit() {
+        makeReportFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t : RunProfitBenches(co_, o_.repeat, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
     }
 

@@ -27,3 +27,7 @@ void PrintStatementPlans(const Db& db, const QList<QPair<QString, QVariantList>>
 // The report benchmarks over the fixture; runs each path `repeat` times.
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
                                            const std::function<void(const QString&)>& say);
+// The profit reports and the trading account of the fixture's first year
+// (also among the report benchmarks).
+std::vector<ReportTiming> RunProfitBenches(const Db& co, int repeat,
+                                           const std::function<void(const QString&)>& say);

@@ -1,28 +1,32 @@
 #include "shell/report_forms_ui.h"
 
 #include "reports/frmBillItemWiseSale.h"
+#include "reports/frmBillWiseProfit.h"
 #include "reports/frmBillWisePurchase.h"
 #include "reports/frmBillWiseSale.h"
 #include "reports/frmCompanyWiseSale.h"
 #include "reports/frmCustomerWiseSale.h"
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDailySalesReturn.h"
+#include "reports/frmDateWiseProfit.h"
 #include "reports/frmDateWiseSale.h"
+#include "reports/frmGroupCateegorywiseSaleCompany.h"
+#include "reports/frmGroupCateegorywiseSaleLevel2.h"
 #include "reports/frmItemBillwiseSale.h"
 #include "reports/frmItemLedger.h"
 #include "reports/frmItemWiseSale.h"
 #include "reports/frmItemWiseStocks.h"
 #include "reports/frmItemsmanwiseSale.h"
 #include "reports/frmMonthlyItemWise.h"
+#include "reports/frmMonthlyProfit.h"
 #include "reports/frmMonthlyPurchase.h"
 #include "reports/frmMonthlySale.h"
 #include "reports/frmPerformaReport.h"
+#include "reports/frmPurchaseSaleReport.h"
 #include "reports/frmReportforAutoPurchaseSheet.h"
 #include "reports/frmStockInHand.h"
 #include "reports/frmStockReport.h"
 #include "reports/frmStoctReportDetail.h"
-#include "reports/frmGroupCateegorywiseSaleLevel2.h"
-#include "reports/frmGroupCateegorywiseSaleCompany.h"
 #include "reports/frmcustomerwisesales.h"
 #include "ui/form_manager_ui.h"
 
@@ -56,4 +60,9 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmStoctReportDetail"), [] { return new frmStoctReportDetail; });
     forms.registerForm(QStringLiteral("frmGroupCateegorywiseSaleLevel2"), [] { return new frmGroupCateegorywiseSaleLevel2; });
     forms.registerForm(QStringLiteral("frmGroupCateegorywiseSaleCompany"), [] { return new frmGroupCateegorywiseSaleCompany; });
+    forms.registerForm(QStringLiteral("frmBillWiseProfit"), [] { return new frmBillWiseProfit; });
+    forms.registerForm(QStringLiteral("frmMonthlyProfit"), [] { return new frmMonthlyProfit; });
+    forms.registerForm(QStringLiteral("frmDateWiseProfit"), [] { return new frmDateWiseProfit; });
+    forms.registerForm(QStringLiteral("frmPurchaseSaleReport"),
+                       [] { return new frmPurchaseSaleReport; });
 }
