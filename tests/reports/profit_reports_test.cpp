@@ -6,8 +6,12 @@
 
 #include <QFile>
 
+#include "accounts/final_accounts.h"
 #include "common/dates.h"
+#include "common/parameters.h"
 #include "db/app_context.h"
+#include "posting/ledger_posting.h"
+#include "posting/stock_recompute.h"
 #include "printing/report_stream.h"
 #include "profit_shop_fixture.h"
 #include "reports/stock_in_hand.h"
@@ -52,6 +56,37 @@ TEST_F(ProfitShop, TheFourReportsAgreeWhereTheirRulesMeet) {
     // The closing value is the stock in hand's cost on the last day.
     const ReportGrid stock = run(LoadStockInHandAsOn, period(kMar31, kMar31));
     EXPECT_EQ(stock.text(stock.rowCount() - 1, 7), "700.00");
+}
+
+// The ledger's profit and loss account, its stock from the batches (AvgRate
+// and OPRate 0), comes to the same gross profit over the same year.
+TEST_F(ProfitShop, GrossProfitIsTheLedgersOnTheSameYear) {
+    db.exec(QStringLiteral("UPDATE Sale SET Samt = Bamt"));
+    db.exec(QStringLiteral("UPDATE Pur SET Samt = Bamt, Acno = 'SUP1', Pamt_Type = 'Credit'"));
+    db.exec(QStringLiteral("UPDATE Batch SET AvgRate = 0, OPRate = 0"));
+    UpdateAllBatchStock(db);
+    Parameters params;
+    params.rowFound = true;
+    Warnings warnings;
+    RunAction(db, [&](UnitOfWork& uow) {
+        PostPurchaseLedger(db, uow, params, QStringLiteral("P00001"), warnings);
+        for (const char* bill : {"S000000001", "S000000002"})
+            PostSaleLedger(db, uow, params, QLatin1String(bill), warnings);
+    });
+    acc::StockValues stock;
+    acc::TradingFigures ledger;
+    RunReportNow(
+        [&](const ReportCriteria&, ReportRead& read) {
+            stock = acc::ReadStockValues(read, 0, 0);
+            ledger = acc::ReadTradingFigures(read, QDate());
+            return ReportGrid();
+        },
+        {}, db);
+    const TradingAccountFigures f = trading(kApr1, kMar31);
+    EXPECT_DOUBLE_EQ(ledger.grossProfit(stock), 380);
+    EXPECT_DOUBLE_EQ(
+        f.closing + f.sales - f.saleReturns - (f.opening + f.purchases - f.purchaseReturns),
+        ledger.grossProfit(stock));
 }
 
 TEST_F(ProfitShop, NetValuesComeFromTheViewsRules) {
