@@ -179,13 +179,13 @@ ReportGrid LoadDateWiseDateTotalSalePROFIT(const ReportCriteria& criteria, Repor
         g.setNumber(row, 6, p > 0 && q > 0 ? p / q : 0.0);
         g.setNumber(row, 7, p);
         // Profit and margin of the values as shown.
-        const double profit = profitShown(s) - profitShown(p);
+        const double sale = profitShown(s), pur = profitShown(p), profit = sale - pur;
         g.setNumber(row, 8, profit);
-        g.setNumber(row, 9, profitShown(s) != 0 ? profitShown(profit) * 100 / profitShown(s) : 0.0);
+        g.setNumber(row, 9, sale != 0 ? profitShown(profit) * 100 / sale : 0.0);
         qtyTotal += q;
-        saleTotal += profitShown(s);
-        purTotal += profitShown(p);
-        profitTotal += profitShown(profit);
+        saleTotal += sale;
+        purTotal += pur;
+        profitTotal += profit;
         read.writing(++done, int(rows.size()));
     }
     const int total = g.spareRow();
