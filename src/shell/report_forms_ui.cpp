@@ -1,34 +1,36 @@
 #include "shell/report_forms_ui.h"
 
 #include "reports/frmBillItemWiseSale.h"
-#include "reports/frmBillWiseProfit.h"
 #include "reports/frmBillWisePurchase.h"
 #include "reports/frmBillWiseSale.h"
 #include "reports/frmCompanyWiseSale.h"
 #include "reports/frmCustomerWiseSale.h"
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDailySalesReturn.h"
-#include "reports/frmDateWiseProfit.h"
 #include "reports/frmDateWiseSale.h"
-#include "reports/frmGroupCateegorywiseSaleCompany.h"
-#include "reports/frmGroupCateegorywiseSaleLevel2.h"
 #include "reports/frmItemBillwiseSale.h"
 #include "reports/frmItemLedger.h"
 #include "reports/frmItemWiseSale.h"
 #include "reports/frmItemWiseStocks.h"
 #include "reports/frmItemsmanwiseSale.h"
 #include "reports/frmMonthlyItemWise.h"
-#include "reports/frmMonthlyProfit.h"
 #include "reports/frmMonthlyPurchase.h"
 #include "reports/frmMonthlySale.h"
 #include "reports/frmPerformaReport.h"
-#include "reports/frmPurchaseSaleReport.h"
 #include "reports/frmReportforAutoPurchaseSheet.h"
 #include "reports/frmStockInHand.h"
 #include "reports/frmStockReport.h"
 #include "reports/frmStoctReportDetail.h"
+#include "reports/frmGroupCateegorywiseSaleLevel2.h"
+#include "reports/frmGroupCateegorywiseSaleCompany.h"
 #include "reports/frmcustomerwisesales.h"
 #include "ui/form_manager_ui.h"
+
+// Profit and the trading account.
+#include "reports/frmBillWiseProfit.h"
+#include "reports/frmDateWiseProfit.h"
+#include "reports/frmMonthlyProfit.h"
+#include "reports/frmPurchaseSaleReport.h"
 
 void RegisterReportForms() {
     FormManager& forms = FormManager::instance();
@@ -63,6 +65,5 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmBillWiseProfit"), [] { return new frmBillWiseProfit; });
     forms.registerForm(QStringLiteral("frmMonthlyProfit"), [] { return new frmMonthlyProfit; });
     forms.registerForm(QStringLiteral("frmDateWiseProfit"), [] { return new frmDateWiseProfit; });
-    forms.registerForm(QStringLiteral("frmPurchaseSaleReport"),
-                       [] { return new frmPurchaseSaleReport; });
+    forms.registerForm(QStringLiteral("frmPurchaseSaleReport"), [] { return new frmPurchaseSaleReport; });
 }
