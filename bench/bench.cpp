@@ -6,6 +6,8 @@
 //   save,keystroke,reports,gst,ledger,copy,backup,...]
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
+// (--only profit: the profit reports and the trading account alone.)
+//
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
 // statements once per run; the report benchmarks add the documents' headers
@@ -211,6 +213,7 @@ public:
         fill();
         // First: the other paths add sale bills of their own.
         if (wants("reports")) benchReports();
+        if (!wants("reports") && wants("profit")) benchProfit();
         if (wants("gst")) benchGst();
         if (wants("ledger")) benchLedger();
         if (wants("save")) benchSave();
@@ -433,6 +436,13 @@ private:
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunDumpFastBenches(co_, o_.repeat, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
+    void benchProfit() {
+        makeReportFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t : RunProfitBenches(co_, o_.repeat, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
     }
 
@@ -1396,7 +1406,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, "
-                       "orderline, export, recompute, create, startup, copy, backup, dumpfast"),
+                       "orderline, export, recompute, create, startup, copy, backup, dumpfast, profit"),
         QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));

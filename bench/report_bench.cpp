@@ -24,6 +24,7 @@
 #include "reports/item_wise_stock.h"
 #include "reports/monthly_bills.h"
 #include "reports/order_level.h"
+#include "reports/profit_reports.h"
 #include "reports/proforma_register.h"
 #include "reports/report_reader.h"
 #include "reports/report_sql.h"
@@ -32,7 +33,9 @@
 #include "reports/salesman_wise_sale.h"
 #include "reports/stock_in_hand.h"
 #include "reports/stock_movement.h"
+#include "reports/trading_account.h"
 #include "reports/value_movement.h"
+#include "schema/company_views.h"
 
 // A raw statement on the connection's handle, read forward only.
 QSqlQuery RawBenchQuery(const Db& db, const QString& sql, const QVariantList& params) {
@@ -857,6 +860,106 @@ std::vector<ReportTiming> rbMovement(const Db& co, int repeat,
     return out;
 }
 
+// --- Profit and the trading account ---------------------------------------------------
+
+std::vector<ReportTiming> RunProfitBenches(const Db& co, int repeat,
+                                           const std::function<void(const QString&)>& say) {
+    std::vector<ReportTiming> out;
+    const QDate from = rbStockDay(co).addDays(-364), upto = from.addDays(364);
+    const Engine e = co.engine();
+    ReportCriteria year;
+    year.from = from;
+    year.upto = upto;
+    const QString net = schema::SaleLineNetValueSql();
+    const QString saleLines = QStringLiteral(
+        "FROM Sld JOIN Sale ON Sale.Billno = Sld.Billno AND Sale.SR = Sld.SR LEFT JOIN vwBatch vb "
+        "ON vb.ICode = Sld.ICode AND vb.Bhno = Sld.Bhno WHERE Sld.Rec_Type = 'S' AND "
+        "Sld.COUNTERNO = 'B'");
+    const QVariantList range{SqlDateParam(from), SqlDateParam(upto)};
+    const int month = from.month();
+    const struct {
+        QString name;
+        ReportLoader loader;
+        ReportCriteria criteria;
+        QString ref;
+        QVariantList params;
+    } cases[] = {
+        {QStringLiteral("bill-wise profit of one year (LoadBillWiseProfit)"), LoadBillWiseProfit,
+         year,
+         QStringLiteral(
+             "SELECT h.Billno, h.Vdate, h.Acname, t.n, t.c FROM Sale h LEFT JOIN (SELECT "
+             "Sld.Billno AS b, Sld.SR AS sr, SUM(%1) AS n, SUM(vb.Nrate * Sld.Qnty) AS c %2 "
+             "AND Sale.Vdate >= ? AND Sale.Vdate <= ? GROUP BY Sld.Billno, Sld.SR) t ON "
+             "t.b = h.Billno AND t.sr = h.SR WHERE h.Vdate >= ? AND h.Vdate <= ? "
+             "ORDER BY h.Billno")
+             .arg(net, saleLines),
+         range + range},
+        {QStringLiteral("item-wise profit of one year (LoadDateWiseDateTotalSalePROFIT)"),
+         LoadDateWiseDateTotalSalePROFIT, year,
+         QStringLiteral(
+             "SELECT Sld.ICode, Sld.IName, SUM(Sld.Qnty), SUM(%1), SUM(vb.Nrate * Sld.Qnty) "
+             "%2 AND Sld.Vdate >= ? AND Sld.Vdate <= ? GROUP BY Sld.ICode, Sld.IName")
+             .arg(net, saleLines),
+         range},
+        {QStringLiteral("monthly profit of one year (LoadMonthlyProfit)"),
+         LoadMonthlyProfit,
+         MonthlyProfitCriteria(from.year()),
+         QStringLiteral(
+             "SELECT %1, SUM(Sld.TaxValue), SUM(Sld.Qnty * b.PRate) FROM Sld JOIN Sale ON "
+             "Sale.Billno = Sld.Billno AND Sale.SR = Sld.SR LEFT JOIN Batch b ON b.ICode = "
+             "Sld.ICode AND b.Bhno = Sld.Bhno WHERE Sld.Rec_Type = 'S' AND Sld.COUNTERNO = "
+             "'B' AND Sld.Vdate >= ? AND Sld.Vdate <= ? GROUP BY %1")
+             .arg(dialect::monthOf(e, QStringLiteral("Sld.Vdate"))),
+         {SqlDateParam(MonthlyProfitCriteria(from.year()).from),
+          SqlDateParam(MonthlyProfitCriteria(from.year()).upto)}},
+        {QStringLiteral("date-wise profit of one month (LoadMonthlyDateWise)"),
+         [month](const ReportCriteria&, ReportRead& r) { return LoadMonthlyDateWise(month, r); },
+         year,
+         QStringLiteral(
+             "SELECT %1, SUM(Sld.Qnty * Sld.Rate), SUM(Sld.Qnty * b.PRate) FROM Sld JOIN Sale "
+             "ON Sale.Billno = Sld.Billno AND Sale.SR = Sld.SR LEFT JOIN Batch b ON b.ICode = "
+             "Sld.ICode AND b.Bhno = Sld.Bhno WHERE Sld.Rec_Type = 'S' AND Sld.COUNTERNO = "
+             "'B' AND %2 = ? GROUP BY %1")
+             .arg(dialect::dayOf(e, QStringLiteral("Sld.Vdate")),
+                  dialect::monthOf(e, QStringLiteral("Sld.Vdate"))),
+         {month}},
+        {QStringLiteral("trading account of one year (LoadTradingAccount)"), LoadTradingAccount,
+         year,
+         QStringLiteral(
+             "SELECT SUM((COALESCE(b.OpQty, 0) + COALESCE(s.o, 0)) * b.PRate), "
+             "SUM((COALESCE(b.OpQty, 0) + COALESCE(s.c, 0)) * b.PRate), "
+             "(SELECT SUM(Bamt) FROM Sale WHERE Vdate >= ? AND Vdate <= ?), "
+             "(SELECT SUM(Bamt) FROM SalR WHERE Vdate >= ? AND Vdate <= ?), "
+             "(SELECT SUM(Bamt) FROM Pur WHERE Vdate >= ? AND Vdate <= ?), "
+             "(SELECT SUM(Bamt) FROM Purr WHERE Vdate >= ? AND Vdate <= ?) FROM Batch b "
+             "LEFT JOIN (SELECT ICode, Bhno, SUM(CASE WHEN Vdate < ? THEN %1 ELSE 0 END) AS "
+             "o, SUM(CASE WHEN Vdate <= ? THEN %1 ELSE 0 END) AS c FROM Sld GROUP BY ICode, "
+             "Bhno) s ON s.ICode = b.ICode AND s.Bhno = b.Bhno")
+             .arg(StockLineQtySql(e)),
+         range + range + range + range + QVariantList{SqlDateParam(from), SqlDateParam(upto)}},
+    };
+    for (const auto& c : cases) {
+        ReportTiming t;
+        t.name = c.name;
+        t.referenceWhat = QStringLiteral("one hand-written grouped statement, read raw");
+        QList<QPair<QString, QVariantList>> sent;
+        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+            sent.append({sql, params});
+        });
+        RunReportNow(c.loader, c.criteria, co);
+        Db::setStatementObserver(nullptr);
+        say(QStringLiteral("  %1: %2 statements; plans:").arg(t.name).arg(sent.size()));
+        PrintStatementPlans(co, sent, say);
+        const auto reference = rbRawReader(co, c.ref, c.params);
+        for (int i = 0; i < repeat; ++i) {
+            t.program.push_back(rbTimeMs([&] { RunReportNow(c.loader, c.criteria, co); }));
+            t.reference.push_back(rbTimeMs(reference));
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
                                            const std::function<void(const QString&)>& say) {
     std::vector<ReportTiming> out;
@@ -866,6 +969,7 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
     for (ReportTiming& t : rbDocumentRegisters(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbStock(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbMovement(co, repeat, say)) out.push_back(std::move(t));
+    for (ReportTiming& t : RunProfitBenches(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : RunDumpFastBenches(co, repeat, say)) out.push_back(std::move(t));
     return out;
 }

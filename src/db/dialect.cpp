@@ -40,6 +40,11 @@ QString monthOf(Engine e, const QString& column) {
     return e == Engine::SQLite ? QStringLiteral("CAST(substr(%1,6,2) AS INTEGER)").arg(column)
                                : QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS integer)").arg(column);
 }
+QString dayOf(Engine e, const QString& column) {
+    return e == Engine::SQLite
+               ? QStringLiteral("CAST(substr(%1,9,2) AS INTEGER)").arg(column)
+               : QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS integer)").arg(column);
+}
 
 QString tableListSql(Engine e) {
     return e == Engine::SQLite

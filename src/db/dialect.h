@@ -20,9 +20,10 @@ QString identityType(Engine e);
 // existing rows; SQLite cannot add one and rebuilds the table instead).
 QString addedIdentityType(Engine e);
 
-// Year and month of a date column as integers, for grouping.
+// Year, month and day of a date column as integers, for grouping.
 QString yearOf(Engine e, const QString& column);
 QString monthOf(Engine e, const QString& column);
+QString dayOf(Engine e, const QString& column);
 
 // SQL that lists tables and views, and the columns of a table (bound name).
 QString tableListSql(Engine e);

@@ -1,6 +1,7 @@
 #include "reports/frmGroupCateegorywiseSaleCompany.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 

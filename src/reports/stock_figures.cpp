@@ -58,6 +58,30 @@ SqlPart StockFiguresSql(Engine e, StockPer per, const QDate& asOn) {
     return part;
 }
 
+SqlPart StockValuesSql(Engine e, const QDate& before, const QDate& asOn) {
+    SqlPart part;
+    part.params << StockAsOnParam(before.addDays(-1)) << StockAsOnParam(asOn);
+    const QString sums =
+        QStringLiteral("SUM(%1) AS early, SUM(%1) AS late").arg(StockLineQtyAsOnSql(e));
+    const QString value = QStringLiteral(
+        "SUM((COALESCE(q.OpQty, 0) + COALESCE(q.early, 0)) * COALESCE(q.PRate, 0)), "
+        "SUM((COALESCE(q.OpQty, 0) + COALESCE(q.late, 0)) * COALESCE(q.PRate, 0))");
+    if (dialect::sumsPerRowThroughIndex(e))
+        part.sql =
+            QStringLiteral(
+                "SELECT %1 FROM (SELECT sb.OpQty AS OpQty, sb.PRate AS PRate, %2 FROM Batch sb "
+                "LEFT JOIN Sld ON Sld.ICode = sb.ICode AND Sld.Bhno = sb.Bhno GROUP BY sb.id) q")
+                .arg(value, sums);
+    else
+        part.sql =
+            QStringLiteral(
+                "SELECT %1 FROM (SELECT sb.OpQty AS OpQty, sb.PRate AS PRate, sl.early AS early, "
+                "sl.late AS late FROM Batch sb LEFT JOIN (SELECT Sld.ICode, Sld.Bhno, %2 FROM Sld "
+                "GROUP BY Sld.ICode, Sld.Bhno) sl ON sl.ICode = sb.ICode AND sl.Bhno = sb.Bhno) q")
+                .arg(value, sums);
+    return part;
+}
+
 QList<StockFigure> LoadStockFigures(const Db& db, StockPer per, const QDate& asOn) {
     const SqlPart f = StockFiguresSql(db.engine(), per, asOn);
     const bool batch = per == StockPer::Batch;

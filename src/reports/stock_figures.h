@@ -25,3 +25,8 @@ struct StockFigure {
 };
 // Every batch's or item's figures in one statement, by item code then batch.
 QList<StockFigure> LoadStockFigures(const Db& db, StockPer per, const QDate& asOn);
+
+// The stock's value at each batch's PRate at two moments, in one grouped pass
+// over the lines: before the day `before` (its lines not counted) and at the
+// end of the day asOn. One row: the two values (Null without batches).
+SqlPart StockValuesSql(Engine e, const QDate& before, const QDate& asOn);

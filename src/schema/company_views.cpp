@@ -30,6 +30,8 @@ QString lineColumns() {
 
 }  // namespace
 
+QString SaleLineNetValueSql() { return netLineValue(QStringLiteral("Sale.DiscRate")); }
+
 std::vector<View> companyViews() {
     std::vector<View> out;
     out.push_back(
@@ -37,7 +39,7 @@ std::vector<View> companyViews() {
          QStringLiteral("SELECT %1, Sale.DiscRate AS DiscRate, %2 AS NetSRate, Sld.Tax AS Tax "
                         "FROM Sld LEFT JOIN Sale ON Sale.Billno = Sld.Billno "
                         "WHERE Sld.Rec_Type = 'S'")
-             .arg(lineColumns(), netLineValue(QStringLiteral("Sale.DiscRate")))});
+             .arg(lineColumns(), SaleLineNetValueSql())});
     // LIMIT 1: a database whose batches repeat an item and batch number (the
     // unique index could not be made) still answers.
     out.push_back(

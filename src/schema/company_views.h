@@ -12,6 +12,11 @@
 
 namespace schema {
 
+// vwsldforsale.NetSRate of a sale line: the expression over Sld and its bill
+// Sale, for statements that must pick the lines the view would not (only
+// saved ones) and still value them as the view does.
+QString SaleLineNetValueSql();
+
 // One row of vwDOB. Text columns are Null where the view gives no value (a
 // family member without a customer, an address with a missing part).
 struct DobRow {

@@ -29,6 +29,12 @@
 #include "reports/frmcustomerwisesales.h"
 #include "ui/form_manager_ui.h"
 
+// Profit and the trading account.
+#include "reports/frmBillWiseProfit.h"
+#include "reports/frmDateWiseProfit.h"
+#include "reports/frmMonthlyProfit.h"
+#include "reports/frmPurchaseSaleReport.h"
+
 void RegisterReportForms() {
     FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmDateWiseSale"), [] { return new frmDateWiseSale; });
@@ -62,4 +68,8 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmDumpItem"), [] { return new frmDumpItem; });
     forms.registerForm(QStringLiteral("frmFastMoving"), [] { return new frmFastMoving; });
     forms.registerForm(QStringLiteral("frmMonthlyStock"), [] { return new frmMonthlyStock; });
+    forms.registerForm(QStringLiteral("frmBillWiseProfit"), [] { return new frmBillWiseProfit; });
+    forms.registerForm(QStringLiteral("frmMonthlyProfit"), [] { return new frmMonthlyProfit; });
+    forms.registerForm(QStringLiteral("frmDateWiseProfit"), [] { return new frmDateWiseProfit; });
+    forms.registerForm(QStringLiteral("frmPurchaseSaleReport"), [] { return new frmPurchaseSaleReport; });
 }
