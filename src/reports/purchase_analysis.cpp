@@ -193,11 +193,6 @@ int nextRow(ReportGrid& g) {
     return r;
 }
 
-QString billKey(const QVariant& billno, const QVariant& sr) {
-    // The engines compare bill numbers and series without letter case.
-    return NullText(billno).trimmed().toUpper() + QChar(0x1f) + NullText(sr).trimmed().toUpper();
-}
-
 }  // namespace
 
 ReportGrid LoadItemWisePurchase(const PurchaseAnalysisCriteria& criteria, ReportRead& read,
@@ -217,58 +212,54 @@ ReportGrid LoadItemWisePurchase(const PurchaseAnalysisCriteria& criteria, Report
     const BoxFilter item = codeOf(read, criteria.lower, "Product", "ICode", "IName");
     const bool byItem = item.active;
 
-    QList<QVariantList> bills, lines;
+    // One row per bill and line (a bill without lines once, with Nulls), in
+    // bill order: p.id 0, bill 1..14, l.id 15, line 16..25.
+    QList<QVariantList> rows;
     if (!supplier.none() && !item.none()) {
-        const SqlPart period = PeriodSql(QStringLiteral("p.Vdate"), criteria.from, criteria.upto);
-        QString where = period.sql;
-        QVariantList params = period.params;
-        if (supplier.key) {
-            where += QStringLiteral(" AND p.Acno = ?");
-            params << *supplier.key;
-        }
         const SqlPart counted =
             CountedLinesSql(LineKind::Purchase, QStringLiteral("l"), QStringLiteral("p"));
-        QString billSql =
-            QStringLiteral(
-                "SELECT p.Billno, p.SR, p.Vdate, p.PBillno, p.Acname, p.Acno, p.PONO, "
-                "p.Bamt, p.Samt, p.DiscAmt, p.Exciserate, p.ExciseAmt, p.Fright, "
-                "p.TaxAmt, p.Other FROM Pur p WHERE ") +
-            where;
-        QVariantList billParams = params;
+        const SqlPart period = PeriodSql(QStringLiteral("p.Vdate"), criteria.from, criteria.upto);
+        QString sql = QStringLiteral(
+                          "SELECT p.id, p.Billno, p.Vdate, p.PBillno, p.Acname, p.Acno, p.PONO, "
+                          "p.Bamt, p.Samt, p.DiscAmt, p.Exciserate, p.ExciseAmt, p.Fright, "
+                          "p.TaxAmt, p.Other, l.id, l.SBILLNO, l.Iname, l.ICode, l.Bhno, l.Qnty, "
+                          "l.Free, l.Rate, l.Total, l.Disc, l.Tax FROM Pur p LEFT JOIN Sld l ON "
+                          "l.Billno = p.Billno AND l.SR = p.SR AND ") +
+                      counted.sql;
+        QVariantList params = counted.params;
+        if (item.key) {
+            sql += QStringLiteral(" AND l.ICode = ?");
+            params << *item.key;
+        }
+        sql += QStringLiteral(" WHERE ") + period.sql;
+        params << period.params;
+        if (supplier.key) {
+            sql += QStringLiteral(" AND p.Acno = ?");
+            params << *supplier.key;
+        }
         if (item.key) {
             // A bill of the item comes once, however many of its lines hold it.
-            billSql += QStringLiteral(
-                           " AND EXISTS (SELECT 1 FROM Sld l WHERE l.Billno = p.Billno AND "
-                           "l.SR = p.SR AND l.ICode = ? AND ") +
-                       counted.sql + QLatin1Char(')');
-            billParams << *item.key << counted.params;
+            sql +=
+                QStringLiteral(
+                    " AND EXISTS (SELECT 1 FROM Sld l2 WHERE l2.Billno = p.Billno AND "
+                    "l2.SR = p.SR AND l2.ICode = ? AND ") +
+                CountedLinesSql(LineKind::Purchase, QStringLiteral("l2"), QStringLiteral("p")).sql +
+                QLatin1Char(')');
+            params << *item.key << counted.params;
         }
-        billSql += QStringLiteral(" ORDER BY p.Billno, p.SR");
-        bills = read.rows(billSql, billParams);
-
-        QString lineSql = QStringLiteral(
-                              "SELECT l.Billno, l.SR, l.SBILLNO, l.Iname, l.ICode, l.Bhno, l.Qnty, "
-                              "l.Free, l.Rate, l.Total, l.Disc, l.Tax FROM Sld l JOIN Pur p ON "
-                              "p.Billno = l.Billno AND p.SR = l.SR WHERE ") +
-                          where + QStringLiteral(" AND ") + counted.sql;
-        QVariantList lineParams = params;
-        lineParams << counted.params;
-        if (item.key) {
-            lineSql += QStringLiteral(" AND l.ICode = ?");
-            lineParams << *item.key;
-        }
-        lineSql += QStringLiteral(" ORDER BY l.Billno, l.SR, l.id");
-        lines = read.rows(lineSql, lineParams);
+        sql += QStringLiteral(" ORDER BY p.Billno, p.SR, l.id");
+        rows = read.rows(sql, params);
     }
-
-    QHash<QString, QList<int>> linesOfBill;
-    for (int i = 0; i < lines.size(); ++i) linesOfBill[billKey(lines[i][0], lines[i][1])] << i;
+    int billCount = 0;
+    for (int i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i][0] != rows[i - 1][0]) ++billCount;
 
     double grand = 0, qty = 0, free = 0, total = 0;
     int done = 0;
-    for (const QVariantList& b : bills) {
+    for (qsizetype i = 0; i < rows.size();) {
+        const QVariantList& b = rows[i];
         int r = nextRow(grid);
-        grid.setText(r, 1, NullText(b[0]));
+        grid.setText(r, 1, NullText(b[1]));
         grid.setText(r, 2, AnalysisDayText(b[2]));
         grid.setText(r, 3, NullText(b[3]));
         grid.setText(r, 4, NullText(b[4]));
@@ -278,25 +269,27 @@ ReportGrid LoadItemWisePurchase(const PurchaseAnalysisCriteria& criteria, Report
         styleBold(grid, r, 15, kBillBack);
         grand += NullVal(b[7]);
 
-        const QList<int> own = linesOfBill.value(billKey(b[0], b[1]));
-        for (int i : own) {
-            const QVariantList& l = lines[i];
+        bool anyLine = false;
+        for (; i < rows.size() && rows[i][0] == b[0]; ++i) {
+            const QVariantList& l = rows[i];
+            if (l[15].isNull()) continue;
+            anyLine = true;
             r = nextRow(grid);
-            grid.setText(r, 3, NullText(l[2]));
-            grid.setText(r, 4, NullText(l[3]));
-            grid.setText(r, 5, NullText(l[4]));
-            grid.setText(r, 6, NullText(l[5]));
-            grid.setText(r, 7, PlainNumber(NullVal(l[6])));
-            grid.setText(r, 8, PlainNumber(NullVal(l[7])));
-            grid.setNumber(r, 9, NullVal(l[8]));
-            grid.setNumber(r, 10, NullVal(l[9]));
-            grid.setText(r, 11, NullText(l[10]));
-            grid.setText(r, 12, NullText(l[11]));
-            qty += NullVal(l[6]);
-            free += NullVal(l[7]);
-            total += NullVal(l[9]);
+            grid.setText(r, 3, NullText(l[16]));
+            grid.setText(r, 4, NullText(l[17]));
+            grid.setText(r, 5, NullText(l[18]));
+            grid.setText(r, 6, NullText(l[19]));
+            grid.setText(r, 7, PlainNumber(NullVal(l[20])));
+            grid.setText(r, 8, PlainNumber(NullVal(l[21])));
+            grid.setNumber(r, 9, NullVal(l[22]));
+            grid.setNumber(r, 10, NullVal(l[23]));
+            grid.setText(r, 11, NullText(l[24]));
+            grid.setText(r, 12, NullText(l[25]));
+            qty += NullVal(l[20]);
+            free += NullVal(l[21]);
+            total += NullVal(l[23]);
         }
-        if (!own.isEmpty()) {
+        if (anyLine) {
             if (byItem) {
                 r = nextRow(grid);
                 grid.setText(r, 5, QStringLiteral("Total :"));
@@ -331,7 +324,7 @@ ReportGrid LoadItemWisePurchase(const PurchaseAnalysisCriteria& criteria, Report
                 }
             }
         }
-        read.writing(++done, int(bills.size()));
+        read.writing(++done, billCount);
     }
     const int last = grid.spareRow();
     grid.setText(last, 7, QStringLiteral("Total Bill Amt:"));
@@ -569,29 +562,30 @@ ReportGrid LoadGroupPurchaseSummary(PurchaseGroupBy by, const PurchaseAnalysisCr
             params << *supplier.key;
         }
         // Every supplier of the period has its rows; lines of another group,
-        // or under a code that is no purchase tax, only name the supplier.
+        // or under a code that is no purchase tax, only name the supplier
+        // (their row has no tax code).
         QString hit =
             QStringLiteral("t.TaxCode IS NOT NULL AND pr.%1 IS NOT NULL").arg(gn.productColumn);
-        QVariantList all;
+        QVariantList hitParams;
         if (group.row) {
             hit += QStringLiteral(" AND pr.%1 = ?").arg(gn.productColumn);
-            all << (*group.row)[0];
+            hitParams << (*group.row)[0];
         }
+        QVariantList all;
+        for (int i = 0; i < 6; ++i) all << hitParams;  // once per CASE below
         all << QStringLiteral("Purchase") << params;
         const QString net =
             NetLineValueSql(QStringLiteral("l"), QStringLiteral("p"), NetNulls::AsZero);
         rows = read.rows(
-            QStringLiteral(
-                "SELECT x.acno, x.acname, x.grp, x.taxcode, x.taxrate, SUM(x.q), SUM(x.f), "
-                "SUM(x.v), "
-                "x.hit FROM (SELECT l.Acno AS acno, l.Acname AS acname, pr.%2 AS grp, "
-                "t.TaxCode AS taxcode, t.TaxRate AS taxrate, COALESCE(l.Qnty, 0) AS q, "
-                "COALESCE(l.Free, 0) AS f, %3 AS v, CASE WHEN %1 THEN 1 ELSE 0 END AS hit "
-                "FROM Sld l JOIN Pur p ON p.Billno = l.Billno AND p.SR = l.SR "
-                "LEFT JOIN Product pr ON pr.ICode = l.ICode "
-                "LEFT JOIN Tax t ON t.TaxCode = l.Tax AND t.TaxType = ? WHERE %4) x "
-                "GROUP BY x.acno, x.acname, x.hit, x.grp, x.taxcode, x.taxrate "
-                "ORDER BY x.acname, x.acno, x.hit, x.grp, x.taxcode")
+            QStringLiteral("SELECT l.Acno, l.Acname, CASE WHEN %1 THEN pr.%2 END, "
+                           "CASE WHEN %1 THEN t.TaxCode END, CASE WHEN %1 THEN t.TaxRate END, "
+                           "SUM(CASE WHEN %1 THEN COALESCE(l.Qnty, 0) ELSE 0 END), "
+                           "SUM(CASE WHEN %1 THEN COALESCE(l.Free, 0) ELSE 0 END), "
+                           "SUM(CASE WHEN %1 THEN %3 ELSE 0 END) "
+                           "FROM Sld l JOIN Pur p ON p.Billno = l.Billno AND p.SR = l.SR "
+                           "LEFT JOIN Product pr ON pr.ICode = l.ICode "
+                           "LEFT JOIN Tax t ON t.TaxCode = l.Tax AND t.TaxType = ? WHERE %4 "
+                           "GROUP BY l.Acname, l.Acno, 3, 4, 5 ORDER BY l.Acname, l.Acno, 3, 4, 5")
                 .arg(hit, gn.productColumn, net, where),
             all);
     }
@@ -616,7 +610,7 @@ ReportGrid LoadGroupPurchaseSummary(PurchaseGroupBy by, const PurchaseAnalysisCr
             any = true;
         }
         const double qty = NullVal(r[5]), free = NullVal(r[6]), net = NullVal(r[7]);
-        if (NullVal(r[8]) == 1 && qty + free > 0) {
+        if (!r[3].isNull() && qty + free > 0) {
             const double rate = NullVal(r[4]);
             const int row = nextRow(grid);
             grid.setText(row, 1,
