@@ -13,6 +13,7 @@
 #include "db/dialect.h"
 #include "masters/item_stock_card.h"
 #include "posting/stock_recompute.h"
+#include "purchase_analysis_bench.h"
 #include "reports/company_wise_sale.h"
 #include "reports/customer_wise_sales.h"
 #include "reports/daily_sale_purchase.h"
@@ -969,6 +970,7 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
     for (ReportTiming& t : rbDocumentRegisters(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbStock(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbMovement(co, repeat, say)) out.push_back(std::move(t));
+    for (ReportTiming& t : RunPurchaseAnalysisBenches(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : RunProfitBenches(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : RunDumpFastBenches(co, repeat, say)) out.push_back(std::move(t));
     return out;

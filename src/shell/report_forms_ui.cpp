@@ -26,6 +26,7 @@
 #include "reports/frmStockInHand.h"
 #include "reports/frmStockReport.h"
 #include "reports/frmStoctReportDetail.h"
+#include "reports/frmSupplierItemWisePurchase.h"
 #include "reports/frmcustomerwisesales.h"
 #include "ui/form_manager_ui.h"
 
@@ -72,4 +73,6 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmMonthlyProfit"), [] { return new frmMonthlyProfit; });
     forms.registerForm(QStringLiteral("frmDateWiseProfit"), [] { return new frmDateWiseProfit; });
     forms.registerForm(QStringLiteral("frmPurchaseSaleReport"), [] { return new frmPurchaseSaleReport; });
+    forms.registerForm(QStringLiteral("frmSupplierItemWisePurchase"),
+                       [] { return new frmSupplierItemWisePurchase; });
 }
