@@ -2,7 +2,8 @@
 // statements that do the same work on the same data in the same run, so the
 // ratio says how far the program is from what the engine itself costs.
 //
-//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only save,keystroke,reports,gst,ledger,copy,...]
+//   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only
+//   save,keystroke,reports,gst,ledger,copy,closing,...]
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
@@ -33,34 +34,34 @@
 #include <numeric>
 #include <vector>
 
+#include "billing/sale_bill.h"
+#include "closing_bench.h"
+#include "common/parameters.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
 #include "copy_bench.h"
+#include "db/app_context.h"
+#include "db/database.h"
 #include "gst_bench.h"
 #include "gst_fixture.h"
 #include "ledger_bench.h"
 #include "ledger_fixture.h"
-#include "report_bench.h"
-#include "report_fixture.h"
-
-#include "billing/sale_bill.h"
-#include "common/parameters.h"
-#include "common/prompts.h"
-#include "common/text_format.h"
-#include "db/app_context.h"
-#include "db/database.h"
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
-#include "masters/product_list.h"
 #include "masters/master_code.h"
+#include "masters/product_list.h"
 #include "masters/products.h"
 #include "posting/stock_recompute.h"
 #include "purchase/purchase_bill.h"
+#include "report_bench.h"
+#include "report_fixture.h"
+#include "sales/sale_line_entry.h"
 #include "schema/catalogue.h"
 #include "schema/schema_engine.h"
 #include "schema/staging_file.h"
 #include "shell/company_load.h"
 #include "shell/connection_settings.h"
 #include "shell/startup.h"
-#include "sales/sale_line_entry.h"
 
 namespace {
 
@@ -222,6 +223,7 @@ public:
         if (wants("create")) benchCreation();
         if (wants("startup")) benchStartup();
         if (wants("copy")) benchCopy();
+        if (wants("closing")) benchClosing();
         printTable();
     }
 
@@ -481,6 +483,15 @@ private:
     // The ledger fixture on top of the report fixture, then the ledger
     // benchmarks (ledger_bench.cpp).
     void benchLedger() {
+        const LedgerFixtureCounts c = benchLedgerFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t : RunLedgerBenches(co_, o_.repeat, c, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
+    // The ledger fixture, made once per run (the closing reads it too).
+    LedgerFixtureCounts benchLedgerFixture() {
+        ledgerFixture_ = true;
         makeReportFixture();
         LedgerFixtureCounts c;
         const auto say = [](const QString& s) { printLine(s); };
@@ -508,8 +519,7 @@ private:
                       .arg(c.supplierCreditBills)
                       .arg(ms(makeMs))
                       .arg(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("checkpoint"), ms(settleMs)));
-        for (const ReportTiming& t : RunLedgerBenches(co_, o_.repeat, c, say))
-            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+        return c;
     }
 
     // --- the item save --------------------------------------------------------
@@ -1302,6 +1312,17 @@ private:
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
     }
 
+    // --- the year-end closing ----------------------------------------------------------
+
+    // The bench company's year closed with the ledger fixture in place (closing_bench.cpp).
+    void benchClosing() {
+        if (!ledgerFixture_) benchLedgerFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t :
+             RunClosingBenches(co_, settings(), prefix_, std::min(o_.repeat, 3), say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
     // --- the table ---------------------------------------------------------------------
 
     void printTable() {
@@ -1346,6 +1367,7 @@ private:
     QString folder_;
     QString prefix_;
     ScriptedPrompts prompts_;
+    bool ledgerFixture_ = false;
     Db co_;
     int items_ = 0, lines_ = 0, saves_ = 0;
     int itemCount_ = 0, batchCount_ = 0;
@@ -1369,9 +1391,11 @@ int main(int argc, char** argv) {
                                    QStringLiteral("factor"), QStringLiteral("1"));
     const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs of each timing"),
                                     QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, orderline, export, recompute, create, startup, copy"),
-                                  QStringLiteral("names"));
+    const QCommandLineOption only(
+        QStringLiteral("only"),
+        QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, "
+                       "orderline, export, recompute, create, startup, copy, closing"),
+        QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption port(QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port"),

@@ -129,6 +129,9 @@ void copyMainRow(const Db& main, const QString& table, const QStringList& column
                   {oldCode});
     if (old.isEmpty()) return;
     QVariantList values = old.first();
+    // A Null stays Null (an invalid value binds as Null).
+    for (QVariant& v : values)
+        if (v.isNull()) v = QVariant();
     values << newCode;
     main.exec(QStringLiteral("INSERT INTO %1 (%2, INSTDIR) VALUES (%3)")
                   .arg(table, columns.join(QStringLiteral(", ")),

@@ -120,7 +120,7 @@ inline AcmeCompany MakeAcme(const QString& connectionName = QStringLiteral("acme
     gMainConn.exec(
         "UPDATE PMeter SET BarCode = 'Y', BillMessage = 'Thank''s', NoofCopy = '2', "
         "LeftMargin = 3, WS = 'ws', BRCDPad = 'Z', DayEnd = 1, Rate1 = 'r1', "
-        "Rate5 = 'r5' WHERE INSTDIR = 'A24001'");
+        "Rate5 = 'r5', A5 = NULL WHERE INSTDIR = 'A24001'");
     gMainConn.exec("DELETE FROM SMS WHERE INSTDIR = 'A24001'");
     gMainConn.exec(
         "INSERT INTO SMS (SMSAPI, SMSID, SMSPASSWORD, DIMID, SMSSALE, SMSBALANCE, "

@@ -165,13 +165,15 @@ TEST_F(YearEndClosing, MastersParametersAndFilesComeAcross) {
 
     // PMeter: the carried columns as they were, the others Null.
     const QString cols = CarriedParameterColumns().join(", ");
-    const QList<QVariantList> oldP =
-        gMainConn.rows(QStringLiteral("SELECT %1 FROM PMeter WHERE INSTDIR = 'A24001'").arg(cols));
-    const QList<QVariantList> newP =
-        gMainConn.rows(QStringLiteral("SELECT %1 FROM PMeter WHERE INSTDIR = 'A25001'").arg(cols));
+    const QStringList oldP = texts(
+        gMainConn, QStringLiteral("SELECT %1 FROM PMeter WHERE INSTDIR = 'A24001'").arg(cols));
+    const QStringList newP = texts(
+        gMainConn, QStringLiteral("SELECT %1 FROM PMeter WHERE INSTDIR = 'A25001'").arg(cols));
     ASSERT_EQ(newP.size(), 1);
+    // Nulls stay Null, texts as they stand.
     EXPECT_EQ(newP, oldP);
-    EXPECT_EQ(newP[0][CarriedParameterColumns().indexOf("BillMessage")], "Thank's");
+    EXPECT_TRUE(newP[0].contains("Thank's"));
+    EXPECT_TRUE(newP[0].contains("<null>"));
     EXPECT_EQ(texts(gMainConn,
                     "SELECT BRCDPad, DayEnd, Rate1, Rate2, Rate3, Rate4, Rate5, "
                     "COMPANYID FROM PMeter WHERE INSTDIR = 'A25001'"),
