@@ -69,8 +69,11 @@ void clPgReference(const Db& co, const Db& dst) {
     const QSqlDatabase src = co.handle();
     QSqlDatabase out = dst.handle();
     out.transaction();
-    for (const QString& t : ClosingEmptiedTables())
-        clRaw(out, QStringLiteral("TRUNCATE TABLE %1 RESTART IDENTITY").arg(t));
+    for (const QString& t : ClosingEmptiedTables()) {
+        QSqlQuery q(out);
+        if (!q.exec(QStringLiteral("TRUNCATE TABLE %1 RESTART IDENTITY").arg(t)))
+            throw DbError(q.lastError().text());
+    }
     for (const QString& t : ClosingMasterTables()) {
         const QStringList cols = clColumns(t);
         const int width = cols.size();
