@@ -3,7 +3,7 @@
 // ratio says how far the program is from what the engine itself costs.
 //
 //   retail_bench --engine sqlite|pg [--scale 0.1] [--repeat 5] [--only
-//   save,keystroke,reports,gst,ledger,copy,backup,...]
+//   save,keystroke,reports,gst,ledger,copy,backup,closing,...]
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
 // (--only profit: the profit reports and the trading account alone.)
@@ -38,6 +38,7 @@
 
 #include "backup_bench.h"
 #include "billing/sale_bill.h"
+#include "closing_bench.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -229,6 +230,7 @@ public:
         if (wants("backup")) benchBackup();
         // The dump, fast-moving and order-level timings alone ("reports" runs them too).
         if (o_.only.contains(QLatin1String("dumpfast")) && !wants("reports")) benchDumpFast();
+        if (wants("closing")) benchClosing();
         printTable();
     }
 
@@ -502,6 +504,15 @@ private:
     // The ledger fixture on top of the report fixture, then the ledger
     // benchmarks (ledger_bench.cpp).
     void benchLedger() {
+        const LedgerFixtureCounts c = benchLedgerFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t : RunLedgerBenches(co_, o_.repeat, c, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
+    // The ledger fixture, made once per run (the closing reads it too).
+    LedgerFixtureCounts benchLedgerFixture() {
+        ledgerFixture_ = true;
         makeReportFixture();
         LedgerFixtureCounts c;
         const auto say = [](const QString& s) { printLine(s); };
@@ -529,8 +540,7 @@ private:
                       .arg(c.supplierCreditBills)
                       .arg(ms(makeMs))
                       .arg(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("checkpoint"), ms(settleMs)));
-        for (const ReportTiming& t : RunLedgerBenches(co_, o_.repeat, c, say))
-            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+        return c;
     }
 
     // --- the item save --------------------------------------------------------
@@ -1336,6 +1346,17 @@ private:
         QDir(folder).removeRecursively();
     }
 
+    // --- the year-end closing ----------------------------------------------------------
+
+    // The bench company's year closed with the ledger fixture in place (closing_bench.cpp).
+    void benchClosing() {
+        if (!ledgerFixture_) benchLedgerFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t :
+             RunClosingBenches(co_, settings(), prefix_, std::min(o_.repeat, 3), say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+    }
+
     // --- the table ---------------------------------------------------------------------
 
     void printTable() {
@@ -1380,6 +1401,7 @@ private:
     QString folder_;
     QString prefix_;
     ScriptedPrompts prompts_;
+    bool ledgerFixture_ = false;
     Db co_;
     int items_ = 0, lines_ = 0, saves_ = 0;
     int itemCount_ = 0, batchCount_ = 0;
@@ -1406,7 +1428,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, "
-                       "orderline, export, recompute, create, startup, copy, backup, dumpfast, profit"),
+                       "orderline, export, recompute, create, startup, copy, backup, closing, "
+                       "dumpfast, profit"),
         QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));

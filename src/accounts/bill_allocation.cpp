@@ -96,7 +96,8 @@ QString PendingBillsSql(BillSide side, bool forAllParties, bool oneBill) {
             QStringLiteral(
                 "SELECT %1 AS Src, %2.Billno AS Billno, %2.Vdate AS Vdate, COALESCE(%3, 0) AS Amt, "
                 "COALESCE((SELECT SUM(%4.RECAMT) FROM %4 WHERE %4.Billno = %2.Billno), 0) AS Rec, "
-                "%5 AS PBillno, %6 AS PDate, %2.Acno AS Acno, %2.Acname AS Acname FROM %2 "
+                "%5 AS PBillno, %6 AS PDate, %2.Acno AS Acno, %2.Acname AS Acname, %2.id AS Rid "
+                "FROM %2 "
                 "WHERE %7")
                 .arg(QString::number(++n), s.table, s.amount, alloc, s.pbillNo, s.pdate,
                      s.condition);
@@ -108,7 +109,7 @@ QString PendingBillsSql(BillSide side, bool forAllParties, bool oneBill) {
     // allocated sum is taken once, not again for the filter.
     return QStringLiteral("WITH b AS MATERIALIZED (") + parts.join(QStringLiteral(" UNION ALL ")) +
            QStringLiteral(
-               ") SELECT Src, Billno, Vdate, Amt, Rec, PBillno, PDate, Acno, Acname FROM b "
+               ") SELECT Src, Billno, Vdate, Amt, Rec, PBillno, PDate, Acno, Acname, Rid FROM b "
                "WHERE b.Amt - b.Rec >= 0.005 ORDER BY b.Src, b.Acno, b.Billno");
 }
 

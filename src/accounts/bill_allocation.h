@@ -39,8 +39,8 @@ struct PendingBill {
 // bound once for each source) or, when forAllParties, every party's, each
 // source by party then bill number, only those whose balance is above 0 on
 // the paisa. Columns: source, Billno, Vdate, amount, allocated, PBillno,
-// PDate, Acno, Acname. With oneBill only the bill whose number is bound
-// after the party in each source (an allocation's check).
+// PDate, Acno, Acname, Rid (the bill row's id in its table). With oneBill only the bill whose
+// number is bound after the party in each source (an allocation's check).
 QString PendingBillsSql(BillSide side, bool forAllParties, bool oneBill = false);
 // The party's pending bills (LV2): LBill first, then Pur or Sale, each by
 // bill number.

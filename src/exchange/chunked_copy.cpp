@@ -369,6 +369,67 @@ ChunkedCopyResult copyChunkedByKey(const Db& source, const Db& destination,
     return result;
 }
 
+// Every source row inserted as it stands, in keyset chunks.
+ChunkedCopyResult copyChunkedAppend(const Db& source, const Db& destination,
+                                    const ChunkedCopyPlan& plan, const ChunkedCopyHooks& hooks) {
+    const std::vector<ChunkColumn> cols = chunkColumnsOf(plan, plan.columns);
+    QStringList readCols{plan.keyColumn};
+    for (const ChunkColumn& c : cols) readCols << c.name;
+    const QString where = chunkWhere(plan);
+    const QString readSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 > ? ORDER BY %4 LIMIT ?")
+            .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
+    const QString firstReadSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+            .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
+    QStringList names;
+    for (const ChunkColumn& c : cols) names << c.name;
+    const int perRow = static_cast<int>(cols.size());
+    const int perInsert = RowsPerInsert(destination.engine(), perRow, plan.chunkRows);
+    const QString one = QLatin1Char('(') +
+                        QStringList(perRow, QStringLiteral("?")).join(QLatin1Char(',')) +
+                        QLatin1Char(')');
+    QHash<int, QString> insertSql;  // by rows, so that a statement is prepared once
+    const auto insertFor = [&](int rows) -> const QString& {
+        auto it = insertSql.find(rows);
+        if (it == insertSql.end())
+            it = insertSql.insert(rows, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                            .arg(plan.table, names.join(QLatin1Char(',')),
+                                                 QStringList(rows, one).join(QLatin1Char(','))));
+        return it.value();
+    };
+
+    ChunkedCopyResult result;
+    QVariant lastKey;
+    for (;;) {
+        QVariantList params = plan.sourceParams;
+        if (lastKey.isValid()) params << lastKey;
+        params << plan.chunkRows;
+        QList<QVariantList> rows = source.rows(lastKey.isValid() ? readSql : firstReadSql, params);
+        if (rows.isEmpty()) break;
+        ++result.chunks;
+        result.read += rows.size();
+        lastKey = rows.last().at(0);
+        for (int at = 0; at < rows.size(); at += perInsert) {
+            const int n = std::min<int>(perInsert, rows.size() - at);
+            QVariantList values;
+            values.reserve(n * perRow);
+            for (int i = 0; i < n; ++i) {
+                QVariantList& r = rows[at + i];
+                if (plan.adjustRow) plan.adjustRow(r);
+                for (int c = 0; c < perRow; ++c) values << chunkTypedValue(cols[c], r.at(1 + c));
+            }
+            result.inserted += destination.execCount(insertFor(n), values);
+        }
+        if (hooks.afterChunk && !hooks.afterChunk(result.read, result.chunks)) {
+            result.stopped = true;
+            break;
+        }
+        if (rows.size() < plan.chunkRows) break;
+    }
+    return result;
+}
+
 }  // namespace
 
 int RowsPerInsert(Engine e, int valuesPerRow, int wanted) {
@@ -380,6 +441,8 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
                               const ChunkedCopyHooks& hooks) {
     if (plan.match == ChunkedCopyPlan::Match::ByKey)
         return copyChunkedByKey(source, destination, plan, hooks);
+    if (plan.match == ChunkedCopyPlan::Match::Append)
+        return copyChunkedAppend(source, destination, plan, hooks);
     const std::vector<ChunkColumn> cols = chunkColumnsOf(plan, plan.columns);
     const bool tie = !plan.tieColumn.isEmpty();
     const QString where = chunkWhere(plan);

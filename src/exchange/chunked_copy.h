@@ -15,6 +15,10 @@
 //     values (trimmed, without letter case) stands for it: rows found get the
 //     updateColumns in one UPDATE per chunk, the others are inserted with the
 //     columns (SYNID untouched: the databases are not copies of each other).
+//     Append, every source row is inserted as it stands into a destination
+//     the caller emptied: the columns (SYNID among them when listed) go
+//     across, the identity is the destination's own, and a row the
+//     destination refuses fails the copy rather than being left out.
 //   - the written columns: the list of columns copied, by the catalogue's
 //     names, the same on both sides.
 // Transactions and locks belong to the caller: run it inside the caller's
@@ -29,7 +33,7 @@
 #include "db/database.h"
 
 struct ChunkedCopyPlan {
-    enum class Match { BySynid, ByKey };
+    enum class Match { BySynid, ByKey, Append };
 
     QString table;        // catalogue name, the same in both databases
     QStringList columns;  // columns written, in order (SYNID not among them)
@@ -57,6 +61,10 @@ struct ChunkedCopyPlan {
     QList<QPair<QString, QVariant>> insertValues;
     QString destinationIdColumn = QStringLiteral("id");
     bool keepInsertedKeys = false;  // fill ChunkedCopyResult::insertedKeys
+
+    // Append only: may change a source row before it is written. The row
+    // holds the key first, then the columns in order.
+    std::function<void(QVariantList& row)> adjustRow;
 };
 
 struct ChunkedCopyResult {

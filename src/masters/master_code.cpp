@@ -107,25 +107,28 @@ void markTaken(const Db& db, const Member& m, const QString& prefix, std::vector
 
 }  // namespace
 
-QString NextFreeCode(const Db& db, MasterCode kind, const QString& prefix) {
+QString NextFreeCode(const Db& db, MasterCode kind, const QString& prefix,
+                     const CodeTakenElsewhere& elsewhere) {
     std::vector<bool> taken(kLastCounter + 1, false);  // [0]: codes that hold none
     markTaken(db, memberOf(kind), prefix, taken);
     for (int n = 1; n <= kLastCounter; ++n)
-        if (!taken[n]) return prefix + counterText(n);
+        if (!taken[n] && !(elsewhere && elsewhere(prefix + counterText(n))))
+            return prefix + counterText(n);
     throw AppError(QStringLiteral("All codes from %1 to %2 are taken")
                        .arg(prefix + counterText(1), prefix + counterText(kLastCounter)));
 }
 
-QString ProposeMasterCode(const Db& db, MasterCode kind, const QString& name, int year) {
-    return NextFreeCode(db, kind, MasterCodePrefix(kind, name, year));
+QString ProposeMasterCode(const Db& db, MasterCode kind, const QString& name, int year,
+                          const CodeTakenElsewhere& elsewhere) {
+    return NextFreeCode(db, kind, MasterCodePrefix(kind, name, year), elsewhere);
 }
 
 void LockMasterCodeSeries(UnitOfWork& uow, MasterCode kind) { uow.lock({MasterCodeLock(kind)}); }
 
 QString TakeMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
-                       int year) {
+                       int year, const CodeTakenElsewhere& elsewhere) {
     LockMasterCodeSeries(uow, kind);
-    return ProposeMasterCode(db, kind, name, year);
+    return ProposeMasterCode(db, kind, name, year, elsewhere);
 }
 
 QString TakeShownMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,

@@ -7,6 +7,7 @@
 // with TakeMasterCode inside its own transaction, so two workstations saving
 // at the same moment never get the same code.
 #include <QString>
+#include <functional>
 
 #include "db/database.h"
 
@@ -31,18 +32,24 @@ QString MasterCodeColumn(MasterCode kind);
 // leading and trailing blanks). Forms upper-case the name before asking.
 QString MasterCodePrefix(MasterCode kind, const QString& name, int year = 0);
 
+// A code the table does not hold that is taken all the same (a database or
+// folder of that name left on disk); none: only the table counts.
+using CodeTakenElsewhere = std::function<bool(const QString& code)>;
+
 // The lowest free code prefix + "001".."999"; codes compare without letter
 // case. Throws AppError when all 999 codes of the prefix are taken.
-QString NextFreeCode(const Db& db, MasterCode kind, const QString& prefix);
+QString NextFreeCode(const Db& db, MasterCode kind, const QString& prefix,
+                     const CodeTakenElsewhere& elsewhere = {});
 
 // The proposal a form shows (reserves nothing).
-QString ProposeMasterCode(const Db& db, MasterCode kind, const QString& name, int year = 0);
+QString ProposeMasterCode(const Db& db, MasterCode kind, const QString& name, int year = 0,
+                          const CodeTakenElsewhere& elsewhere = {});
 
 // Takes the code inside the caller's transaction: holds the kind's series
 // until the transaction ends, so the caller writes the row before anyone else
 // can take the same code.
 QString TakeMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
-                       int year = 0);
+                       int year = 0, const CodeTakenElsewhere& elsewhere = {});
 // The same, keeping the code the form showed while it is still free and of
 // the name's prefix: the operator gets the code seen, and the save costs one
 // look-up instead of reading every code of the prefix.

@@ -2,6 +2,7 @@
 
 #include "admin/frmAutoBackup.h"
 #include "admin/frmBackup.h"
+#include "admin/frmClosingData.h"
 #include "admin/frmCompactAndRepairDatabase.h"
 #include "admin/frmImgViewer.h"
 #include "admin/frmsysSendyourQuries.h"
@@ -9,7 +10,7 @@
 #include "ui/form_manager_ui.h"
 
 void RegisterAdminForms() {
-    [[maybe_unused]] FormManager& forms = FormManager::instance();
+    FormManager& forms = FormManager::instance();
     // Backups, compaction, support queries and the picture viewer.
     forms.registerForm(QStringLiteral("frmBackup"), [] { return new frmBackup; });
     // The exit backup stands alone: the main window is gone when it shows.
@@ -22,4 +23,7 @@ void RegisterAdminForms() {
                        [] { return new frmsysSendyourQuries; });
     forms.registerForm(
         QStringLiteral("frmImgViewer"), [] { return new frmImgViewer; }, FormPlacement::Owned);
+    // The year-end closing: a window of its own above the disabled main window.
+    forms.registerForm(
+        QStringLiteral("frmClosingData"), [] { return new frmClosingData; }, FormPlacement::Owned);
 }

@@ -283,7 +283,7 @@ CompanyWriteResult WriteCompany(const Db& main, const ServerSettings& settings,
         schema::CreateCompanyDatabase(settings, r.dbName);
         undo.databaseMade = true;
     }
-    const bool newCompany = out.outcome == CompanyWrite::Inserted;
+    const bool newCompany = out.outcome == CompanyWrite::Inserted && options.startingRows;
     const QString cn = QStringLiteral("companyWrite_") + QUuid::createUuid().toString(QUuid::Id128);
     try {
         Db company = OpenDatabase(settings, r.dbName, cn);

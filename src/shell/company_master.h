@@ -66,6 +66,9 @@ struct CompanyWriteOptions {
     // The operator agreed to create the company database when it is missing.
     bool createMissingDatabase = false;
     QString dbNamePrefix = CompanyDbPrefix();
+    // A new company's starting posting accounts and parameters; off where the
+    // caller fills both itself (the next year's company takes the old one's).
+    bool startingRows = true;
 };
 
 enum class CompanyWrite { Inserted, Updated, InstDirExists };

@@ -8,7 +8,7 @@
 #include "ui/form_manager_ui.h"
 
 void RegisterCrmForms() {
-    [[maybe_unused]] FormManager& forms = FormManager::instance();
+    FormManager& forms = FormManager::instance();
     forms.registerForm(QStringLiteral("frmActivityEntry"), [] { return new frmActivityEntry; });
     forms.registerForm(QStringLiteral("frmActivityEnquiry"), [] { return new frmActivityEnquiry; });
     forms.registerForm(QStringLiteral("frmActivityUpdate"), [] { return new frmActivityUpdate; });
