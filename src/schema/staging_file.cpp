@@ -2,9 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 
-#include "schema/schema_engine.h"
 #include "db/app_context.h"
+#include "schema/schema_engine.h"
 
 namespace {
 const QString kStagingFile = QStringLiteral("tempTbl.sqlite");
@@ -18,12 +19,14 @@ std::vector<schema::Table> stagingSet(std::initializer_list<const char*> names) 
 
 QString StagingFilePath() { return QDir(gAppFolder).filePath(kStagingFile); }
 
-QString InstStagingFilePath() {
+QString InstStagingFilePath(const QString& appFolder, const QString& instDir) {
     // The code names a folder: it must not lead outside the application folder.
-    if (!IsSafeDatabaseName(gInstDir))
-        throw DbError(QStringLiteral("Invalid installation code \"%1\"").arg(gInstDir));
-    return QDir(gAppFolder).filePath(gInstDir + QLatin1Char('/') + kStagingFile);
+    if (!IsSafeDatabaseName(instDir))
+        throw DbError(QStringLiteral("Invalid installation code \"%1\"").arg(instDir));
+    return QDir(appFolder).filePath(instDir + QLatin1Char('/') + kStagingFile);
 }
+
+QString InstStagingFilePath() { return InstStagingFilePath(gAppFolder, gInstDir); }
 
 void OpenTempConnection() {
     gTempConn = OpenSqliteFile(StagingFilePath(), kTempConnName, true);
@@ -39,11 +42,14 @@ Db StagingConnection() {
     }
 }
 
-void CheckInstTempDb() {
-    const QString path = InstStagingFilePath();
+void CheckInstTempDb() { CheckInstTempDb(gAppFolder, gInstDir); }
+
+void CheckInstTempDb(const QString& appFolder, const QString& instDir) {
+    const QString path = InstStagingFilePath(appFolder, instDir);
     if (QFileInfo::exists(path)) return;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString cn = QStringLiteral("instStaging");
+    // A name of its own: another thread may make another company's copy at the same time.
+    const QString cn = QStringLiteral("instStaging_") + QUuid::createUuid().toString(QUuid::Id128);
     {
         Db db = OpenSqliteFile(path, cn, true);
         try {

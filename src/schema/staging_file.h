@@ -9,6 +9,8 @@
 QString StagingFilePath();
 // Path of the per-installation copy of gInstDir.
 QString InstStagingFilePath();
+// Path of the per-installation copy of instDir under appFolder.
+QString InstStagingFilePath(const QString& appFolder, const QString& instDir);
 
 // Opens gTempConn on the application folder's staging file, making the file
 // and its tables when missing (the program ships without one).
@@ -19,6 +21,9 @@ Db StagingConnection();
 // Makes sure the per-installation copy exists with LOCALSALE, LOCALSLD and
 // SERV; an existing copy is left alone. gTempConn is not touched.
 void CheckInstTempDb();
+// The same for the given folder and code, leaving the open company's context
+// alone (safe off the screen's thread).
+void CheckInstTempDb(const QString& appFolder, const QString& instDir);
 // CheckInstTempDb, then the application folder's staging tables.
 void CheckTempDb();
 // "True" when the file gTempConn points at has the table (any case).

@@ -115,18 +115,7 @@ void ensureInstDirIndex(const Db& main) {
 // The staging copy of a new company folder, made for the given code without
 // changing the current company's context.
 void makeInstStagingCopy(const QString& appFolder, const QString& instDir) {
-    const QString savedDir = gInstDir, savedFolder = gAppFolder;
-    gInstDir = instDir;
-    gAppFolder = appFolder;
-    try {
-        CheckInstTempDb();
-    } catch (...) {
-        gInstDir = savedDir;
-        gAppFolder = savedFolder;
-        throw;
-    }
-    gInstDir = savedDir;
-    gAppFolder = savedFolder;
+    CheckInstTempDb(appFolder, instDir);
 }
 
 // Undoes the parts of a company made by a save that did not finish.
