@@ -27,7 +27,7 @@ QString InstStagingFilePath() {
 
 void OpenTempConnection() {
     gTempConn = OpenSqliteFile(StagingFilePath(), kTempConnName, true);
-    schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP"}));
+    schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP", "REPORTSLD"}));
 }
 
 Db StagingConnection() {
@@ -65,7 +65,7 @@ void CheckTempDb() {
         OpenTempConnection();
         return;
     }
-    schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP"}));
+    schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP", "REPORTSLD"}));
 }
 
 QString TempTableExists(const QString& table) {

@@ -5,9 +5,12 @@
 #include "reports/frmBillWiseSale.h"
 #include "reports/frmCompanyWiseSale.h"
 #include "reports/frmCustomerWiseSale.h"
+#include "reports/frmCustomizeReports.h"
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
+#include "reports/frmGroupCateegorywiseSaleCompany.h"
+#include "reports/frmGroupCateegorywiseSaleLevel2.h"
 #include "reports/frmItemBillwiseSale.h"
 #include "reports/frmItemLedger.h"
 #include "reports/frmItemWiseSale.h"
@@ -21,8 +24,6 @@
 #include "reports/frmStockInHand.h"
 #include "reports/frmStockReport.h"
 #include "reports/frmStoctReportDetail.h"
-#include "reports/frmGroupCateegorywiseSaleLevel2.h"
-#include "reports/frmGroupCateegorywiseSaleCompany.h"
 #include "reports/frmcustomerwisesales.h"
 #include "ui/form_manager_ui.h"
 
@@ -56,4 +57,7 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmStoctReportDetail"), [] { return new frmStoctReportDetail; });
     forms.registerForm(QStringLiteral("frmGroupCateegorywiseSaleLevel2"), [] { return new frmGroupCateegorywiseSaleLevel2; });
     forms.registerForm(QStringLiteral("frmGroupCateegorywiseSaleCompany"), [] { return new frmGroupCateegorywiseSaleCompany; });
+    // Reports users keep as SELECT statements.
+    forms.registerForm(QStringLiteral("frmCustomizeReports"),
+                       [] { return new frmCustomizeReports; });
 }
