@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -204,7 +205,11 @@ void frmCustomizeReports::layoutControls() {
     main->addWidget(place, 1);
     resize(1100, 650);
 
-    for (QComboBox* c : {txtReportName, txtReportNamenew}) c->lineEdit()->installEventFilter(this);
+    // The box takes the focus for its line edit: both are watched.
+    for (QComboBox* c : {txtReportName, txtReportNamenew}) {
+        c->installEventFilter(this);
+        c->lineEdit()->installEventFilter(this);
+    }
 }
 
 bool frmCustomizeReports::exportAllowed() const {
@@ -245,9 +250,12 @@ void frmCustomizeReports::LoadReport(const QString& name) {
 
 bool frmCustomizeReports::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == txtReportName->lineEdit())
+        // A focus move inside the box (to its line edit) is no leaving.
+        const auto* fe = static_cast<QFocusEvent*>(event);
+        if (fe->reason() == Qt::PopupFocusReason) return QWidget::eventFilter(watched, event);
+        if (watched == txtReportName || watched == txtReportName->lineEdit())
             LoadReport(txtReportName->currentText());
-        else if (watched == txtReportNamenew->lineEdit())
+        else if (watched == txtReportNamenew || watched == txtReportNamenew->lineEdit())
             LoadReport(txtReportNamenew->currentText());
     }
     return QWidget::eventFilter(watched, event);
@@ -284,12 +292,11 @@ void frmCustomizeReports::Command6_Click() {
 }
 
 void frmCustomizeReports::Command7_Click() {
-    const TypedCheck check = CheckTypedQuery(txtQuery->toPlainText(), gCompanyConn.engine());
-    // Placeholders are not SQL yet: the stored text is checked as it will run.
+    // Placeholders are no SQL yet: the text is checked as it will run.
     const BoundReportQuery bound = BindReportPlaceholders(
         txtQuery->toPlainText(), ReportPlaceholderValues{QString(), Today(), Today()},
         gCompanyConn.engine());
-    if (!check.ok() && !CheckTypedQuery(bound.sql, gCompanyConn.engine()).ok()) {
+    if (!CheckTypedQuery(bound.sql, gCompanyConn.engine()).ok()) {
         prompts().tell(kAppTitle, kSelectOnly, Icon::Critical);
         return;
     }

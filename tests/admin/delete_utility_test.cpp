@@ -1,6 +1,8 @@
 #include "admin/delete_utility.h"
 
 #include "admin_fixture.h"
+#include "posting/stock_recompute.h"
+#include "workstations.h"
 
 namespace {
 const QStringList kInventory{"Sld",    "Pur",    "Sale",   "Purr",     "SalR",  "Paym",     "Recv",
@@ -201,4 +203,43 @@ TEST_F(CodeChanges, ACompanyMergeMovesItemsToTheSurvivingName) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Company"), 1);
     ChangeCode(gCompanyConn, ChangeKind::Company, "M1", "M3", CodeChange::Rename);
     EXPECT_EQ(text("SELECT CompCode FROM Company"), "M3");
+}
+
+TEST_F(CodeChanges, AnItemMergeAndStockSavesAtTheSameMomentAgree) {
+    item("I1", "RICE");
+    item("I9", "RICE LOOSE");
+    batch("I1", "B1", 5);
+    batch("I9", "B1", 4);
+    batch("I9", "B7", 2);
+    line("S", "I9", "B1", 1, "S2");
+    // Workstation 0 merges; the others each save stock lines of I1 as a document save does.
+    const QStringList errors = RunWorkstations(
+        inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), 8,
+        [](int w, const Db& co, const Db&) {
+            if (w == 0) {
+                ChangeCode(co, ChangeKind::Item, "I9", "I1", CodeChange::Merge);
+                return;
+            }
+            for (int i = 0; i < 3; ++i)
+                RunAction(co, [&](UnitOfWork&) {
+                    co.exec(
+                        QStringLiteral(
+                            "INSERT INTO Sld (SR, Billno, SrNo, Rec_Type, ICode, Bhno, Qnty, Free) "
+                            "VALUES ('P', ?, ?, 'P', 'I1', 'B1', 1, 0)"),
+                        {QStringLiteral("W%1").arg(w), i + 1});
+                    UpdateDocumentStock(co, QList<QPair<QString, QString>>{
+                                                {QStringLiteral("I1"), QStringLiteral("B1")}});
+                });
+        });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    for (const char* t : {"Product", "Batch", "Sld"})
+        EXPECT_EQ(
+            count(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ICode = 'I9'").arg(QLatin1String(t))),
+            0)
+            << t;
+    // Every batch holds what its opening and lines say: 5 + 4 + 21 purchases - 1 sale.
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'I1' AND Bhno = 'B1'"), 29);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'I1' AND Bhno = 'B7'"), 2);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'I1'"), 31);
 }

@@ -98,8 +98,11 @@ TEST_F(CustomizeReports, SavesByNameAndRefusesABlankOne) {
     EXPECT_EQ(f->txtReportName->count(), 1);
     EXPECT_EQ(f->txtReportNamenew->count(), 1);
     f->txtQuery->clear();
-    f->txtReportName->setEditText("April bills");
-    emit f->txtReportName->activated(0);
+    f->txtRPTName->clear();
+    into(f->txtReportName->lineEdit());
+    type("April bills");
+    press(Qt::Key_Tab);
+    EXPECT_NE(focusName(), "txtReportName");
     EXPECT_EQ(f->txtQuery->toPlainText(), "SELECT Billno, ACNAME FROM Sale WHERE $DATERANGE$");
     EXPECT_EQ(f->txtRPTName->text(), "Bills.rpt");
     EXPECT_TRUE(LayoutProblems(f, CutText::Ignored).isEmpty())
