@@ -877,7 +877,9 @@ ReportTiming rbUserReport(const Db& co, int repeat,
         QSqlQuery q = RawBenchQuery(co, sql, {});
         while (q.next()) ++rawRows;
     };
-    r = RunGuardedNow(co, sql, {}, 0);
+    // The runner keeps its own connection across runs, as a screen's reader does.
+    const GuardedConnection runner(co);
+    r = RunGuarded(runner, sql, {}, 0);
     reference();
     if (r.rows.size() != rawRows)
         throw AppError(QStringLiteral("user report: %1 months, the statement's %2")
@@ -885,7 +887,7 @@ ReportTiming rbUserReport(const Db& co, int repeat,
                            .arg(rawRows));
     say(QStringLiteral("  user report: %1 months").arg(rawRows));
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(rbTimeMs([&] { r = RunGuardedNow(co, sql, {}, 0); }));
+        t.program.push_back(rbTimeMs([&] { r = RunGuarded(runner, sql, {}, 0); }));
         t.reference.push_back(rbTimeMs(reference));
     }
     return t;

@@ -1,6 +1,7 @@
 #include "reports/guarded_query.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QUuid>
 #include <atomic>
 #include <chrono>
@@ -326,44 +327,52 @@ private:
 };
 }  // namespace
 
-GuardedResult RunGuardedNow(const Db& company, const QString& text, const QVariantList& params,
-                            int timeLimitSeconds) {
-    const TypedCheck check = CheckTypedQuery(text, company.engine());
-    if (!check.ok()) throw AppError(check.reason);
-    const QString name =
-        QStringLiteral("guarded_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-    Db db;
-    if (company.isPg()) {
-        QSqlDatabase c = QSqlDatabase::cloneDatabase(company.handle(), name);
-        if (!c.open()) {
-            QSqlDatabase::removeDatabase(name);
-            throw DbError(QStringLiteral("Cannot open the query's connection"), QString());
-        }
-        db = Db(name, Engine::PostgreSQL, company.recordedName());
-    } else {
-        db = GuardedSource(company, name);
+GuardedConnection::GuardedConnection(const Db& company)
+    : name_(QStringLiteral("guarded_%1").arg(QUuid::createUuid().toString(QUuid::Id128))) {
+    if (!company.isPg()) {
+        db_ = GuardedSource(company, name_);
+        return;
     }
-    struct Drop {
-        Db db;
-        QString name;
-        ~Drop() {
-            db.close();
-            db = Db();
-            QSqlDatabase::removeDatabase(name);
-        }
-    } drop{db, name};
+    QSqlDatabase c = QSqlDatabase::cloneDatabase(company.handle(), name_);
+    if (!c.open()) {
+        const QString why = c.lastError().text();
+        c = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw DbError(why, QString());
+    }
+    db_ = Db(name_, Engine::PostgreSQL, company.recordedName());
+}
+
+GuardedConnection::~GuardedConnection() {
+    db_.close();
+    db_ = Db();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+GuardedResult RunGuarded(const GuardedConnection& connection, const QString& text,
+                         const QVariantList& params, int timeLimitSeconds) {
+    const Db& db = connection.db();
+    const TypedCheck check = CheckTypedQuery(text, db.engine());
+    if (!check.ok()) throw AppError(check.reason);
     GuardedResult r;
-    {
-        const CancelToken token = CancelTokenOf(db);
-        ReadTransaction snapshot(db);
-        OwnRead read(db);
-        Watchdog dog(token, timeLimitSeconds);
-        try {
-            r = ReadGuarded(read, check.statement, params, timeLimitSeconds);
-        } catch (const DbError& e) {
-            if (IsCancelled(e)) throw DbError(GuardedTimeLimitText(timeLimitSeconds), e.sqlState());
-            throw;
-        }
+    const CancelToken token = CancelTokenOf(db);
+    ReadTransaction snapshot(db);
+    OwnRead read(db);
+    Watchdog dog(token, timeLimitSeconds);
+    try {
+        r = ReadGuarded(read, check.statement, params, timeLimitSeconds);
+    } catch (const DbError& e) {
+        if (IsCancelled(e)) throw DbError(GuardedTimeLimitText(timeLimitSeconds), e.sqlState());
+        throw;
     }
     return r;
+}
+
+GuardedResult RunGuardedNow(const Db& company, const QString& text, const QVariantList& params,
+                            int timeLimitSeconds) {
+    // The check first: a refused text opens no connection.
+    const TypedCheck check = CheckTypedQuery(text, company.engine());
+    if (!check.ok()) throw AppError(check.reason);
+    const GuardedConnection connection(company);
+    return RunGuarded(connection, text, params, timeLimitSeconds);
 }

@@ -85,8 +85,28 @@ Db GuardedSource(const Db& company, const QString& connectionName);
 GuardedResult ReadGuarded(ReportRead& read, const QString& statement, const QVariantList& params,
                           int timeLimitSeconds);
 
-// Checks and runs a statement on the caller's thread on a read-only
-// connection of its own (tests, benchmarks): throws AppError with the
-// check's reason, DbError with the engine's text.
+// The runner's own connection on the caller's thread, kept for several runs
+// as the screens' reader keeps its own: the company file opened read-only
+// (SQLite) or a second connection to the company database (PostgreSQL).
+class GuardedConnection {
+public:
+    explicit GuardedConnection(const Db& company);
+    ~GuardedConnection();
+    GuardedConnection(const GuardedConnection&) = delete;
+    GuardedConnection& operator=(const GuardedConnection&) = delete;
+    const Db& db() const { return db_; }
+
+private:
+    Db db_;
+    QString name_;
+};
+
+// Checks and runs a statement on the caller's thread on the runner's
+// connection (tests, benchmarks): throws AppError with the check's reason,
+// DbError with the engine's text.
+GuardedResult RunGuarded(const GuardedConnection& connection, const QString& text,
+                         const QVariantList& params = {},
+                         int timeLimitSeconds = GuardedTimeLimitSeconds());
+// The same on a connection opened for this run alone.
 GuardedResult RunGuardedNow(const Db& company, const QString& text, const QVariantList& params = {},
                             int timeLimitSeconds = GuardedTimeLimitSeconds());
