@@ -19,6 +19,7 @@
 #include "reports/daily_sale_purchase.h"
 #include "reports/date_wise_sale.h"
 #include "reports/dump_fast_reports.h"
+#include "reports/guarded_query.h"
 #include "reports/head_wise_sale.h"
 #include "reports/item_bill_wise_sale.h"
 #include "reports/item_wise_lines.h"
@@ -960,6 +961,43 @@ std::vector<ReportTiming> RunProfitBenches(const Db& co, int repeat,
     }
     return out;
 }
+namespace {
+// A user report (typed SQL through the read-only runner: its own connection,
+// the check, a read-only snapshot) against the same statement run directly.
+ReportTiming rbUserReport(const Db& co, int repeat,
+                          const std::function<void(const QString&)>& say) {
+    const QString sql =
+        QStringLiteral(
+            "SELECT %1 AS y, %2 AS m, COUNT(*) AS lines, SUM(COALESCE(Total, 0)) AS total "
+            "FROM Sld GROUP BY %1, %2 ORDER BY 1, 2")
+            .arg(dialect::yearOf(co.engine(), QStringLiteral("Vdate")),
+                 dialect::monthOf(co.engine(), QStringLiteral("Vdate")));
+    ReportTiming t;
+    t.name = QStringLiteral("user report: Sld by month (runner)");
+    t.referenceWhat = QStringLiteral("the same SELECT on the company connection, read raw");
+    GuardedResult r;
+    int rawRows = 0;
+    const auto reference = [&] {
+        rawRows = 0;
+        QSqlQuery q = RawBenchQuery(co, sql, {});
+        while (q.next()) ++rawRows;
+    };
+    // The runner keeps its own connection across runs, as a screen's reader does.
+    const GuardedConnection runner(co);
+    r = RunGuarded(runner, sql, {}, 0);
+    reference();
+    if (r.rows.size() != rawRows)
+        throw AppError(QStringLiteral("user report: %1 months, the statement's %2")
+                           .arg(r.rows.size())
+                           .arg(rawRows));
+    say(QStringLiteral("  user report: %1 months").arg(rawRows));
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(rbTimeMs([&] { r = RunGuarded(runner, sql, {}, 0); }));
+        t.reference.push_back(rbTimeMs(reference));
+    }
+    return t;
+}
+}  // namespace
 
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
                                            const std::function<void(const QString&)>& say) {
@@ -1093,5 +1131,6 @@ std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,
         }
         out.push_back(t);
     }
+    out.push_back(rbUserReport(co, repeat, say));
     return out;
 }

@@ -308,6 +308,31 @@ QList<QVariantList> Db::rows(const QString& sql, const QVariantList& params) con
     });
 }
 
+QList<QVariantList> Db::rowsUpTo(const QString& sql, const QVariantList& params, int maxRows,
+                                 QStringList* columns, bool* more) const {
+    return runPrepared(sql, params, [&](QSqlQuery& q) {
+        const QSqlRecord rec = q.record();
+        if (columns) {
+            columns->clear();
+            for (int i = 0; i < rec.count(); ++i) *columns << rec.fieldName(i);
+        }
+        if (more) *more = false;
+        QList<QVariantList> out;
+        const int width = rec.count();
+        while (q.next()) {
+            if (out.size() >= maxRows) {
+                if (more) *more = true;
+                break;
+            }
+            QVariantList r;
+            r.reserve(width);
+            for (int i = 0; i < width; ++i) r << q.value(i);
+            out << std::move(r);
+        }
+        return out;
+    });
+}
+
 qint64 Db::insertReturning(const QString& sql, const QVariantList& params) const {
     return runPrepared(sql, params, [](QSqlQuery& q) {
         if (!q.next()) throw DbError(QStringLiteral("The new row's identity was not returned"));

@@ -83,6 +83,10 @@ public:
     // Every row, each as its column values: the statement is prepared once per
     // connection and reused, and read whole before this returns.
     QList<QVariantList> rows(const QString& sql, const QVariantList& params = {}) const;
+    // The same reading at most maxRows rows: columns gets the result's column
+    // names, more whether further rows were left unread.
+    QList<QVariantList> rowsUpTo(const QString& sql, const QVariantList& params, int maxRows,
+                                 QStringList* columns, bool* more) const;
     // Schema statements: counted so that callers and tests can see that an
     // up-to-date database gets none.
     void execDdl(const QString& sql) const;

@@ -17,6 +17,15 @@ void moveLines(const Db& db, const QString& icode, const QString& from, const QS
                      {to, icode, from});
 }
 
+void moveLines(const Db& db, const QString& fromItem, const QString& from, const QString& toItem,
+               const QString& to) {
+    for (const char* table : kBatchLineTables)
+        db.execCount(
+            QStringLiteral("UPDATE %1 SET ICode = ?, Bhno = ? WHERE ICode = ? AND Bhno = ?")
+                .arg(QLatin1String(table)),
+            {toItem, to, fromItem, from});
+}
+
 // The stored spelling of the item's batch of that number (compared without case).
 std::optional<QString> storedBatch(const Db& db, const QString& icode, const QString& bhno) {
     const QVariant v = db.scalar(
@@ -89,18 +98,23 @@ BatchChange ChangeBatchNumber(const Db& db, const QString& icode, const QString&
             db.execCount(QStringLiteral("UPDATE Batch SET Bhno = ? WHERE ICode = ? AND Bhno = ?"),
                          {to, code, from});
         } else if (apply && plan == BatchChange::Merge) {
-            const double oldOpening = NullVal(db.scalar(
-                QStringLiteral("SELECT OpQty FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id "
-                               "LIMIT 1"),
-                {code, from}));
-            db.execCount(QStringLiteral("UPDATE Batch SET OpQty = COALESCE(OpQty, 0) + ? WHERE "
-                                        "ICode = ? AND Bhno = ?"),
-                         {oldOpening, code, to});
-            moveLines(db, code, from, to);
-            db.execCount(QStringLiteral("DELETE FROM Batch WHERE ICode = ? AND Bhno = ?"),
-                         {code, from});
+            MergeBatchInto(db, code, from, code, to);
         }
         UpdateDocumentStock(db, {{code, to}});
         return plan;
     });
+}
+
+void MergeBatchInto(const Db& db, const QString& fromItem, const QString& fromBhno,
+                    const QString& toItem, const QString& toBhno) {
+    const double oldOpening = NullVal(db.scalar(
+        QStringLiteral("SELECT OpQty FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
+        {fromItem, fromBhno}));
+    db.execCount(
+        QStringLiteral(
+            "UPDATE Batch SET OpQty = COALESCE(OpQty, 0) + ? WHERE ICode = ? AND Bhno = ?"),
+        {oldOpening, toItem, toBhno});
+    moveLines(db, fromItem, fromBhno, toItem, toBhno);
+    db.execCount(QStringLiteral("DELETE FROM Batch WHERE ICode = ? AND Bhno = ?"),
+                 {fromItem, fromBhno});
 }

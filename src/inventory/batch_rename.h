@@ -43,5 +43,12 @@ BatchChange PlanBatchChange(const Db& db, const QString& icode, const QString& o
 // anything.
 BatchChange ChangeBatchNumber(const Db& db, const QString& icode, const QString& oldBhno,
                               const QString& newBhno, BatchChange asked, bool apply);
+// Merges the batch (fromItem, fromBhno) into the stored batch (toItem,
+// toBhno) inside the caller's action: its opening quantity is added, the
+// lines that name it move, its row is deleted. The stock is the caller's to
+// recompute. The batch screens merge two batches of one item; the item merge
+// of the change utility two items' batches of one number.
+void MergeBatchInto(const Db& db, const QString& fromItem, const QString& fromBhno,
+                    const QString& toItem, const QString& toBhno);
 inline const QString kBatchChangedMeanwhile =
     QStringLiteral("The batches of this item were changed meanwhile; nothing was changed.");

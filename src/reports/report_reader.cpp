@@ -6,6 +6,11 @@ QVariant ReportRead::scalar(const QString& sql, const QVariantList& params) {
     return r.first().first();
 }
 
+QList<QVariantList> ReportRead::rowsUpTo(const QString& sql, const QVariantList& params,
+                                         int maxRows, QStringList* columns, bool* more) {
+    return db().rowsUpTo(sql, params, maxRows, columns, more);
+}
+
 namespace {
 // The caller's own connection and thread: nothing to cancel.
 class DirectReportRead : public ReportRead {

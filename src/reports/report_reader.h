@@ -39,6 +39,10 @@ public:
     // count of rows read. Throws ReportCancelled after a cancel.
     virtual QList<QVariantList> rows(const QString& sql, const QVariantList& params = {}) = 0;
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Like rows(), reading at most maxRows rows with the result's column
+    // names (typed statements, whose columns the program does not know).
+    virtual QList<QVariantList> rowsUpTo(const QString& sql, const QVariantList& params,
+                                         int maxRows, QStringList* columns, bool* more);
     // Rows written so far (phase Writing); throws ReportCancelled after a cancel.
     virtual void writing(int done, int total) = 0;
     virtual bool cancelled() const = 0;

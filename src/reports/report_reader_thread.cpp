@@ -95,6 +95,8 @@ struct ReportReader::Impl {
     void sendCancel();
     void tell(ReportProgress::Phase phase, int done, int total);
     QList<QVariantList> read(const QString& sql, const QVariantList& params);
+    QList<QVariantList> read(const QString& sql, const QVariantList& params,
+                             const std::function<QList<QVariantList>()>& run);
     void throwIfCancelled() const {
         if (cancelRequested.load()) throw ReportCancelled();
     }
@@ -106,6 +108,11 @@ struct ReportReader::Impl {
         const Db& db() const override { return d_.db; }
         QList<QVariantList> rows(const QString& sql, const QVariantList& params) override {
             return d_.read(sql, params);
+        }
+        QList<QVariantList> rowsUpTo(const QString& sql, const QVariantList& params, int maxRows,
+                                     QStringList* columns, bool* more) override {
+            return d_.read(sql, params,
+                           [&] { return d_.db.rowsUpTo(sql, params, maxRows, columns, more); });
         }
         void writing(int done, int total) override {
             d_.throwIfCancelled();
@@ -230,6 +237,11 @@ void ReportReader::Impl::dropConnection() {
 }
 
 QList<QVariantList> ReportReader::Impl::read(const QString& sql, const QVariantList& params) {
+    return read(sql, params, [&] { return db.rows(sql, params); });
+}
+
+QList<QVariantList> ReportReader::Impl::read(const QString&, const QVariantList&,
+                                             const std::function<QList<QVariantList>()>& run) {
     tell(ReportProgress::Phase::Statement, 0, 0);
     {
         QMutexLocker l(&statementMutex);
@@ -238,7 +250,7 @@ QList<QVariantList> ReportReader::Impl::read(const QString& sql, const QVariantL
     }
     QList<QVariantList> rows;
     try {
-        rows = db.rows(sql, params);
+        rows = run();
     } catch (const DbError& e) {
         {
             QMutexLocker l(&statementMutex);

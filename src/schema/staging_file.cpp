@@ -30,7 +30,7 @@ QString InstStagingFilePath() { return InstStagingFilePath(gAppFolder, gInstDir)
 
 void OpenTempConnection() {
     gTempConn = OpenSqliteFile(StagingFilePath(), kTempConnName, true);
-    schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP"}));
+    schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP", "REPORTSLD"}));
 }
 
 Db StagingConnection() {
@@ -71,7 +71,7 @@ void CheckTempDb() {
         OpenTempConnection();
         return;
     }
-    schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP"}));
+    schema::EnsureTables(gTempConn, stagingSet({"LOCALSALE", "LOCALSLD", "TEMPREP", "REPORTSLD"}));
 }
 
 QString TempTableExists(const QString& table) {

@@ -84,7 +84,13 @@ std::vector<Table> stagingTables() {
     // The per-installation copy's extra table, in the header row's layout.
     Table serv = sale;
     serv.name = QStringLiteral("SERV");
-    return {sale, sld, rep, serv};
+
+    // One row per row of a user report's result, column k in Colk.
+    Table userRep{"REPORTSLD", Store::Staging, {}};
+    add(userRep, {{"BILLNO", 50}});
+    for (int k = 1; k <= 60; ++k)
+        userRep.columns.push_back(T(QStringLiteral("Col%1").arg(k).toLatin1().constData(), 250));
+    return {sale, sld, rep, serv, userRep};
 }
 
 }  // namespace schema

@@ -4,7 +4,11 @@
 #include "admin/frmBackup.h"
 #include "admin/frmClosingData.h"
 #include "admin/frmCompactAndRepairDatabase.h"
+#include "admin/frmDeleteUtility.h"
+#include "admin/frmDeleterecordwithcategory.h"
 #include "admin/frmImgViewer.h"
+#include "admin/frmVerifyRecords.h"
+#include "admin/frmqueryAnalyzer.h"
 #include "admin/frmsysSendyourQuries.h"
 #include "shell/company_forms_ui.h"
 #include "ui/form_manager_ui.h"
@@ -26,4 +30,10 @@ void RegisterAdminForms() {
     // The year-end closing: a window of its own above the disabled main window.
     forms.registerForm(
         QStringLiteral("frmClosingData"), [] { return new frmClosingData; }, FormPlacement::Owned);
+    // Query window, record verification, delete and merge utilities.
+    forms.registerForm(QStringLiteral("frmqueryAnalyzer"), [] { return new frmqueryAnalyzer; });
+    forms.registerForm(QStringLiteral("frmVerifyRecords"), [] { return new frmVerifyRecords; });
+    forms.registerForm(QStringLiteral("frmDeleteUtility"), [] { return new frmDeleteUtility; });
+    forms.registerForm(QStringLiteral("frmDeleterecordwithcategory"),
+                       [] { return new frmDeleterecordwithcategory; });
 }

@@ -294,7 +294,8 @@ QList<MenuArray> buildArrays() {
                   {11, "View log", open("frmViewLog")}});
     // The button menu had no opener; its item sits in an array of its own so
     // that no rights index moves.
-    all << array(kButtonMenuArray, {{0, "Button Menu", open("frmMain")}});
+    all << array(kButtonMenuArray, {{0, "Button Menu", open("frmMain")},
+                                    {1, "Verify Records", open("frmVerifyRecords")}});
     all << array("Submitprob",
                  {{0, "Download 'Varn' Latest Version ", of(CommandKind::DownloadUpdate)},
                   {1, "Send your queries", open("frmsysSendyourQuries")}});

@@ -5,6 +5,7 @@
 #include "reports/frmBillWiseSale.h"
 #include "reports/frmCompanyWiseSale.h"
 #include "reports/frmCustomerWiseSale.h"
+#include "reports/frmCustomizeReports.h"
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
@@ -75,4 +76,7 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmPurchaseSaleReport"), [] { return new frmPurchaseSaleReport; });
     forms.registerForm(QStringLiteral("frmSupplierItemWisePurchase"),
                        [] { return new frmSupplierItemWisePurchase; });
+    // Reports users keep as SELECT statements.
+    forms.registerForm(QStringLiteral("frmCustomizeReports"),
+                       [] { return new frmCustomizeReports; });
 }

@@ -201,6 +201,7 @@ const Row kMenu[] = {
     {"MENU_UTILITY", 10, "Label Printing", ""},
     {"MENU_UTILITY", 11, "View log", "frmViewLog"},
     {"mnuButtonMenu", 0, "Button Menu", "frmMain"},
+    {"mnuButtonMenu", 1, "Verify Records", "frmVerifyRecords"},
     {"Submitprob", 0, "Download 'Varn' Latest Version ", "*UPDATE"},
     {"Submitprob", 1, "Send your queries", "frmsysSendyourQuries"},
 };
