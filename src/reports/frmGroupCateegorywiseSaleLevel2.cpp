@@ -1,6 +1,7 @@
 #include "reports/frmGroupCateegorywiseSaleLevel2.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 

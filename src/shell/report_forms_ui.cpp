@@ -8,6 +8,9 @@
 #include "reports/frmDailySalePurchaseReport.h"
 #include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
+#include "reports/frmExpiryReports.h"
+#include "reports/frmGroupCateegorywiseSaleCompany.h"
+#include "reports/frmGroupCateegorywiseSaleLevel2.h"
 #include "reports/frmItemBillwiseSale.h"
 #include "reports/frmItemLedger.h"
 #include "reports/frmItemWiseSale.h"
@@ -18,11 +21,11 @@
 #include "reports/frmMonthlySale.h"
 #include "reports/frmPerformaReport.h"
 #include "reports/frmReportforAutoPurchaseSheet.h"
+#include "reports/frmStkSearch.h"
 #include "reports/frmStockInHand.h"
 #include "reports/frmStockReport.h"
 #include "reports/frmStoctReportDetail.h"
-#include "reports/frmGroupCateegorywiseSaleLevel2.h"
-#include "reports/frmGroupCateegorywiseSaleCompany.h"
+#include "reports/frmStyleSizeStockReports.h"
 #include "reports/frmcustomerwisesales.h"
 #include "ui/form_manager_ui.h"
 
@@ -56,4 +59,8 @@ void RegisterReportForms() {
     forms.registerForm(QStringLiteral("frmStoctReportDetail"), [] { return new frmStoctReportDetail; });
     forms.registerForm(QStringLiteral("frmGroupCateegorywiseSaleLevel2"), [] { return new frmGroupCateegorywiseSaleLevel2; });
     forms.registerForm(QStringLiteral("frmGroupCateegorywiseSaleCompany"), [] { return new frmGroupCateegorywiseSaleCompany; });
+    forms.registerForm(QStringLiteral("frmStkSearch"), [] { return new frmStkSearch; });
+    forms.registerForm(QStringLiteral("frmExpiryReports"), [] { return new frmExpiryReports; });
+    forms.registerForm(QStringLiteral("frmStyleSizeStockReports"),
+                       [] { return new frmStyleSizeStockReports; });
 }
