@@ -19,7 +19,8 @@ void expiryColumns(ReportGrid& grid) {
          QStringLiteral("Qty"), QStringLiteral("Amount"), QStringLiteral("Mfg"),
          QStringLiteral("Exp"), QStringLiteral("PARTY CODE"), QStringLiteral("ENTRY NO")},
         1);
-    const int widths[] = {1500, 3200, 1200, 1100, 1000, 1000, 1100, 1250, 1250, 1250, 1250, 1250};
+    // Wide enough for the headings in the program's font.
+    const int widths[] = {1500, 3200, 1200, 1400, 1000, 1000, 1100, 1250, 1250, 1250, 1500, 1500};
     for (int c = 1; c < kExpiryCols; ++c) grid.column(c).width = widths[c - 1];
     for (int c : {1, 2, 3, 4, 6}) grid.column(c).align = CellAlign::Left;
 }

@@ -19,6 +19,7 @@
 #include "db/app_error.h"
 #include "masters/item_list_model.h"
 #include "posting/stock_recompute.h"
+#include "ui/enter_as_tab_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
 #include "ui/named_controls_ui.h"
@@ -93,7 +94,6 @@ void frmStkSearch::layoutControls() {
     model_ = new ItemListModel(gCompanyConn, ItemSearchSpec(SearchMatch::ByName), this);
     Lv1 = new QTableView(this);
     Lv1->setObjectName(QStringLiteral("Lv1"));
-    Lv1->setModel(model_);
     Lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Lv1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -133,6 +133,9 @@ ItemListSpec frmStkSearch::chosenSpec() const {
 
 void frmStkSearch::LoadSearch() {
     if (reUpdating_) return;
+    // The list stays empty until the first search: a view reads its model's
+    // first page as soon as it shows.
+    if (!Lv1->model()) Lv1->setModel(model_);
     if (OpBatch->isChecked())
         LoadBatchSearch();
     else
@@ -238,7 +241,7 @@ void frmStkSearch::keyPressEvent(QKeyEvent* event) {
         cancel_ = true;
         return;
     }
-    QWidget::keyPressEvent(event);
+    if (!HandleEnterAsTab(this, event)) QWidget::keyPressEvent(event);
 }
 
 void frmStkSearch::closeEvent(QCloseEvent* event) {

@@ -31,7 +31,7 @@ public:
     QPushButton* cmdClose = nullptr;
     QPushButton* cmdCancel = nullptr;  // stops a running recompute
     QProgressBar* PB1 = nullptr;
-    QTableView* Lv1 = nullptr;
+    QTableView* Lv1 = nullptr;  // without a model until the first search
 
     ItemListModel* model() const { return model_; }
     bool reUpdating() const { return reUpdating_; }

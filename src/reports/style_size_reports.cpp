@@ -38,12 +38,12 @@ void lineColumns(ReportGrid& grid, bool sale) {
                            {"ICODE", 1000, true},
                            {"IName", 3000, true}};
     if (sale) cols << GridCol{"Category", 3000, true} << GridCol{"Brand", 3000, true};
-    cols << GridCol{"BarCode", 1200, true} << GridCol{"Batch/Style", 1100, true}
+    cols << GridCol{"BarCode", 1200, true} << GridCol{"Batch/Style", 1400, true}
          << GridCol{"Colour", 1000, false} << GridCol{"Size", 1000, false}
          << GridCol{"Qty", 1100, false} << GridCol{"Rate", 1200, false}
          << GridCol{"Amount", 1250, false} << GridCol{"Mfg", 1050, false}
          << GridCol{"Exp", 1050, false};
-    if (sale) cols << GridCol{"PARTY CODE", 1050, false} << GridCol{"PUR BILLNO", 1050, false};
+    if (sale) cols << GridCol{"PARTY CODE", 1500, false} << GridCol{"PUR BILLNO", 1500, false};
     setColumns(grid, sale ? 20 : 15, cols);
 }
 
@@ -52,8 +52,8 @@ void stockColumns(ReportGrid& grid) {
                {{"ICode", 1500, false},
                 {"IName", 3200, true},
                 {"Category", 1500, true},
-                {"Brand / Company", 1500, true},
-                {"Batch/Style", 1100, true},
+                {"Brand / Company", 2100, true},
+                {"Batch/Style", 1400, true},
                 {"Barcode", 1100, true},
                 {"Colour", 1000, false},
                 {"Size", 1000, true},
