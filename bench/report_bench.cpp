@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "db/dialect.h"
+#include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
 #include "posting/stock_recompute.h"
 #include "purchase_analysis_bench.h"
@@ -19,6 +20,7 @@
 #include "reports/daily_sale_purchase.h"
 #include "reports/date_wise_sale.h"
 #include "reports/dump_fast_reports.h"
+#include "reports/expiry_lists.h"
 #include "reports/guarded_query.h"
 #include "reports/head_wise_sale.h"
 #include "reports/item_bill_wise_sale.h"
@@ -35,6 +37,8 @@
 #include "reports/salesman_wise_sale.h"
 #include "reports/stock_in_hand.h"
 #include "reports/stock_movement.h"
+#include "reports/stock_search.h"
+#include "reports/style_size_reports.h"
 #include "reports/trading_account.h"
 #include "reports/value_movement.h"
 #include "schema/company_views.h"
@@ -999,6 +1003,127 @@ ReportTiming rbUserReport(const Db& co, int repeat,
 }
 }  // namespace
 
+// --- The batch lists -------------------------------------------------------------------
+
+// Keystrokes of the stock search and the Shows of the expiry and style lists,
+// each against a hand-written statement read raw. A third of the batches get
+// an expiry text and a style, colour and size first.
+std::vector<ReportTiming> rbBatchLists(const Db& co, int repeat,
+                                       const std::function<void(const QString&)>& say) {
+    std::vector<ReportTiming> out;
+    const QDate day = rbStockDay(co);
+    co.execCount(
+        QStringLiteral("UPDATE Batch SET EXP = ?, STYLE = 'ST', Colour = 'RED', SSize = 'M' "
+                       "WHERE id % 3 = 0"),
+        {day.addDays(-40).toString(QStringLiteral("dd/MM/yyyy"))});
+    const Engine e = co.engine();
+    auto run = [&](const QString& name, const std::function<void()>& program, const QString& refSql,
+                   const QVariantList& refParams, const QString& what) {
+        ReportTiming t;
+        t.name = name;
+        t.referenceWhat = what;
+        QList<QPair<QString, QVariantList>> sent;
+        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+            sent.append({sql, params});
+        });
+        program();
+        Db::setStatementObserver(nullptr);
+        say(QStringLiteral("  %1: %2 statements; plans:").arg(name).arg(sent.size()));
+        PrintStatementPlans(co, sent, say);
+        say(QStringLiteral("  plan of the hand-written statement:"));
+        PrintStatementPlans(co, {{refSql, refParams}}, say);
+        const auto reference = rbRawReader(co, refSql, refParams);
+        for (int i = 0; i < repeat; ++i) {
+            t.program.push_back(rbTimeMs(program));
+            t.reference.push_back(rbTimeMs(reference));
+        }
+        out.push_back(t);
+    };
+    // The batch view: the first page and the caption's total.
+    for (const QString& text : {QStringLiteral("a"), QString()}) {
+        QString where;
+        QVariantList params;
+        if (!text.isEmpty()) {
+            where =
+                QStringLiteral(" WHERE %1 OR %2 OR %3 OR %4 OR lower(CAST(Bhno AS TEXT)) LIKE ?")
+                    .arg(dialect::textRangeSql(e, QStringLiteral("IName")),
+                         dialect::textRangeSql(e, QStringLiteral("COMPANY")),
+                         dialect::textRangeSql(e, QStringLiteral("STYLE")),
+                         dialect::textRangeSql(e, QStringLiteral("LotNo")));
+            for (int i = 0; i < 4; ++i) params << dialect::textPrefixValues(text);
+            params << QStringLiteral("%a%");
+        }
+        const QString ref =
+            QStringLiteral(
+                "SELECT b.*, s.t FROM (SELECT * FROM Batch%1 ORDER BY %2, id LIMIT 200) b, "
+                "(SELECT SUM(PRate * CurQty) AS t FROM Batch%1) s")
+                .arg(where, dialect::textKey(e, QStringLiteral("IName")));
+        run(
+            QStringLiteral("stock search batch keystroke \"%1\"").arg(text),
+            [&co, text] {
+                ItemListModel m(co, BatchSearchSpec(SearchMatch::ByName, SearchRate::Purchase));
+                m.setFilter(text);
+                BatchStockValueTotal(m);
+            },
+            ref, params + params,
+            QStringLiteral("the filter's first 200 batches by (IName, id) and its SUM"));
+    }
+    run(
+        QStringLiteral("stock search item keystroke \"a\""),
+        [&co] {
+            ItemListModel m(co, ItemSearchSpec(SearchMatch::ByName));
+            m.setFilter(QStringLiteral("a"));
+        },
+        QStringLiteral(
+            "SELECT p.ICode, p.IName, (SELECT SUM(CurQty) FROM Batch WHERE Batch.ICode = p.ICode) "
+            "FROM Product p WHERE %1 OR %2 OR %3 ORDER BY %4, p.id LIMIT 200")
+            .arg(dialect::textRangeSql(e, QStringLiteral("p.IName")),
+                 dialect::textRangeSql(e, QStringLiteral("p.IGroup")),
+                 dialect::textRangeSql(e, QStringLiteral("p.Company")),
+                 dialect::textKey(e, QStringLiteral("p.IName"))),
+        dialect::textPrefixValues(QStringLiteral("a")) +
+            dialect::textPrefixValues(QStringLiteral("a")) +
+            dialect::textPrefixValues(QStringLiteral("a")),
+        QStringLiteral("the filter's first 200 items with their batches' stock"));
+
+    const QString batchRef =
+        QStringLiteral(
+            "SELECT b.*, COALESCE(b.OpQty, 0) + COALESCE(s.q, 0), s.pt, s.pq FROM Batch b "
+            "LEFT JOIN (SELECT ICode, Bhno, SUM(%1) AS q, SUM(CASE WHEN Rec_Type = 'P' "
+            "THEN Total END) AS pt, SUM(CASE WHEN Rec_Type = 'P' THEN Qnty END) AS pq "
+            "FROM Sld GROUP BY ICode, Bhno) s ON s.ICode = b.ICode AND s.Bhno = b.Bhno "
+            "ORDER BY b.ICode, b.Bhno")
+            .arg(StockLineQtySql(e));
+    ReportCriteria months;
+    months.from = day.addDays(-90);
+    months.upto = day;
+    run(
+        QStringLiteral("expiry list over three months (LoadExpiryReport)"),
+        [&co, months] { RunReportNow(LoadExpiryReport, months, co); }, batchRef, {},
+        QStringLiteral("Batch with its lines grouped, one statement read raw"));
+    run(
+        QStringLiteral("batch stock, no filter (LoadBatchStock)"),
+        [&co, months] { RunReportNow(LoadBatchStock, months, co); }, batchRef, {},
+        QStringLiteral("Batch with its lines grouped, one statement read raw"));
+    run(
+        QStringLiteral("style stock view, no filter (LoadStyleSizeStock)"),
+        [&co, months] { RunReportNow(LoadStyleSizeStock, months, co); }, batchRef, {},
+        QStringLiteral("Batch with its lines grouped, one statement read raw"));
+    ReportCriteria days30;
+    days30.from = day.addDays(-29);
+    days30.upto = day;
+    run(
+        QStringLiteral("style sale list over 30 days (LoadStyleSizeSale)"),
+        [&co, days30] { RunReportNow(LoadStyleSizeSale, days30, co); },
+        QStringLiteral(
+            "SELECT l.*, b.STYLE, b.PCode, p.IGroup FROM Sld l LEFT JOIN Batch b ON b.ICode = "
+            "l.ICode AND b.Bhno = l.Bhno LEFT JOIN Product p ON p.ICode = b.ICode WHERE "
+            "l.Rec_Type = 'S' AND l.Vdate >= ? AND l.Vdate <= ? ORDER BY l.Billno, l.id"),
+        {SqlDateParam(days30.from), SqlDateParam(days30.upto)},
+        QStringLiteral("the period's sale lines with batch and item joined, read raw"));
+    return out;
+}
+
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
                                            const std::function<void(const QString&)>& say) {
     std::vector<ReportTiming> out;
@@ -1008,6 +1133,7 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
     for (ReportTiming& t : rbDocumentRegisters(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbStock(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : rbMovement(co, repeat, say)) out.push_back(std::move(t));
+    for (ReportTiming& t : rbBatchLists(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : RunPurchaseAnalysisBenches(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : RunProfitBenches(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : RunDumpFastBenches(co, repeat, say)) out.push_back(std::move(t));

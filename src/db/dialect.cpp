@@ -146,6 +146,15 @@ QString amountText(Engine e, const QString& column) {
                ? QStringLiteral("printf('%.2f', ROUND(%1, 2) + 0.0)").arg(column)
                : QStringLiteral("CAST(ROUND(CAST(%1 AS numeric), 2) AS text)").arg(column);
 }
+QString numberText(Engine e, const QString& column) {
+    // SQLite writes a whole real as "130.0"; PostgreSQL's float text is already plain.
+    return e == Engine::SQLite
+               ? QStringLiteral(
+                     "CASE WHEN %1 = CAST(%1 AS INTEGER) THEN CAST(CAST(%1 AS INTEGER) "
+                     "AS TEXT) ELSE CAST(%1 AS TEXT) END")
+                     .arg(column)
+               : QStringLiteral("CAST(CAST(%1 AS double precision) AS text)").arg(column);
+}
 }  // namespace dialect
 
 namespace dialect {

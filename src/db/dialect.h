@@ -46,6 +46,9 @@ QString asText(Engine e, const QString& column);
 // from zero on its decimal value, never "-0.00": the same text on both
 // engines, whatever each makes of a double.
 QString amountText(Engine e, const QString& column);
+// A number column as plain-number text ("130", "130.5"): no trailing ".0",
+// the same text on both engines.
+QString numberText(Engine e, const QString& column);
 }  // namespace dialect
 
 namespace dialect {

@@ -10,58 +10,82 @@
 
 namespace {
 
-const schema::Column& productColumnDef(const QString& name) {
-    static const schema::Table* t =
-        schema::findTable(schema::Store::Company, QStringLiteral("Product"));
+const schema::Column& columnDef(const QString& table, const QString& name) {
+    const schema::Table* t = schema::findTable(schema::Store::Company, table);
     if (t)
         for (const schema::Column& c : t->columns)
             if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c;
-    throw AppError(QStringLiteral("Product has no column ") + name);
+    throw AppError(table + QStringLiteral(" has no column ") + name);
 }
 
-// The Product column of that name, spelled as the catalogue spells it; names
+// The table's column of that name, spelled as the catalogue spells it; names
 // outside the table never reach SQL text.
-QString productColumn(const QString& name) { return productColumnDef(name).name; }
+QString tableColumn(const QString& table, const QString& name) {
+    return columnDef(table, name).name;
+}
 
-bool isText(const QString& column) { return productColumnDef(column).type == schema::ColType::Text; }
+bool isText(const QString& table, const QString& column) {
+    return columnDef(table, column).type == schema::ColType::Text;
+}
+
+// The table's name as the catalogue spells it (the lists know two).
+QString tableName(const ItemListSpec& spec) {
+    const schema::Table* t = schema::findTable(schema::Store::Company, spec.table);
+    if (!t) throw AppError(QStringLiteral("No table ") + spec.table);
+    return t->name;
+}
 
 // Does a catalogue index serve a prefix or key look-up of the column?
-bool searchIndexed(const QString& column) {
+bool searchIndexed(const QString& table, const QString& column) {
     for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
         if (ix.form != dialect::IndexForm::Plain &&
-            ix.table.compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0 &&
+            ix.table.compare(table, Qt::CaseInsensitive) == 0 &&
             ix.columns.first().compare(column, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-QString columnExpression(const ItemListColumn& c) {
+QString columnExpression(const QString& table, const ItemListColumn& c) {
+    const bool product = table.compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0;
+    auto batchSum = [&](const char* column, bool zero) {
+        const QString sum =
+            QStringLiteral("(SELECT SUM(Batch.%1) FROM Batch WHERE Batch.ICode = %2.ICode)")
+                .arg(QLatin1String(column), table);
+        return zero ? QStringLiteral("COALESCE(") + sum + QStringLiteral(", 0)") : sum;
+    };
     switch (c.source) {
         case ItemListColumn::Source::BatchOpeningSum:
-            return QStringLiteral(
-                "COALESCE((SELECT SUM(Batch.OpQty) FROM Batch WHERE Batch.ICode = Product.ICode), 0)");
+            return batchSum("OpQty", true);
         case ItemListColumn::Source::BatchCurrentSum:
-            return QStringLiteral(
-                "COALESCE((SELECT SUM(Batch.CurQty) FROM Batch WHERE Batch.ICode = Product.ICode), 0)");
+            return batchSum("CurQty", !c.emptyWithoutBatches);
+        case ItemListColumn::Source::StockValue: {
+            const QString stock = product ? batchSum("CurQty", true)
+                                          : QStringLiteral("COALESCE(%1.CurQty, 0)").arg(table);
+            return QStringLiteral("%1.%2 * %3").arg(table, tableColumn(table, c.field), stock);
+        }
+        case ItemListColumn::Source::Blank:
+            return QStringLiteral("NULL");
         case ItemListColumn::Source::Field:
             break;
     }
-    return QStringLiteral("Product.") + productColumn(c.field);
+    return table + QLatin1Char('.') + tableColumn(table, c.field);
 }
 
 // Does an index serve the field's match on its own?
-bool servedAlone(const ItemFilterField& f) {
-    return f.match != ItemMatch::Contains && isText(f.field) && searchIndexed(f.field);
+bool servedAlone(const QString& table, const ItemFilterField& f) {
+    return f.match != ItemMatch::Contains && isText(table, f.field) &&
+           searchIndexed(table, f.field);
 }
 
 // One filter field's condition. Prefix and key matches on a text column are
 // ranges and equalities on its key, which an index serves and which answer as
 // a LIKE on the column does; the rest lower both sides and use LIKE.
-QString termOf(Engine e, const ItemFilterField& f) {
-    const QString name = productColumn(f.field);
-    const QString col = QStringLiteral("Product.") + name;
-    if (f.match == ItemMatch::BeginsWith && isText(name)) return dialect::textRangeSql(e, col);
-    if (f.match == ItemMatch::Equals && servedAlone(f))
+QString termOf(Engine e, const QString& table, const ItemFilterField& f) {
+    const QString name = tableColumn(table, f.field);
+    const QString col = table + QLatin1Char('.') + name;
+    if (f.match == ItemMatch::BeginsWith && isText(table, name))
+        return dialect::textRangeSql(e, col);
+    if (f.match == ItemMatch::Equals && servedAlone(table, f))
         return dialect::textKey(e, col) + QStringLiteral(" = ") + dialect::textKeyValue(e);
     if (f.match == ItemMatch::Equals) return col + QStringLiteral(" = ?");
     return LikeSql(e, QStringLiteral("lower(CAST(") + col + QStringLiteral(" AS TEXT))"))
@@ -69,10 +93,10 @@ QString termOf(Engine e, const ItemFilterField& f) {
 }
 
 // The values of termOf's condition for a typed text.
-QVariantList termValues(const ItemFilterField& f, const QString& text) {
+QVariantList termValues(const QString& table, const ItemFilterField& f, const QString& text) {
     switch (f.match) {
         case ItemMatch::BeginsWith:
-            if (isText(f.field)) return dialect::textPrefixValues(text);
+            if (isText(table, f.field)) return dialect::textPrefixValues(text);
             return {LikePattern(text, LikeMatch::StartsWith)};
         case ItemMatch::Contains:
             return {LikePattern(text, LikeMatch::Contains)};
@@ -90,10 +114,11 @@ QString anyOf(const QStringList& terms) {
 
 QString ItemFilterCondition(Engine e, const ItemListSpec& spec, const QString& text, QVariantList& params) {
     if (text.trimmed().isEmpty() || spec.filterFields.isEmpty()) return QString();
+    const QString table = tableName(spec);
     QStringList terms;
     for (const ItemFilterField& f : spec.filterFields) {
-        terms << termOf(e, f);
-        params << termValues(f, text);
+        terms << termOf(e, table, f);
+        params << termValues(table, f, text);
     }
     return anyOf(terms);
 }
@@ -106,6 +131,7 @@ ItemListModel::ItemListModel(const Db& db, ItemListSpec spec, QObject* parent)
 void ItemListModel::setSpec(ItemListSpec spec) {
     spec_ = std::move(spec);
     orderColumn_ = spec_.orderBy;
+    orderComputed_ = -1;
     descending_ = false;
     statements_.clear();
     restart();
@@ -136,17 +162,26 @@ void ItemListModel::restart() {
     endResetModel();
 }
 
+QString ItemListModel::orderSql() const {
+    const QString table = tableName(spec_);
+    if (orderComputed_ >= 0) return columnExpression(table, spec_.columns[orderComputed_]);
+    if (orderColumn_.isEmpty()) return QString();
+    return table + QLatin1Char('.') + tableColumn(table, orderColumn_);
+}
+
 QString ItemListModel::selectSql() const {
-    QStringList cols{QStringLiteral("Product.ICode")};
-    for (const ItemListColumn& c : spec_.columns) cols << columnExpression(c);
-    cols << (orderColumn_.isEmpty() ? QStringLiteral("NULL")
-                                    : QStringLiteral("Product.") + productColumn(orderColumn_))
-         << QStringLiteral("Product.id");
-    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM Product");
+    const QString table = tableName(spec_);
+    QStringList cols{table + QStringLiteral(".ICode")};
+    for (const ItemListColumn& c : spec_.columns) cols << columnExpression(table, c);
+    const QString order = orderSql();
+    cols << (order.isEmpty() ? QStringLiteral("NULL") : order) << table + QStringLiteral(".id");
+    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+           table;
 }
 
 QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     if (exhausted_) return {};
+    const QString table = tableName(spec_);
     const bool filtered = !filter_.trimmed().isEmpty() && !spec_.filterFields.isEmpty();
     // Each match an index serves is read on its own, a page of it in the
     // list's order, and the pages are merged; the other matches share one.
@@ -154,7 +189,7 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     if (filtered) {
         QList<int> rest;
         for (int i = 0; i < spec_.filterFields.size(); ++i) {
-            if (servedAlone(spec_.filterFields[i]))
+            if (servedAlone(table, spec_.filterFields[i]))
                 branches << QList<int>{i};
             else
                 rest << i;
@@ -170,14 +205,14 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     if (!rows_.isEmpty()) {
         const QVector<QVariant>& last = rows_.last();
         const QVariant value = last[last.size() - 2];
-        after = !orderColumn_.isEmpty() && !value.isNull() ? After::Value : After::Null;
+        after = !orderSql().isEmpty() && !value.isNull() ? After::Value : After::Null;
         if (after == After::Value) afterValues << value;
         afterValues << last[last.size() - 1];
     }
 
     QVariantList params;
     auto addValues = [&](const QList<int>& fields) {
-        for (int i : fields) params << termValues(spec_.filterFields[i], filter_);
+        for (int i : fields) params << termValues(table, spec_.filterFields[i], filter_);
     };
     if (merged) {
         for (const QList<int>& b : branches) {
@@ -204,13 +239,18 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
 QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merged, bool limited,
                                     int after) const {
     const Engine e = db_.engine();
+    const QString table = tableName(spec_);
+    const QString idSql = table + QStringLiteral(".id");
     // The order: the column's key (Nulls first, or last when descending), then
     // the row's id, so that ties keep one fixed order on both engines and a
-    // page starts right after the last row shown.
-    const QString column = orderColumn_.isEmpty() ? QString() : productColumn(orderColumn_);
-    const QString columnSql = QStringLiteral("Product.") + column;
-    const bool textOrder = !column.isEmpty() && isText(column);
-    const QString key = column.isEmpty() ? QString() : textOrder ? dialect::textKey(e, columnSql) : columnSql;
+    // page starts right after the last row shown. A computed column orders by
+    // its value.
+    const QString columnSql = orderSql();
+    const bool textOrder =
+        orderComputed_ < 0 && !orderColumn_.isEmpty() && isText(table, orderColumn_);
+    const QString key = columnSql.isEmpty() ? QString()
+                        : textOrder         ? dialect::textKey(e, columnSql)
+                                            : columnSql;
     auto orderBy = [&](const QString& keySql, const QString& idSql) {
         if (keySql.isEmpty()) return idSql + (descending_ ? QStringLiteral(" DESC") : QString());
         return descending_ ? keySql + QStringLiteral(" DESC NULLS LAST, ") + idSql + QStringLiteral(" DESC")
@@ -221,41 +261,43 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
     QString afterSql;
     const QString cmp = descending_ ? QStringLiteral("<") : QStringLiteral(">");
     if (after != 0 && key.isEmpty()) {
-        afterSql = QStringLiteral("Product.id ") + cmp + QStringLiteral(" ?");
+        afterSql = idSql + QLatin1Char(' ') + cmp + QStringLiteral(" ?");
     } else if (after == 1) {
-        afterSql = descending_ ? QStringLiteral("(%1 IS NULL AND Product.id < ?)").arg(columnSql)
-                               : QStringLiteral("((%1 IS NULL AND Product.id > ?) OR %1 IS NOT NULL)")
-                                     .arg(columnSql);
+        afterSql = descending_ ? QStringLiteral("(%1 IS NULL AND %2 < ?)").arg(columnSql, idSql)
+                               : QStringLiteral("((%1 IS NULL AND %2 > ?) OR %1 IS NOT NULL)")
+                                     .arg(columnSql, idSql);
     } else if (after == 2) {
-        afterSql = QStringLiteral("(%1, Product.id) %2 (%3, ?)")
-                       .arg(key, cmp, textOrder ? dialect::textKeyValue(e) : QStringLiteral("?"));
+        afterSql =
+            QStringLiteral("(%1, %2) %3 (%4, ?)")
+                .arg(key, idSql, cmp, textOrder ? dialect::textKeyValue(e) : QStringLiteral("?"));
         if (descending_) afterSql = QStringLiteral("(%1 OR %2 IS NULL)").arg(afterSql, columnSql);
     }
 
     auto termsOf = [&](const QList<int>& fields) {
         QStringList out;
-        for (int i : fields) out << termOf(e, spec_.filterFields[i]);
+        for (int i : fields) out << termOf(e, table, spec_.filterFields[i]);
         return out;
     };
     QString sql = selectSql();
     if (merged) {
         QStringList pages;
         for (const QList<int>& b : branches) {
-            QString inner = QStringLiteral("SELECT Product.id AS id") +
-                            (key.isEmpty() ? QString() : QStringLiteral(", ") + key + QStringLiteral(" AS k")) +
-                            QStringLiteral(" FROM Product WHERE ") + anyOf(termsOf(b));
+            QString inner =
+                QStringLiteral("SELECT ") + idSql + QStringLiteral(" AS id") +
+                (key.isEmpty() ? QString() : QStringLiteral(", ") + key + QStringLiteral(" AS k")) +
+                QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + anyOf(termsOf(b));
             if (!afterSql.isEmpty()) inner += QStringLiteral(" AND ") + afterSql;
             // A match an index serves is read whole through it; PostgreSQL
             // would rather walk the order's index and filter.
-            if (b.size() == 1 && servedAlone(spec_.filterFields[b.first()]))
+            if (b.size() == 1 && servedAlone(table, spec_.filterFields[b.first()]))
                 inner += dialect::subqueryFence(e);
             pages << QStringLiteral("SELECT id FROM (SELECT id FROM (%1) m ORDER BY %2 LIMIT ?) p")
                          .arg(inner, orderBy(key.isEmpty() ? QString() : QStringLiteral("k"),
                                              QStringLiteral("id")));
         }
         // UNION ALL: the IN takes each id once.
-        sql += QStringLiteral(" WHERE Product.id IN (") + pages.join(QStringLiteral(" UNION ALL ")) +
-               QLatin1Char(')');
+        sql += QStringLiteral(" WHERE ") + idSql + QStringLiteral(" IN (") +
+               pages.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
     } else {
         QStringList where;
         if (!branches.isEmpty()) {
@@ -266,17 +308,27 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
         if (!afterSql.isEmpty()) where << afterSql;
         if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     }
-    sql += QStringLiteral(" ORDER BY ") + orderBy(key, QStringLiteral("Product.id"));
+    sql += QStringLiteral(" ORDER BY ") + orderBy(key, idSql);
     if (limited) sql += QStringLiteral(" LIMIT ?");
     return sql;
 }
 
 int ItemListModel::totalCount() const {
     QVariantList params;
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM Product");
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + tableName(spec_);
     const QString cond = ItemFilterCondition(db_.engine(), spec_, filter_, params);
     if (!cond.isEmpty()) sql += QStringLiteral(" WHERE ") + cond;
     return db_.scalar(sql, params).toInt();
+}
+
+double ItemListModel::columnSum(const ItemListColumn& column) const {
+    const QString table = tableName(spec_);
+    QVariantList params;
+    QString sql =
+        QStringLiteral("SELECT SUM(%1) FROM %2").arg(columnExpression(table, column), table);
+    const QString cond = ItemFilterCondition(db_.engine(), spec_, filter_, params);
+    if (!cond.isEmpty()) sql += QStringLiteral(" WHERE ") + cond;
+    return NullVal(db_.scalar(sql, params));
 }
 
 void ItemListModel::appendRows(QVector<QVector<QVariant>> rows) {
@@ -368,16 +420,21 @@ void ItemListModel::fetchMore(const QModelIndex& parent) {
 
 void ItemListModel::sort(int column, Qt::SortOrder order) {
     QString by = spec_.orderBy;
+    int computed = -1;
     bool descending = false;
-    if (column >= 0 && column < spec_.columns.size() &&
-        spec_.columns[column].source == ItemListColumn::Source::Field) {
-        by = spec_.columns[column].field;
+    if (column >= 0 && column < spec_.columns.size()) {
+        if (spec_.columns[column].source == ItemListColumn::Source::Blank) return;
+        if (spec_.columns[column].source == ItemListColumn::Source::Field)
+            by = spec_.columns[column].field;
+        else
+            computed = column;
         descending = order == Qt::DescendingOrder;
     } else if (column >= 0) {
         return;
     }
-    if (by == orderColumn_ && descending == descending_) return;
+    if (by == orderColumn_ && computed == orderComputed_ && descending == descending_) return;
     orderColumn_ = by;
+    orderComputed_ = computed;
     descending_ = descending;
     statements_.clear();
     // A heading click: shown here, as in fetchMore.

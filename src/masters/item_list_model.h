@@ -1,6 +1,7 @@
 #pragma once
 // The item lists of the screens (pick lists, the product list, the item
-// master's list) over the company's Product rows. Rows are read a page at a
+// master's list, the stock search) over the company's Product rows, or its
+// Batch rows. Rows are read a page at a
 // time as the view scrolls, each page after the last row shown, so a list of
 // a hundred thousand items opens and refilters on every keystroke without
 // reading them all; an export reads the rest with one statement.
@@ -20,12 +21,19 @@ struct ItemListColumn {
         Field,            // a Product column
         BatchOpeningSum,  // sum of the item's Batch.OpQty (0 without batches)
         BatchCurrentSum,  // sum of the item's Batch.CurQty (0 without batches)
+        // The rate column `field` times the row's current stock (a Product's
+        // BatchCurrentSum, a Batch's CurQty; a missing stock counts 0); Null
+        // when the rate is.
+        StockValue,
+        Blank,  // an empty column (a heading without content)
     };
     QString heading{};
     QString field{};   // the Product column of Source::Field
     QString format{};  // FormatNumber pattern ("#0.00"); empty: the stored value as text
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Source source = Source::Field;
+    // BatchCurrentSum: Null (an empty cell) for an item without batches.
+    bool emptyWithoutBatches = false;
 };
 
 // How the typed text is matched against one Product column.
@@ -37,15 +45,16 @@ struct ItemFilterField {
 
 // What a list shows: its columns, the columns the typed text is matched
 // against (any of them may match), and the Product column it is ordered by.
-// Column names come from the program, never from input; a name the Product
-// table does not have is a programming error (AppError).
+// Column names come from the program, never from input; a name the table
+// does not have is a programming error (AppError).
 struct ItemListSpec {
+    QString table = QStringLiteral("Product");  // or "Batch"
     QList<ItemListColumn> columns{};
     QList<ItemFilterField> filterFields{};
     QString orderBy{};
 };
 
-// The WHERE condition (without "WHERE") of a filter text over Product, with
+// The WHERE condition (without "WHERE") of a filter text over the table, with
 // its values appended to params; "" for a blank text (every item).
 QString ItemFilterCondition(Engine e, const ItemListSpec& spec, const QString& text, QVariantList& params);
 
@@ -73,6 +82,9 @@ public:
     void setPageSize(int rows);
     // Items the current filter matches, counted by the database.
     int totalCount() const;
+    // The sum of a column's values over every row the filter matches, in
+    // one statement (Nulls left out; 0 when none).
+    double columnSum(const ItemListColumn& column) const;
     // Reads every remaining row, with one statement (exports, rebuilds over
     // the whole list).
     void fetchAll();
@@ -91,8 +103,8 @@ public:
                         int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
-    // A heading click orders by that column; a column below 0 restores the
-    // list's own order.
+    // A heading click orders by that column (numbers by value); a column
+    // below 0 restores the list's own order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
@@ -101,6 +113,8 @@ private:
     // limit is 0); marks the end when fewer come.
     QVector<QVector<QVariant>> readRows(int limit);
     QString selectSql() const;
+    // The order's expression ("" for none).
+    QString orderSql() const;
     // The text of readRows's statement: the filter fields by branch (one per
     // field an index serves alone, then the others), merged from a page of
     // each, with a page limit, after a row (0: none, 1: a Null order value,
@@ -113,6 +127,7 @@ private:
     ItemListSpec spec_;
     QString filter_;
     QString orderColumn_;
+    int orderComputed_ = -1;  // a column not of a field, ordered by its expression
     bool descending_ = false;
     int pageSize_ = 200;
     bool exhausted_ = false;

@@ -10,6 +10,7 @@
 #include "reports/frmDailySalesReturn.h"
 #include "reports/frmDateWiseSale.h"
 #include "reports/frmDumpItem.h"
+#include "reports/frmExpiryReports.h"
 #include "reports/frmFastMoving.h"
 #include "reports/frmGroupCateegorywiseSaleCompany.h"
 #include "reports/frmGroupCateegorywiseSaleLevel2.h"
@@ -24,9 +25,11 @@
 #include "reports/frmMonthlyStock.h"
 #include "reports/frmPerformaReport.h"
 #include "reports/frmReportforAutoPurchaseSheet.h"
+#include "reports/frmStkSearch.h"
 #include "reports/frmStockInHand.h"
 #include "reports/frmStockReport.h"
 #include "reports/frmStoctReportDetail.h"
+#include "reports/frmStyleSizeStockReports.h"
 #include "reports/frmSupplierItemWisePurchase.h"
 #include "reports/frmcustomerwisesales.h"
 #include "ui/form_manager_ui.h"
@@ -79,4 +82,8 @@ void RegisterReportForms() {
     // Reports users keep as SELECT statements.
     forms.registerForm(QStringLiteral("frmCustomizeReports"),
                        [] { return new frmCustomizeReports; });
+    forms.registerForm(QStringLiteral("frmStkSearch"), [] { return new frmStkSearch; });
+    forms.registerForm(QStringLiteral("frmExpiryReports"), [] { return new frmExpiryReports; });
+    forms.registerForm(QStringLiteral("frmStyleSizeStockReports"),
+                       [] { return new frmStyleSizeStockReports; });
 }

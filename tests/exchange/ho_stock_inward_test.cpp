@@ -209,8 +209,9 @@ TEST_F(HoStockInward, RefusalsWriteNothingAndTakeNoNumber) {
         EXPECT_EQ(threw, c.message.isEmpty());
         Db::setStatementObserver(nullptr);
         EXPECT_FALSE(r.ok);
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_TRUE(r.message.startsWith(c.message)) << r.message.toStdString();
+        }
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(next(), "X0000042");
     }

@@ -11,10 +11,13 @@
 #include "masters/item_stock_card.h"
 #include "posting/stock_recompute.h"
 #include "reports/dump_fast_reports.h"
+#include "reports/expiry_lists.h"
 #include "reports/item_wise_stock.h"
 #include "reports/order_level.h"
 #include "reports/stock_in_hand.h"
 #include "reports/stock_movement.h"
+#include "reports/stock_search.h"
+#include "reports/style_size_reports.h"
 #include "stock_truth.h"
 
 namespace {
@@ -170,6 +173,54 @@ void crossCheckDay(const Db& db, const QDate& day, const QHash<QString, double>&
     }
 }
 
+// The batch lists read the stock of every line: the search's stored stock
+// after a Re-Update (batches and items), and the expiry, batch stock and
+// style lists' figures (batches above 0); all rolled back.
+void crossCheckBatchLists(const Db& db, const QHash<QString, double>& closing) {
+    UnitOfWork uow(db);
+    db.exec(QStringLiteral("UPDATE Batch SET CurQty = -1234, EXP = '15/06/2025'"));
+    EXPECT_TRUE(ReUpdateStock(db));
+    QHash<QString, double> positive, items;
+    for (auto it = closing.cbegin(); it != closing.cend(); ++it) {
+        if (it.value() > 0) positive[it.key()] = it.value();
+        items[it.key().section(QLatin1Char('/'), 0, 0)] += it.value();
+    }
+
+    ItemListModel batches(db, BatchSearchSpec(SearchMatch::ByName, SearchRate::Purchase));
+    batches.setFilter(QString());
+    batches.fetchAll();
+    QHash<QString, double> searched;
+    for (int r = 0; r < batches.rowCount(); ++r)
+        searched[crossKey(batches.codeAt(r), batches.textAt(r, 0))] =
+            NullVal(batches.valueAt(r, 2));
+    EXPECT_EQ(searched, closing);
+
+    ItemListModel itemList(db, ItemSearchSpec(SearchMatch::ByName));
+    itemList.setFilter(QString());
+    itemList.fetchAll();
+    QHash<QString, double> itemRows;
+    for (int r = 0; r < itemList.rowCount(); ++r)
+        if (!itemList.valueAt(r, 5).isNull())
+            itemRows[itemList.codeAt(r).toUpper()] = NullVal(itemList.valueAt(r, 5));
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        EXPECT_NEAR(itemRows.value(it.key(), -99999), it.value(), 1e-9) << it.key().toStdString();
+    EXPECT_EQ(itemRows.size(), items.size());
+
+    ReportCriteria c;
+    c.from = QDate(2025, 6, 1);
+    c.upto = QDate(2025, 6, 30);
+    CrossCheckRead read(db);
+    const auto listed = [](const ReportGrid& g, int codeCol, int bhnoCol, int qtyCol) {
+        QHash<QString, double> out;
+        for (int r = 1; r < g.rowCount() - 2; ++r)
+            out[crossKey(g.text(r, codeCol), g.text(r, bhnoCol))] = crossCellValue(g, r, qtyCol);
+        return out;
+    };
+    EXPECT_EQ(listed(LoadExpiryReport(c, read), 1, 4, 7), positive);
+    EXPECT_EQ(listed(LoadBatchStock(c, read), 1, 4, 7), positive);
+    EXPECT_EQ(listed(LoadStyleSizeStock(c, read), 1, 13, 9), positive);
+}  // not committed: rolled back
+
 void crossCheck(const Db& db, const QList<QDate>& days) {
     QHash<QString, double> closing;
     {
@@ -178,6 +229,7 @@ void crossCheck(const Db& db, const QList<QDate>& days) {
         closing = crossStoredBatches(db);
     }
     for (const QDate& d : days) crossCheckDay(db, d, closing);
+    crossCheckBatchLists(db, closing);
     // Every dated line: the as-on figures equal the stock when no line lacks a date.
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Vdate IS NULL")).toInt() == 0) {
         const CrossTruth all = crossTruthOn(db, QDate(2099, 12, 31));
