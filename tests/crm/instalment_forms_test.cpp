@@ -210,10 +210,43 @@ TEST_F(InstalmentForms, CreateRefusalsKeepThePanelOrHideIt) {
     EXPECT_EQ(told().last(), kInstCreated);
     EXPECT_EQ(amountsOf(QStringLiteral("S000000102")), (QList<double>{300, 300}));
 
+    // The two Export buttons copy their grids.
+    QString opened;
+    const auto hook = ScopedHook(SetOpenDocumentHook, [&](const QString& target) {
+        opened = target;
+        return true;
+    });
+    f.cmdExport->click();
+    ASSERT_FALSE(opened.isEmpty());
+    QMap<QString, QString> sheet = cells(opened);
+    EXPECT_EQ(sheet.value(QStringLiteral("N1")), QStringLiteral("Credit Amt"));
+    EXPECT_EQ(sheet.value(QStringLiteral("F4")), QStringLiteral("Total"));
+    f.Command1->click();  // the bill now has its series
+    ASSERT_TRUE(f.Frame4->isVisible());
+    opened.clear();
+    f.Command2->click();
+    ASSERT_FALSE(opened.isEmpty());
+    sheet = cells(opened);
+    EXPECT_EQ(sheet.value(QStringLiteral("D1")), QStringLiteral("Amount"));
+    EXPECT_EQ(sheet.value(QStringLiteral("D3")), QStringLiteral("300"));
+
+    // A failed read is told and the screen keeps its list.
+    {
+        Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+            if (sql.contains(QStringLiteral("FROM Sale")))
+                throw DbError(QStringLiteral("no server"), QString());
+        });
+        ScopeGuard undo([] { Db::setStatementObserver(nullptr); });
+        f.CMDSHOW1->click();
+    }
+    EXPECT_EQ(told().last(), QStringLiteral("Error :no server"));
+    EXPECT_EQ(CrmFixture::gridColumn(f.MSGrid->grid(), 1).size(), 2);
+
     // Unreadable period dates list nothing new.
     f.txtUpto->setText(QStringLiteral("32/04/2025"));
     f.CMDSHOW1->click();
     EXPECT_EQ(told().last(), kInstInvalidDate);
+    EXPECT_EQ(CrmFixture::gridColumn(f.MSGrid->grid(), 1).size(), 2);
 }
 
 TEST_F(InstalmentForms, SeriesAlreadyWrittenElsewhereIsTold) {

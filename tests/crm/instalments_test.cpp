@@ -178,6 +178,7 @@ TEST_F(Instalments, RefusalsInTheirOrderWriteNothing) {
         {"fraction", [](InstalmentSeries& s) { s.count = 2.5; }, kInstInvalidCount},
         {"zero count", [](InstalmentSeries& s) { s.count = 0; }, kInstInvalidCount},
         {"negative count", [](InstalmentSeries& s) { s.count = -2; }, kInstInvalidCount},
+        {"count past an int", [](InstalmentSeries& s) { s.count = 1e12; }, kInstInvalidCount},
         {"total", [](InstalmentSeries& s) { s.total = 0.5; }, kInstInvalidAmount},
         {"count before total",
          [](InstalmentSeries& s) {
