@@ -79,6 +79,9 @@ QStringList usedValues(const Db& db, const char* column) {
 
 }  // namespace
 
+QString ActivityGridDate(const QVariant& v) { return gridDate(v); }
+QString ActivityKindText(const QVariant& v) { return activityKind(v); }
+
 std::optional<QString> ActivityPartyMobile(const Db& db, const QString& typedMobile) {
     if (typedMobile.trimmed().isEmpty()) return std::nullopt;
     const std::optional<CustomerEntry> party = LoadCustomer(db, typedMobile);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 #include "db/database.h"
@@ -133,3 +134,8 @@ ReportGrid PartyActivityGrid(const Db& db, int customerType, const QDate& from, 
                              const QString& filter);
 // Every activity of the mobile, 'Pending' ones in red (11 columns).
 ReportGrid ConversationHistoryGrid(const Db& db, const QString& mobile);
+
+// A stored day as the activity grids show it ("05-Apr-2025"), "" for none.
+QString ActivityGridDate(const QVariant& v);
+// "Telephonic" for 'T', else "Face to Face".
+QString ActivityKindText(const QVariant& v);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "common/prompts.h"
 #include "crm/activities.h"
@@ -55,7 +56,10 @@ ConversationHistoryPanel::ConversationHistoryPanel(QWidget* parent) : QFrame(par
 
 void ConversationHistoryPanel::fill(const QString& mobile) {
     try {
-        MSGRID1->setGrid(ConversationHistoryGrid(gCompanyConn, mobile));
+        ReportGrid g = ConversationHistoryGrid(gCompanyConn, mobile);
+        if (leadColumnsWidth > 0)
+            for (int c = 1; c <= 3; ++c) g.column(c).width = leadColumnsWidth;
+        MSGRID1->setGrid(std::move(g));
     } catch (const AppError& e) {
         TellError(e.text());
     }

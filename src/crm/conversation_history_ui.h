@@ -27,6 +27,9 @@ public:
     ReportGridView* MSGRID1 = nullptr;
     QPushButton* Command3 = nullptr;  // Export
     QPushButton* Command4 = nullptr;  // Close
+    // The width in twips of the first three columns (id, date, time) where a
+    // list wants them narrower; 0 keeps the grid's own.
+    int leadColumnsWidth = 0;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -27,13 +27,13 @@
 
 namespace {
 
-QRadioButton* option(QWidget* parent, const QString& caption, const char* name) {
+QRadioButton* updateOption(QWidget* parent, const QString& caption, const char* name) {
     auto* o = new QRadioButton(caption, parent);
     o->setObjectName(QLatin1String(name));
     return o;
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name) {
+QDateEdit* updateDatePicker(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QLatin1String(name));
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -41,7 +41,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name) {
     return d;
 }
 
-QTimeEdit* timePicker(QWidget* parent, const char* name) {
+QTimeEdit* updateTimePicker(QWidget* parent, const char* name) {
     auto* t = new QTimeEdit(parent);
     t->setObjectName(QLatin1String(name));
     t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -82,16 +82,16 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
         b->setFocusPolicy(Qt::ClickFocus);
     }
     auto* party = new QHBoxLayout;
-    OpCustomer = option(this, QStringLiteral("Customer"), "OpCustomer");
-    OpProspect = option(this, QStringLiteral("Prospect"), "OpProspect");
+    OpCustomer = updateOption(this, QStringLiteral("Customer"), "OpCustomer");
+    OpProspect = updateOption(this, QStringLiteral("Prospect"), "OpProspect");
     OpCustomer->setChecked(true);
     party->addWidget(OpCustomer);
     party->addWidget(OpProspect);
     party->addSpacing(20);
     Frame1 = group(this, QString(), "Frame1");
     auto* kind = new QHBoxLayout(Frame1);
-    OpTelephonic = option(Frame1, QStringLiteral("Telephonic"), "OpTelephonic");
-    Option1 = option(Frame1, QStringLiteral("Face to Face"), "Option1");
+    OpTelephonic = updateOption(Frame1, QStringLiteral("Telephonic"), "OpTelephonic");
+    Option1 = updateOption(Frame1, QStringLiteral("Face to Face"), "Option1");
     OpTelephonic->setChecked(true);
     kind->addWidget(OpTelephonic);
     kind->addWidget(Option1);
@@ -132,9 +132,9 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     // The outcome.
     Frame2 = group(this, QString(), "Frame2");
     auto* outcome = new QHBoxLayout(Frame2);
-    Opcompleted = option(Frame2, QStringLiteral("Completed"), "Opcompleted");
-    Opreschedule = option(Frame2, QStringLiteral("Reschedule"), "Opreschedule");
-    OpClosed = option(Frame2, QStringLiteral("Closed Call /Don't Disturb "), "OpClosed");
+    Opcompleted = updateOption(Frame2, QStringLiteral("Completed"), "Opcompleted");
+    Opreschedule = updateOption(Frame2, QStringLiteral("Reschedule"), "Opreschedule");
+    OpClosed = updateOption(Frame2, QStringLiteral("Closed Call /Don't Disturb "), "OpClosed");
     outcome->addWidget(Opcompleted);
     outcome->addWidget(Opreschedule);
     outcome->addWidget(OpClosed);
@@ -146,10 +146,10 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     txtActivityUpdate->setMaxLength(250);
     upd->addWidget(txtActivityUpdate, 0, 1, 1, 3);
     upd->addWidget(NamedLabel(this, QStringLiteral("Update Date:"), "lblUpdateDate"), 1, 0);
-    txtUpdateDate = datePicker(this, "txtUpdateDate");
+    txtUpdateDate = updateDatePicker(this, "txtUpdateDate");
     upd->addWidget(txtUpdateDate, 1, 1);
     upd->addWidget(NamedLabel(this, QStringLiteral("Update Time:"), "lblUpdateTime"), 1, 2);
-    txtUpdateTime = timePicker(this, "txtUpdateTime");
+    txtUpdateTime = updateTimePicker(this, "txtUpdateTime");
     upd->addWidget(txtUpdateTime, 1, 3);
     upd->addWidget(NamedLabel(this, QStringLiteral("if any Amount received:"), "lblReceived"), 2,
                    0);
@@ -166,8 +166,8 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     auto* next = new QGridLayout(Frame3);
     Frame4 = group(Frame3, QString(), "Frame4");
     auto* kindNew = new QHBoxLayout(Frame4);
-    OpTelephonicNew = option(Frame4, QStringLiteral("Telephonic"), "OpTelephonicNew");
-    Option2 = option(Frame4, QStringLiteral("Face to Face"), "Option2");
+    OpTelephonicNew = updateOption(Frame4, QStringLiteral("Telephonic"), "OpTelephonicNew");
+    Option2 = updateOption(Frame4, QStringLiteral("Face to Face"), "Option2");
     OpTelephonicNew->setChecked(true);
     kindNew->addWidget(OpTelephonicNew);
     kindNew->addWidget(Option2);
@@ -187,13 +187,13 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     txtAssignToNew = NamedCombo(Frame3, "txtAssignToNew", true);
     next->addWidget(txtAssignToNew, 3, 1, 1, 3);
     next->addWidget(NamedLabel(Frame3, QStringLiteral("Date:"), "lblDateNew"), 4, 0);
-    txtCallDate = datePicker(Frame3, "txtCallDate");
+    txtCallDate = updateDatePicker(Frame3, "txtCallDate");
     next->addWidget(txtCallDate, 4, 1);
     next->addWidget(NamedLabel(Frame3, QStringLiteral("Time:"), "lblTimeNew"), 5, 0);
-    txtCallTime = timePicker(Frame3, "txtCallTime");
+    txtCallTime = updateTimePicker(Frame3, "txtCallTime");
     next->addWidget(txtCallTime, 5, 1);
     next->addWidget(NamedLabel(Frame3, QStringLiteral("Reminder Time:"), "lblReminderNew"), 5, 2);
-    txtReminderTime = timePicker(Frame3, "txtReminderTime");
+    txtReminderTime = updateTimePicker(Frame3, "txtReminderTime");
     next->addWidget(txtReminderTime, 5, 3);
     next->setColumnStretch(1, 1);
     next->setColumnStretch(3, 1);

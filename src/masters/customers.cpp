@@ -188,13 +188,17 @@ std::optional<CustomerEntry> LoadCustomer(const Db& db, const QString& mobile) {
 }
 
 QList<CustomerEntry> ListCustomers(const Db& db, std::optional<CustomerKind> kind,
-                                   const QString& filter) {
+                                   const QString& filter, const QString& leadBy) {
     QString sql =
         QStringLiteral("SELECT %1 FROM CUSTOMER WHERE 1 = 1").arg(QLatin1String(kCustColumns));
     QVariantList p;
     if (kind) {
         sql += QStringLiteral(" AND COALESCE(CUSTOMERTYPE, 0) = ?");
         p << int(*kind);
+    }
+    if (!leadBy.isEmpty()) {
+        sql += QStringLiteral(" AND LEADBY = ?");
+        p << leadBy;
     }
     if (!filter.isEmpty()) {
         QStringList terms;
@@ -221,8 +225,9 @@ int DeleteCustomer(const Db& db, const QString& mobile) {
 
 QStringList LeadSources(const Db& db) {
     QStringList out;
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT LEADBY FROM CUSTOMER GROUP BY LEADBY ORDER BY LEADBY"));
+    // Null and empty are one empty item, first on both engines.
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT COALESCE(LEADBY, '') FROM CUSTOMER GROUP BY COALESCE(LEADBY, '') ORDER BY 1"));
     while (q.next()) out << q.value(0).toString();
     return out;
 }

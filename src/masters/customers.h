@@ -118,8 +118,10 @@ std::optional<CustomerEntry> LoadCustomer(const Db& db, const QString& mobile);
 
 // Rows of the kind (every row without one) whose name, mobile, e-mail, area,
 // city or PIN begins with the filter, by name.
+// A lead source narrows the list to the parties of that source (letter case
+// aside); an empty one lists every source.
 QList<CustomerEntry> ListCustomers(const Db& db, std::optional<CustomerKind> kind,
-                                   const QString& filter);
+                                   const QString& filter, const QString& leadBy = QString());
 
 // Removes the customer only; family rows and bills stay.
 int DeleteCustomer(const Db& db, UnitOfWork& uow, const QString& mobile);

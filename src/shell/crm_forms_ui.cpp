@@ -1,8 +1,12 @@
 #include "shell/crm_forms_ui.h"
 
+#include "crm/frmActivityDueInst.h"
 #include "crm/frmActivityEnquiry.h"
 #include "crm/frmActivityEntry.h"
+#include "crm/frmActivityInstallation.h"
 #include "crm/frmActivityList.h"
+#include "crm/frmActivityLogComplaint.h"
+#include "crm/frmActivityProspectList.h"
 #include "crm/frmActivityUpdate.h"
 #include "crm/frmActivitylistofCustomer.h"
 #include "ui/form_manager_ui.h"
@@ -17,4 +21,12 @@ void RegisterCrmForms() {
                        [] { return new frmActivitylistofCustomer(0); });
     forms.registerForm(QStringLiteral("frmActivitylistofProspect"),
                        [] { return new frmActivitylistofCustomer(1); });
+    // Instalments, the due list, prospects and complaints.
+    forms.registerForm(QStringLiteral("frmActivityInstallation"),
+                       [] { return new frmActivityInstallation; });
+    forms.registerForm(QStringLiteral("frmActivityDueInst"), [] { return new frmActivityDueInst; });
+    forms.registerForm(QStringLiteral("frmActivityProspectList"),
+                       [] { return new frmActivityProspectList; });
+    forms.registerForm(QStringLiteral("frmActivityLogComplaint"),
+                       [] { return new frmActivityLogComplaint; });
 }
