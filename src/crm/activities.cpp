@@ -79,6 +79,20 @@ QStringList usedValues(const Db& db, const char* column) {
 
 }  // namespace
 
+void AppendActivityFilter(Engine e, const QString& filter, QString& sql, QVariantList& params) {
+    const QString typed = filter.trimmed();
+    if (typed.isEmpty()) return;
+    sql += QStringLiteral(" AND (%1 OR %2 OR %3 OR %4 OR %5 OR %6)")
+               .arg(LikeSql(e, QStringLiteral("c.MOBILE")), LikeSql(e, QStringLiteral("c.CNAME")),
+                    LikeSql(e, QStringLiteral("c.EMAIL")),
+                    LikeSql(e, QStringLiteral("a.ACTIVITYSPEC")),
+                    LikeSql(e, QStringLiteral("a.ACTIVITYDETAILS")),
+                    LikeSql(e, QStringLiteral("a.HandleBy")));
+    const QString starts = LikePattern(typed, LikeMatch::StartsWith);
+    const QString contains = LikePattern(typed, LikeMatch::Contains);
+    params << starts << contains << starts << contains << contains << contains;
+}
+
 QString ActivityGridDate(const QVariant& v) { return gridDate(v); }
 QString ActivityKindText(const QVariant& v) { return activityKind(v); }
 
@@ -263,20 +277,7 @@ ReportGrid PartyActivityGrid(const Db& db, int customerType, const QDate& from, 
             "WHERE a.ACTIVITYDATE >= ? AND a.ACTIVITYDATE <= ? AND COALESCE(c.CUSTOMERTYPE, 0) = ?")
             .arg(QLatin1String(kGridColumns));
     QVariantList p{SqlDateParam(from), SqlDateParam(upto), customerType};
-    const QString typed = filter.trimmed();
-    if (!typed.isEmpty()) {
-        const Engine e = db.engine();
-        sql +=
-            QStringLiteral(" AND (%1 OR %2 OR %3 OR %4 OR %5 OR %6)")
-                .arg(LikeSql(e, QStringLiteral("c.MOBILE")), LikeSql(e, QStringLiteral("c.CNAME")),
-                     LikeSql(e, QStringLiteral("c.EMAIL")),
-                     LikeSql(e, QStringLiteral("a.ACTIVITYSPEC")),
-                     LikeSql(e, QStringLiteral("a.ACTIVITYDETAILS")),
-                     LikeSql(e, QStringLiteral("a.HandleBy")));
-        const QString starts = LikePattern(typed, LikeMatch::StartsWith);
-        const QString contains = LikePattern(typed, LikeMatch::Contains);
-        p << starts << contains << starts << contains << contains << contains;
-    }
+    AppendActivityFilter(db.engine(), filter, sql, p);
     sql += QLatin1String(kGridOrder);
     return mainGrid(db, sql, p);
 }

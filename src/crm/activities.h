@@ -137,5 +137,8 @@ ReportGrid ConversationHistoryGrid(const Db& db, const QString& mobile);
 
 // A stored day as the activity grids show it ("05-Apr-2025"), "" for none.
 QString ActivityGridDate(const QVariant& v);
+// The party lists' filter on a query of CRMACTIVITY a joined to CUSTOMER c:
+// mobile and e-mail from their start; name, specification, details and handler anywhere.
+void AppendActivityFilter(Engine e, const QString& filter, QString& sql, QVariantList& params);
 // "Telephonic" for 'T', else "Face to Face".
 QString ActivityKindText(const QVariant& v);

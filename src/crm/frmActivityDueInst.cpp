@@ -1,6 +1,7 @@
 #include "crm/frmActivityDueInst.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 

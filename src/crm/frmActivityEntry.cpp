@@ -25,31 +25,6 @@
 #include "ui/named_controls_ui.h"
 #include "ui/tree_list_ui.h"
 
-namespace {
-
-QRadioButton* option(QWidget* parent, const QString& caption, const char* name) {
-    auto* o = new QRadioButton(caption, parent);
-    o->setObjectName(QLatin1String(name));
-    return o;
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
-QTimeEdit* timePicker(QWidget* parent, const char* name) {
-    auto* t = new QTimeEdit(parent);
-    t->setObjectName(QLatin1String(name));
-    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    return t;
-}
-
-}  // namespace
-
 frmActivityEntry::frmActivityEntry(QWidget* parent)
     : frmActivityEntry(parent, QStringLiteral("Activity"), "frmActivityEntry") {
     build();
@@ -68,8 +43,8 @@ frmActivityEntry::Built frmActivityEntry::build() {
     int row = 1;
 
     auto* party = new QHBoxLayout;
-    OpCustomer = option(this, QStringLiteral("Customer"), "OpCustomer");
-    OpProspect = option(this, QStringLiteral("Prospect"), "OpProspect");
+    OpCustomer = NamedRadio(this, QStringLiteral("Customer"), "OpCustomer");
+    OpProspect = NamedRadio(this, QStringLiteral("Prospect"), "OpProspect");
     OpProspect->setChecked(true);
     party->addWidget(OpCustomer);
     party->addWidget(OpProspect);
@@ -93,8 +68,8 @@ frmActivityEntry::Built frmActivityEntry::build() {
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* kind = new QHBoxLayout(Frame1);
-    OpTelephonic = option(Frame1, QStringLiteral("Telephonic"), "OpTelephonic");
-    Option1 = option(Frame1, QStringLiteral("Face to Face"), "Option1");
+    OpTelephonic = NamedRadio(Frame1, QStringLiteral("Telephonic"), "OpTelephonic");
+    Option1 = NamedRadio(Frame1, QStringLiteral("Face to Face"), "Option1");
     OpTelephonic->setChecked(true);
     kind->addWidget(OpTelephonic);
     kind->addWidget(Option1);
@@ -116,13 +91,13 @@ frmActivityEntry::Built frmActivityEntry::build() {
     lblReminderHeading = NamedLabel(this, QStringLiteral("Reminder Date & time"), "Label7");
     grid->addWidget(lblReminderHeading, row++, 0, 1, 4);
     grid->addWidget(NamedLabel(this, QStringLiteral("Date:"), "lblDate"), row, 0);
-    txtCallDate = datePicker(this, "txtCallDate");
+    txtCallDate = NamedDatePicker(this, "txtCallDate");
     grid->addWidget(txtCallDate, row++, 1);
     grid->addWidget(NamedLabel(this, QStringLiteral("Time:"), "lblTime"), row, 0);
-    txtCallTime = timePicker(this, "txtCallTime");
+    txtCallTime = NamedTimePicker(this, "txtCallTime");
     grid->addWidget(txtCallTime, row, 1);
     grid->addWidget(NamedLabel(this, QStringLiteral("Reminder Time:"), "lblReminder"), row, 2);
-    txtReminderTime = timePicker(this, "txtReminderTime");
+    txtReminderTime = NamedTimePicker(this, "txtReminderTime");
     grid->addWidget(txtReminderTime, row++, 3);
     for (QWidget* w : std::initializer_list<QWidget*>{OpCustomer, OpProspect, txtCallDate,
                                                       txtCallTime, txtReminderTime})

@@ -27,27 +27,6 @@
 
 namespace {
 
-QRadioButton* updateOption(QWidget* parent, const QString& caption, const char* name) {
-    auto* o = new QRadioButton(caption, parent);
-    o->setObjectName(QLatin1String(name));
-    return o;
-}
-
-QDateEdit* updateDatePicker(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
-QTimeEdit* updateTimePicker(QWidget* parent, const char* name) {
-    auto* t = new QTimeEdit(parent);
-    t->setObjectName(QLatin1String(name));
-    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    return t;
-}
-
 QGroupBox* group(QWidget* parent, const QString& title, const char* name) {
     auto* g = new QGroupBox(title, parent);
     g->setObjectName(QLatin1String(name));
@@ -82,16 +61,16 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
         b->setFocusPolicy(Qt::ClickFocus);
     }
     auto* party = new QHBoxLayout;
-    OpCustomer = updateOption(this, QStringLiteral("Customer"), "OpCustomer");
-    OpProspect = updateOption(this, QStringLiteral("Prospect"), "OpProspect");
+    OpCustomer = NamedRadio(this, QStringLiteral("Customer"), "OpCustomer");
+    OpProspect = NamedRadio(this, QStringLiteral("Prospect"), "OpProspect");
     OpCustomer->setChecked(true);
     party->addWidget(OpCustomer);
     party->addWidget(OpProspect);
     party->addSpacing(20);
     Frame1 = group(this, QString(), "Frame1");
     auto* kind = new QHBoxLayout(Frame1);
-    OpTelephonic = updateOption(Frame1, QStringLiteral("Telephonic"), "OpTelephonic");
-    Option1 = updateOption(Frame1, QStringLiteral("Face to Face"), "Option1");
+    OpTelephonic = NamedRadio(Frame1, QStringLiteral("Telephonic"), "OpTelephonic");
+    Option1 = NamedRadio(Frame1, QStringLiteral("Face to Face"), "Option1");
     OpTelephonic->setChecked(true);
     kind->addWidget(OpTelephonic);
     kind->addWidget(Option1);
@@ -132,9 +111,9 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     // The outcome.
     Frame2 = group(this, QString(), "Frame2");
     auto* outcome = new QHBoxLayout(Frame2);
-    Opcompleted = updateOption(Frame2, QStringLiteral("Completed"), "Opcompleted");
-    Opreschedule = updateOption(Frame2, QStringLiteral("Reschedule"), "Opreschedule");
-    OpClosed = updateOption(Frame2, QStringLiteral("Closed Call /Don't Disturb "), "OpClosed");
+    Opcompleted = NamedRadio(Frame2, QStringLiteral("Completed"), "Opcompleted");
+    Opreschedule = NamedRadio(Frame2, QStringLiteral("Reschedule"), "Opreschedule");
+    OpClosed = NamedRadio(Frame2, QStringLiteral("Closed Call /Don't Disturb "), "OpClosed");
     outcome->addWidget(Opcompleted);
     outcome->addWidget(Opreschedule);
     outcome->addWidget(OpClosed);
@@ -146,10 +125,10 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     txtActivityUpdate->setMaxLength(250);
     upd->addWidget(txtActivityUpdate, 0, 1, 1, 3);
     upd->addWidget(NamedLabel(this, QStringLiteral("Update Date:"), "lblUpdateDate"), 1, 0);
-    txtUpdateDate = updateDatePicker(this, "txtUpdateDate");
+    txtUpdateDate = NamedDatePicker(this, "txtUpdateDate");
     upd->addWidget(txtUpdateDate, 1, 1);
     upd->addWidget(NamedLabel(this, QStringLiteral("Update Time:"), "lblUpdateTime"), 1, 2);
-    txtUpdateTime = updateTimePicker(this, "txtUpdateTime");
+    txtUpdateTime = NamedTimePicker(this, "txtUpdateTime");
     upd->addWidget(txtUpdateTime, 1, 3);
     upd->addWidget(NamedLabel(this, QStringLiteral("if any Amount received:"), "lblReceived"), 2,
                    0);
@@ -166,8 +145,8 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     auto* next = new QGridLayout(Frame3);
     Frame4 = group(Frame3, QString(), "Frame4");
     auto* kindNew = new QHBoxLayout(Frame4);
-    OpTelephonicNew = updateOption(Frame4, QStringLiteral("Telephonic"), "OpTelephonicNew");
-    Option2 = updateOption(Frame4, QStringLiteral("Face to Face"), "Option2");
+    OpTelephonicNew = NamedRadio(Frame4, QStringLiteral("Telephonic"), "OpTelephonicNew");
+    Option2 = NamedRadio(Frame4, QStringLiteral("Face to Face"), "Option2");
     OpTelephonicNew->setChecked(true);
     kindNew->addWidget(OpTelephonicNew);
     kindNew->addWidget(Option2);
@@ -187,13 +166,13 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     txtAssignToNew = NamedCombo(Frame3, "txtAssignToNew", true);
     next->addWidget(txtAssignToNew, 3, 1, 1, 3);
     next->addWidget(NamedLabel(Frame3, QStringLiteral("Date:"), "lblDateNew"), 4, 0);
-    txtCallDate = updateDatePicker(Frame3, "txtCallDate");
+    txtCallDate = NamedDatePicker(Frame3, "txtCallDate");
     next->addWidget(txtCallDate, 4, 1);
     next->addWidget(NamedLabel(Frame3, QStringLiteral("Time:"), "lblTimeNew"), 5, 0);
-    txtCallTime = updateTimePicker(Frame3, "txtCallTime");
+    txtCallTime = NamedTimePicker(Frame3, "txtCallTime");
     next->addWidget(txtCallTime, 5, 1);
     next->addWidget(NamedLabel(Frame3, QStringLiteral("Reminder Time:"), "lblReminderNew"), 5, 2);
-    txtReminderTime = updateTimePicker(Frame3, "txtReminderTime");
+    txtReminderTime = NamedTimePicker(Frame3, "txtReminderTime");
     next->addWidget(txtReminderTime, 5, 3);
     next->setColumnStretch(1, 1);
     next->setColumnStretch(3, 1);

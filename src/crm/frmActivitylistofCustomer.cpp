@@ -1,6 +1,7 @@
 #include "crm/frmActivitylistofCustomer.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 

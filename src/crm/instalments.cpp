@@ -209,20 +209,7 @@ ReportGrid DueInstalmentGrid(const Db& db, const QDate& from, const QDate& upto,
         partyJoin("a.MOBILE") +
         QStringLiteral(" WHERE a.ACTIVITYSPEC = ? AND a.ACTIVITYDATE >= ? AND a.ACTIVITYDATE <= ?");
     QVariantList p{kInstSpec, SqlDateParam(from), SqlDateParam(upto)};
-    const QString typed = filter.trimmed();
-    if (!typed.isEmpty()) {
-        const Engine e = db.engine();
-        sql +=
-            QStringLiteral(" AND (%1 OR %2 OR %3 OR %4 OR %5 OR %6)")
-                .arg(LikeSql(e, QStringLiteral("c.MOBILE")), LikeSql(e, QStringLiteral("c.CNAME")),
-                     LikeSql(e, QStringLiteral("c.EMAIL")),
-                     LikeSql(e, QStringLiteral("a.ACTIVITYSPEC")),
-                     LikeSql(e, QStringLiteral("a.ACTIVITYDETAILS")),
-                     LikeSql(e, QStringLiteral("a.HandleBy")));
-        const QString starts = LikePattern(typed, LikeMatch::StartsWith);
-        const QString contains = LikePattern(typed, LikeMatch::Contains);
-        p << starts << contains << starts << contains << contains << contains;
-    }
+    AppendActivityFilter(db.engine(), filter, sql, p);
     sql += QStringLiteral(" ORDER BY a.ACTIVITYDATE, a.ID");
     for (const QVariantList& r : db.rows(sql, p))
         g.appendRow({NullText(r[0]), ActivityGridDate(r[1]), NullText(r[2]), NullText(r[3]),

@@ -19,6 +19,7 @@
 #include "db/app_error.h"
 #include "masters/item_list_model.h"
 #include "posting/stock_recompute.h"
+#include "reports/stock_reupdate_ui.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
@@ -27,12 +28,6 @@
 namespace {
 
 const QString kStkSearchCaption = QStringLiteral("Stock Searching");
-
-QRadioButton* option(QWidget* parent, const QString& caption, const char* name) {
-    auto* o = new QRadioButton(caption, parent);
-    o->setObjectName(QLatin1String(name));
-    return o;
-}
 
 }  // namespace
 
@@ -59,16 +54,16 @@ void frmStkSearch::layoutControls() {
     txtSearch = NamedEdit(this, "txtSearch");
     auto* Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    OpItem = option(Frame2, QStringLiteral("Item"), "OpItem");
-    OpBatch = option(Frame2, QStringLiteral("Batch"), "OpBatch");
+    OpItem = NamedRadio(Frame2, QStringLiteral("Item"), "OpItem");
+    OpBatch = NamedRadio(Frame2, QStringLiteral("Batch"), "OpBatch");
     auto* Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    OpbyCode = option(Frame1, QStringLiteral("By Code"), "OpbyCode");
-    OpByName = option(Frame1, QStringLiteral("By Name"), "OpByName");
+    OpbyCode = NamedRadio(Frame1, QStringLiteral("By Code"), "OpbyCode");
+    OpByName = NamedRadio(Frame1, QStringLiteral("By Name"), "OpByName");
     auto* Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    OpPurRate = option(Frame3, QStringLiteral("Pur Rate"), "OpPurRate");
-    OpAvgRate = option(Frame3, QStringLiteral("Avg. Rate"), "OpAvgRate");
+    OpPurRate = NamedRadio(Frame3, QStringLiteral("Pur Rate"), "OpPurRate");
+    OpAvgRate = NamedRadio(Frame3, QStringLiteral("Avg. Rate"), "OpAvgRate");
     OpItem->setChecked(true);
     OpByName->setChecked(true);
     OpPurRate->setChecked(true);
@@ -182,27 +177,8 @@ void frmStkSearch::LoadBatchSearch() {
 bool frmStkSearch::RefreshBatchStock() {
     reUpdating_ = true;
     cancel_ = false;
-    cmdCancel->show();
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdFilter, cmdUpdate, cmdExport})
-        w->setEnabled(false);
-    PB1->setRange(0, 0);
-    bool done = false;
-    try {
-        done = ReUpdateStock(gCompanyConn, [this](int step, int total) {
-            PB1->setRange(0, total);
-            PB1->setValue(step);
-            // Lets Cancel through between slices.
-            QApplication::processEvents();
-            return !cancel_;
-        });
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-    PB1->setRange(0, 1);
-    PB1->setValue(0);
-    cmdCancel->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdFilter, cmdUpdate, cmdExport})
-        w->setEnabled(true);
+    const bool done =
+        ReUpdateStockWithProgress(PB1, cmdCancel, {cmdFilter, cmdUpdate, cmdExport}, &cancel_);
     reUpdating_ = false;
     return done;
 }

@@ -15,6 +15,7 @@
 #include "reports/grid_template_print_ui.h"
 #include "reports/report_grid_view_ui.h"
 #include "reports/stock_in_hand.h"
+#include "reports/stock_reupdate_ui.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
@@ -121,27 +122,8 @@ void frmStockInHand::cmdUpdate_Click() {
 bool frmStockInHand::reUpdate() {
     reUpdating_ = true;
     reUpdateCancel_ = false;
-    progressRow->show();
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdFilter, cmdUpdate, cmdPrint, cmdExport})
-        w->setEnabled(false);
-    PB1->setRange(0, 0);
-    bool done = false;
-    try {
-        done = ReUpdateStock(gCompanyConn, [this](int step, int total) {
-            PB1->setRange(0, total);
-            PB1->setValue(step);
-            // Lets Cancel through between slices.
-            QApplication::processEvents();
-            return !reUpdateCancel_;
-        });
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-    PB1->setRange(0, 1);
-    PB1->setValue(0);
-    progressRow->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdFilter, cmdUpdate, cmdPrint, cmdExport})
-        w->setEnabled(true);
+    const bool done = ReUpdateStockWithProgress(
+        PB1, progressRow, {cmdFilter, cmdUpdate, cmdPrint, cmdExport}, &reUpdateCancel_);
     reUpdating_ = false;
     return done;
 }

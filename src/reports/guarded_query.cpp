@@ -279,19 +279,6 @@ GuardedResult ReadGuarded(ReportRead& read, const QString& statement, const QVar
 }
 
 namespace {
-class OwnRead : public ReportRead {
-public:
-    explicit OwnRead(const Db& db) : db_(db) {}
-    const Db& db() const override { return db_; }
-    QList<QVariantList> rows(const QString& sql, const QVariantList& params) override {
-        return db_.rows(sql, params);
-    }
-    void writing(int, int) override {}
-    bool cancelled() const override { return false; }
-
-private:
-    Db db_;
-};
 
 // Interrupts the statement when the limit passes (SQLite has no time-out of its own).
 class Watchdog {
@@ -357,7 +344,7 @@ GuardedResult RunGuarded(const GuardedConnection& connection, const QString& tex
     GuardedResult r;
     const CancelToken token = CancelTokenOf(db);
     ReadTransaction snapshot(db);
-    OwnRead read(db);
+    DirectReportRead read(db);
     Watchdog dog(token, timeLimitSeconds);
     try {
         r = ReadGuarded(read, check.statement, params, timeLimitSeconds);

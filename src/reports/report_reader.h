@@ -50,6 +50,21 @@ public:
 
 using ReportLoader = std::function<ReportGrid(const ReportCriteria&, ReportRead&)>;
 
+// The caller's own connection and thread: nothing to cancel.
+class DirectReportRead : public ReportRead {
+public:
+    explicit DirectReportRead(const Db& db) : db_(db) {}
+    const Db& db() const override { return db_; }
+    QList<QVariantList> rows(const QString& sql, const QVariantList& params) override {
+        return db_.rows(sql, params);
+    }
+    void writing(int, int) override {}
+    bool cancelled() const override { return false; }
+
+private:
+    Db db_;
+};
+
 // Runs a loader on the caller's thread on db, inside one ReadTransaction
 // (tests, benchmarks, public load methods called by other screens).
 ReportGrid RunReportNow(const ReportLoader& loader, const ReportCriteria& criteria, const Db& db);

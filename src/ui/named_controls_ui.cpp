@@ -2,9 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
 
 QPushButton* NamedButton(QWidget* parent, const QString& caption, const char* name) {
     auto* b = new QPushButton(caption, parent);
@@ -16,6 +19,27 @@ QCheckBox* NamedCheck(QWidget* parent, const QString& caption, const char* name)
     auto* c = new QCheckBox(caption, parent);
     c->setObjectName(QLatin1String(name));
     return c;
+}
+
+QRadioButton* NamedRadio(QWidget* parent, const QString& caption, const char* name) {
+    auto* o = new QRadioButton(caption, parent);
+    o->setObjectName(QLatin1String(name));
+    return o;
+}
+
+QDateEdit* NamedDatePicker(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QTimeEdit* NamedTimePicker(QWidget* parent, const char* name) {
+    auto* t = new QTimeEdit(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return t;
 }
 
 QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
