@@ -9,6 +9,7 @@
 #include "db/read_transaction.h"
 #include "masters/master_code.h"
 #include "reports/report_reader.h"
+#include "schema/staging_file.h"
 #include "scoped_changes.h"
 
 namespace {
@@ -149,6 +150,7 @@ TEST_F(YearEndClosing, NewCompanyCarriesBalancesStockAndBills) {
 }
 
 TEST_F(YearEndClosing, MastersParametersAndFilesComeAcross) {
+    const QString openCode = gInstDir;
     const ClosingResult r = close();
     Db& db = open(r);
     // Masters: old rows with new ids and the same SYNID; the rest empty.
@@ -185,6 +187,9 @@ TEST_F(YearEndClosing, MastersParametersAndFilesComeAcross) {
 
     const QString folder = QDir(gAppFolder).filePath("A25001");
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("Bill.rpt")));
+    // The new folder's staging copy, made without moving the open company.
+    EXPECT_TRUE(QFileInfo::exists(InstStagingFilePath(gAppFolder, "A25001")));
+    EXPECT_EQ(gInstDir, openCode);
 }
 
 TEST_F(YearEndClosing, CompanyWithoutSmsDatesOrReportsGetsNone) {
