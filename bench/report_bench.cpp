@@ -98,6 +98,23 @@ void PrintStatementPlans(const Db& db, const QList<QPair<QString, QVariantList>>
     }
 }
 
+void rbPrintRunPlans(const Db& co, const QString& name, const std::function<void()>& run,
+                     const std::function<void(const QString&)>& say) {
+    QList<QPair<QString, QVariantList>> sent;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+        sent.append({sql, params});
+    });
+    try {
+        run();
+    } catch (...) {
+        Db::setStatementObserver(nullptr);
+        throw;
+    }
+    Db::setStatementObserver(nullptr);
+    say(QStringLiteral("  %1: %2 statements; plans:").arg(name).arg(sent.size()));
+    PrintStatementPlans(co, sent, say);
+}
+
 namespace {
 
 double rbTimeMs(const std::function<void()>& fn) {
@@ -554,14 +571,8 @@ std::vector<ReportTiming> rbStock(const Db& co, int repeat,
         t.name = QString::fromLatin1(l.name);
         t.referenceWhat =
             QStringLiteral("Batch, Product, lines <= day grouped by batch, one statement read raw");
-        QList<QPair<QString, QVariantList>> sent;
-        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
-            sent.append({sql, params});
-        });
-        RunReportNow(l.loader, c, co);
-        Db::setStatementObserver(nullptr);
-        say(QStringLiteral("  %1: %2 statements; plans:").arg(t.name).arg(sent.size()));
-        PrintStatementPlans(co, sent, say);
+        rbPrintRunPlans(
+            co, t.name, [&] { RunReportNow(l.loader, c, co); }, say);
         for (int i = 0; i < repeat; ++i) {
             t.program.push_back(rbTimeMs([&] { RunReportNow(l.loader, c, co); }));
             t.reference.push_back(rbTimeMs(reference));
@@ -848,14 +859,8 @@ std::vector<ReportTiming> rbMovement(const Db& co, int repeat,
         ReportTiming t;
         t.name = QString::fromLatin1(k.name);
         t.referenceWhat = QString::fromLatin1(k.what);
-        QList<QPair<QString, QVariantList>> sent;
-        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
-            sent.append({sql, params});
-        });
-        RunReportNow(k.loader, k.criteria, co);
-        Db::setStatementObserver(nullptr);
-        say(QStringLiteral("  %1: %2 statements; plans:").arg(t.name).arg(sent.size()));
-        PrintStatementPlans(co, sent, say);
+        rbPrintRunPlans(
+            co, t.name, [&] { RunReportNow(k.loader, k.criteria, co); }, say);
         const auto reference = rbRawReader(co, k.ref, k.params);
         for (int i = 0; i < repeat; ++i) {
             t.program.push_back(rbTimeMs([&] { RunReportNow(k.loader, k.criteria, co); }));
@@ -948,14 +953,8 @@ std::vector<ReportTiming> RunProfitBenches(const Db& co, int repeat,
         ReportTiming t;
         t.name = c.name;
         t.referenceWhat = QStringLiteral("one hand-written grouped statement, read raw");
-        QList<QPair<QString, QVariantList>> sent;
-        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
-            sent.append({sql, params});
-        });
-        RunReportNow(c.loader, c.criteria, co);
-        Db::setStatementObserver(nullptr);
-        say(QStringLiteral("  %1: %2 statements; plans:").arg(t.name).arg(sent.size()));
-        PrintStatementPlans(co, sent, say);
+        rbPrintRunPlans(
+            co, t.name, [&] { RunReportNow(c.loader, c.criteria, co); }, say);
         const auto reference = rbRawReader(co, c.ref, c.params);
         for (int i = 0; i < repeat; ++i) {
             t.program.push_back(rbTimeMs([&] { RunReportNow(c.loader, c.criteria, co); }));
@@ -1022,14 +1021,8 @@ std::vector<ReportTiming> rbBatchLists(const Db& co, int repeat,
         ReportTiming t;
         t.name = name;
         t.referenceWhat = what;
-        QList<QPair<QString, QVariantList>> sent;
-        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
-            sent.append({sql, params});
-        });
-        program();
-        Db::setStatementObserver(nullptr);
-        say(QStringLiteral("  %1: %2 statements; plans:").arg(name).arg(sent.size()));
-        PrintStatementPlans(co, sent, say);
+        rbPrintRunPlans(
+            co, name, [&] { program(); }, say);
         say(QStringLiteral("  plan of the hand-written statement:"));
         PrintStatementPlans(co, {{refSql, refParams}}, say);
         const auto reference = rbRawReader(co, refSql, refParams);
@@ -1196,19 +1189,8 @@ std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,
         ReportTiming t;
         t.name = QString::fromLatin1(k.name);
         t.referenceWhat = QString::fromLatin1(k.what);
-        QList<QPair<QString, QVariantList>> sent;
-        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
-            sent.append({sql, params});
-        });
-        try {
-            run();
-        } catch (...) {
-            Db::setStatementObserver(nullptr);
-            throw;
-        }
-        Db::setStatementObserver(nullptr);
-        say(QStringLiteral("  %1: %2 statements; plans:").arg(t.name).arg(sent.size()));
-        PrintStatementPlans(co, sent, say);
+        rbPrintRunPlans(
+            co, t.name, [&] { run(); }, say);
         // Where a run's time goes: the read, then the writer alone.
         DumpFastData once;
         const double readMs = rbTimeMs([&] {
@@ -1241,14 +1223,8 @@ std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,
             "SELECT p.LotNo, p.ICode, p.IName, p.IGroup, p.Company, p.SRate, p.PRate, p.MinQty, "
             "p.MaxQty, b.cq FROM Product p LEFT JOIN (SELECT ICode, SUM(CurQty) AS cq FROM Batch "
             "GROUP BY ICode) b ON b.ICode = p.ICode ORDER BY p.IName, p.id");
-        QList<QPair<QString, QVariantList>> sent;
-        Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
-            sent.append({sql, params});
-        });
-        RunReportNow(LoadOrderLevel, ReportCriteria(), co);
-        Db::setStatementObserver(nullptr);
-        say(QStringLiteral("  %1: %2 statements; plans:").arg(t.name).arg(sent.size()));
-        PrintStatementPlans(co, sent, say);
+        rbPrintRunPlans(
+            co, t.name, [&] { RunReportNow(LoadOrderLevel, ReportCriteria(), co); }, say);
         const auto reference = rbRawReader(co, ref, {});
         for (int i = 0; i < repeat; ++i) {
             t.program.push_back(

@@ -23,6 +23,10 @@ QSqlQuery RawBenchQuery(const Db& db, const QString& sql, const QVariantList& pa
 // The plan of each SELECT (or WITH) among the statements, as the engine gives it.
 void PrintStatementPlans(const Db& db, const QList<QPair<QString, QVariantList>>& statements,
                          const std::function<void(const QString&)>& say);
+// Runs `run` once with the statements it sends recorded, then prints their
+// count and plans under `name`.
+void rbPrintRunPlans(const Db& co, const QString& name, const std::function<void()>& run,
+                     const std::function<void(const QString&)>& say);
 
 // The report benchmarks over the fixture; runs each path `repeat` times.
 std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
