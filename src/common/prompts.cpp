@@ -76,6 +76,16 @@ void TellError(const QString& reason) {
     prompts().tell(kAppTitle, QStringLiteral("Error :") + reason, Icon::Critical);
 }
 
+bool RunOrTellError(const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    return false;
+}
+
 QString CompanyTitle() {
     const QString org = QCoreApplication::organizationName();
     return org.isEmpty() ? kAppTitle : org;

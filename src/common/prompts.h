@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,8 @@ QString CompanyTitle();
 
 // A failed action, told as "Error :" and its reason under the program's title.
 void TellError(const QString& reason);
+// Runs fn; a failure is told as TellError does. False when it failed.
+bool RunOrTellError(const std::function<void()>& fn);
 // A message titled with the program's company name, critical unless told.
 void TellTitled(const QString& text, Icon icon = Icon::Critical);
 

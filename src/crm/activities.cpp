@@ -50,7 +50,7 @@ ReportGrid mainGrid(const Db& db, const QString& sql, const QVariantList& params
     g.setHeadings({QString(), QStringLiteral("Activity ID"), QStringLiteral("Activity Date"),
                    QStringLiteral("Activity Time"), QStringLiteral("Prospect Name"),
                    QStringLiteral("Mobile"), QStringLiteral("Activity(T/F)"),
-                   QStringLiteral("Activity Specification"), QStringLiteral("Activity in details"),
+                   QStringLiteral("Activity Subject"), QStringLiteral("Activity in details"),
                    QStringLiteral("Activity handle by")});
     const int widths[] = {1, 1500, 1500, 1500, 2500, 2000, 1500, 2500, 4500, 2500};
     for (int c = 0; c < 10; ++c) g.column(c).width = widths[c];
@@ -204,7 +204,7 @@ std::optional<ActivityRecord> LoadActivityRecord(const Db& db, qint64 id) {
     return a;
 }
 
-QStringList ActivitySpecifications(const Db& db) { return usedValues(db, "ACTIVITYSPEC"); }
+QStringList ActivitySubjects(const Db& db) { return usedValues(db, "ACTIVITYSPEC"); }
 QStringList ActivityHandlers(const Db& db) { return usedValues(db, "HandleBy"); }
 
 QList<QStringList> ActivityParties(const Db& db, int customerType, const QString& filter) {
@@ -287,7 +287,7 @@ ReportGrid ConversationHistoryGrid(const Db& db, const QString& mobile) {
     g.clear(2, 11);
     g.setHeadings({QString(), QStringLiteral("Activity ID"), QStringLiteral("Activity Date"),
                    QStringLiteral("Activity Time"), QStringLiteral("Activity(T/F)"),
-                   QStringLiteral("Activity Specification"), QStringLiteral("Activity in details"),
+                   QStringLiteral("Activity Subject"), QStringLiteral("Activity in details"),
                    QStringLiteral("Activity handle by"), QStringLiteral("Activity Update Date"),
                    QStringLiteral("Activity Update"), QStringLiteral("Activity Status")});
     const int widths[] = {1, 1500, 1500, 1500, 1500, 2500, 4500, 2500, 2500, 2000, 2000};

@@ -83,8 +83,8 @@ std::optional<QString> ActivityPartyMobile(const Db& db, const QString& typedMob
 bool ActivityExistsOnDay(const Db& db, const QString& mobile, const QDate& day);
 
 // The first check of the entry screens the row fails, in their order (party,
-// specification, details), or "" when it may be written. The enquiry checks
-// its products between party and specification.
+// subject, details), or "" when it may be written. The enquiry checks
+// its products between party and subject.
 QString ActivityRefusal(const Db& db, const ActivityInsert& a);
 
 // Writes one 'Pending' row inside the caller's action: today as VDATE, the
@@ -104,9 +104,9 @@ qint64 RecordActivityOutcome(const Db& db, const ActivityOutcome& o,
 
 std::optional<ActivityRecord> LoadActivityRecord(const Db& db, qint64 id);
 
-// The specifications and handlers already used, one each (letter case aside),
+// The subjects and handlers already used, one each (letter case aside),
 // by their text.
-QStringList ActivitySpecifications(const Db& db);
+QStringList ActivitySubjects(const Db& db);
 QStringList ActivityHandlers(const Db& db);
 
 // The party look-up: 8 texts per row (mobile, name, e-mail, the three address
@@ -129,7 +129,7 @@ inline constexpr int kActivityGridMobileCol = 5;
 ReportGrid PendingActivityGrid(const Db& db, const QDate& from, const QDate& upto);
 // Activities of every status of the parties whose CUSTOMER row is of the type;
 // a filter matches the party's mobile and e-mail from their start, its name,
-// the specification, details and handler anywhere.
+// the subject, details and handler anywhere.
 ReportGrid PartyActivityGrid(const Db& db, int customerType, const QDate& from, const QDate& upto,
                              const QString& filter);
 // Every activity of the mobile, 'Pending' ones in red (11 columns).
@@ -138,7 +138,7 @@ ReportGrid ConversationHistoryGrid(const Db& db, const QString& mobile);
 // A stored day as the activity grids show it ("05-Apr-2025"), "" for none.
 QString ActivityGridDate(const QVariant& v);
 // The party lists' filter on a query of CRMACTIVITY a joined to CUSTOMER c:
-// mobile and e-mail from their start; name, specification, details and handler anywhere.
+// mobile and e-mail from their start; name, subject, details and handler anywhere.
 void AppendActivityFilter(Engine e, const QString& filter, QString& sql, QVariantList& params);
 // "Telephonic" for 'T', else "Face to Face".
 QString ActivityKindText(const QVariant& v);

@@ -60,16 +60,6 @@ void ActivityListScreen::finish(const QList<QPushButton*>& buttons) {
     txtFrom->setFocus();
 }
 
-bool ActivityListScreen::guarded(const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-    return false;
-}
-
 bool ActivityListScreen::period(QDate& from, QDate& upto) {
     if (!txtFrom->checkFilled() || !txtUpto->checkFilled()) return false;
     from = *txtFrom->date();

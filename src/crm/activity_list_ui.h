@@ -42,5 +42,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     virtual void relayout() {}
-    bool guarded(const std::function<void()>& fn);
 };

@@ -43,7 +43,7 @@ frmActivityDueInst::frmActivityDueInst(QWidget* parent)
 void frmActivityDueInst::LoadDueInstalments() {
     QDate from, upto;
     if (!period(from, upto)) return;
-    guarded(
+    RunOrTellError(
         [&] { MSGRID->setGrid(DueInstalmentGrid(gCompanyConn, from, upto, txtFilter->text())); });
 }
 

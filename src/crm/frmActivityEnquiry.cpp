@@ -60,7 +60,7 @@ frmActivityEnquiry::frmActivityEnquiry(QWidget* parent)
             &frmActivityEnquiry::cmdSelectProduct_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmActivityEnquiry::cmdAdd_Click);
     connect(txtfilter, &QLineEdit::textChanged, this,
-            [this] { guarded([this] { LoadProductList(); }); });
+            [this] { RunOrTellError([this] { LoadProductList(); }); });
     finishLoad();
     Label14->setStyleSheet(QStringLiteral("font-size: 18pt;"));
     setTabOrder(txtEmail, txtProductName);
@@ -90,7 +90,7 @@ void frmActivityEnquiry::cmdSelectProduct_Click() {
         return;
     }
     placePanel();
-    guarded([this] { LoadProductList(); });
+    RunOrTellError([this] { LoadProductList(); });
     Frame2->show();
     txtfilter->setFocus();
 }
@@ -144,22 +144,23 @@ void frmActivityEnquiry::cmdSave_Click() {
     ActivityInsert a = entered();
     a.products = txtProductName->text().trimmed();
     std::optional<QString> party;
-    if (!guarded([&] { party = ActivityPartyMobile(gCompanyConn, a.mobile); })) return;
+    if (!RunOrTellError([&] { party = ActivityPartyMobile(gCompanyConn, a.mobile); })) return;
     if (!party) {
         refuse(kActInvalidParty);
         return;
     }
     bool sameDay = false;
-    if (!guarded([&] { sameDay = ActivityExistsOnDay(gCompanyConn, *party, a.date); })) return;
+    if (!RunOrTellError([&] { sameDay = ActivityExistsOnDay(gCompanyConn, *party, a.date); }))
+        return;
     if (sameDay && prompts().ask(kAppTitle, kActSameDay, Icon::Critical) != Answer::Yes) return;
     QString refusal;
-    if (!guarded([&] { refusal = ActivityRefusal(gCompanyConn, a); })) return;
+    if (!RunOrTellError([&] { refusal = ActivityRefusal(gCompanyConn, a); })) return;
     if (!refusal.isEmpty()) {
         refuse(refusal);
         if (refusal == kActInvalidProducts) txtProductName->setFocus();
         return;
     }
-    if (!guarded([&] { InsertActivity(gCompanyConn, a); })) return;
+    if (!RunOrTellError([&] { InsertActivity(gCompanyConn, a); })) return;
     prompts().tell(kAppTitle, kEnqSaved, Icon::Information);
     clearAfterSave();
 }

@@ -76,7 +76,7 @@ frmActivityEntry::Built frmActivityEntry::build() {
     kind->addStretch();
     grid->addWidget(Frame1, row++, 1, 1, 3);
 
-    grid->addWidget(NamedLabel(this, QStringLiteral("Activity Specification:"), "lblSpec"), row, 0);
+    grid->addWidget(NamedLabel(this, QStringLiteral("Activity Subject:"), "lblSpec"), row, 0);
     txtActivitySecification = NamedCombo(this, "txtActivitySecification", true, this);
     grid->addWidget(txtActivitySecification, row++, 1, 1, 3);
     grid->addWidget(NamedLabel(this, QStringLiteral("Activity in details:"), "lblDetails"), row, 0);
@@ -115,7 +115,7 @@ frmActivityEntry::Built frmActivityEntry::build() {
     connect(LVCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeParty(); });
     // While the look-up is shown it follows what the box holds after each keystroke.
     connect(txtMobile, &QLineEdit::textEdited, this, [this] {
-        if (LVCustomer->isVisible()) guarded([this] { LoadPartyList(); });
+        if (LVCustomer->isVisible()) RunOrTellError([this] { LoadPartyList(); });
     });
 
     cmdSave = NamedButton(this, QStringLiteral("Save"), "cmdSave");
@@ -138,8 +138,8 @@ void frmActivityEntry::finishLoad() {
 
     SetFormStyle(this);
     lblReminderHeading->setStyleSheet(QStringLiteral("font-size: 14pt;"));
-    guarded([this] { LoadPartyList(); });
-    guarded([this] {
+    RunOrTellError([this] { LoadPartyList(); });
+    RunOrTellError([this] {
         LoadSpecList();
         LoadHandlerList();
     });
@@ -151,31 +151,17 @@ void frmActivityEntry::finishLoad() {
     txtMobile->setFocus();
 }
 
-bool frmActivityEntry::guarded(const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-    return false;
-}
-
 void frmActivityEntry::LoadPartyList() {
     const int type = OpProspect->isChecked() ? 1 : 0;
     FillTreeRows(LVCustomer, ActivityParties(gCompanyConn, type, txtMobile->text()));
 }
 
 void frmActivityEntry::LoadSpecList() {
-    txtActivitySecification->clear();
-    txtActivitySecification->addItems(ActivitySpecifications(gCompanyConn));
-    txtActivitySecification->setCurrentText(QString());
+    SetChoices(txtActivitySecification, ActivitySubjects(gCompanyConn));
 }
 
 void frmActivityEntry::LoadHandlerList() {
-    txtAssignTo->clear();
-    txtAssignTo->addItems(ActivityHandlers(gCompanyConn));
-    txtAssignTo->setCurrentText(QString());
+    SetChoices(txtAssignTo, ActivityHandlers(gCompanyConn));
 }
 
 void frmActivityEntry::placeLookup() {
@@ -283,7 +269,7 @@ void frmActivityEntry::clearAfterSave() {
     txtActivitySecification->setCurrentText(QString());
     txtAssignTo->setCurrentText(QString());
     txtMobile->setFocus();
-    guarded([this] {
+    RunOrTellError([this] {
         LoadSpecList();
         LoadHandlerList();
     });
@@ -292,12 +278,12 @@ void frmActivityEntry::clearAfterSave() {
 void frmActivityEntry::cmdSave_Click() {
     const ActivityInsert a = entered();
     QString refusal;
-    if (!guarded([&] { refusal = ActivityRefusal(gCompanyConn, a); })) return;
+    if (!RunOrTellError([&] { refusal = ActivityRefusal(gCompanyConn, a); })) return;
     if (!refusal.isEmpty()) {
         refuse(refusal);
         return;
     }
-    if (!guarded([&] { InsertActivity(gCompanyConn, a); })) return;
+    if (!RunOrTellError([&] { InsertActivity(gCompanyConn, a); })) return;
     prompts().tell(kAppTitle, kActSaved, Icon::Information);
     clearAfterSave();
 }

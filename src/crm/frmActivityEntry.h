@@ -75,8 +75,6 @@ protected:
     void refuse(const QString& message);
     // Empties the party and activity boxes after a save and refills the lists.
     void clearAfterSave();
-    // Tells a failed read or write as "Error :" and its reason.
-    bool guarded(const std::function<void()>& fn);
 
 private:
     void takeParty();

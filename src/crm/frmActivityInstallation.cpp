@@ -204,9 +204,7 @@ void frmActivityInstallation::LoadCreditBills() {
 }
 
 void frmActivityInstallation::LoadHandlerList() {
-    txtAssignTo->clear();
-    txtAssignTo->addItems(ActivityHandlers(gCompanyConn));
-    txtAssignTo->setCurrentText(QString());
+    SetChoices(txtAssignTo, ActivityHandlers(gCompanyConn));
 }
 
 void frmActivityInstallation::showAmount() {

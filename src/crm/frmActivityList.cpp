@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "common/prompts.h"
 #include "crm/activities.h"
 #include "crm/frmActivityUpdate.h"
 #include "db/app_context.h"
@@ -21,7 +22,7 @@ frmActivityList::frmActivityList(QWidget* parent)
 void frmActivityList::LoadActivityList() {
     QDate from, upto;
     if (!period(from, upto)) return;
-    guarded([&] { MSGRID->setGrid(PendingActivityGrid(gCompanyConn, from, upto)); });
+    RunOrTellError([&] { MSGRID->setGrid(PendingActivityGrid(gCompanyConn, from, upto)); });
 }
 
 void frmActivityList::Command1_Click() {

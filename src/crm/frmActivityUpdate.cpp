@@ -78,7 +78,7 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     party->addWidget(Frame1);
     party->addStretch();
     grid->addLayout(party, row++, 1, 1, 3);
-    grid->addWidget(NamedLabel(this, QStringLiteral("Activity Specification:"), "lblSpec"), row, 0);
+    grid->addWidget(NamedLabel(this, QStringLiteral("Activity Subject:"), "lblSpec"), row, 0);
     txtActivitySecification = NamedCombo(this, "txtActivitySecification", true);
     grid->addWidget(txtActivitySecification, row++, 1, 1, 3);
     grid->addWidget(NamedLabel(this, QStringLiteral("Activity in details:"), "lblDetails"), row, 0);
@@ -152,8 +152,7 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     kindNew->addWidget(Option2);
     kindNew->addStretch();
     next->addWidget(Frame4, 0, 1, 1, 3);
-    next->addWidget(NamedLabel(Frame3, QStringLiteral("Activity Specification:"), "lblSpecNew"), 1,
-                    0);
+    next->addWidget(NamedLabel(Frame3, QStringLiteral("Activity Subject:"), "lblSpecNew"), 1, 0);
     txtActivitySecificationNew = NamedCombo(Frame3, "txtActivitySecificationNew", true);
     next->addWidget(txtActivitySecificationNew, 1, 1, 1, 3);
     next->addWidget(NamedLabel(Frame3, QStringLiteral("Activity in details:"), "lblDetailsNew"), 2,
@@ -203,40 +202,26 @@ frmActivityUpdate::frmActivityUpdate(QWidget* parent) : QWidget(parent) {
     Opcompleted->setChecked(true);
     CHKNEWSCHEDULE->setChecked(false);
     Frame3->setVisible(false);
-    guarded([this] {
+    RunOrTellError([this] {
         LoadSpecList();
         LoadHandlerList();
     });
     txtActivityUpdate->setFocus();
 }
 
-bool frmActivityUpdate::guarded(const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
-    return false;
-}
-
 void frmActivityUpdate::LoadSpecList() {
-    txtActivitySecificationNew->clear();
-    txtActivitySecificationNew->addItems(ActivitySpecifications(gCompanyConn));
-    txtActivitySecificationNew->setCurrentText(QString());
+    SetChoices(txtActivitySecificationNew, ActivitySubjects(gCompanyConn));
 }
 
 void frmActivityUpdate::LoadHandlerList() {
-    txtAssignToNew->clear();
-    txtAssignToNew->addItems(ActivityHandlers(gCompanyConn));
-    txtAssignToNew->setCurrentText(QString());
+    SetChoices(txtAssignToNew, ActivityHandlers(gCompanyConn));
 }
 
 void frmActivityUpdate::LoadActivity(qint64 id) {
     id_ = id;
     txtID->setText(QString::number(id));
     std::optional<ActivityRecord> a;
-    if (!guarded([&] { a = LoadActivityRecord(gCompanyConn, id); })) return;
+    if (!RunOrTellError([&] { a = LoadActivityRecord(gCompanyConn, id); })) return;
     if (!a) return;
     txtCallDate1->setText(a->activityDate.isValid() ? DateDMY(a->activityDate) : QString());
     txtcalltime1->setText(a->activityTime);
@@ -299,7 +284,7 @@ void frmActivityUpdate::cmdSave_Click() {
     if (!txtReceived->text().trimmed().isEmpty()) o.received = txtReceived->number();
     o.updateDate = txtUpdateDate->date();
     o.updateTime = txtUpdateTime->time().toString(QStringLiteral("HH:mm:ss"));
-    if (!guarded([&] { RecordActivityOutcome(gCompanyConn, o, next); })) return;
+    if (!RunOrTellError([&] { RecordActivityOutcome(gCompanyConn, o, next); })) return;
     prompts().tell(kAppTitle, kActStatusUpdated, Icon::Critical);
     close();
 }

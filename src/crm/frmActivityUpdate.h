@@ -73,6 +73,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool guarded(const std::function<void()>& fn);
     qint64 id_ = 0;
 };

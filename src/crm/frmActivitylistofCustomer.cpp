@@ -41,7 +41,7 @@ frmActivitylistofCustomer::frmActivitylistofCustomer(int type, QWidget* parent)
 void frmActivitylistofCustomer::LoadPartyActivities() {
     QDate from, upto;
     if (!period(from, upto)) return;
-    guarded([&] {
+    RunOrTellError([&] {
         MSGRID->setGrid(PartyActivityGrid(gCompanyConn, type_, from, upto, txtFilter->text()));
     });
 }

@@ -175,7 +175,7 @@ ReportGrid InstalmentGrid(const Db& db, const QString& bill) {
     ReportGrid g = headedGrid(
         {QString(), QStringLiteral("Activity ID"), QStringLiteral("Inst.Date"),
          QStringLiteral("Amount"), QStringLiteral("Received"), QStringLiteral("Contact Person"),
-         QStringLiteral("Activity(T/F)"), QStringLiteral("Activity Specification"),
+         QStringLiteral("Activity(T/F)"), QStringLiteral("Activity Subject"),
          QStringLiteral("Activity in details"), QStringLiteral("Activity handle by")},
         {1, 1500, 1500, 1500, 2500, 2000, 1500, 2500, 4500, 2500});
     const QString key = bill.trimmed();
@@ -197,7 +197,7 @@ ReportGrid DueInstalmentGrid(const Db& db, const QDate& from, const QDate& upto,
     ReportGrid g = headedGrid(
         {QString(), QStringLiteral("Activity ID"), QStringLiteral("Activity Date"),
          QStringLiteral("Activity Time"), QStringLiteral("Prospect Name"), QStringLiteral("Mobile"),
-         QStringLiteral("Activity(T/F)"), QStringLiteral("Activity Specification"),
+         QStringLiteral("Activity(T/F)"), QStringLiteral("Activity Subject"),
          QStringLiteral("Activity in details"), QStringLiteral("Activity handle by"),
          QStringLiteral("Inst. Amt"), QStringLiteral("Recamt"), QStringLiteral("Billno")},
         {1, 1500, 1500, 1500, 2500, 1500, 1300, 1500, 3500, 1500});

@@ -75,7 +75,7 @@ ReportGrid InstalmentGrid(const Db& db, const QString& bill);
 
 // The 'INSTALLMENT' rows due from..upto (both days), any status, by due date
 // and id; a filter matches the party's mobile and e-mail from their start,
-// its name, the specification, details and handler anywhere. 13 columns,
+// its name, the subject, details and handler anywhere. 13 columns,
 // mobile in column 5.
 ReportGrid DueInstalmentGrid(const Db& db, const QDate& from, const QDate& upto,
                              const QString& filter);

@@ -4,9 +4,9 @@
 #include "crm/frmActivityEnquiry.h"
 #include "crm/frmActivityEntry.h"
 #include "crm/frmActivityInstallation.h"
+#include "crm/frmActivityLeadList.h"
 #include "crm/frmActivityList.h"
 #include "crm/frmActivityLogComplaint.h"
-#include "crm/frmActivityProspectList.h"
 #include "crm/frmActivityUpdate.h"
 #include "crm/frmActivitylistofCustomer.h"
 #include "ui/form_manager_ui.h"
@@ -26,7 +26,7 @@ void RegisterCrmForms() {
                        [] { return new frmActivityInstallation; });
     forms.registerForm(QStringLiteral("frmActivityDueInst"), [] { return new frmActivityDueInst; });
     forms.registerForm(QStringLiteral("frmActivityProspectList"),
-                       [] { return new frmActivityProspectList; });
+                       [] { return new frmActivityLeadList; });
     forms.registerForm(QStringLiteral("frmActivityLogComplaint"),
                        [] { return new frmActivityLogComplaint; });
 }

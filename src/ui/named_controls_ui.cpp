@@ -75,3 +75,9 @@ QLineEdit* TotalBox(QWidget* parent, const char* name) {
     e->setAlignment(Qt::AlignRight);
     return e;
 }
+
+void SetChoices(QComboBox* box, const QStringList& items) {
+    box->clear();
+    box->addItems(items);
+    box->setCurrentText(QString());
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Builders for the controls the forms make by hand. Every control gets its
 // object name, by which the rights screen and the tests find it.
+#include <QStringList>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -24,6 +26,8 @@ QLineEdit* ShownOnlyBox(QWidget* parent, const char* name);
 // A shown-only total, right-aligned as amounts are.
 QLineEdit* TotalBox(QWidget* parent, const char* name);
 QComboBox* NamedCombo(QWidget* parent, const char* name, bool editable, QObject* filter = nullptr);
+// Replaces an editable box's list with items and leaves its text empty.
+void SetChoices(QComboBox* box, const QStringList& items);
 // Date and time pickers in the program's short forms ("dd/MM/yyyy" with a
 // calendar, "HH:mm:ss").
 QDateEdit* NamedDatePicker(QWidget* parent, const char* name);

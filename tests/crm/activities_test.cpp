@@ -43,7 +43,7 @@ TEST_F(Activities, RefusalsComeInTheScreensOrder) {
          {},
          kActInvalidParty},
         {"empty mobile", QString(), QStringLiteral("X"), QStringLiteral("Y"), {}, kActInvalidParty},
-        {"empty specification before details",
+        {"empty subject before details",
          QStringLiteral("9876543210"),
          QStringLiteral("  "),
          QString(),
@@ -108,16 +108,16 @@ TEST_F(Activities, FollowUpRowHoldsTheScreensValues) {
     EXPECT_EQ(r[16].toString(), QStringLiteral("0"));
     for (int c : {17, 18, 19, 20, 21, 22}) EXPECT_TRUE(r[c].isNull()) << c;
 
-    // The same save again is a second row; the new specification is offered once.
+    // The same save again is a second row; the new subject is offered once.
     InsertActivity(gCompanyConn, demoCall());
     EXPECT_EQ(count(), 2);
-    EXPECT_EQ(ActivitySpecifications(gCompanyConn), QStringList{QStringLiteral("DEMO CALL")});
+    EXPECT_EQ(ActivitySubjects(gCompanyConn), QStringList{QStringLiteral("DEMO CALL")});
     EXPECT_EQ(ActivityHandlers(gCompanyConn), QStringList{QStringLiteral("RAVI")});
     addActivity(QStringLiteral("9812345678"), QDate(2025, 4, 8), kActivityPending,
                 QStringLiteral("call"));
     addActivity(QStringLiteral("9812345678"), QDate(2025, 4, 9), kActivityPending,
                 QStringLiteral("CALL"));
-    const QStringList specs = ActivitySpecifications(gCompanyConn);
+    const QStringList specs = ActivitySubjects(gCompanyConn);
     ASSERT_EQ(specs.size(), 2);
     EXPECT_EQ(specs[0].toUpper(), QStringLiteral("CALL"));
     EXPECT_EQ(specs[1], QStringLiteral("DEMO CALL"));
@@ -302,7 +302,7 @@ TEST_F(Activities, ListsByPeriodStatusAndParty) {
               (QStringList{s(a1), s(a5early), s(done)}));
     EXPECT_EQ(ids(PartyActivityGrid(gCompanyConn, 1, from, upto, QString())),
               (QStringList{s(a5), s(a10)}));
-    // 98 begins one prospect's mobile and stands inside the other's specification.
+    // 98 begins one prospect's mobile and stands inside the other's subject.
     EXPECT_EQ(ids(PartyActivityGrid(gCompanyConn, 1, from, upto, QStringLiteral("98"))),
               (QStringList{s(a5), s(a10)}));
     EXPECT_EQ(ids(PartyActivityGrid(gCompanyConn, 0, from, upto, QStringLiteral("98"))),

@@ -12,8 +12,8 @@
 #include "crm/conversation_history_ui.h"
 #include "crm/frmActivityDueInst.h"
 #include "crm/frmActivityInstallation.h"
+#include "crm/frmActivityLeadList.h"
 #include "crm/frmActivityLogComplaint.h"
-#include "crm/frmActivityProspectList.h"
 #include "form_keys.h"
 #include "instalment_fixture.h"
 #include "layout_check.h"
@@ -311,7 +311,7 @@ TEST_F(InstalmentForms, DueListFromBothMenuEntriesWithHistory) {
 
 TEST_F(InstalmentForms, ProspectListByLeadSourceWithHistory) {
     addActivity(QStringLiteral("9812345678"), QDate(2025, 4, 5));
-    frmActivityProspectList f;
+    frmActivityLeadList f;
     SHOW_OR_SKIP(f);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Prospect List"));
     QStringList items;
@@ -403,7 +403,7 @@ TEST_F(InstalmentForms, FitTheSmallScreen) {
         EXPECT_EQ(LayoutProblems(&f).join(QLatin1Char('\n')).toStdString(), "");
     }
     {
-        frmActivityProspectList f;
+        frmActivityLeadList f;
         EXPECT_EQ(LayoutProblems(&f).join(QLatin1Char('\n')).toStdString(), "");
     }
     {

@@ -1,4 +1,4 @@
-#include "crm/frmActivityProspectList.h"
+#include "crm/frmActivityLeadList.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,7 +22,7 @@
 #include "ui/grid_export_ui.h"
 #include "ui/named_controls_ui.h"
 
-frmActivityProspectList::frmActivityProspectList(QWidget* parent) : QWidget(parent) {
+frmActivityLeadList::frmActivityLeadList(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmActivityProspectList"));
     setWindowTitle(QStringLiteral("Prospect List"));
     auto* outer = new QVBoxLayout(this);
@@ -51,7 +51,7 @@ frmActivityProspectList::frmActivityProspectList(QWidget* parent) : QWidget(pare
     Frame3 = new ConversationHistoryPanel(this);
     Frame3->leadColumnsWidth = 1200;
 
-    connect(cmdFilter, &QPushButton::clicked, this, &frmActivityProspectList::LoadProspectList);
+    connect(cmdFilter, &QPushButton::clicked, this, &frmActivityLeadList::LoadProspectList);
     connect(cmdExport, &QPushButton::clicked, this, [this] {
         try {
             TypedSheetToExcel(this, objectName(), GridSheet(MSGRID->grid(), {}));
@@ -80,7 +80,7 @@ frmActivityProspectList::frmActivityProspectList(QWidget* parent) : QWidget(pare
     txtLeadby->setFocus();
 }
 
-void frmActivityProspectList::LoadLeadSources() {
+void frmActivityLeadList::LoadLeadSources() {
     txtLeadby->clear();
     try {
         txtLeadby->addItems(LeadSources(gCompanyConn));
@@ -90,7 +90,7 @@ void frmActivityProspectList::LoadLeadSources() {
     txtLeadby->setCurrentText(QString());
 }
 
-void frmActivityProspectList::LoadProspectList() {
+void frmActivityLeadList::LoadProspectList() {
     try {
         MSGRID->setGrid(ProspectGrid(gCompanyConn, txtLeadby->currentText(), txtFilter->text()));
     } catch (const AppError& e) {
@@ -98,12 +98,12 @@ void frmActivityProspectList::LoadProspectList() {
     }
 }
 
-void frmActivityProspectList::keyPressEvent(QKeyEvent* event) {
+void frmActivityLeadList::keyPressEvent(QKeyEvent* event) {
     if (HandleEnterAsTab(this, event)) return;
     QWidget::keyPressEvent(event);
 }
 
-void frmActivityProspectList::resizeEvent(QResizeEvent* event) {
+void frmActivityLeadList::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (Frame3) Frame3->placeOver(Frame1, MSGRID);
 }

@@ -11,10 +11,10 @@ class QLineEdit;
 class QPushButton;
 class ReportGridView;
 
-class frmActivityProspectList : public QWidget {
+class frmActivityLeadList : public QWidget {
     Q_OBJECT
 public:
-    explicit frmActivityProspectList(QWidget* parent = nullptr);
+    explicit frmActivityLeadList(QWidget* parent = nullptr);
 
     void LoadLeadSources();
     void LoadProspectList();
