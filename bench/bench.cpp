@@ -1415,6 +1415,9 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Whatever a run writes without a folder goes here, not into the tree.
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) return 2;
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Timings of the item save, the item list keystroke, "
                                                "the stock recompute, company creation and start-up"));

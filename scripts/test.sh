@@ -1,25 +1,61 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test twice: on SQLite and on
-# a private PostgreSQL server started here and stopped at the end.
+# Installs what is needed, builds the program and the tests (the program as
+# scripts/run.sh builds it), compiles each changed source alone, runs every
+# test twice (on SQLite and on a private PostgreSQL server started here and
+# stopped at the end), starts the program on both engines, and checks that
+# nothing was left in the source tree. Prints how long each part took.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+export QT_QPA_PLATFORM=offscreen
+parts=()
+part() { parts+=("$(printf '%-22s %5d s' "$1" "$(( SECONDS - part_start ))")"); part_start=$SECONDS; }
+part_start=$SECONDS
+
 "$here/scripts/install-deps.sh"
 "$here/scripts/check-layers.sh"
-# The tests need no optimiser and no debug information: a build without them,
-# compiled in batches, takes a fraction of the program's build.
-BUILD_DIR=build-test BUILD_TYPE=Debug \
-  CMAKE_ARGS="-DCMAKE_CXX_FLAGS_DEBUG=-O0 -DRETAIL_UNITY=ON" "$here/scripts/build.sh"
-export QT_QPA_PLATFORM=offscreen
+part "install and layers"
+
+# Files a run leaves in the tree, build folders aside (ignored ones too: an
+# ignored file is no excuse to write into the tree).
+leftovers() {
+  git -C "$here" rev-parse --git-dir >/dev/null 2>&1 || return 0
+  git -C "$here" status --porcelain --ignored --untracked-files=all -- . ':!build' ':!build-*' |
+    grep -E '^(\?\?|!!) ' | sort || true
+}
+before="$(leftovers)"
+
+"$here/scripts/build.sh"
+part "build"
+python3 "$here/scripts/compile-check.py" "$here/build"
+part "compile check"
 
 # Durability off: tests throw the server away.
 PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200"
 . "$here/scripts/private-pg.sh"
 
-cd "$here/build-test"
+cd "$here/build"
 status=0
 echo "=== tests on SQLite ==="
 RETAIL_TEST_ENGINE=sqlite ctest --output-on-failure -j"$(nproc)" || status=1
+part "tests on SQLite"
 echo "=== tests on PostgreSQL ==="
 RETAIL_TEST_ENGINE=pg RETAIL_TEST_PG_HOST=127.0.0.1 RETAIL_TEST_PG_PORT=$port RETAIL_TEST_PG_USER=postgres \
   ctest --output-on-failure -j"$(nproc)" || status=1
+part "tests on PostgreSQL"
+
+echo "=== the program starts ==="
+"$here/scripts/start-check.sh" SQLite || status=1
+"$here/scripts/start-check.sh" PostgreSQL "127.0.0.1:$port" VavRetailMain postgres "" || status=1
+part "program start"
+
+after="$(leftovers)"
+new="$(comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$after") | sed '/^$/d')"
+if [ -n "$new" ]; then
+  echo "The run left files in the source tree:"
+  echo "$new"
+  status=1
+fi
+
+echo "=== time by part ==="
+printf '%s\n' "${parts[@]}"
 exit $status

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include "ui/message_box_ui.h"
 #include "printing/printer_ui.h"
@@ -11,6 +12,7 @@
 #include "printing/report_stream.h"
 #include "db/database.h"
 #include "shell/first_window_ui.h"
+#include "shell/start_check_ui.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -24,24 +26,54 @@ int main(int argc, char** argv) {
                                QStringLiteral("Application folder holding Sql.txt and the data."),
                                QStringLiteral("folder"));
     parser.addOption(dataOpt);
+    QCommandLineOption quitOpt(QStringLiteral("quit-after-start"),
+                               QStringLiteral("End as soon as the first window is on the screen "
+                                              "(the check that a build starts)."));
+    parser.addOption(quitOpt);
     parser.process(app);
+    const bool quitAfterStart = parser.isSet(quitOpt);
     QString folder = parser.value(dataOpt);
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(folder);
 
     MessageBoxPrompts boxes;
-    setPrompts(&boxes);
+    StartCheckPrompts checkBoxes;
+    setPrompts(quitAfterStart ? static_cast<Prompts*>(&checkBoxes) : &boxes);
     DesktopPrinter printer;
     SetPrinter(&printer);
     InstallReportRenderer();
+    const auto leave = [&](int rc) {
+        DeleteTopLevelWindows();
+        SetPrinter(nullptr);
+        setPrompts(nullptr);
+        ShutdownConnections();
+        return rc;
+    };
+    const auto reached = [&](const QString& what) {
+        std::fprintf(stdout, "Started: %s\n", qUtf8Printable(what));
+        std::fflush(stdout);
+        return leave(0);
+    };
     try {
         const FirstWindow first = RunStartup(QDir(folder).absolutePath());
         ApplyCodePageSetting();
-        ShowFirstWindow(first);
+        QWidget* w = ShowFirstWindow(first);
+        if (quitAfterStart) {
+            if (!WaitUntilShown(w)) {
+                std::fprintf(stderr, "The first window did not show.\n");
+                return leave(1);
+            }
+            return reached(DescribeWindow(w));
+        }
+    } catch (const FirstWindowShown& shown) {
+        return reached(shown.what);
     } catch (const AppError& e) {
-        QMessageBox::critical(nullptr, kAppTitle, QStringLiteral("The program cannot start:\n") + e.text());
-        ShutdownConnections();
-        return 1;
+        const QString text = QStringLiteral("The program cannot start:\n") + e.text();
+        if (quitAfterStart)
+            std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+        else
+            QMessageBox::critical(nullptr, kAppTitle, text);
+        return leave(1);
     }
     const int rc = app.exec();
     SetPrinter(nullptr);

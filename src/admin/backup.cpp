@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
+#include <algorithm>
 
 #include "common/parameters.h"
 #include "db/app_context.h"
@@ -16,10 +17,21 @@
 namespace admin {
 
 QStringList BackupRoots() {
+    // The application folder first: the backup goes where the program's own
+    // login can write, never to the root of the disk.
     QStringList roots;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && !v.isReadOnly() && !roots.contains(v.rootPath()))
-            roots << v.rootPath();
+    if (!gAppFolder.isEmpty()) roots << QDir(gAppFolder).absolutePath();
+    // Then the removable disks the desktop mounts, where the shop carries a copy away.
+    static const QStringList kRemovableMounts{QStringLiteral("/media/"), QStringLiteral("/mnt/"),
+                                              QStringLiteral("/run/media/")};
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        const QString root = v.rootPath();
+        if (!v.isValid() || !v.isReady() || v.isReadOnly() || roots.contains(root)) continue;
+        const bool removable = std::any_of(kRemovableMounts.begin(), kRemovableMounts.end(),
+                                           [&](const QString& m) { return root.startsWith(m); });
+        const QFileInfo info(root);
+        if (removable && info.isDir() && info.isWritable()) roots << root;
+    }
     return roots;
 }
 

@@ -10,7 +10,8 @@
 
 namespace admin {
 
-// The root folders of the mounted volumes that are ready and writable.
+// Where a backup may go: the application folder first, then the writable
+// removable disks.
 QStringList BackupRoots();
 
 // root + "/Backup/" + the moment as dd_MM_yy_HH_mm.

@@ -144,7 +144,12 @@ void frmAutoBackup::cmdBackup_Click() {
             }
         }
         if (aBackDrive->text().trimmed().isEmpty()) return;
+        PB1->setValue(0);
+        PB2->setValue(0);
         admin::BackupDatabases(aBackDrive->text());
+        // Both bars full before the message, so the user sees it done.
+        PB1->setValue(PB1->maximum());
+        PB2->setValue(PB2->maximum());
         prompts().tell(kAppTitle, QStringLiteral("Backup Process Complete !!"));
         if (!chkftp->isHidden() && chkftp->isChecked()) admin::StartSyncProgram();
     } catch (const AppError& e) {

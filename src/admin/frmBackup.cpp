@@ -70,12 +70,14 @@ void frmBackup::aDrive_Change() {
 }
 
 void frmBackup::cmdOk_Click() {
+    PBar->setValue(0);
     try {
         admin::BackupDatabases(aBackDrive->text());
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
+    PBar->setValue(PBar->maximum());
     prompts().tell(kAppTitle, QStringLiteral("Backup Process Done"));
     close();
 }

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "gst/gst_lines.h"

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <atomic>
 #include <thread>
@@ -302,5 +303,34 @@ TEST(ExitBackup, NewDriveMakesItsFolderAndTheLocationStays) {
     EXPECT_TRUE(QFileInfo(usb + "/Backup/02_04_25_18_05").isDir());
     EXPECT_EQ(f->aBackDrive->text(), shown);
     EXPECT_EQ(t.ended, 0);
+    delete f;
+}
+
+// Both backup screens propose the application folder, where the shop's own
+// login can write, and never the root of the disk; a backup that completes
+// leaves its progress bars full.
+TEST(BackupLocations, ScreensProposeTheApplicationFolderAndFillTheirBars) {
+    ExitBackup t;
+    const QStringList roots = admin::BackupRoots();
+    ASSERT_FALSE(roots.isEmpty());
+    EXPECT_EQ(roots.first(), QDir(t.inst.folder()).absolutePath());
+    EXPECT_FALSE(roots.contains("/"));
+    const QString proposed = QDir(t.inst.folder()).absolutePath() + "/Backup/02_04_25_18_05";
+
+    QPointer<frmBackup> manual = new frmBackup;
+    EXPECT_EQ(manual->aBackDrive->text(), proposed);
+    delete manual;
+
+    frmAutoBackup* f = t.open();
+    EXPECT_EQ(f->aBackDrive->text(), proposed);
+    EXPECT_EQ(f->PB1->value(), 0);
+    SHOW_OR_SKIP(*f);
+    into(f->cmdBackup);
+    press(Qt::Key_Return);
+    EXPECT_EQ(t.inst.prompts.told, QStringList{"Backup Process Complete !!"});
+    EXPECT_EQ(t.ended, 1);
+    EXPECT_EQ(f->PB1->value(), f->PB1->maximum());
+    EXPECT_EQ(f->PB2->value(), f->PB2->maximum());
+    EXPECT_EQ(filesIn(proposed).size(), 2);
     delete f;
 }

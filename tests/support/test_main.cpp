@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include "shell/users.h"
 
@@ -11,6 +13,10 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A file written without a folder (an unset application folder) lands
+    // here, never in the tree the tests were started from.
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) return 2;
     // The interactive cost is for people; tests make many hashes. A test of
     // the cost itself sets it back for its own scope.
     SetPasswordHashCost(LowestPasswordHashCost());
