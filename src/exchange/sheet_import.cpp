@@ -535,7 +535,10 @@ void importSheetStock(SheetRun& run) {
     for (const SheetRow* r : run.rows) {
         SheetItem it;
         it.code = sheetText(*r, stock::Code + o);
-        it.name = ItemNameForm(QString(r->cells.value(stock::Name + o)).remove(QLatin1Char('\'')));
+        QString name = r->cells.value(stock::Name + o);
+        // Only the barcode sheet drops apostrophes from the name.
+        if (k == SheetKind::BarcodeStock) name.remove(QLatin1Char('\''));
+        it.name = ItemNameForm(name);
         it.category = sheetText(*r, stock::Category + o);
         it.packing = QStringLiteral("PCS");
         const SheetTaxCodes tax = masters.codes(sheetNumber(*r, stock::Gst + o));

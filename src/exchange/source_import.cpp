@@ -350,6 +350,15 @@ SourceImportReport importSourceBills(const Db& source, const Db& company, const 
     numbers.removeDuplicates();
     if (numbers.isEmpty()) return report;
 
+    // Every table the import reads, or nothing: half a bill (a header without
+    // its lines, lines without their party) is worse than none.
+    QStringList needed{kind.headTable, QStringLiteral("Sld"), QStringLiteral("Head"),
+                       QStringLiteral("Product")};
+    if (kind.copiesBatches) needed << QStringLiteral("Batch");
+    for (const QString& table : needed)
+        if (!source.tableExists(table))
+            throw AppError(QStringLiteral("The source database has no table %1.").arg(table));
+
     // The source bills of those numbers: headers, and lines by bill.
     const QList<SrcColumn>& hc = *kind.headCols;
     const QList<SrcColumn>& lc = *kind.lineCols;

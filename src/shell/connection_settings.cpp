@@ -239,11 +239,13 @@ Db OpenMappedSlot(int k) {
 }
 
 void ConnectMasterServer() {
-    for (const QVariantList& r : mappedRowsForSlots(QStringLiteral("id"))) {
-        if (r.at(6).toInt() != 1) continue;
-        if (gMapConn1.valid()) gMapConn1.close();
-        gMapConn1 = OpenMappedDatabase(mappedLinesOf(r), mappedSlotConnName(1));
-        return;
-    }
-    throw DbError(QStringLiteral("No master company database is mapped."));
+    // Of several master rows the last by database name wins, as the map is read.
+    const QList<QVariantList> rows = mappedRowsForSlots(QStringLiteral("DATABASENAME, id"));
+    const QVariantList* master = nullptr;
+    for (const QVariantList& r : rows)
+        if (r.at(6).toInt() == 1) master = &r;
+    if (!master) throw DbError(QStringLiteral("No master company database is mapped."));
+    if (gMapConn1.valid()) gMapConn1.close();
+    gMapShortNames[0] = master->at(5).toString();
+    gMapConn1 = OpenMappedDatabase(mappedLinesOf(*master), mappedSlotConnName(1));
 }

@@ -460,4 +460,20 @@ TEST_F(HeadOfficeReports, SlotsFollowTheMap) {
     EXPECT_THROW(ConnectMasterServer(), DbError);
 }
 
+// Two databases marked master: the later by database name is the master,
+// however the rows were entered.
+TEST_F(HeadOfficeReports, OfTwoMastersTheLaterByNameIsCopiedFrom) {
+    const bool serverFirst = server.recordedName().toLower() < third.recordedName().toLower();
+    const Db& earlier = serverFirst ? server : third;
+    const Db& later = serverFirst ? third : server;
+    later.execCount(QStringLiteral("INSERT INTO Product (ICode, IName) VALUES ('LATER', 'L')"));
+    map(mappedStore(earlier, QStringLiteral("E"), true));
+    map(mappedStore(later, QStringLiteral("L"), true));
+    ConnectMasterServer();
+    EXPECT_EQ(gMapConn1.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE ICode = 'LATER'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(gMapShortNames.value(0), QStringLiteral("L"));
+}
+
 }  // namespace

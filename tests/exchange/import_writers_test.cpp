@@ -323,6 +323,16 @@ TEST_F(SheetImport, BarcodeStockAsOpeningStock) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = '' OR LotNo = ''"), 0);
 }
 
+// The sheet without barcodes keeps a name's apostrophe; only the barcode
+// sheet drops it (above).
+TEST_F(SheetImport, StockSheetKeepsApostrophesInNames) {
+    QStringList row = stockRow("A1", "5");
+    row[1] = QStringLiteral("O'REILLY SOAP");
+    ASSERT_EQ(import(sheetOf(SheetKind::OpeningStock, {row})), QStringList());
+    EXPECT_EQ(NullText(value("SELECT IName FROM Product WHERE ICode = 'A1'")), "O'REILLY SOAP");
+    EXPECT_EQ(NullText(value("SELECT IName FROM Batch WHERE ICode = 'A1'")), "O'REILLY SOAP");
+}
+
 TEST_F(SheetImport, StockAsPurchaseAddsWorkingLinesAfterTheBills) {
     // Bill P/P00012 holds lines 1 and 2 of this workstation; batch A1299.00
     // has an opening stock of 10.

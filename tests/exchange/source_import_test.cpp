@@ -138,6 +138,22 @@ TEST_F(SourceImport, ANewBillArrivesWithItsPartyItemsPostingAndStock) {
         5.0);
 }
 
+// A source without a table the import reads is refused by its name and the
+// company gets nothing: no header, party, posting or stock.
+TEST_F(SourceImport, ASourceMissingATableIsRefusedAndNothingWritten) {
+    sourceBill();
+    source().execCount(QStringLiteral("DROP TABLE Sld"));
+    try {
+        importSales({{"S00005", true}});
+        FAIL() << "imported without lines";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), "The source database has no table Sld.");
+    }
+    EXPECT_TRUE(bills(company()).isEmpty());
+    EXPECT_EQ(company().scalar("SELECT COUNT(*) FROM Head WHERE Acno = 'C01'").toInt(), 0);
+    EXPECT_EQ(company().scalar("SELECT COUNT(*) FROM LedTbl").toInt(), 0);
+}
+
 // Presence and Replace go by series and number.
 TEST_F(SourceImport, ReplaceTouchesOnlyTheSameSeries) {
     struct Case {
