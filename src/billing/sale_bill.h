@@ -241,7 +241,8 @@ struct SaveOutcome {
     double dayTotalAdd = 0;      // what the day's sale total grows by
     QString email;               // the e-mail box at the save, for the mail
     QStringList warnings;        // posting messages, shown after the save
-    QString logError;            // the ViewLog row could not be written
+    // ViewLog rows not written, a line each (a vendor purchase's named).
+    QString logError;
     QStringList smsErrors;
     // For the SMS after the commit.
     QString mobile, custName, dateText, billAmt, vendor;

@@ -393,8 +393,16 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     out.vendorUnknown = purchase.unknownVendor;
     out.purBillNo = purchase.purBillNo;
 
-    // The edit log lives in the main database: written after the commit.
-    if (ctx.mainDb.valid()) try {
+    // The edit log lives in the main database: written after the commit, each
+    // row on its own, so that a failed row neither takes the vendor
+    // purchase's rows with it nor goes untold.
+    if (ctx.mainDb.valid()) {
+        auto log = [&](const ViewLogEntry& e, const QString& what) {
+            const QString err = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
+            if (err.isEmpty()) return;
+            if (!out.logError.isEmpty()) out.logError += QLatin1Char('\n');
+            out.logError += what + err;
+        };
         ViewLogEntry e;
         e.billNo = out.savedNo;
         e.billDate = h.dateText;
@@ -403,20 +411,19 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         e.type = QStringLiteral("Sale");
         e.acName = h.acName;
         e.remark = mobile;
-        WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+        log(e, QString());
         if (purchase.written) {
             e.billNo = purchase.purBillNo;
             e.billAmt = purchase.billAmt;
             e.type = QStringLiteral("Purchase");
             e.action = purchase.action;
-            WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+            const QString what = QStringLiteral("purchase ") + purchase.purBillNo + QStringLiteral(": ");
+            log(e, what);
             if (purchase.relined) {
                 e.action = QStringLiteral("Modify");
-                WriteViewLog(ctx.mainDb, e, ctx.now, ctx.userName);
+                log(e, what);
             }
         }
-    } catch (const AppError& e) {
-        out.logError = e.text();
     }
 
     header.billNo = nextNo;

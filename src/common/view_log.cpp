@@ -8,6 +8,7 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
+#include "db/session.h"
 
 QString ViewLogTime(const QDateTime& t) {
     return QLocale::c().toString(t.time(), QStringLiteral("hh:mm AP"));
@@ -46,10 +47,21 @@ QString WriteViewLogAfterCommit(const Db& mainDb, const ViewLogEntry& e, const Q
                                 const QString& userName) {
     try {
         WriteViewLog(mainDb, e, now, userName);
+        return QString();
     } catch (const AppError& err) {
-        return err.text();
+        // The document is committed: its row is worth a second try, on a
+        // renewed connection (the server may have ended the session after
+        // the check before the statement). Not inside an action on the main
+        // database: the action fails whole.
+        if (UnitOfWork::openOn(mainDb.connectionName())) return err.text();
+        try {
+            RenewConnection(mainDb);
+            WriteViewLog(mainDb, e, now, userName);
+            return QString();
+        } catch (const AppError& again) {
+            return again.text();
+        }
     }
-    return QString();
 }
 
 QDate ViewLogBillDate(const QString& text) {

@@ -31,7 +31,8 @@ void WriteViewLog(const ViewLogEntry& e, const QDateTime& now = Now());
 void WriteViewLog(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
                   const QString& userName);
 // The log row of a document already committed: the document stays whatever
-// happens here, so a failure comes back as its text ("" when written).
+// happens here. A failed write is tried once more on a renewed connection;
+// a second failure comes back as its text ("" when written).
 QString WriteViewLogAfterCommit(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
                                 const QString& userName);
 

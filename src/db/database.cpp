@@ -21,7 +21,11 @@
 #include <optional>
 #include <cmath>
 
+#include <libpq-fe.h>
+#include <poll.h>
+
 #include "db/dialect.h"
+#include "db/session.h"
 
 namespace {
 std::atomic<int> gDdl{0};
@@ -175,6 +179,28 @@ QSqlDatabase addPg(const ServerSettings& s, const QString& database, const QStri
     return db;
 }
 
+// libpq's handle of an open Qt connection (the library Qt's driver uses).
+PGconn* pgConnOf(const QSqlDriver* driver) {
+    const QVariant v = driver ? driver->handle() : QVariant();
+    // Qt 6 names the type by the struct behind libpq's typedef.
+    if (!v.isValid() ||
+        (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+// See SessionEndedByServer. Input on the socket of a session with a command
+// in flight, or inside a transaction, is not looked at: it may be a reply.
+bool pgSessionEnded(const QSqlDatabase& db) {
+    PGconn* c = pgConnOf(db.driver());
+    if (!c || PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_IDLE) return false;
+    pollfd p{PQsocket(c), POLLIN, 0};
+    if (p.fd < 0) return false;
+    // A terminated session: its last message ("terminating connection"),
+    // then the end of the stream.
+    return poll(&p, 1, 0) > 0;
+}
+
 QString tempConnName(const char* what) {
     return QStringLiteral("%1_%2").arg(QLatin1String(what), QUuid::createUuid().toString(QUuid::Id128));
 }
@@ -204,6 +230,10 @@ QSqlDatabase Db::handle() const {
     if (name_.isEmpty()) throw DbError(QStringLiteral("The database connection is not open"), QString());
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.isValid()) throw DbError(QStringLiteral("Unknown connection %1").arg(name_), QString());
+    // The server ended the session while it sat idle (a restart): the next
+    // statement goes to a new one instead of failing on the old. Costs a
+    // poll() of the socket outside transactions, no round trip.
+    if (engine_ == Engine::PostgreSQL && db.isOpen() && pgSessionEnded(db)) db.close();
     if (!db.isOpen()) {
         // Reopening would carry the rest of the action on in autocommit.
         if (uowDepth(name_) > 0)
@@ -223,6 +253,19 @@ bool Db::isOpen() const {
 void Db::close() const {
     dropStatements(name_);
     if (!name_.isEmpty() && QSqlDatabase::contains(name_)) QSqlDatabase::database(name_, false).close();
+}
+
+bool SessionEndedByServer(const Db& db) {
+    if (!db.isPg() || !db.valid()) return false;
+    const QSqlDatabase h = QSqlDatabase::database(db.connectionName(), false);
+    return h.isValid() && h.isOpen() && pgSessionEnded(h);
+}
+
+void RenewConnection(const Db& db) {
+    if (uowDepth(db.connectionName()) > 0)
+        throw DbError(QStringLiteral("The connection cannot be renewed during an action"));
+    db.close();
+    db.handle();
 }
 
 namespace {
@@ -272,11 +315,18 @@ template <typename Fn>
 auto Db::runPrepared(const QString& sql, const QVariantList& params, Fn read) const {
     const std::shared_ptr<QSqlQuery> q = prepared(sql);
     // Done with the statement whatever happens: SQLite releases its read,
-    // PostgreSQL its result.
+    // PostgreSQL its result. The driver streams a forward-only result and
+    // leaves what follows the rows read to the next statement; taken here,
+    // the session is idle between statements, as its check needs.
     struct Finish {
         QSqlQuery& q;
-        ~Finish() { q.finish(); }
-    } finish{*q};
+        bool pg;
+        ~Finish() {
+            q.finish();
+            if (PGconn* c = pg ? pgConnOf(q.driver()) : nullptr)
+                while (PGresult* r = PQgetResult(c)) PQclear(r);
+        }
+    } finish{*q, engine_ == Engine::PostgreSQL};
     refuseNonFinite(name_, params);
     bindAll(*q, params);
     ++gStatements;

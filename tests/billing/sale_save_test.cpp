@@ -16,6 +16,7 @@
 #include "db/database.h"
 #include "masters/account_heads.h"
 #include "purchase/purchase_bill.h"
+#include "server_sessions.h"
 #include "workstations.h"
 
 namespace {
@@ -1000,6 +1001,79 @@ TEST_F(SaleSave, AFailedLogIsReportedAndTheBillStays) {
     EXPECT_TRUE(o.saved);
     EXPECT_FALSE(o.logError.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+}
+
+// The vendor's purchase a bill raises (its own log rows) on every bill below.
+struct VendorSale : SaleSave {
+    void SetUp() override {
+        SaleSave::SetUp();
+        db.exec("INSERT INTO Head (Acno, AcName) VALUES ('V1', 'VENDOR ONE')");
+        db.exec("UPDATE Product SET Prate = 80, PTax = 'P5%'");
+        tax("P5%", 5);
+    }
+    std::unique_ptr<SaleBillModel> bill(const QString& no) {
+        auto x = model("TILL-1");
+        x->header.billNo = no;
+        x->settings.autoPurchase = 1;
+        x->header.vendor = "V1";
+        EXPECT_TRUE(addLine(*x, "A1", 1, 100, "B1").written);
+        prime(*x);
+        return x;
+    }
+    int logged(const QString& type, const QString& no) {
+        return main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Type = ? AND Billno = ?", {type, no})
+            .toInt();
+    }
+};
+
+TEST_F(VendorSale, AfterTheServerEndsItsSessionsTheNextBillKeepsEveryLogRow) {
+    if (!db.isPg()) GTEST_SKIP() << "only a server ends a session";
+    SaveOutcome o = bill("S000000001")->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_EQ(o.logError, "");
+    // The next bill is typed, then the server restarts (every session of the
+    // till ends), then the bill is saved.
+    auto next = bill("S000000002");
+    ASSERT_TRUE(EndServerSessions(inst.settings(), {db, main}));
+    o = next->save(ctx());
+    ASSERT_TRUE(o.saved);
+    EXPECT_EQ(o.logError, "");
+    EXPECT_EQ(o.purBillNo, "P00002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 2);
+    for (const auto& [type, no] : QList<std::pair<QString, QString>>{{"Sale", "S000000001"},
+                                                                     {"Purchase", "P00001"},
+                                                                     {"Sale", "S000000002"},
+                                                                     {"Purchase", "P00002"}})
+        EXPECT_GT(logged(type, no), 0) << type.toStdString() << " " << no.toStdString();
+}
+
+TEST_F(VendorSale, ALogRowThatFailsTakesNoOtherRowWithItAndIsTold) {
+    struct Case {
+        const char* bill;
+        QString refused;  // the bill whose rows are refused; empty: every row
+        const char* told;
+        int saleRows, purchaseRows;
+    };
+    const QList<Case> cases{
+        {"S000000001", "S000000001", "log refused", 0, 2},
+        {"S000000002", QString(),
+         "log refused\npurchase P00002: log refused\npurchase P00002: log refused", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bill);
+        Db::setStatementObserver([&](const QString& sql, const QVariantList& p) {
+            if (sql.startsWith(QLatin1String("INSERT INTO ViewLog")) &&
+                (c.refused.isEmpty() || p.value(0).toString() == c.refused))
+                throw DbError(QStringLiteral("log refused"), QString());
+        });
+        const SaveOutcome o = bill(c.bill)->save(ctx());
+        Db::setStatementObserver(nullptr);
+        ASSERT_TRUE(o.saved);
+        EXPECT_EQ(o.logError, c.told);
+        EXPECT_EQ(logged("Sale", c.bill), c.saleRows);
+        EXPECT_EQ(logged("Purchase", o.purBillNo), c.purchaseRows);
+    }
 }
 
 TEST_F(SaleSave, ANewNumberAfterARecallIsANewBill) {

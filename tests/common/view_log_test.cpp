@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
+#include "server_sessions.h"
 #include "test_env.h"
 
 namespace {
@@ -108,6 +111,47 @@ TEST_F(LogFixture, AmountsShowTwoDecimalsAndClearingEmptiesEveryCompany) {
     EXPECT_EQ(rows[2].amount, "");
     EXPECT_EQ(ClearViewLog(main), 3);
     EXPECT_TRUE(ListViewLog(main, "", QDate(), QDate()).empty());
+}
+
+TEST_F(LogFixture, AWriteAfterACommitThatFailsIsTriedOnceMoreOnARenewedConnection) {
+    const ViewLogEntry e{"S9", "05/03/2024", 10, "Create", "Sale", "", "", true};
+    const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
+    struct Case {
+        const char* name;
+        int failures;       // log statements refused
+        bool endsSession;   // the server ends the session after the check (PostgreSQL)
+        bool written;
+    };
+    const QList<Case> cases{
+        {"fails once", 1, false, true},
+        {"the session ends after the check", 0, true, true},
+        {"fails twice", 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.endsSession && !main.isPg()) continue;
+        ClearViewLog(main);
+        int failures = c.failures;
+        bool ending = c.endsSession;
+        Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (!sql.startsWith(QLatin1String("INSERT INTO ViewLog"))) return;
+            if (ending) {
+                ending = false;
+                EndServerSessions(inst.settings(), {main});
+            }
+            if (failures > 0) {
+                --failures;
+                throw DbError(QStringLiteral("refused, %1 to go").arg(failures), QString());
+            }
+        });
+        const int opened = Db::connectionCount();
+        const QString error = WriteViewLogAfterCommit(main, e, at, "ADMIN");
+        Db::setStatementObserver(nullptr);
+        // Renewed once (and the test's own connection that ended the session).
+        EXPECT_EQ(Db::connectionCount(), opened + 1 + (c.endsSession ? 1 : 0));
+        EXPECT_EQ(error, c.written ? QString() : QStringLiteral("refused, 0 to go"));
+        EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), c.written ? 1 : 0);
+    }
 }
 
 TEST(ViewLogRules, OnlyAnOrdinaryUserIsRefusedRemoval) {

@@ -10,6 +10,7 @@
 #include "masters/batch_service.h"
 #include "posting/stock_recompute.h"
 #include "purchase_fixture.h"
+#include "server_sessions.h"
 #include "table_rows.h"
 
 namespace {
@@ -599,6 +600,28 @@ TEST_F(Purchase, SaveWritesTheBillItsLogAndBalancedLedger) {
     EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Modify'"))
                   .toInt(),
               1);
+}
+
+TEST_F(Purchase, AfterTheServerEndsItsSessionsTheNextBillIsSavedAndLogged) {
+    if (!gCompanyConn.isPg()) GTEST_SKIP() << "only a server ends a session";
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 10, 100, 150));
+    ASSERT_EQ(save(h).billNo, "P00001");
+    // The next bill is typed, then the server restarts, then it is saved.
+    h = header(QStringLiteral("P00002"));
+    add(h, line("OIL001", 2, 80, 120));
+    ASSERT_TRUE(EndServerSessions(inst.settings(), {gCompanyConn, gMainConn}));
+    const SavedPurchase s = save(h);
+    EXPECT_EQ(s.billNo, "P00002");
+    for (const QString& w : s.warnings.texts()) ADD_FAILURE() << w.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00002' AND ComputerName IS NULL"),
+              1);
+    QStringList logged;
+    for (const QVariantList& r : gMainConn.rows(QStringLiteral(
+             "SELECT Disc, Type, Billno FROM ViewLog ORDER BY Billno")))
+        logged << r.at(0).toString() + " " + r.at(1).toString() + " " + r.at(2).toString();
+    EXPECT_EQ(logged, (QStringList{"Create Purchase P00001", "Create Purchase P00002"}));
 }
 
 TEST_F(Purchase, AbandonedLinesComeBackWithTheSameNumberForTheirWorkstationOnly) {
