@@ -13,6 +13,8 @@
 #include "common/row_fields.h"
 #include "common/scale_barcode.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
+#include "db/series_locks.h"
 #include "masters/account_heads.h"
 #include "masters/item_schemes.h"
 #include "posting/stock_recompute.h"
@@ -178,7 +180,20 @@ void SaleBillModel::refreshSettings(const Db& mainDb, const QString& instDir) {
 
 void SaleBillModel::nextBillNo() {
     header.series = header.series.trimmed().toUpper();
-    header.billNo = NextBillNo(db_, header.series);
+    // The standard screen's working lines live in tempSld, each with its copy
+    // in Sld; a recalled bill's are counter "B".
+    static const WorkingLineKind lines = [] {
+        WorkingLineKind k;
+        k.table = QStringLiteral("tempSld");
+        k.recTypes = {QStringLiteral("S"), QStringLiteral("L")};
+        k.headerTable = QStringLiteral("Sale");
+        k.savedByCounter = true;
+        k.copyTables = {QStringLiteral("Sld")};
+        return k;
+    }();
+    const QString sr = header.series;
+    header.billNo = NewWorkingNumber(db_, locks::documentSeries(QStringLiteral("Sale"), sr), lines,
+                                     sr, computer_, [&] { return NextBillNo(db_, sr); });
 }
 
 QString SaleBillModel::keyCondition() const {

@@ -16,6 +16,7 @@
 #include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "common/working_lines.h"
 #include "db/app_error.h"
 #include "db/like.h"
 #include "db/series_locks.h"
@@ -172,7 +173,19 @@ void TouchBillModel::open(const Db& mainDb, const QString& instDir, const QStrin
     nextBillNo();
 }
 
-void TouchBillModel::nextBillNo() { billNo = NextBillNo(db_, series); }
+void TouchBillModel::nextBillNo() {
+    // The touch screen's working lines are sale lines in Sld on counters.
+    static const WorkingLineKind lines = [] {
+        WorkingLineKind k;
+        k.recTypes = {QStringLiteral("S")};
+        k.headerTable = QStringLiteral("Sale");
+        k.savedByCounter = true;
+        return k;
+    }();
+    const QString sr = series.trimmed().toUpper();
+    billNo = NewWorkingNumber(db_, locks::documentSeries(QStringLiteral("Sale"), sr), lines, sr,
+                              computer_, [&] { return NextBillNo(db_, sr); });
+}
 
 QList<TouchLine> TouchBillModel::lines() const {
     QList<TouchLine> out;

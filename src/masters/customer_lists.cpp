@@ -80,7 +80,8 @@ QList<BoughtItem> ItemsBoughtByCustomer(const Db& db, const QString& mobile, con
         QStringLiteral("SELECT Sld.ICode, Sld.Iname, SUM(COALESCE(Sld.Qnty, 0) + "
                        "COALESCE(Sld.Free, 0)), COUNT(*) FROM Sld "
                        "JOIN Sale ON Sale.Billno = Sld.Billno "
-                       "WHERE Sld.Rec_Type = 'S' AND Sale.Mobile = ? AND Sale.Vdate >= ? "
+                       "WHERE Sld.Rec_Type = 'S' AND Sld.COUNTERNO = 'B' AND Sale.Mobile = ? "
+                       "AND Sale.Vdate >= ? "
                        "AND Sale.Vdate <= ? GROUP BY Sld.ICode, Sld.Iname "
                        "ORDER BY Sld.ICode, Sld.Iname"),
         {mobile, SqlDateParam(from), SqlDateParam(upto)});

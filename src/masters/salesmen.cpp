@@ -217,7 +217,7 @@ CommissionReport SalesmanCommission(const Db& db, const QString& code, const QDa
         "Sld.ICOMM, Sld.SCOMM, SMan.SName, SMan.Commission "
         "FROM Sld LEFT JOIN Sale ON Sale.Billno = Sld.Billno "
         "LEFT JOIN SMan ON SMan.SCode = Sld.SMan "
-        "WHERE Sld.Rec_Type = 'S' AND Sld.Vdate >= ? AND Sld.Vdate <= ?");
+        "WHERE Sld.Rec_Type = 'S' AND Sld.COUNTERNO = 'B' AND Sld.Vdate >= ? AND Sld.Vdate <= ?");
     QVariantList params{SqlDateParam(from), SqlDateParam(upto)};
     if (!code.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND (Sld.SMan = ? OR Sale.SMan = ?)");

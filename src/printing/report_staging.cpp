@@ -12,6 +12,7 @@
 #include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 #include "db/app_context.h"
 #include "schema/staging_file.h"
 
@@ -153,22 +154,36 @@ MaybeRow taxCode(const QVariant& code) {
 MaybeRow item(const QVariant& icode, const Db& db = gCompanyConn) {
     return readRow(db, QStringLiteral("SELECT * FROM Product WHERE ICode = ?"), {NullText(icode)});
 }
+// How a saved document's lines are told from lines still being typed under
+// its number at another workstation: the sale side stamps them counter "B",
+// every other save clears the workstation's name.
+enum class LinesSavedBy { Counter, Owner };
+// The saved document's lines of a kind.
 QList<Row> lines(const QString& table, const QString& billNo, const char* kind,
-                 const Db& db = gCompanyConn) {
-    return readRows(db,
-                    QStringLiteral("SELECT * FROM %1 WHERE Billno = ? AND Rec_Type = ?").arg(table),
-                    {billNo, QString::fromLatin1(kind)});
+                 LinesSavedBy savedBy, const Db& db = gCompanyConn) {
+    WorkingLineKind k;
+    k.table = table;
+    k.savedByCounter = savedBy == LinesSavedBy::Counter;
+    // table comes from the callers below, never from input.
+    return readRows(
+        db,
+        QStringLiteral("SELECT * FROM %1 WHERE Billno = ? AND Rec_Type = ? AND ").arg(table) +
+            SavedDocumentLineSql(k, table),
+        {billNo, QString::fromLatin1(kind)});
 }
 // Lines of a proforma document, each with its batch (none: Null batch columns).
 QList<Row> linesWithBatch(const QString& billNo, const char* kind) {
-    return readRows(gCompanyConn,
-                    QStringLiteral("SELECT Batch.LotNo AS B_LOTNO, Sld.Billno, Sld.Vdate, Sld.ICode, Sld.Iname, "
-                                   "Sld.Qnty, Sld.Free, Sld.Rate, Sld.Total, Sld.Disc, Sld.Bhno, Sld.Colour, "
-                                   "Sld.SSize, Sld.Tax, Sld.Srno, Batch.Mrp AS B_MRP, Batch.SRate AS B_SRATE, "
-                                   "Batch.NRate AS B_NRATE, Batch.PRate AS B_PRATE FROM Sld LEFT JOIN Batch "
-                                   "ON Batch.Bhno = Sld.Bhno AND Batch.ICode = Sld.ICode "
-                                   "WHERE Sld.Billno = ? AND Sld.Rec_Type = ?"),
-                    {billNo, QString::fromLatin1(kind)});
+    return readRows(
+        gCompanyConn,
+        QStringLiteral(
+            "SELECT Batch.LotNo AS B_LOTNO, Sld.Billno, Sld.Vdate, Sld.ICode, Sld.Iname, "
+            "Sld.Qnty, Sld.Free, Sld.Rate, Sld.Total, Sld.Disc, Sld.Bhno, Sld.Colour, "
+            "Sld.SSize, Sld.Tax, Sld.Srno, Batch.Mrp AS B_MRP, Batch.SRate AS B_SRATE, "
+            "Batch.NRate AS B_NRATE, Batch.PRate AS B_PRATE FROM Sld LEFT JOIN Batch "
+            "ON Batch.Bhno = Sld.Bhno AND Batch.ICode = Sld.ICode "
+            "WHERE Sld.Billno = ? AND Sld.Rec_Type = ? AND ") +
+            SavedLineSql(),
+        {billNo, QString::fromLatin1(kind)});
 }
 
 // Phone1 is the company's own unless the document stages another text there.
@@ -437,12 +452,12 @@ void FillSaleBillReport(const QString& billNo) {
         }
         const double R = NullVal(col(h, "DiscRate"));
         int srno = 0, page = 0;
-        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "S")) {
+        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "S", LinesSavedBy::Counter)) {
             ++srno;
             ++page;
             doc.lines << saleLine(l, false, R, srno, page);
         }
-        const QList<Row> returns = lines(QStringLiteral("Sld"), billNo, "L");
+        const QList<Row> returns = lines(QStringLiteral("Sld"), billNo, "L", LinesSavedBy::Counter);
         if (!returns.isEmpty()) {
             Staged heading;
             heading.set("Billno", text(col(returns.first(), "Billno")))
@@ -485,7 +500,7 @@ void FillSaleOrderReport(const Db& db, const QString& billNo) {
             doc.headers << s;
         }
         int n = 0;
-        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "O", db)) {
+        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "O", LinesSavedBy::Counter, db)) {
             ++n;
             const MaybeRow b = batch(col(l, "ICode"), col(l, "Bhno"), db);
             const MaybeRow p = item(col(l, "ICode"), db);
@@ -524,7 +539,7 @@ void FillSaleReturnReport(const QString& billNo) {
         }
         const double R = NullVal(col(h, "DiscRate"));
         int n = 0;
-        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "L")) {
+        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "L", LinesSavedBy::Owner)) {
             ++n;
             const PricedLine x = pricedLine(l, R);
             Staged s = documentLine(l, number(x.taxRate), n);
@@ -704,7 +719,8 @@ void FillPurOrderReport(const QString& billNo) {
             doc.headers << s;
         }
         int n = 0;
-        for (const Row& l : lines(QStringLiteral("RSld"), billNo, "P")) doc.lines << purchaseLine(l, ++n);
+        for (const Row& l : lines(QStringLiteral("RSld"), billNo, "P", LinesSavedBy::Owner))
+            doc.lines << purchaseLine(l, ++n);
         doc.lines << closingRow(billNo);
         return doc;
     });
@@ -755,7 +771,7 @@ void FillPurReturnReport(const QString& billNo) {
             doc.headers << s;
         }
         int n = 0;
-        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "R")) {
+        for (const Row& l : lines(QStringLiteral("Sld"), billNo, "R", LinesSavedBy::Owner)) {
             const MaybeRow p = item(col(l, "ICode"));
             Staged s = documentLine(l, text(col(l, "Tax")), ++n);
             s.set("CHNO", text(col(p, "Packing")))

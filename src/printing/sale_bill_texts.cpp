@@ -18,8 +18,11 @@ namespace {
 QList<SaleBillLine> loadLines(const Db& db, const QString& billNo, const QString& kind) {
     QList<SaleBillLine> out;
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT Iname, ICode, Bhno, Tax, Qnty, Free, Rate, Disc, Total, MRP, Srno "
-                       "FROM Sld WHERE Billno = ? AND Rec_Type = ? ORDER BY id"),
+        // The saved bill's lines ("B"), not another workstation's unsaved
+        // copies under its number.
+        QStringLiteral(
+            "SELECT Iname, ICode, Bhno, Tax, Qnty, Free, Rate, Disc, Total, MRP, Srno "
+            "FROM Sld WHERE Billno = ? AND Rec_Type = ? AND COUNTERNO = 'B' ORDER BY id"),
         {billNo, kind});
     while (q.next()) {
         SaleBillLine l;

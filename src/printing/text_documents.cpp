@@ -1,6 +1,7 @@
 // Document lines, the sale return note, the proforma bill and the estimates.
 #include "printing/text_documents.h"
 
+#include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
@@ -14,7 +15,7 @@ namespace {
 }  // namespace
 
 QList<TextDocLine> LoadTextDocLines(const Db& companyDb, const QString& billNo,
-                                    const QString& recType, TextLineOrder order) {
+                                    const QString& recType, TextLineOrder order, bool ownerSaved) {
     QString orderBy;
     switch (order) {
         case TextLineOrder::Stored:
@@ -31,8 +32,9 @@ QList<TextDocLine> LoadTextDocLines(const Db& companyDb, const QString& billNo,
     QList<TextDocLine> out;
     QSqlQuery q = companyDb.exec(
         QStringLiteral("SELECT Billno, Vdate, Acname, ICode, Iname, Bhno, Colour, SSize, Extra1, "
-                       "Qnty, Rate, Total FROM Sld WHERE Billno = ? AND Rec_Type = ? ORDER BY ") +
-            orderBy,
+                       "Qnty, Rate, Total FROM Sld WHERE Billno = ? AND Rec_Type = ? ") +
+            (ownerSaved ? QStringLiteral("AND ") + SavedLineSql() + u' ' : QString()) +
+            QStringLiteral("ORDER BY ") + orderBy,
         {billNo.trimmed(), recType});
     while (q.next()) {
         TextDocLine l;
@@ -73,7 +75,7 @@ SaleReturnNote LoadSaleReturnNote(const Db& companyDb, const Db& mainDb, const Q
     d.bamt = NullVal(h.value(7));
     d.totalRec = NullText(h.value(8));
 
-    d.lines = LoadTextDocLines(companyDb, billNo, QStringLiteral("L"));
+    d.lines = LoadTextDocLines(companyDb, billNo, QStringLiteral("L"), TextLineOrder::Stored, true);
     for (const TextDocLine& l : d.lines) {
         QSqlQuery b = companyDb.exec(
             QStringLiteral("SELECT Mrp FROM Batch WHERE ICode = ? AND Bhno = ? LIMIT 1"),
@@ -150,8 +152,8 @@ void PrintSaleReturnNote(const QString& billNo) {
 namespace {
 
 ProformaText loadProformaFrom(const Db& companyDb, const Db& mainDb, const QString& billNo,
-                              const QString& table, const QString& recType,
-                              const QString& missing) {
+                              const QString& table, const QString& recType, const QString& missing,
+                              bool ownerSaved) {
     ProformaText d;
     // The table name comes from the two callers below, never from input.
     QSqlQuery h =
@@ -164,7 +166,7 @@ ProformaText loadProformaFrom(const Db& companyDb, const Db& mainDb, const QStri
     d.acname = NullText(h.value(2));
     d.bamt = NullVal(h.value(3));
     d.samt = NullVal(h.value(4));
-    d.lines = LoadTextDocLines(companyDb, billNo, recType);
+    d.lines = LoadTextDocLines(companyDb, billNo, recType, TextLineOrder::Stored, ownerSaved);
     d.company = LoadCompanyLines(mainDb, gInstDir, gCompanyName);
     d.billMessage = LoadBillMessage(mainDb, gInstDir);
     return d;
@@ -175,12 +177,12 @@ ProformaText loadProformaFrom(const Db& companyDb, const Db& mainDb, const QStri
 ProformaText LoadProformaText(const Db& companyDb, const Db& mainDb, const QString& billNo) {
     return loadProformaFrom(companyDb, mainDb, billNo, QStringLiteral("PerForma"),
                             QStringLiteral("M"),
-                            QStringLiteral("There is no proforma bill numbered %1"));
+                            QStringLiteral("There is no proforma bill numbered %1"), true);
 }
 
 ProformaText LoadSaleEstimateText(const Db& companyDb, const Db& mainDb, const QString& billNo) {
     return loadProformaFrom(companyDb, mainDb, billNo, QStringLiteral("Sale"), QStringLiteral("S"),
-                            QStringLiteral("There is no sale bill numbered %1"));
+                            QStringLiteral("There is no sale bill numbered %1"), false);
 }
 
 void WriteProformaText(const ProformaText& d, ProformaLayout layout) {

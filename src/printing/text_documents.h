@@ -26,9 +26,12 @@ enum class TextLineOrder {
     NameBatchColour,  // item name, batch and colour joined, without letter case
     Group,            // Extra1, without letter case
 };
+// ownerSaved: the document's save clears its lines' workstation, so lines
+// still being typed under its number at a workstation are left out.
 QList<TextDocLine> LoadTextDocLines(const Db& companyDb, const QString& billNo,
                                     const QString& recType,
-                                    TextLineOrder order = TextLineOrder::Stored);
+                                    TextLineOrder order = TextLineOrder::Stored,
+                                    bool ownerSaved = false);
 
 // --- Sale return note (40 columns) ------------------------------------------
 struct SaleReturnNote {

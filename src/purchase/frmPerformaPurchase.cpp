@@ -473,7 +473,9 @@ void frmPerformaPurchase::openDocument(const DocumentRequest& request) {
     OpenPerforma(request.number);
 }
 
-void frmPerformaPurchase::Billno() { txtBillno->setText(NextProformaPurchaseNo(gCompanyConn)); }
+void frmPerformaPurchase::Billno() {
+    txtBillno->setText(NewProformaPurchaseNo(gCompanyConn, computer_));
+}
 
 void frmPerformaPurchase::clearHeaderBoxes() {
     for (QLineEdit* e : {txtAcName, txtAcNo, txtBamt, txtSAmt, txtTaxAmt,

@@ -485,7 +485,7 @@ void frmPurchaseOrderEntry::cancelOperation() {
 void frmPurchaseOrderEntry::cmdnew_Click() {
     if (!entering()) {
         try {
-            txtSRNo->setText(NextOrderNo(gCompanyConn, txtS->text()));
+            txtSRNo->setText(NewOrderNo(gCompanyConn, txtS->text(), computer_));
         } catch (const AppError& e) {
             prompts().tell(kAppTitle, e.text(), Icon::Critical);
             return;
@@ -921,7 +921,7 @@ void frmPurchaseOrderEntry::wireKeys() {
         txtS->setText(txtS->text().trimmed().toUpper());
         if (txtS->text().isEmpty()) return;
         try {
-            txtSRNo->setText(NextOrderNo(gCompanyConn, txtS->text()));
+            txtSRNo->setText(NewOrderNo(gCompanyConn, txtS->text(), computer_));
             ReadPurchaseOrder();
         } catch (const AppError& e) {
             prompts().tell(kAppTitle, e.text(), Icon::Critical);

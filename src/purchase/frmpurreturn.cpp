@@ -50,7 +50,7 @@ using purr::ListReturns;
 using purr::LoadAdjustments;
 using purr::LoadReturnLines;
 using purr::LoadSupplierPurchaseLines;
-using purr::NextReturnNumber;
+using purr::NewReturnNumber;
 using purr::PreparePurReturnPrint;
 using purr::PurchaseDiscRate;
 using purr::PurchaseLineRow;
@@ -62,8 +62,8 @@ using purr::ReturnHeaderFigureRefusal;
 using purr::ReturnItemPickSpec;
 using purr::ReturnLineRow;
 using purr::ReturnPrint;
-using purr::SaveReturn;
 using purr::SavedReturn;
+using purr::SaveReturn;
 using purr::SetOffRow;
 using purr::SetOffs;
 using purr::SupplierType;
@@ -467,7 +467,8 @@ void frmpurreturn::wireKeys() {
         txtS->setText(txtS->text().trimmed().toUpper());
         if (txtS->text().isEmpty()) txtS->setText(QStringLiteral("R"));
         txtS->setEnabled(false);
-        if (entering() && !loaded_) txtSRNo->setText(NextReturnNumber(gCompanyConn, txtS->text()));
+        if (entering() && !loaded_)
+            txtSRNo->setText(NewReturnNumber(gCompanyConn, txtS->text(), gComputerName));
         loadLines();
         aVdate->setFocus();
         return true;
@@ -849,7 +850,7 @@ void frmpurreturn::showTotals(const purr::ReturnTotals& t) {
 
 void frmpurreturn::newOrSave() {
     if (!entering()) {
-        txtSRNo->setText(NextReturnNumber(gCompanyConn, txtS->text()));
+        txtSRNo->setText(NewReturnNumber(gCompanyConn, txtS->text(), gComputerName));
         loaded_ = false;
         cmdedit->setEnabled(false);
         cmdDelete->setEnabled(false);

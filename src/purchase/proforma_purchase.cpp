@@ -11,6 +11,7 @@
 #include "common/text_format.h"
 #include "common/nulls.h"
 #include "common/view_log.h"
+#include "common/working_lines.h"
 #include "db/series_locks.h"
 #include "masters/batch_variants.h"
 #include "masters/item_schemes.h"
@@ -22,13 +23,21 @@ namespace {
 
 const QString kPerForma = QStringLiteral("PerForma");
 
+// A proforma purchase is its "K" lines.
+const WorkingLineKind& proformaLines() {
+    static const WorkingLineKind k = [] {
+        WorkingLineKind w;
+        w.recTypes = {kProformaLineKind};
+        w.headerTable = kPerForma;
+        return w;
+    }();
+    return k;
+}
+
 // The document's lines a workstation sees (one value: the workstation): its
 // own unsaved lines, and on a saved document the document's saved lines.
 QString proformaSeen(bool loaded) {
-    if (loaded)
-        return QStringLiteral(
-            "(Sld.ComputerName = ? OR Sld.ComputerName IS NULL OR Sld.ComputerName = '')");
-    return QStringLiteral("Sld.ComputerName = ?");
+    return WorkingLinesSeenSql(proformaLines(), loaded, QStringLiteral("Sld"));
 }
 
 const QString kLinesOf =
@@ -73,6 +82,11 @@ DocumentNumbering ProformaPurchaseNumbering() {
 
 QString NextProformaPurchaseNo(const Db& db) {
     return NextDocumentNumber(db, ProformaPurchaseNumbering());
+}
+
+QString NewProformaPurchaseNo(const Db& db, const QString& computer) {
+    return NewWorkingNumber(db, documentLock().first(), proformaLines(), kProformaLineKind,
+                            computer, [&] { return NextProformaPurchaseNo(db); });
 }
 
 // --- Lines -----------------------------------------------------------------------
@@ -434,9 +448,7 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
             out.created = false;
         }
         // The lines now belong to the document, not to the workstation.
-        db.execCount(QStringLiteral("UPDATE Sld SET ComputerName = NULL WHERE ") + kLinesOf +
-                         QStringLiteral("Sld.ComputerName = ?"),
-                     {bill, computer});
+        MarkWorkingLinesSaved(db, proformaLines(), kProformaLineKind, bill, computer);
         out.billNo = bill;
     });
     LogPurchaseDocument(mainDb, user,

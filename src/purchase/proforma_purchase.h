@@ -28,6 +28,9 @@ DocumentNumbering ProformaPurchaseNumbering();
 // "K00001" with no saved header, else one past the largest; an AppError
 // ("... number series is full") past "K99999".
 QString NextProformaPurchaseNo(const Db& db);
+// New: that number, with the workstation's unsaved lines left under another
+// number (saved meanwhile by another workstation) moved to it.
+QString NewProformaPurchaseNo(const Db& db, const QString& computer);
 
 struct ProformaHeader {
     QString billNo;

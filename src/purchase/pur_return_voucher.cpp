@@ -15,6 +15,7 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "common/working_lines.h"
 #include "db/like.h"
 #include "db/series_locks.h"
 #include "masters/hsn_codes.h"
@@ -32,14 +33,23 @@ struct VoucherRefused {
     Refusal refusal;
 };
 
+// A return is its "R" lines under the Purr number.
+const WorkingLineKind& voucherLines() {
+    static const WorkingLineKind k = [] {
+        WorkingLineKind w;
+        w.recTypes = {QStringLiteral("R")};
+        w.headerTable = kTable;
+        return w;
+    }();
+    return k;
+}
+
 // The lines a workstation sees under a number: on a new return its own
 // working lines only (another workstation may have saved the number shown
 // meanwhile); on a saved return opened for change, the return's lines (owner
 // cleared at save) and the lines it has added since.
 QString voucherSeen(bool loaded) {
-    return loaded ? QStringLiteral("(Sld.ComputerName IS NULL OR Sld.ComputerName = '' OR "
-                                   "Sld.ComputerName = ?)")
-                  : QStringLiteral("Sld.ComputerName = ?");
+    return WorkingLinesSeenSql(voucherLines(), loaded, QStringLiteral("Sld"));
 }
 
 DocumentNumbering numbering(const QString& series) {
@@ -105,6 +115,21 @@ QString SupplierType(const QString& ctype) {
 QString NextReturnNumber(const Db& db, const QString& series) {
     const QString s = series.trimmed().isEmpty() ? QStringLiteral("R") : series;
     return NextDocumentNumber(db, numbering(s));
+}
+
+QString NewReturnNumber(const Db& db, const QString& series, const QString& computer) {
+    const QString s = series.trimmed().isEmpty() ? QStringLiteral("R") : series.trimmed().toUpper();
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(kTable, s)});
+        const QString next = NextReturnNumber(db, s);
+        // The set-offs the workstation made go with its lines.
+        GatherWorkingLines(db, voucherLines(), s, computer, next, [&](const QString& from) {
+            db.execCount(QStringLiteral("UPDATE Paym SET SRNo = ? WHERE SRNo = ? AND Refno = ? AND "
+                                        "ComputerName = ?"),
+                         {next, from, s, computer});
+        });
+        return next;
+    });
 }
 
 ItemListSpec ReturnItemPickSpec() {

@@ -47,6 +47,9 @@ struct Refusal {
 QString SupplierType(const QString& ctype);
 // The series + five digits, one past the largest Purr number of the series.
 QString NextReturnNumber(const Db& db, const QString& series);
+// New: that number, with the workstation's lines and set-offs left under
+// another number (saved meanwhile by another workstation) moved to it.
+QString NewReturnNumber(const Db& db, const QString& series, const QString& computer);
 
 // The item pick list of the line panel: names beginning with the typed text,
 // by name.

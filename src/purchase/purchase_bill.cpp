@@ -12,6 +12,7 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "common/working_lines.h"
 #include "db/like.h"
 #include "masters/batch_service.h"
 #include "masters/product_barcodes.h"
@@ -23,36 +24,23 @@
 
 namespace {
 
-// The lines a workstation sees (one value: the workstation): its own working
-// lines, and the saved lines of a saved bill. On a new bill, lines of no
-// workstation count only while their number has no bill (they were written
-// before lines had owners); a bill another workstation saved meanwhile under
-// the number shown is not this one's.
-
-QString seen(bool saved, const char* table = "Sld") {
-    const QString t = QLatin1String(table);
-    if (saved) return QStringLiteral("(%1 OR %2.ComputerName = ?)").arg(SavedLineSql(table), t);
-    return QStringLiteral(
-               "(%2.ComputerName = ? OR (%1 AND NOT EXISTS (SELECT 1 FROM Pur sp WHERE "
-               "sp.Billno = %2.Billno AND sp.SR = %2.SR)))")
-        .arg(SavedLineSql(table), t);
+// A purchase bill is its purchase lines "P" and the goods it sends back "R".
+// On a new bill, lines of no workstation count only while their number has
+// no bill (they were written before lines had owners).
+const WorkingLineKind& purchaseLines() {
+    static const WorkingLineKind k = [] {
+        WorkingLineKind w;
+        w.recTypes = {QStringLiteral("P"), QStringLiteral("R")};
+        w.headerTable = QStringLiteral("Pur");
+        w.ownerlessUnsaved = true;
+        return w;
+    }();
+    return k;
 }
 
-// Moves the workstation's working purchase and return lines of the series from
-// one number to another, numbered after the lines it sees there, so no two
-// lines of the bill share a line number. The caller holds the series lock.
-void moveOwnLines(const Db& db, const QString& sr, const QString& computer, const QString& from,
-                  const QString& to) {
-    for (const QString& kind : {QStringLiteral("P"), QStringLiteral("R")}) {
-        const int after = static_cast<int>(NullVal(
-            db.scalar(QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? AND "
-                                     "Rec_Type = ? AND ") +
-                          seen(false),
-                      {to, sr, kind, computer})));
-        db.execCount(QStringLiteral("UPDATE Sld SET Billno = ?, Srno = Srno + ? WHERE Billno = ? "
-                                    "AND SR = ? AND Rec_Type = ? AND ComputerName = ?"),
-                     {to, after, from, sr, kind, computer});
-    }
+// The lines a workstation sees (one value: the workstation).
+QString seen(bool saved, const char* table = "Sld") {
+    return WorkingLinesSeenSql(purchaseLines(), saved, QLatin1String(table));
 }
 
 bool flag(const QVariant& v) { return NullText(v).trimmed() == QLatin1String("1"); }
@@ -160,18 +148,9 @@ QString PurchaseSeries(const Db& mainDb, const QString& computer) {
 
 QString NewPurchaseBillNo(const Db& db, const QString& series, const QString& computer) {
     const QString sr = series.trimmed().toUpper();
-    return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::documentSeries(QStringLiteral("Pur"), sr)});
-        const QString next = NextPurchaseBillNo(db, sr);
-        if (computer.trimmed().isEmpty()) return next;
-        // A bill is its purchase lines; returns left alone are not gathered.
-        for (const QVariantList& r :
-             db.rows(QStringLiteral("SELECT DISTINCT Billno FROM Sld WHERE SR = ? AND Rec_Type = "
-                                    "'P' AND ComputerName = ? AND Billno <> ? ORDER BY Billno"),
-                     {sr, computer, next}))
-            moveOwnLines(db, sr, computer, NullText(r.at(0)), next);
-        return next;
-    });
+    // A bill is gathered by its purchase lines; returns left alone stay.
+    return NewWorkingNumber(db, locks::documentSeries(QStringLiteral("Pur"), sr), purchaseLines(),
+                            sr, computer, [&] { return NextPurchaseBillNo(db, sr); });
 }
 
 // --- Totals ----------------------------------------------------------------------
@@ -925,7 +904,7 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
             // and this workstation's lines go with it.
             out.shownNo = bill.billNo;
             bill.billNo = FreePurchaseBillNo(db, bill.sr);
-            moveOwnLines(db, bill.sr, computer, out.shownNo, bill.billNo);
+            MoveWorkingLines(db, purchaseLines(), bill.sr, computer, out.shownNo, bill.billNo);
             id = stored();
         }
         totals = RecalcPurchaseBillTotals(db, bill, computer);

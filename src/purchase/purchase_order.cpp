@@ -10,6 +10,7 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "common/working_lines.h"
 #include "db/series_locks.h"
 #include "billing/bill_customer.h"
 #include "masters/batch_service.h"
@@ -22,15 +23,26 @@ namespace {
 
 const QString kPord = QStringLiteral("PORD");
 
+// Order lines: RSld "P", their serial held as text. On a new order, lines of
+// no workstation count only while no header holds their number.
+const WorkingLineKind& orderLines() {
+    static const WorkingLineKind k = [] {
+        WorkingLineKind w;
+        w.table = QStringLiteral("RSld");
+        w.srnoColumn.clear();
+        w.recTypes = {QStringLiteral("P")};
+        w.headerTable = kPord;
+        w.ownerlessUnsaved = true;
+        return w;
+    }();
+    return k;
+}
+
 // The lines a workstation sees under a number (one value: the workstation).
-// A loaded order: its own (unmarked) lines. A new one: the workstation's
-// working lines, and unmarked lines only while no header holds the number,
-// so another workstation's order saved under the same number stays apart.
+// A loaded order: its saved lines and the workstation's own; a new one: the
+// workstation's working lines.
 QString orderSeen(bool saved) {
-    if (saved) return QStringLiteral("(RSld.ComputerName IS NULL OR RSld.ComputerName = ?)");
-    return QStringLiteral(
-        "(RSld.ComputerName = ? OR (RSld.ComputerName IS NULL AND NOT EXISTS (SELECT 1 FROM "
-        "PORD sp WHERE sp.Billno = RSld.Billno AND sp.Sr = RSld.SR)))");
+    return WorkingLinesSeenSql(orderLines(), saved, QStringLiteral("RSld"));
 }
 
 DocumentNumbering numbering(const QString& series) {
@@ -80,6 +92,12 @@ QString NextOrderNo(const Db& db, const QString& series) {
     const QString next = NextDocumentNumber(db, n);
     checkNotFull(n.series, next);
     return next;
+}
+
+QString NewOrderNo(const Db& db, const QString& series, const QString& computer) {
+    const DocumentNumbering n = numbering(series);
+    return NewWorkingNumber(db, locks::documentSeries(kPord, n.series), orderLines(), n.series,
+                            computer, [&] { return NextOrderNo(db, series); });
 }
 
 // --- Totals ---------------------------------------------------------------------

@@ -23,6 +23,9 @@
 // The series followed by five digits, one above the largest order of the
 // series (headers only). An AppError when the series is full.
 QString NextOrderNo(const Db& db, const QString& series);
+// New: that number, with the workstation's order lines left under another
+// number (saved meanwhile by another workstation) moved to it.
+QString NewOrderNo(const Db& db, const QString& series, const QString& computer);
 
 // --- Header ---------------------------------------------------------------------
 

@@ -25,12 +25,13 @@ QDate WindowStart(const QDate& today, const QString& daysText) {
 DumpFastStatement DumpFastSql(Engine, DumpFastKind kind, const DumpFastSettings& s,
                               const QDate& today) {
     DumpFastStatement st;
-    // The item's sale lines of the window under its current name: a line
-    // kept under an earlier name of the item does not count.
+    // The item's saved sale lines ("B") of the window under its current name:
+    // a line kept under an earlier name of the item does not count.
     const QString sums = QStringLiteral(
         "SELECT l.ICode AS icode, l.IName AS iname, SUM(COALESCE(l.Qnty, 0)) AS qty, "
         "SUM(COALESCE(l.Rate, 0) * COALESCE(l.Qnty, 0)) AS amt FROM Sld l "
-        "WHERE l.Rec_Type = ? AND l.Vdate >= ? AND l.Vdate <= ? GROUP BY l.ICode, l.IName");
+        "WHERE l.Rec_Type = ? AND l.COUNTERNO = 'B' AND l.Vdate >= ? AND l.Vdate <= ? "
+        "GROUP BY l.ICode, l.IName");
     st.params << QStringLiteral("S") << SqlDateParam(WindowStart(today, s.daysText))
               << SqlDateParam(today);
     QString batch = QStringLiteral(", NULL, NULL, NULL, NULL, NULL, NULL, NULL");

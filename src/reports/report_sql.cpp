@@ -61,14 +61,16 @@ SqlPart CountedLinesSql(LineKind kind, const QString& line, const QString& joine
     // screens' working lines and their copies carry a counter number.
     const QString billLine = QStringLiteral("%1.COUNTERNO = ?").arg(line);
     const QString bill = QStringLiteral("B");
-    // Purchase-side working lines carry their workstation until the save clears it.
+    // Working lines of the purchase side and of sale returns carry their
+    // workstation until the save clears it.
     const QString savedLine = SavedLineSql(line.toLatin1().constData());
     if (!joinedHeader.isEmpty()) {
         // The join already holds the saved header: only the line marks remain.
         switch (kind) {
             case LineKind::Sale:
                 return {QStringLiteral("%1 AND %2").arg(recType, billLine), {QStringLiteral("S"), bill}};
-            case LineKind::SaleReturn: return {recType, {QStringLiteral("L")}};
+            case LineKind::SaleReturn:
+                return {QStringLiteral("%1 AND %2").arg(recType, savedLine), {QStringLiteral("L")}};
             case LineKind::Purchase:
                 return {QStringLiteral("%1 AND %2").arg(recType, savedLine), {QStringLiteral("P")}};
             case LineKind::PurchaseReturn:
@@ -81,11 +83,12 @@ SqlPart CountedLinesSql(LineKind kind, const QString& line, const QString& joine
                         .arg(recType, billLine, countedHeaderSql(QStringLiteral("Sale"), line)),
                     {QStringLiteral("S"), bill}};
         case LineKind::SaleReturn:
-            // The sale return screen takes every line under a saved return as its
-            // own; goods taken back on a bill are the bill's "B" lines.
-            return {QStringLiteral("%1 AND (%2 OR (%3 AND %4))")
+            // A saved return's saved lines (another workstation's unsaved lines
+            // under its number are not); goods taken back on a bill are the
+            // bill's "B" lines.
+            return {QStringLiteral("%1 AND ((%5 AND %2) OR (%3 AND %4))")
                         .arg(recType, countedHeaderSql(QStringLiteral("SalR"), line), billLine,
-                             countedHeaderSql(QStringLiteral("Sale"), line)),
+                             countedHeaderSql(QStringLiteral("Sale"), line), savedLine),
                     {QStringLiteral("L"), bill}};
         case LineKind::Purchase:
             return {QStringLiteral("%1 AND %2 AND %3")

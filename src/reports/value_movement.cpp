@@ -6,6 +6,7 @@
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 #include "db/dialect.h"
 #include "db/like.h"
 #include "posting/stock_recompute.h"
@@ -39,14 +40,19 @@ QString valueJoins(Engine e) {
 }
 
 // sv, pv, srv, prv, serv: a line adds to a sum only when its header is in
-// that sum's table; missing discounts and tax count 0.
+// that sum's table and it is one of the saved document's lines (not one still
+// being typed under the number at a workstation); missing discounts and tax
+// count 0.
 QString valueSums(Engine e) {
     auto one = [&](const char* kind, const QString& header, const char* alias) {
         const QString net = NetLineValueSql(QStringLiteral("Sld"), header, NetNulls::AsZero);
+        WorkingLineKind lines;
+        lines.savedByCounter = header == QLatin1String("Sale");
         return QStringLiteral(
-                   "SUM(CASE WHEN %1 AND %2.id IS NOT NULL THEN %3 + %3 * "
+                   "SUM(CASE WHEN %1 AND %2.id IS NOT NULL AND %5 THEN %3 + %3 * "
                    "COALESCE(Tax.taxRate, 0) * 0.01 ELSE 0 END) AS %4")
-            .arg(valueKind(e, kind), header, net, QLatin1String(alias));
+            .arg(valueKind(e, kind), header, net, QLatin1String(alias),
+                 SavedDocumentLineSql(lines, QStringLiteral("Sld")));
     };
     return QStringList{one("S", QStringLiteral("Sale"), "sv"),
                        one("P", QStringLiteral("Pur"), "pv"),

@@ -428,7 +428,7 @@ void frmSaleOrder::applyAllowModify() {
 
 void frmSaleOrder::NextOrderNo() {
     try {
-        txtBillno->setText(::NextSaleOrderNo(gCompanyConn, txtSR->text()));
+        txtBillno->setText(::NewSaleOrderNo(gCompanyConn, txtSR->text(), entry_->computer()));
     } catch (const AppError&) {
         return;  // the box keeps its text
     }

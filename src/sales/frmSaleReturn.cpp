@@ -367,7 +367,7 @@ void frmSaleReturn::applySettings() {
 void frmSaleReturn::NextReturnNo() {
     QString next;
     try {
-        next = NextSaleReturnNo(gCompanyConn, txtSR->text());
+        next = NewSaleReturnNo(gCompanyConn, txtSR->text(), entry_->computer());
     } catch (const AppError&) {
         return;  // the box keeps its text
     }

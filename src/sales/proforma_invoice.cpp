@@ -10,6 +10,7 @@
 #include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "common/working_lines.h"
 #include "db/series_locks.h"
 #include "posting/stock_recompute.h"
 
@@ -216,7 +217,10 @@ QString ProformaInvoice::startNew() {
     // Between the proposal and its reading another workstation may save that
     // number: the screen never takes someone else's proforma for a new one.
     for (int attempt = 0;; ++attempt) {
-        const QString number = proposeNumber();
+        // The workstation's lines left under a number saved meanwhile come along.
+        const QString number =
+            NewWorkingNumber(db_, seriesLock(), ProformaInvoiceKind().workingLines, QString(),
+                             computer_, [&] { return proposeNumber(); });
         read(number);
         if (!documentRead) return number;
         if (attempt == 20) throw AppError(QStringLiteral("No free Performa number was found."));
@@ -225,11 +229,9 @@ QString ProformaInvoice::startNew() {
 
 QString ProformaInvoice::lineKey(QVariantList& params) const {
     params << entry.header.billNo.trimmed() << kLineKind << computer_;
-    if (documentRead)
-        return QStringLiteral(
-            "Billno = ? AND Rec_Type = ? AND (ComputerName = ? OR "
-            "ComputerName IS NULL OR ComputerName = '')");
-    return QStringLiteral("Billno = ? AND Rec_Type = ? AND ComputerName = ?");
+    return QStringLiteral("Billno = ? AND Rec_Type = ? AND ") +
+           WorkingLinesSeenSql(ProformaInvoiceKind().workingLines, documentRead,
+                               QStringLiteral("Sld"));
 }
 
 int ProformaInvoice::nextLineSrno() const {
@@ -420,9 +422,7 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
                           values + QVariantList{bill, kProformaInvoiceSr});
         }
         // The lines now belong to the document, not to the workstation.
-        db_.execCount(QStringLiteral("UPDATE Sld SET ComputerName = NULL WHERE Billno = ? AND "
-                                     "Rec_Type = 'M' AND ComputerName = ?"),
-                      {bill, computer_});
+        MarkWorkingLinesSaved(db_, ProformaInvoiceKind().workingLines, QString(), bill, computer_);
         out.billNo = bill;
     });
     restore.done = true;

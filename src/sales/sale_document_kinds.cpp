@@ -7,6 +7,9 @@ const SaleDocumentKind& SaleOrderKind() {
         SaleDocumentKind d;
         d.recType = QStringLiteral("O");
         d.headerTable = QStringLiteral("SORD");
+        d.workingLines.recTypes = {d.recType};
+        d.workingLines.headerTable = d.headerTable;
+        d.workingLines.savedByCounter = true;
         d.emptyBatch = SaleDocumentKind::EmptyBatch::FirstByBillno;
         d.customerNeeded = false;
         d.stockCheck = false;  // orders move no stock
@@ -30,6 +33,8 @@ const SaleDocumentKind& SaleReturnKind() {
         SaleDocumentKind d;
         d.recType = QStringLiteral("L");
         d.headerTable = QStringLiteral("SalR");
+        d.workingLines.recTypes = {d.recType};
+        d.workingLines.headerTable = d.headerTable;
         d.emptyBatch = SaleDocumentKind::EmptyBatch::ShowBatchList;
         d.customerNeeded = true;
         d.stockCheck = false;  // goods come back: no stock to check
@@ -70,6 +75,8 @@ const SaleDocumentKind& ProformaInvoiceKind() {
         SaleDocumentKind d;
         d.recType = QStringLiteral("M");
         d.headerTable = QStringLiteral("PerForma");
+        d.workingLines.recTypes = {d.recType};
+        d.workingLines.headerTable = d.headerTable;
         d.emptyBatch = SaleDocumentKind::EmptyBatch::ShowStockBatchList;
         d.customerNeeded = true;
         d.stockCheck = true;  // "M" takes stock out

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/working_lines.h"
+
 class TaxRules;
 
 struct SaleDocumentKind {
@@ -40,9 +42,12 @@ struct SaleDocumentKind {
     bool batchChoiceAdds = true; // choosing a batch adds the line (FocusQty 0)
     bool nameResetsLine = true;  // another item by name starts at quantity 1 and its rate
     bool lineOwnBatch = false;   // Add takes lot, dates, style and AcType from the line's batch
-    // Lines under a number stay this workstation's until the screen opens the
-    // saved document (SaleLineEntry::opened): another workstation saving the
-    // same proposed number does not take them.
+    // How its working lines are kept apart (working_lines.h): the order's
+    // saved lines are stamped counter "B"; the return's and the proforma's
+    // saves clear the workstation's name.
+    WorkingLineKind workingLines;
+    // The screen says when it shows the saved document (SaleLineEntry::opened);
+    // otherwise it does so on counter "B" (an order read).
     bool ownLinesUntilOpened = false;
 
     // Goods going out (order, proforma) need a quantity above 0, free goods

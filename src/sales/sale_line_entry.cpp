@@ -10,6 +10,7 @@
 #include "common/prompts.h"
 #include "common/row_fields.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 #include "masters/item_schemes.h"
 #include "posting/stock_recompute.h"
 
@@ -291,17 +292,16 @@ QString SaleLineEntry::lineKey(bool withCounter, QVariantList& params) const {
         sql += QStringLiteral(" AND COUNTERNO = ?");
         params << header.counter.trimmed();
     }
-    if (kind_.ownLinesUntilOpened) {
-        if (!opened) {
-            sql += QStringLiteral(" AND ComputerName = ?");
-            params << computer_;
-        }
-        return sql;
-    }
     // Working lines stay the workstation's even under a number another
-    // workstation has saved meanwhile: a saved document's lines are its "B" ones.
-    sql += savedDocument() ? QStringLiteral(" AND (COUNTERNO = 'B' OR ComputerName = ?)")
-                           : QStringLiteral(" AND ComputerName = ?");
+    // workstation has saved meanwhile; a saved document is its saved lines,
+    // seen when the screen shows it (an order read is on counter "B").
+    const bool saved =
+        kind_.ownLinesUntilOpened
+            ? opened
+            : header.counter.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0 &&
+                  savedDocument();
+    sql += QStringLiteral(" AND ") +
+           WorkingLinesSeenSql(kind_.workingLines, saved, QStringLiteral("Sld"));
     params << computer_;
     return sql;
 }

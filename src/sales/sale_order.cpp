@@ -4,7 +4,10 @@
 #include "common/nulls.h"
 #include "common/row_fields.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 #include "db/like.h"
+#include "db/series_locks.h"
+#include "sales/sale_document_kinds.h"
 #include "shell/computer_series.h"
 
 QString SaleOrderSeries(const Db& mainDb, const QString& computer) {
@@ -19,6 +22,13 @@ QString NextSaleOrderNo(const Db& company, const QString& series) {
     if (NullText(last).isEmpty()) return sr + QStringLiteral("00000001");
     const qint64 n = NullText(last).trimmed().mid(sr.size()).toLongLong();
     return sr + ZeroPad(QString::number(n + 1), 8);
+}
+
+QString NewSaleOrderNo(const Db& company, const QString& series, const QString& computer) {
+    const QString sr = series.trimmed().toUpper();
+    return NewWorkingNumber(company, locks::documentSeries(QStringLiteral("SORD"), sr),
+                            SaleOrderKind().workingLines, sr, computer,
+                            [&] { return NextSaleOrderNo(company, sr); });
 }
 
 QString OrderDateText(const QVariant& stored) {

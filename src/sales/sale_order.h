@@ -17,6 +17,9 @@ QString SaleOrderSeries(const Db& mainDb, const QString& computer);
 // The series and 8 digits, one past the series' largest order (a proposal:
 // the save takes the number for good).
 QString NextSaleOrderNo(const Db& company, const QString& series);
+// New: that number, with this workstation's working lines left under another
+// number (saved meanwhile by another workstation) moved to it, counters kept.
+QString NewSaleOrderNo(const Db& company, const QString& series, const QString& computer);
 
 // A stored date (a date value or its yyyy-MM-dd text) as the order screens
 // show it, dd/MM/yyyy; "" for Null, other text as it stands.

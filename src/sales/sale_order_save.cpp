@@ -280,12 +280,16 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
     out.dateText = h.dateText;
     out.amountText = PlainNumber(bamt);
     out.branch = b.branch.trimmed();
+    // The saved order's lines, as reading it (counter "B") lists them.
+    const QString counterShown = entry.header.counter;
+    entry.header.counter = QStringLiteral("B");
     try {
         const SaleDocLineList saved = entry.listDocumentLines();
         out.itemCodes = saved.itemCodeSummary;
         out.itemNames = saved.itemNameSummary;
     } catch (const AppError&) {
     }
+    entry.header.counter = counterShown;
 
     // The edit log lives in the main database: written after the commit.
     if (ctx.mainDb.valid()) {

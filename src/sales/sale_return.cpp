@@ -11,6 +11,7 @@
 #include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "common/working_lines.h"
 #include "db/app_context.h"
 #include "db/series_locks.h"
 #include "masters/customers.h"
@@ -73,6 +74,13 @@ DocumentNumbering SaleReturnNumbering(const QString& series) {
 
 QString NextSaleReturnNo(const Db& company, const QString& series) {
     return NextDocumentNumber(company, SaleReturnNumbering(series));
+}
+
+QString NewSaleReturnNo(const Db& company, const QString& series, const QString& computer) {
+    const DocumentNumbering n = SaleReturnNumbering(series);
+    return NewWorkingNumber(company, locks::documentSeries(kTable, n.series),
+                            SaleReturnKind().workingLines, n.series, computer,
+                            [&] { return NextDocumentNumber(company, n); });
 }
 
 QList<AdjustingSale> SalesAdjustingReturn(const Db& company, const QString& returnNo) {
@@ -231,8 +239,11 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
                                             {series, entry.computer()});
                 h.billNo = number;
             }
-            // Every line rewritten with the document discount as it stands now.
+            // Every line rewritten with the document discount as it stands now;
+            // this workstation's working lines then become the return's.
             const BillTotals t = entry.calcDocumentTaxes().bill;
+            MarkWorkingLinesSaved(db, SaleReturnKind().workingLines, series, number,
+                                  entry.computer());
             out.billAmt = t.billAmt;
             const QVariant vdate = SqlDateParam(date);
             const QVariantList common{vdate,
@@ -334,14 +345,12 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
                 out.billAmt = NullVal(head[0][0]);
                 acName = NullText(head[0][1]);
             }
-            // A saved return's lines are its own; under a number never saved
-            // only this workstation's working lines go.
-            QString lines = QStringLiteral("Billno = ? AND Rec_Type = 'L' AND SR = ?");
-            QVariantList params{number, series};
-            if (!saved) {
-                lines += QStringLiteral(" AND ComputerName = ?");
-                params << entry.computer();
-            }
+            // The saved return's lines and this workstation's working lines
+            // go; another workstation's unsaved lines under the number stay.
+            const QString lines =
+                QStringLiteral("Billno = ? AND Rec_Type = 'L' AND SR = ? AND ") +
+                WorkingLinesSeenSql(SaleReturnKind().workingLines, saved, QStringLiteral("Sld"));
+            const QVariantList params{number, series, entry.computer()};
             Batches batches;
             for (const QVariantList& r :
                  db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + lines +

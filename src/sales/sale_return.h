@@ -22,7 +22,9 @@ QString SaleReturnSeries(const Db& mainDb, const QString& computer);
 DocumentNumbering SaleReturnNumbering(const QString& series);
 // The series and 7 digits, one past the series' largest return (a proposal).
 QString NextSaleReturnNo(const Db& company, const QString& series);
-
+// New: that number, with this workstation's working lines left under another
+// number (saved meanwhile by another workstation, or passed over) moved to it.
+QString NewSaleReturnNo(const Db& company, const QString& series, const QString& computer);
 
 // The sales that adjusted the return as a credit note (Sale.DRCRNo).
 struct AdjustingSale {

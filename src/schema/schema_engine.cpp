@@ -512,6 +512,20 @@ bool storeSettled(const Db& db, Store store) {
     }
 }
 
+// The row changes of the layouts after the one a database had, once its
+// tables are complete (inside the same transaction).
+void applyLayoutSteps(const Db& db, Store store, int from) {
+    if (store != Store::Company) return;
+    if (from < 2) {
+        // From layout 2 a sale return's save clears its lines' workstation,
+        // as every other document's does; before it, each line under a saved
+        // return was the return's.
+        db.execCount(QStringLiteral(
+            "UPDATE Sld SET ComputerName = NULL WHERE Rec_Type = 'L' AND ComputerName IS NOT NULL "
+            "AND EXISTS (SELECT 1 FROM SalR r WHERE r.Billno = Sld.Billno AND r.SR = Sld.SR)"));
+    }
+}
+
 // Carries out a plan inside the caller's transaction; the schema statements
 // of each step go as one script.
 EnsureReport applyStore(const Db& db, Store store, const StorePlan& p) {
@@ -538,6 +552,7 @@ EnsureReport applyStore(const Db& db, Store store, const StorePlan& p) {
     }
     db.execDdlScript(script);
     insertSeeds(db, p.seeds);
+    if (p.layoutFrom) applyLayoutSteps(db, store, *p.layoutFrom);
     if (keepsLayout(store)) {
         // This catalogue's stamp when nothing is left out, else none, so that
         // the next open looks again (a unique index kept out by repeated keys

@@ -14,7 +14,8 @@ namespace schema {
 
 // The layout version recorded in SCHEMAINFO (item "LAYOUT") of the main and
 // company databases; the same row's CATALOGUE holds the catalogue stamp.
-constexpr int kLayoutVersion = 1;
+// 2: the lines of saved sale returns carry no workstation.
+constexpr int kLayoutVersion = 2;
 
 struct EnsureReport {
     QStringList createdTables;

@@ -63,7 +63,7 @@ struct CustomerFormsFixture : ::testing::Test {
     }
     void addLine(const QString& bill, const QString& icode, double qty, const QString& recType) {
         gCompanyConn.exec(QStringLiteral("INSERT INTO Sld (Billno, ICode, Iname, Qnty, Free, "
-                                         "Rec_Type) VALUES (?, ?, ?, ?, 0, ?)"),
+                                         "Rec_Type, COUNTERNO) VALUES (?, ?, ?, ?, 0, ?, 'B')"),
                           {bill, icode, icode + QStringLiteral(" NAME"), qty, recType});
     }
 };

@@ -32,9 +32,10 @@ void addBill(const Db& db, const QString& bill, const QString& mobile, QDate d, 
 
 void addLine(const Db& db, const QString& bill, const QString& icode, double qty, double free,
              const QString& recType) {
-    db.exec(QStringLiteral("INSERT INTO Sld (Billno, ICode, Iname, Qnty, Free, Rec_Type) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
-            {bill, icode, icode + QStringLiteral(" NAME"), qty, free, recType});
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, ICode, Iname, Qnty, Free, Rec_Type, COUNTERNO) "
+                       "VALUES (?, ?, ?, ?, ?, ?, 'B')"),
+        {bill, icode, icode + QStringLiteral(" NAME"), qty, free, recType});
 }
 
 }  // namespace
@@ -103,6 +104,11 @@ TEST(CustomerLists, ItemsBoughtTopCustomersAndSales) {
     addLine(db, QStringLiteral("2"), QStringLiteral("SHI001"), 1, 0, QStringLiteral("S"));
     addLine(db, QStringLiteral("2"), QStringLiteral("PAN001"), 1, 0, QStringLiteral("S"));
     addLine(db, QStringLiteral("2"), QStringLiteral("PAN001"), 5, 0, QStringLiteral("R"));  // not a sale line
+    // Another workstation's line still being typed under a saved bill's number.
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, ICode, Iname, Qnty, Rec_Type, COUNTERNO, "
+                       "ComputerName) VALUES ('2', 'PAN001', 'PAN001 NAME', 7, 'S', '1', "
+                       "'TILL-2')"));
 
     const QList<BoughtItem> items =
         ItemsBoughtByCustomer(db, QStringLiteral("9000000001"), QDate(2026, 5, 1), QDate(2026, 5, 31));

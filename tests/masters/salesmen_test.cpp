@@ -28,9 +28,11 @@ SalesmanEntry salesman(const QString& code, const QString& name, double commissi
 void addLine(const Db& db, const QString& bill, QDate date, const QString& sman, double total,
              double disc, QVariant icomm, double scomm,
              const QString& recType = QStringLiteral("S")) {
-    db.exec(QStringLiteral("INSERT INTO Sld (Billno, Vdate, SMan, Iname, Qnty, Rate, Total, Disc, "
-                           "ICOMM, SCOMM, Rec_Type) VALUES (?, ?, ?, 'ITEM', 1, ?, ?, ?, ?, ?, ?)"),
-            {bill, SqlDateParam(date), sman, total, total, disc, icomm, scomm, recType});
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, Vdate, SMan, Iname, Qnty, Rate, Total, Disc, "
+                       "ICOMM, SCOMM, Rec_Type, COUNTERNO) VALUES (?, ?, ?, 'ITEM', 1, ?, ?, ?, "
+                       "?, ?, ?, 'B')"),
+        {bill, SqlDateParam(date), sman, total, total, disc, icomm, scomm, recType});
 }
 
 void addBill(const Db& db, const QString& bill, const QString& sman, double discRate) {
@@ -193,6 +195,11 @@ TEST(Salesmen, CommissionReport) {
     addLine(db, QStringLiteral("B3"), d.addDays(30), QStringLiteral("S1"), 100, 0, 0,
             0);  // outside
     addLine(db, QStringLiteral("B4"), d, QStringLiteral("S1"), 100, 0, 0, 0, QStringLiteral("R"));
+    // Another workstation's line still being typed under a saved bill's number.
+    db.exec(QStringLiteral("INSERT INTO Sld (Billno, Vdate, SMan, Iname, Qnty, Rate, Total, "
+                           "Rec_Type, COUNTERNO, ComputerName) VALUES ('B1', ?, 'S1', 'ITEM', 1, "
+                           "300, 300, 'S', '1', 'TILL-2')"),
+            {SqlDateParam(d)});
 
     const CommissionReport sam = SalesmanCommission(db, QStringLiteral("S1"), d, d);
     ASSERT_EQ(sam.lines.size(), 3);

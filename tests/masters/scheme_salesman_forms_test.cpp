@@ -240,7 +240,8 @@ TEST_F(SchemeSalesmanForms, CommissionGridRowsAndBoldTotal) {
                     QVariant icomm, double scomm) {
         sql(QStringLiteral(
                 "INSERT INTO Sld (Billno, Vdate, SMan, Iname, Qnty, Rate, Total, Disc, "
-                "ICOMM, SCOMM, Rec_Type) VALUES (?, ?, ?, 'SOAP', 2, ?, ?, ?, ?, ?, 'S')"),
+                "ICOMM, SCOMM, Rec_Type, COUNTERNO) VALUES (?, ?, ?, 'SOAP', 2, ?, ?, ?, ?, ?, "
+                "'S', 'B')"),
             {bill, SqlDateParam(d), sman, total / 2, total, disc, icomm, scomm});
     };
     line(QStringLiteral("B1"), day, QStringLiteral("S1"), 1000, 5, QVariant(), 0);  // net 855

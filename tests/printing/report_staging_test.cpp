@@ -45,6 +45,8 @@ TEST_F(Staging, SaleBillNumbersLinesAndPagesReturnsAfterTheirHeading) {
     for (const char* code : {"A1", "A2", "A1"}) line("S00001", "S", code, "B1", 100, "G18");
     line("S00001", "L", "A1", "B1", 50, "G18");
     line("S00001", "L", "A2", "B1", 60, "G18");
+    unsavedLine("S00001", "S");
+    unsavedLine("S00001", "L");
     FillSaleBillReport(QStringLiteral("S00001"));
     QList<StagingRow> rows = sld();
     EXPECT_EQ(column(rows, "SRNO"), QStringList({"1", "2", "3", "", "4", "5", ""}));
@@ -186,6 +188,7 @@ TEST_F(Staging, SaleOrderReturnAndProforma) {
                         "VALUES ('O00001', '2024-04-05', 'C001', 'RAJ', 'S1', 200, 75, 5, 0, '9800000001')"));
     line("O00001", "O", "A1", "B1", 100, "G18");
     line("O00001", "O", "A1", "NOBATCH", 100, "G18");
+    unsavedLine("O00001", "O");
     FillSaleOrderReport(QStringLiteral("O00001"));
     QList<StagingRow> rows = sld();
     EXPECT_EQ(column(rows, "REC_TYPE"), QStringList({"S", "S", ""}));
@@ -201,6 +204,7 @@ TEST_F(Staging, SaleOrderReturnAndProforma) {
                         "VALUES ('R00001', '2024-04-05', 'C001', 'RAJ', 10, 1008, 44)"));
     line("R00001", "L", "A1", "B1", 1120, "G12");
     line("R00001", "S", "A1", "B1", 500, "G12");  // not a return line
+    unsavedLine("R00001", "L");
     FillSaleReturnReport(QStringLiteral("R00001"));
     rows = sld();
     ASSERT_EQ(rows.size(), 2);
@@ -225,6 +229,7 @@ TEST_F(Staging, SaleOrderReturnAndProforma) {
                         "VALUES ('S', 'P00001', '2024-04-05', 'C001', 'RAJ', 100, 3, 'S1')"));
     line("P00001", "M", "A1", "B1", 100, "G18");
     line("P00001", "M", "A1", "NOBATCH", 100, "G18");
+    unsavedLine("P00001", "M");
     FillPerformaReport(QStringLiteral("P00001"));
     rows = sld();
     ASSERT_EQ(rows.size(), 3);
@@ -320,6 +325,10 @@ TEST_F(Staging, PurchaseDocuments) {
                         "'C001', 'RAJ', 10)"));
     exec(QStringLiteral("INSERT INTO RSld (Billno, VDate, ICODE, INAME, BHNO, TOTAL, TAX, REC_TYPE) VALUES "
                         "('Q00001', '2024-04-05', 'A1', 'SHIRT', 'B1', 10, 'NOTAX', 'P')"));
+    exec(QStringLiteral(
+        "INSERT INTO RSld (Billno, VDate, ICODE, INAME, BHNO, TOTAL, TAX, REC_TYPE, "
+        "ComputerName) VALUES ('Q00001', '2024-04-05', 'A1', 'SHIRT', 'OTHERS', 999, "
+        "'NOTAX', 'P', 'TILL-2')"));
     FillPurOrderReport(QStringLiteral("Q00001"));
     rows = sld();
     ASSERT_EQ(rows.size(), 2);
@@ -330,6 +339,7 @@ TEST_F(Staging, PurchaseDocuments) {
     exec(QStringLiteral("INSERT INTO PerForma (SR, Billno, Vdate, Acno, Bamt, DrCr) VALUES "
                         "('P', 'K00001', '2024-04-05', 'C001', 10, 7)"));
     line("K00001", "K", "A1", "NOBATCH", 10, "G18");
+    unsavedLine("K00001", "K");
     FillPerformaPurReport(QStringLiteral("K00001"));
     rows = sld();
     EXPECT_EQ(rows[0].value("TAX"), "G18");
@@ -337,6 +347,7 @@ TEST_F(Staging, PurchaseDocuments) {
     EXPECT_EQ(sale().first().value("DRCR"), "7");
     exec(QStringLiteral("INSERT INTO Purr (Billno, Vdate, Acno, Bamt, Refno) VALUES "
                         "('P00001', '2024-04-05', 'NOBODY', 10, 'DN-1')"));
+    unsavedLine("P00001", "R");
     FillPurReturnReport(QStringLiteral("P00001"));
     rows = sld();
     ASSERT_EQ(rows.size(), 2) << "only the return line of the shared number";

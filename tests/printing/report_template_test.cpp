@@ -37,12 +37,16 @@ protected:
                             "('S00042', '2024-04-05', 'C001', 'RAJ TRADERS', 1300, 1234.5)"));
         const char* sold[] = {"KURTA", "DUPATTA", "SAREE"};
         for (const char* name : sold)
-            exec(QStringLiteral("INSERT INTO Sld (Billno, Vdate, ICode, Iname, Qnty, Rate, Total, Tax, Rec_Type) "
-                                "VALUES ('S00042', '2024-04-05', 'A1', ?, 1, 400, 400, 'G5', 'S')"),
+            exec(QStringLiteral("INSERT INTO Sld (Billno, Vdate, ICode, Iname, Qnty, Rate, Total, "
+                                "Tax, Rec_Type, "
+                                "COUNTERNO) VALUES ('S00042', '2024-04-05', 'A1', ?, 1, 400, 400, "
+                                "'G5', 'S', 'B')"),
                  {QString::fromLatin1(name)});
         for (const char* name : {"OLD SHIRT", "OLD CAP"})
-            exec(QStringLiteral("INSERT INTO Sld (Billno, Vdate, ICode, Iname, Qnty, Rate, Total, Tax, Rec_Type) "
-                                "VALUES ('S00042', '2024-04-05', 'A2', ?, 1, 50, 50, 'G5', 'L')"),
+            exec(QStringLiteral("INSERT INTO Sld (Billno, Vdate, ICode, Iname, Qnty, Rate, Total, "
+                                "Tax, Rec_Type, "
+                                "COUNTERNO) VALUES ('S00042', '2024-04-05', 'A2', ?, 1, 50, 50, "
+                                "'G5', 'L', 'B')"),
                  {QString::fromLatin1(name)});
         FillSaleBillReport(QStringLiteral("S00042"));
     }

@@ -67,8 +67,8 @@ protected:
     void storeLine(const QString& billno, const QString& kind, const SaleBillLine& l) {
         gCompanyConn.exec(
             QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Rec_Type, ICode, Iname, Bhno, Tax, "
-                           "Qnty, Free, Rate, Disc, Total, MRP, Srno) "
-                           "VALUES ('S', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "Qnty, Free, Rate, Disc, Total, MRP, Srno, COUNTERNO) "
+                           "VALUES ('S', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'B')"),
             {billno, SqlDateParam(QDate(2026, 12, 5)), kind, l.icode, l.iname, l.bhno,
              l.tax.isEmpty() ? QVariant() : QVariant(l.tax), l.qnty, l.free, l.rate, l.disc,
              l.total, l.lineMrp == 0 ? QVariant() : QVariant(l.lineMrp), l.srno});

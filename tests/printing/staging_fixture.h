@@ -29,13 +29,26 @@ protected:
     }
 
     void exec(const QString& sql, const QVariantList& params = {}) const { gCompanyConn.exec(sql, params); }
-    // A document line of Sld.
+    // A document line of Sld, as the save leaves it (counter "B", no workstation).
     void line(const QString& bill, const QString& kind, const QString& icode, const QString& bhno,
               const QVariant& total, const QString& tax, const QVariant& colour = QVariant(),
               const QVariant& disc = QVariant()) const {
-        exec(QStringLiteral("INSERT INTO Sld (Billno, Vdate, ICode, Iname, Bhno, Colour, Qnty, Rate, Total, Disc, "
-                            "Tax, Rec_Type) VALUES (?, '2024-04-05', ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
-             {bill, icode, QStringLiteral("ITEM ") + icode, bhno, colour, total, total, disc, tax, kind});
+        exec(QStringLiteral(
+                 "INSERT INTO Sld (Billno, Vdate, ICode, Iname, Bhno, Colour, Qnty, Rate, Total, "
+                 "Disc, "
+                 "Tax, Rec_Type, COUNTERNO) VALUES (?, '2024-04-05', ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, "
+                 "'B')"),
+             {bill, icode, QStringLiteral("ITEM ") + icode, bhno, colour, total, total, disc, tax,
+              kind});
+    }
+    // Another workstation's line still being typed under the number (batch
+    // "OTHERS"): no document's.
+    void unsavedLine(const QString& bill, const QString& kind) const {
+        exec(QStringLiteral(
+                 "INSERT INTO Sld (Billno, Vdate, ICode, Iname, Bhno, Qnty, Rate, Total, Tax, "
+                 "Rec_Type, COUNTERNO, ComputerName) VALUES (?, '2024-04-05', 'A1', 'ITEM A1', "
+                 "'OTHERS', 1, 999, 999, 'G18', ?, '1', 'TILL-2')"),
+             {bill, kind});
     }
     static QList<StagingRow> sld() { return ReadStagingRows(gTempConn, QStringLiteral("LOCALSLD"), {}); }
     static QList<StagingRow> sale() { return ReadStagingRows(gTempConn, QStringLiteral("LOCALSALE"), {}); }

@@ -39,6 +39,8 @@ inline void SeedDumpFastExtras(const Db& db) {
         "UPDATE Sld SET IName = (SELECT b.IName FROM Batch b WHERE b.ICode = Sld.ICode AND "
         "b.Bhno = Sld.Bhno), Rate = (SELECT b.SRate FROM Batch b WHERE b.ICode = Sld.ICode AND "
         "b.Bhno = Sld.Bhno)"));
+    // The sale lines are saved bills' lines, stamped "B" as the billing save leaves them.
+    db.exec(QStringLiteral("UPDATE Sld SET COUNTERNO = 'B' WHERE Rec_Type = 'S'"));
     EXPECT_TRUE(ReUpdateStock(db));
 }
 

@@ -72,9 +72,11 @@ struct DumpFastReports : DumpFastTruth {
     }
     void sell(const QString& code, const QString& name, const QDate& day, double qnty,
               double rate = 40) {
-        db.exec(QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, ICode, Bhno, IName, "
-                               "Qnty, Free, Rate) VALUES ('S', 'W1', 'A', ?, ?, ?, ?, ?, 5, ?)"),
-                {SqlDateParam(day), code, code + QStringLiteral("-B"), name, qnty, rate});
+        db.exec(
+            QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, ICode, Bhno, IName, "
+                           "Qnty, Free, Rate, COUNTERNO) VALUES ('S', 'W1', 'A', ?, ?, ?, ?, ?, "
+                           "5, ?, 'B')"),
+            {SqlDateParam(day), code, code + QStringLiteral("-B"), name, qnty, rate});
     }
 };
 

@@ -51,13 +51,26 @@ struct ValueMovement : ::testing::Test {
                      {"L", "S000000011", 2, "SOP001", 1, 25, 0, 0, "S5%"},
                      {"S", "S000000012", 3, "TEA001", 1, 120, 0, 0, "S9X"},
                      {"S", "S000000099", 3, "SOP001", 2, 50, 0, 0, "S5%"}};
+        // Saved lines (a sale's stamped "B"); then another workstation's
+        // unsaved lines under saved numbers, which count nowhere.
         for (const auto& l : lines)
             db.exec(QStringLiteral(
                         "INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, ICode, Bhno, Qnty, Total, "
-                        "Disc, IDISC, Tax) VALUES (?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        "Disc, IDISC, Tax, COUNTERNO) VALUES (?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?, "
+                        "'B')"),
                     {l.kind, l.bill, SqlDateParam(QDate(2025, 3, l.day)), l.item,
                      QLatin1String(l.item)[0] == 'T' ? "T1" : "S1", l.qnty, l.total, l.disc,
                      l.idisc, l.tax});
+        for (const char* kind : {"S", "L", "P"})
+            db.exec(QStringLiteral(
+                        "INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, ICode, Bhno, Qnty, Total, "
+                        "Tax, COUNTERNO, ComputerName) VALUES (?, ?, 'A', ?, 'TEA001', 'T1', 0, "
+                        "999, 'S12%', '1', 'TILL-2')"),
+                    {QString::fromLatin1(kind),
+                     QString::fromLatin1(kind[0] == 'S'   ? "S000000010"
+                                         : kind[0] == 'L' ? "L00010"
+                                                          : "P00010"),
+                     SqlDateParam(QDate(2025, 3, 1))});
         // Missing line discounts count 0.
         db.exec(QStringLiteral("UPDATE Sld SET Disc = NULL, IDISC = NULL WHERE Billno = "
                                "'S000000012'"));

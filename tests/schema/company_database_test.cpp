@@ -258,6 +258,31 @@ TEST(CompanyDatabase, LayoutVersionIsKeptAndANewerLayoutIsRefusedUntouched) {
     db.close();
 }
 
+TEST(CompanyDatabase, AnOlderLayoutsSavedReturnLinesBecomeTheReturnsOnce) {
+    TestInstallation inst;
+    Db db = OpenScratchDatabase(inst, "Layout", "layoutconn");
+    CreateCompanyTables(db);
+    db.exec("INSERT INTO SalR (Billno, SR) VALUES ('L0000001', 'L')");
+    // Two lines of the saved return, one unsaved line under the next number
+    // and a sale bill's line taken back, each as an older layout left them.
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, Srno, ComputerName) VALUES "
+        "('L0000001', 'L', 'L', 1, 'TILL-1'), ('L0000001', 'L', 'L', 2, 'TILL-2'), "
+        "('L0000002', 'L', 'L', 1, 'TILL-1'), ('S000000001', 'S', 'L', 1, 'TILL-1')");
+    db.exec("UPDATE SCHEMAINFO SET VERSION = 1");
+    EXPECT_EQ(EnsureStore(db, Store::Company).layoutFrom, 1);
+    EXPECT_EQ(rows(db, "SELECT Billno, COALESCE(ComputerName, '-') FROM Sld ORDER BY id"),
+              QStringList({"L0000001|-", "L0000001|-", "L0000002|TILL-1", "S000000001|TILL-1"}));
+    EXPECT_EQ(StoredLayoutVersion(db), kLayoutVersion);
+    // Once: a working line under a saved return later stays its workstation's.
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, Srno, ComputerName) VALUES "
+        "('L0000001', 'L', 'L', 3, 'TILL-2')");
+    EXPECT_FALSE(EnsureStore(db, Store::Company).layoutFrom.has_value());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Sld WHERE ComputerName = 'TILL-2'").toInt(), 1);
+    db.close();
+}
+
 TEST(RowIdentity, IdentitiesAreNeverReusedAfterADelete) {
     TestInstallation inst;
     Db db = OpenScratchDatabase(inst, "Ident", "identconn2");

@@ -1,0 +1,131 @@
+#include "common/working_lines.h"
+
+#include "common/document_number.h"
+#include "common/nulls.h"
+#include "db/app_error.h"
+#include "db/series_locks.h"
+
+namespace {
+
+// "a.Rec_Type IN (?, …) [AND a.SR = ?]" with its values added to params.
+QString kindLinesSql(const WorkingLineKind& k, const QString& alias, const QString& series,
+                     QVariantList& params) {
+    QStringList marks;
+    for (const QString& t : k.recTypes) {
+        marks << QStringLiteral("?");
+        params << t;
+    }
+    QString sql =
+        QStringLiteral("%1.Rec_Type IN (%2)").arg(alias, marks.join(QStringLiteral(", ")));
+    if (!series.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND %1.SR = ?").arg(alias);
+        params << series.trimmed();
+    }
+    return sql;
+}
+
+}  // namespace
+
+QString OwnWorkingLineSql(const WorkingLineKind& k, const QString& alias) {
+    if (k.savedByCounter)
+        return QStringLiteral("(%1.ComputerName = ? AND COALESCE(%1.COUNTERNO, '') <> 'B')")
+            .arg(alias);
+    return QStringLiteral("%1.ComputerName = ?").arg(alias);
+}
+
+QString SavedDocumentLineSql(const WorkingLineKind& k, const QString& alias) {
+    if (k.savedByCounter) return QStringLiteral("%1.COUNTERNO = 'B'").arg(alias);
+    return SavedLineSql(alias.toLatin1().constData());
+}
+
+QString WorkingLinesSeenSql(const WorkingLineKind& k, bool savedDocument, const QString& alias) {
+    const QString own = OwnWorkingLineSql(k, alias);
+    if (savedDocument) return QStringLiteral("(%1 OR %2)").arg(SavedDocumentLineSql(k, alias), own);
+    if (!k.ownerlessUnsaved) return u'(' + own + u')';
+    // Table names come from the program's own kinds, never from input.
+    return QStringLiteral(
+               "(%1 OR (%2 AND NOT EXISTS (SELECT 1 FROM %3 wl_h WHERE wl_h.Billno = %4.Billno "
+               "AND wl_h.SR = %4.SR)))")
+        .arg(own, SavedLineSql(alias.toLatin1().constData()), k.headerTable, alias);
+}
+
+int MarkWorkingLinesSaved(const Db& db, const WorkingLineKind& k, const QString& series,
+                          const QString& number, const QString& computer) {
+    if (k.savedByCounter)
+        throw AppError(
+            QStringLiteral("Saved %1 lines are stamped by their own save.").arg(k.table));
+    QVariantList params{number.trimmed()};
+    const QString lines = kindLinesSql(k, k.table, series, params);
+    params << computer;
+    return db.execCount(
+        QStringLiteral("UPDATE %1 SET ComputerName = NULL WHERE %1.Billno = ? AND ").arg(k.table) +
+            lines + QStringLiteral(" AND ") + OwnWorkingLineSql(k, k.table),
+        params);
+}
+
+void MoveWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,
+                      const QString& computer, const QString& from, const QString& to) {
+    if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0) return;
+    const QString t = k.table;
+    for (const QString& type : k.recTypes) {
+        WorkingLineKind one = k;
+        one.recTypes = {type};
+        QVariantList key;
+        const QString lines = kindLinesSql(one, t, series, key);
+        int after = 0;
+        if (!k.srnoColumn.isEmpty())
+            after = static_cast<int>(NullVal(
+                db.scalar(QStringLiteral("SELECT MAX(%1.%2) FROM %1 WHERE %1.Billno = ? AND ")
+                                  .arg(t, k.srnoColumn) +
+                              lines + QStringLiteral(" AND ") + WorkingLinesSeenSql(k, false, t),
+                          QVariantList{to.trimmed()} + key + QVariantList{computer})));
+        QString set = QStringLiteral("Billno = ?");
+        QVariantList params{to.trimmed()};
+        if (after > 0) {
+            set += QStringLiteral(", %1 = %1 + ?").arg(k.srnoColumn);
+            params << after;
+        }
+        params << from.trimmed();
+        for (const QString& table : QStringList{t} + k.copyTables) {
+            QVariantList where;
+            const QString same = kindLinesSql(one, table, series, where);
+            db.execCount(
+                QStringLiteral("UPDATE %1 SET %2 WHERE %1.Billno = ? AND ").arg(table, set) + same +
+                    QStringLiteral(" AND ") + OwnWorkingLineSql(k, table),
+                params + where + QVariantList{computer});
+        }
+    }
+}
+
+void GatherWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,
+                        const QString& computer, const QString& next,
+                        const std::function<void(const QString& from)>& alsoMove) {
+    if (computer.trimmed().isEmpty() || next.trimmed().isEmpty() || k.recTypes.isEmpty()) return;
+    const QString t = k.table;
+    WorkingLineKind lead = k;
+    lead.recTypes = {k.recTypes.first()};
+    QVariantList params;
+    const QString lines = kindLinesSql(lead, t, series, params);
+    params << computer << next.trimmed();
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT DISTINCT %1.Billno FROM %1 WHERE ").arg(t) + lines +
+                     QStringLiteral(" AND ") + OwnWorkingLineSql(k, t) +
+                     QStringLiteral(" AND %1.Billno <> ? ORDER BY %1.Billno").arg(t),
+                 params)) {
+        const QString from = NullText(r.at(0));
+        if (from.trimmed().isEmpty()) continue;
+        MoveWorkingLines(db, k, series, computer, from, next);
+        if (alsoMove) alsoMove(from);
+    }
+}
+
+QString NewWorkingNumber(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
+                         const QString& series, const QString& computer,
+                         const std::function<QString()>& propose) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({seriesLock});
+        const QString next = propose();
+        GatherWorkingLines(db, k, series, computer, next);
+        return next;
+    });
+}
