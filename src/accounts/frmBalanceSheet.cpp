@@ -27,7 +27,7 @@ frmBalanceSheet::frmBalanceSheet(QWidget* parent)
     buildControls(parts);
     layoutControls();
     SetFormStyle(this);
-    openerGuard.emplace(OpenerGuard::mainWindow());
+    openerGuard.emplace(OpenerGuard::buttonMenu());
     // The day is checked here with the sheet's own message, not the frame's.
     disconnect(cmdShow, &QPushButton::clicked, this, &ReportScreen::Show);
     connect(cmdShow, &QPushButton::clicked, this, &frmBalanceSheet::cmdShow_Click);

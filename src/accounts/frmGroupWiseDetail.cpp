@@ -29,7 +29,7 @@ frmGroupWiseDetail::frmGroupWiseDetail(QWidget* parent)
     layoutControls();
     MSGrid->setGrid(acc::GroupDetailGrid({}));
     SetFormStyle(this);
-    openerGuard.emplace(OpenerGuard::mainWindow());
+    openerGuard.emplace(OpenerGuard::buttonMenu());
     connect(cmdExport, &QPushButton::clicked, this, &frmGroupWiseDetail::cmdExport_Click);
     connect(ExportinExcel, &QAction::triggered, this, &frmGroupWiseDetail::cmdExport_Click);
     connect(MSGrid, &ReportGridView::popupRequested, this, [this](QPoint at) {

@@ -49,7 +49,7 @@ frmMonthlyItemWise::frmMonthlyItemWise(QWidget* parent)
     empty.fontSize = 13;
     empty.fontBold = true;
     MSGrid->setGrid(empty);
-    openerGuard.emplace(FormManager::instance().find(QStringLiteral("frmMain")));
+    openerGuard.emplace(OpenerGuard::buttonMenu());
     connect(MSGrid, &ReportGridView::rowActivated, this, &frmMonthlyItemWise::MSGrid_DblClick);
     connect(MSCHART, &ReportChart::popupRequested, this, [this](QPoint at) {
         if (!running()) Popup->popup(at);

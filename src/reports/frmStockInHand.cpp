@@ -51,6 +51,9 @@ frmStockInHand::frmStockInHand(QWidget* parent)
     connect(reader(), &ReportReader::cancelled, this, again, Qt::QueuedConnection);
     connect(reader(), &ReportReader::finished, this, again, Qt::QueuedConnection);
     connect(reader(), &ReportReader::failed, this, again, Qt::QueuedConnection);
+    // The hidden Show button comes first in the tab chain: the cursor starts
+    // in the search box, not nowhere.
+    txtSearch->setFocus();
 }
 
 void frmStockInHand::layoutControls() {

@@ -8,7 +8,6 @@
 #include "reports/report_chart_ui.h"
 #include "reports/report_grid_view_ui.h"
 #include "reports/sales_analysis_output_ui.h"
-#include "ui/form_manager_ui.h"
 #include "ui/form_style_ui.h"
 
 void ShowBoldGridFont(ReportGridView* grid) {
@@ -48,7 +47,7 @@ void MonthlySummaryScreen::buildSummary(const QList<QWidget*>& row) {
     empty.fontSize = 13;
     empty.fontBold = true;
     MSGrid->setGrid(empty);
-    openerGuard.emplace(FormManager::instance().find(QStringLiteral("frmMain")));
+    openerGuard.emplace(OpenerGuard::buttonMenu());
     connect(MSGrid, &ReportGridView::rowActivated, this, &MonthlySummaryScreen::MSGrid_DblClick);
     connect(MSCHART, &ReportChart::popupRequested, this, [this](QPoint at) {
         if (!running()) Popup->popup(at);

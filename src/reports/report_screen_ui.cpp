@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
@@ -21,7 +22,7 @@
 #include "reports/report_grid_view_ui.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/entry_boxes_ui.h"
-#include "ui/main_window_ui.h"
+#include "ui/form_manager_ui.h"
 #include "ui/named_controls_ui.h"
 
 namespace {
@@ -38,7 +39,9 @@ QHash<QWidget*, OpenerGuardState>& openerGuardStates() {
 
 }  // namespace
 
-OpenerGuard OpenerGuard::mainWindow() { return OpenerGuard(OpenMainWindow()); }
+OpenerGuard OpenerGuard::buttonMenu() {
+    return OpenerGuard(FormManager::instance().find(QStringLiteral("frmMain")));
+}
 
 OpenerGuard::OpenerGuard(QWidget* opener) : opener_(opener) {
     if (!opener) return;
@@ -287,6 +290,14 @@ bool ReportScreen::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ReportScreen::showEvent(QShowEvent* event) {
+    // Placed now: a guard on the window the screen is shown in would lock
+    // the screen itself and with it the program.
+    if (openerGuard && openerGuard->opener() && openerGuard->opener()->isAncestorOf(this))
+        openerGuard.reset();
+    QWidget::showEvent(event);
 }
 
 void ReportScreen::closeEvent(QCloseEvent* event) {

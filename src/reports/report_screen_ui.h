@@ -22,14 +22,16 @@ class QProgressBar;
 class QPushButton;
 class ReportGridView;
 
-// Disables the main window, or the screen a drill-down list was opened
-// from, while it lives, and enables again exactly what it disabled. Several
-// guards on one window keep it disabled until the last ends; a window that
-// was disabled before the first guard is left so.
+// Disables the older button menu, or the screen a drill-down list was
+// opened from, while it lives, and enables again exactly what it disabled.
+// Several guards on one window keep it disabled until the last ends; a
+// window that was disabled before the first guard is left so. A screen never
+// holds a guard on a window it is shown in (the main window): that would
+// disable the screen with it.
 class OpenerGuard {
 public:
-    // The main window (while it is open).
-    static OpenerGuard mainWindow();
+    // The button menu frmMain (while it is open).
+    static OpenerGuard buttonMenu();
     explicit OpenerGuard(QWidget* opener);
     OpenerGuard(OpenerGuard&& other) noexcept;
     OpenerGuard& operator=(OpenerGuard&&) = delete;
@@ -123,6 +125,7 @@ protected:
     virtual void exportReport() {}
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

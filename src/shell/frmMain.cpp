@@ -13,6 +13,7 @@
 #include "shell/main_window_load.h"
 #include "shell/menu_commands.h"
 #include "shell/status_panels_ui.h"
+#include "shell/user_rights.h"
 
 namespace {
 constexpr int kColumns = 2;  // buttons per row inside a frame
@@ -95,6 +96,14 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     layout->addLayout(top);
     layout->addLayout(centre, 1);
     layout->addWidget(StatusBar);
+    applyRights();
+}
+
+void frmMain::applyRights() {
+    for (const MenuButton& b : ButtonMenuButtons())
+        if (QPushButton* button = buttons_.value(b.name))
+            button->setEnabled(
+                AccessFor({CommandSource::Origin::ButtonMenu, QStringLiteral("frmMain"), -1, b.name}).enabled);
 }
 
 QPushButton* frmMain::button(const QString& name) const { return buttons_.value(name); }
@@ -113,7 +122,7 @@ void frmMain::click(const QString& name) {
         if (b.name != name) continue;
         const CommandSource source{CommandSource::Origin::ButtonMenu, QStringLiteral("frmMain"), -1,
                                    name};
-        if (!MayRun(source)) return;
+        if (!CheckMayRun(source)) return;
         switch (b.command.kind) {
             case CommandKind::SwitchFrame:
                 frames_.value(b.command.hideFrame)->hide();

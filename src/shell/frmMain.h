@@ -17,6 +17,9 @@ public:
     QPushButton* button(const QString& name) const;
     QWidget* frame(const QString& name) const;
     QString panelText(int panel) const;
+    // Disables the buttons the logged-in user's rights refuse (as the main
+    // window's items); the main window applies them again at each activation.
+    void applyRights();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -116,7 +116,7 @@ void changeLogin(const FormOpening& login) {
 }  // namespace
 
 void RunMenuCommand(const MenuCommand& command, const CommandSource& source) {
-    if (!MayRun(source)) return;
+    if (!CheckMayRun(source)) return;
     switch (command.kind) {
         case CommandKind::OpenForm:
             FormManager::instance().open(command.opening);
@@ -146,8 +146,9 @@ void RunMenuCommand(const MenuCommand& command, const CommandSource& source) {
 
 void RegisterShellForms() {
     FormManager& forms = FormManager::instance();
-    // Every opener is checked against the user's rights, not only the menus.
-    forms.setOpenCheck(MayOpenForm);
+    // Every opener is checked against the user's rights, not only the menus,
+    // and a refused user is told.
+    forms.setOpenCheck(CheckMayOpenForm);
     SetSaleBillOpener(OpenSaleBill);
     forms.registerForm(
         QStringLiteral("frmmainho"), [] { return new frmmainho; }, FormPlacement::Independent);
@@ -247,6 +248,9 @@ void frmmainho::ApplyRightsfromMainPage_menu() {
         if (QWidget* b = pictureButton(pb.index))
             b->setEnabled(
                 AccessFor({CommandSource::Origin::PictureButton, QStringLiteral("Image1"), pb.index, {}}).enabled);
+    // The button menu shows the same rights on its buttons.
+    if (auto* buttons = qobject_cast<frmMain*>(FormManager::instance().find(QStringLiteral("frmMain"))))
+        buttons->applyRights();
 }
 
 void frmmainho::buildPictureButtons() {

@@ -193,20 +193,53 @@ bool sameTarget(const FormOpening& a, const FormOpening& b) {
     return a.form == b.form && a.formMode == b.formMode && a.reportKind == b.reportKind;
 }
 
-// The menu items that run the command: those with the very same command, or
-// failing that those opening the same form in the same mode.
-QList<const MenuItem*> itemsRunning(const MenuCommand& command) {
-    QList<const MenuItem*> exact, similar;
-    for (const MenuArray& a : MenuArrays()) {
-        for (const MenuItem& item : a.items) {
-            if (item.command.kind != command.kind) continue;
-            if (item.command.opening == command.opening)
-                exact << &item;
-            else if (sameTarget(item.command.opening, command.opening))
-                similar << &item;
+// Screens no menu item opens, and the items whose rights cover them: the
+// billing screens, the ledgers the button menu and the drill-downs open, the
+// lists a report drills down to and the button menu's tax report menu. A
+// user refused the item is refused them too, whichever way he comes.
+const struct {
+    const char* form;
+    const char* array;
+    int index;
+} kCoveredForms[] = {
+    {"frmSale1", "MENU_SALE", 1},
+    {"frmSale2", "MENU_SALE", 1},
+    {"frmTuch", "MENU_SALE", 1},
+    {"frmLedger1", "ACCOUNT_MENU", 9},
+    {"frmLedSchreen", "ACCOUNT_MENU", 9},
+    {"frmGroupWiseDetail", "ACCOUNT_MENU", 14},
+    {"frmBillWiseSale", "MENU_REPORT_SALE", 2},
+    {"frmBillWisePurchase", "MENU_REPORT_PUR", 1},
+    {"frmMonthlyItemWise", "MENU_REPORT_SALE", 3},
+    {"frmMonthlyItemWise", "MENU_REPORT_PUR", 3},
+    {"frmBillItemWiseSale", "MENU_REPORT_SALE", 3},
+    {"frmBillItemWiseSale", "MENU_REPORT_PUR", 3},
+    {"frmItemWiseStocks", "Stockreportmenu", 3},
+    {"frmItemLedger", "Stockreportmenu", 3},
+    {"frmMonthlyHeadWiseVATReport", "MENU_REPORT_TAX", 2},
+    {"frmMonthlyHeadWiseVATReport", "MENU_REPORT_TAX", 4},
+    {"frmBillItemWiseVATReport", "MENU_REPORT_TAX", 2},
+    {"frmBillItemWiseVATReport", "MENU_REPORT_TAX", 4},
+    {"frmTaxReport", "REPORT_MENU", 4},
+};
+
+// Shown for a refusal: "&&" stands for one ampersand, a single one marks
+// the Alt letter.
+QString plainCaption(const QString& caption) {
+    QString out;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) {
+            out += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+            out += QLatin1Char('&');
+            ++i;
         }
     }
-    return exact.isEmpty() ? similar : exact;
+    return out.trimmed();
+}
+
+void tellRefused(const QString& caption) {
+    prompts().tell(kUserRightCaption, kNoRightText.arg(plainCaption(caption)), Icon::Warning);
 }
 
 }  // namespace
@@ -354,7 +387,7 @@ bool UserRights::mayRun(const MenuCommand& command) const {
         default:
             return true;
     }
-    const QList<const MenuItem*> items = itemsRunning(command);
+    const QList<const MenuItem*> items = ItemsGoverning(command);
     if (items.isEmpty()) return true;
     for (const MenuItem* item : items)
         if (allowed(menuAccess(item->array, item->index, 0))) return true;
@@ -363,17 +396,36 @@ bool UserRights::mayRun(const MenuCommand& command) const {
 
 bool UserRights::mayOpen(const FormOpening& opening) const {
     if (!restricted_) return true;
-    // The billing screens are what "Sale Invoice" opens, whichever the shop uses.
-    if (opening.form == BillingScreenFor(QStringLiteral("Vir Idu")) ||
-        opening.form == BillingScreenFor(QString())) {
-        MenuCommand sale;
-        sale.kind = CommandKind::SaleInvoice;
-        if (!mayRun(sale)) return false;
-    }
     MenuCommand c;
     c.kind = CommandKind::OpenForm;
     c.opening = opening;
     return mayRun(c);
+}
+
+QList<const MenuItem*> ItemsGoverning(const MenuCommand& command) {
+    const QString& form = command.opening.form;
+    const bool opensForm = command.kind == CommandKind::OpenForm && !form.isEmpty();
+    QList<const MenuItem*> exact, sameMode, sameForm;
+    for (const MenuArray& a : MenuArrays()) {
+        for (const MenuItem& item : a.items) {
+            const MenuCommand& c = item.command;
+            if (c.kind == command.kind && c.opening == command.opening)
+                exact << &item;
+            else if (c.kind == command.kind && sameTarget(c.opening, command.opening))
+                sameMode << &item;
+            else if (opensForm && c.kind == CommandKind::OpenForm && c.opening.form == form)
+                sameForm << &item;
+        }
+    }
+    if (!exact.isEmpty()) return exact;
+    if (!sameMode.isEmpty()) return sameMode;
+    if (!sameForm.isEmpty()) return sameForm;
+    QList<const MenuItem*> covering;
+    for (const auto& c : kCoveredForms)
+        if (form == QLatin1String(c.form))
+            if (const MenuItem* item = FindMenuItem(QLatin1String(c.array), c.index))
+                covering << item;
+    return covering;
 }
 
 UserRights LoadUserRights(const Db& main, const QString& userName, const QString& userType,
@@ -437,6 +489,49 @@ void InstallUserRights() {
 }
 
 bool MayOpenForm(const FormOpening& opening) { return CurrentUserRights().mayOpen(opening); }
+
+bool CheckMayRun(const CommandSource& source) {
+    if (MayRun(source)) return true;
+    QString caption;
+    MenuCommand command;
+    switch (source.origin) {
+        case CommandSource::Origin::Menu:
+            if (const MenuItem* item = FindMenuItem(source.array, source.index)) caption = item->caption;
+            for (const TopMenu& top : TopMenus())
+                if (source.index < 0 && top.name == source.array) caption = top.caption;
+            break;
+        case CommandSource::Origin::PictureButton:
+            for (const PictureButton& pb : PictureButtons())
+                if (pb.index == source.index) {
+                    caption = pb.tooltip;
+                    command = pb.command;
+                }
+            break;
+        case CommandSource::Origin::ButtonMenu:
+            for (const MenuButton& b : ButtonMenuButtons())
+                if (b.name == source.name) {
+                    caption = b.caption;
+                    command = b.command;
+                }
+            break;
+    }
+    // A button without a caption is named by the item whose right it follows.
+    if (caption.isEmpty())
+        if (const QList<const MenuItem*> items = ItemsGoverning(command); !items.isEmpty())
+            caption = items.first()->caption;
+    tellRefused(caption);
+    return false;
+}
+
+bool CheckMayOpenForm(const FormOpening& opening) {
+    if (MayOpenForm(opening)) return true;
+    MenuCommand command;
+    command.kind = CommandKind::OpenForm;
+    command.opening = opening;
+    const QList<const MenuItem*> items = ItemsGoverning(command);
+    tellRefused(items.isEmpty() ? opening.form : items.first()->caption);
+    return false;
+}
 
 // --- Editor --------------------------------------------------------------------------
 

@@ -75,10 +75,11 @@ public:
     // A menu item, top menu, picture button or button-menu button, together
     // with the menus that lead to it.
     ItemAccess access(const CommandSource& source) const;
-    // A command from any opener: allowed unless every menu item that runs it
-    // is hidden or disabled for the user.
+    // A command from any opener: allowed unless every menu item governing it
+    // (ItemsGoverning) is hidden or disabled for the user.
     bool mayRun(const MenuCommand& command) const;
-    // A form opened by any other opener (a key in another form).
+    // A form opened by any other opener (a key in another form, a
+    // drill-down, a document opener).
     bool mayOpen(const FormOpening& opening) const;
 
 private:
@@ -90,6 +91,14 @@ private:
     QStringList hidden_;
     QStringList disabled_;
 };
+
+// The menu items whose rights govern a command from any opener: those that
+// run the very same command; failing that those opening the same form in the
+// same mode, then in any mode; for a screen no menu item opens, the items
+// whose work it serves (the billing screens follow "Sale Invoice", the
+// ledgers "Party Ledger", a report's drill-down lists the report). None: the
+// command is open to everybody.
+QList<const MenuItem*> ItemsGoverning(const MenuCommand& command);
 
 UserRights LoadUserRights(const Db& main, const QString& userName, const QString& userType,
                           const QString& instDir);
@@ -108,6 +117,11 @@ void ReloadUserRights();
 const UserRights& CurrentUserRights();
 // May another form open this one for the logged-in user?
 bool MayOpenForm(const FormOpening& opening);
+// MayRun and MayOpenForm for what the user asked for: a refusal is told
+// (kNoRightText with the caption of the item, button or screen refused).
+// The form manager checks every opening through CheckMayOpenForm.
+bool CheckMayRun(const CommandSource& source);
+bool CheckMayOpenForm(const FormOpening& opening);
 
 // --- Editor --------------------------------------------------------------------------
 
@@ -157,5 +171,8 @@ inline const QString kUserRightCaption = QStringLiteral("User Right");
 inline const QString kRightsUnreadableText = QStringLiteral(
     "Your user rights could not be read, so the menus they govern are closed until they can be: "
     "%1");
+// Told when a right refuses what the user asked for; %1 is its caption.
+inline const QString kNoRightText =
+    QStringLiteral("Your user rights do not allow \"%1\". Ask your administrator for the right.");
 inline const QString kUserRightsSavedMessage =
     QStringLiteral("your user rights Change Successfully");

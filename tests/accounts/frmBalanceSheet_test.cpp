@@ -33,14 +33,18 @@ using namespace form_keys;
 struct BalanceSheetForms : BalanceSheetFixture {
     QStringList opened;
     QWidget* mainWindow = nullptr;
+    QWidget* buttonMenu = nullptr;
 
     void SetUp() override {
         BalanceSheetFixture::SetUp();
         RegisterLedgerReportForms();
-        // A window under the main window's name, as the shell's would be.
-        FormManager::instance().registerForm(
-            QStringLiteral("frmmainho"), [] { return new QWidget; }, FormPlacement::Independent);
+        // Windows under the main window's and the button menu's names, as the
+        // shell's would be.
+        for (const char* name : {"frmmainho", "frmMain"})
+            FormManager::instance().registerForm(
+                QString::fromLatin1(name), [] { return new QWidget; }, FormPlacement::Independent);
         mainWindow = FormManager::instance().open(QStringLiteral("frmmainho"));
+        buttonMenu = FormManager::instance().open(QStringLiteral("frmMain"));
         SetOpenDocumentHook([this](const QString& t) {
             opened << t;
             return true;
@@ -49,9 +53,11 @@ struct BalanceSheetForms : BalanceSheetFixture {
     void TearDown() override {
         Db::setStatementObserver({});
         // A test that stopped early leaves no screen for the next one.
-        for (const char* name : {"frmLedSchreen", "frmGroupWiseDetail", "frmBalanceSheet", "frmmainho"})
+        for (const char* name :
+             {"frmLedSchreen", "frmGroupWiseDetail", "frmBalanceSheet", "frmMain", "frmmainho"})
             FormManager::instance().close(QString::fromLatin1(name));
         FormManager::instance().unregisterForm(QStringLiteral("frmmainho"));
+        FormManager::instance().unregisterForm(QStringLiteral("frmMain"));
         SetOpenDocumentHook({});
     }
 
@@ -88,7 +94,9 @@ TEST_F(BalanceSheetForms, KeysFromTheSheetToTheGroupAndItsLedgerAndBack) {
     QPointer<frmBalanceSheet> sheet(f);
     EXPECT_EQ(f->windowTitle(), "Balance Sheet");
     EXPECT_EQ(f->txtUpto->text(), "31/03/2025") << "today";
-    EXPECT_FALSE(mainWindow->isEnabled());
+    // Only the older button menu waits for the sheet; the main window never does.
+    EXPECT_FALSE(buttonMenu->isEnabled());
+    EXPECT_TRUE(mainWindow->isEnabled());
     SHOW_OR_SKIP(*f);
 
     ASSERT_EQ(focus(), f->txtUpto);
@@ -140,11 +148,13 @@ TEST_F(BalanceSheetForms, KeysFromTheSheetToTheGroupAndItsLedgerAndBack) {
     into(d->MSGrid);
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return detailAlive.isNull(); }));
-    EXPECT_FALSE(mainWindow->isEnabled());
+    EXPECT_FALSE(buttonMenu->isEnabled());
+    EXPECT_TRUE(mainWindow->isEnabled());
     show(*f);
     into(f->txtUpto);
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    EXPECT_TRUE(buttonMenu->isEnabled());
     EXPECT_TRUE(mainWindow->isEnabled());
 }
 

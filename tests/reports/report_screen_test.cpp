@@ -31,7 +31,6 @@
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 #include "ui/form_style_ui.h"
-#include "ui/main_window_ui.h"
 
 namespace {
 
@@ -227,48 +226,71 @@ protected:
     }
 };
 
-// A window registered under the main window's name, as the shell's would be.
+// A window registered under the button menu's name, as the shell's would be.
 struct OpenerGuardTest : ::testing::Test {
     void SetUp() override {
         FormManager::instance().registerForm(
-            QStringLiteral("frmmainho"), [] { return new QWidget; }, FormPlacement::Independent);
-        main = FormManager::instance().open(QStringLiteral("frmmainho"));
+            QStringLiteral("frmMain"), [] { return new QWidget; }, FormPlacement::Independent);
+        buttons = FormManager::instance().open(QStringLiteral("frmMain"));
     }
     void TearDown() override {
-        FormManager::instance().close(QStringLiteral("frmmainho"));
-        FormManager::instance().unregisterForm(QStringLiteral("frmmainho"));
+        FormManager::instance().close(QStringLiteral("frmMain"));
+        FormManager::instance().unregisterForm(QStringLiteral("frmMain"));
     }
-    QWidget* main = nullptr;
+    QWidget* buttons = nullptr;
 };
 
-TEST_F(OpenerGuardTest, DisablesTheMainWindowUntilTheLastScreenCloses) {
-    ASSERT_EQ(OpenMainWindow(), main);
+TEST_F(OpenerGuardTest, DisablesTheButtonMenuUntilTheLastScreenCloses) {
     auto* first = new ProbeReportScreen;
     first->setAttribute(Qt::WA_DeleteOnClose);
-    first->openerGuard.emplace(OpenerGuard::mainWindow());
-    EXPECT_FALSE(main->isEnabled());
+    first->openerGuard.emplace(OpenerGuard::buttonMenu());
+    EXPECT_FALSE(buttons->isEnabled());
     auto* second = new ProbeReportScreen;
     second->setAttribute(Qt::WA_DeleteOnClose);
-    second->openerGuard.emplace(OpenerGuard::mainWindow());
+    second->openerGuard.emplace(OpenerGuard::buttonMenu());
     first->close();
-    EXPECT_FALSE(main->isEnabled());
+    EXPECT_FALSE(buttons->isEnabled());
     second->close();
-    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(buttons->isEnabled());
 
     // A window disabled by someone else stays so.
-    main->setEnabled(false);
-    { OpenerGuard g = OpenerGuard::mainWindow(); }
-    EXPECT_FALSE(main->isEnabled());
-    main->setEnabled(true);
+    buttons->setEnabled(false);
+    { OpenerGuard g = OpenerGuard::buttonMenu(); }
+    EXPECT_FALSE(buttons->isEnabled());
+    buttons->setEnabled(true);
 
     // The screen a drill-down list was opened from.
     QWidget opener;
     {
         OpenerGuard g(&opener);
         EXPECT_FALSE(opener.isEnabled());
-        EXPECT_TRUE(main->isEnabled());
+        EXPECT_TRUE(buttons->isEnabled());
     }
     EXPECT_TRUE(opener.isEnabled());
+}
+
+// A screen shown inside the window it guards would be disabled with it and
+// lock the program: the guard ends as the screen is shown there.
+TEST_F(OpenerGuardTest, AScreenNeverDisablesTheWindowItIsShownIn) {
+    QWidget holder;
+    auto* inside = new ProbeReportScreen;
+    inside->openerGuard.emplace(OpenerGuard(&holder));
+    EXPECT_FALSE(holder.isEnabled());
+    inside->setParent(&holder, Qt::Widget);
+    holder.show();
+    EXPECT_TRUE(holder.isEnabled());
+    EXPECT_TRUE(inside->isEnabled());
+    EXPECT_FALSE(inside->openerGuard.has_value());
+
+    // A screen beside its opener keeps the guard.
+    QWidget beside;
+    auto* other = new ProbeReportScreen;
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    other->openerGuard.emplace(OpenerGuard(&beside));
+    other->show();
+    EXPECT_FALSE(beside.isEnabled());
+    other->close();
+    EXPECT_TRUE(beside.isEnabled());
 }
 
 struct ReportScreenTest : ::testing::Test {
