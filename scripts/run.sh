@@ -10,5 +10,5 @@ TARGETS=vavretail "$here/scripts/build.sh"
 folder="${1:-$HOME/.local/share/vavretail}"
 mkdir -p "$folder"
 # A new folder gets the embedded engine and a main database name.
-[ -f "$folder/Sql.txt" ] || printf 'sqlite\r\nVavRetailMain\r\n' > "$folder/Sql.txt"
+"$here/scripts/new-sql-txt.sh" "$folder"
 exec "$here/build/src/vavretail" --data "$folder"

@@ -10,6 +10,7 @@
 #include "printing/report_render_ui.h"
 #include "printing/report_stream.h"
 #include "db/database.h"
+#include "db/owner_only.h"
 #include "shell/first_window_ui.h"
 #include "shell/startup.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     parser.process(app);
     QString folder = parser.value(dataOpt);
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
+    MakeOwnerOnlyPath(folder);
 
     MessageBoxPrompts boxes;
     setPrompts(&boxes);
