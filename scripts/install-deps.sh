@@ -5,7 +5,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev
-  libsqlite3-dev libsodium-dev libcurl4-openssl-dev libxlsxwriter-dev libfreexl-dev zlib1g-dev libzint-dev
+  libsqlite3-dev libpq-dev libsodium-dev libcurl4-openssl-dev libxlsxwriter-dev libfreexl-dev zlib1g-dev libzint-dev
   fonts-dejavu-core fonts-liberation
   postgresql postgresql-client
 )
