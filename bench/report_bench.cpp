@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "db/app_context.h"
 #include "db/dialect.h"
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
@@ -965,8 +966,39 @@ std::vector<ReportTiming> RunProfitBenches(const Db& co, int repeat,
     return out;
 }
 namespace {
-// A user report (typed SQL through the read-only runner: its own connection,
-// the check, a read-only snapshot) against the same statement run directly.
+// On PostgreSQL typed SQL runs only as a login that can only read: one for
+// the run, named as the settings name it, dropped after.
+class BenchReaderLogin {
+public:
+    explicit BenchReaderLogin(const Db& co) : co_(co), saved_(gSqlTxt) {
+        if (!co.isPg()) return;
+        name_ = co.handle().databaseName() + QStringLiteral("_reader");
+        co_.execDdl(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'reader'").arg(name_));
+        co_.execDdl(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(name_));
+        QStringList lines = gSqlTxt;
+        while (lines.size() < 5) lines << QString();
+        gSqlTxt = lines.mid(0, 5) << name_ << QStringLiteral("reader");
+    }
+    ~BenchReaderLogin() {
+        gSqlTxt = saved_;
+        if (name_.isEmpty()) return;
+        try {
+            co_.execDdl(QStringLiteral("DROP OWNED BY %1").arg(name_));
+            co_.execDdl(QStringLiteral("DROP ROLE %1").arg(name_));
+        } catch (const DbError&) {
+            // A role left on a scratch server.
+        }
+    }
+
+private:
+    Db co_;
+    QStringList saved_;
+    QString name_;
+};
+
+// A user report (typed SQL through the read-only runner: a connection of its
+// own for each run, the check, a read-only snapshot) against the same
+// statement run directly.
 ReportTiming rbUserReport(const Db& co, int repeat,
                           const std::function<void(const QString&)>& say) {
     const QString sql =
@@ -985,9 +1017,8 @@ ReportTiming rbUserReport(const Db& co, int repeat,
         QSqlQuery q = RawBenchQuery(co, sql, {});
         while (q.next()) ++rawRows;
     };
-    // The runner keeps its own connection across runs, as a screen's reader does.
-    const GuardedConnection runner(co);
-    r = RunGuarded(runner, sql, {}, 0);
+    const BenchReaderLogin reader(co);
+    r = RunGuardedNow(co, sql, {}, 0);
     reference();
     if (r.rows.size() != rawRows)
         throw AppError(QStringLiteral("user report: %1 months, the statement's %2")
@@ -995,7 +1026,7 @@ ReportTiming rbUserReport(const Db& co, int repeat,
                            .arg(rawRows));
     say(QStringLiteral("  user report: %1 months").arg(rawRows));
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(rbTimeMs([&] { r = RunGuarded(runner, sql, {}, 0); }));
+        t.program.push_back(rbTimeMs([&] { r = RunGuardedNow(co, sql, {}, 0); }));
         t.reference.push_back(rbTimeMs(reference));
     }
     return t;

@@ -10,6 +10,7 @@ shift
 folder="$(mktemp -d /tmp/vavretail-start.XXXXXX)"
 trap 'rm -rf "$folder"' EXIT
 if [ $# -gt 0 ]; then
+  umask 077
   printf '%s\r\n' "$@" > "$folder/Sql.txt"
 fi
 status=0

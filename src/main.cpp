@@ -11,6 +11,7 @@
 #include "printing/report_render_ui.h"
 #include "printing/report_stream.h"
 #include "db/database.h"
+#include "db/owner_only.h"
 #include "shell/first_window_ui.h"
 #include "shell/start_check_ui.h"
 #include "shell/startup.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     const bool quitAfterStart = parser.isSet(quitOpt);
     QString folder = parser.value(dataOpt);
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
+    MakeOwnerOnlyPath(folder);
 
     MessageBoxPrompts boxes;
     StartCheckPrompts checkBoxes;

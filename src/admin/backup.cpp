@@ -8,6 +8,7 @@
 
 #include "common/parameters.h"
 #include "db/app_context.h"
+#include "db/owner_only.h"
 #include "posting/stock_recompute.h"
 #include "printing/report_stream.h"
 #include "printing/text_documents.h"
@@ -51,7 +52,7 @@ QStringList BackupDatabases(const QString& location) {
     if (location.trimmed().isEmpty()) throw AppError(QStringLiteral("No backup location"));
     if (gCompanyDb.isEmpty()) throw AppError(QStringLiteral("No company is open"));
     const QString folder = QDir::fromNativeSeparators(location);
-    if (!QDir().mkpath(folder))
+    if (!MakeOwnerOnlyPath(folder))
         throw AppError(
             QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
     const ServerSettings s = CurrentServerSettings();

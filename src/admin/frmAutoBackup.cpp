@@ -20,6 +20,7 @@
 #include "common/clock.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
+#include "db/owner_only.h"
 #include "shell/connection_settings.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/form_style_ui.h"
@@ -126,7 +127,7 @@ void frmAutoBackup::aDrive_Change() {
     const QString root = aDrive->currentData().toString();
     if (root.isEmpty()) return;
     const QString folder = admin::DriveBackupLocation(root, Now());
-    if (!QDir().mkpath(folder))
+    if (!MakeOwnerOnlyPath(folder))
         tellExitError(
             QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
 }

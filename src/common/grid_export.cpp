@@ -13,6 +13,7 @@
 
 #include "common/clock.h"
 #include "db/app_context.h"
+#include "db/owner_only.h"
 #include "db/app_error.h"
 
 ExportFile::ExportFile(const QString& target) : target_(target) {
@@ -21,6 +22,14 @@ ExportFile::ExportFile(const QString& target) : target_(target) {
         QStringLiteral(".%1.%2.part")
             .arg(info.fileName())
             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    // An export holds the shop's data: the writer fills a file that is the
+    // owner's alone from the start.
+    try {
+        CreateOwnerOnlyFile(temp_);
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("Cannot write %1: %2")
+                           .arg(QDir::toNativeSeparators(target), e.text()));
+    }
 }
 
 ExportFile::~ExportFile() {
@@ -30,6 +39,7 @@ ExportFile::~ExportFile() {
 }
 
 void ExportFile::commit() {
+    MakeOwnerOnly(temp_);
     // rename(2) replaces the target in one step.
     if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) !=
         0)
@@ -165,7 +175,7 @@ void WriteXlsxWorkbook(const QString& path, const SheetRows& rows) {
 
 QString NewExportPath(const QString& folder, const QString& stem, const QString& extension) {
     QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral(".")))
+    if (!MakeOwnerOnlyPath(dir.path()))
         throw AppError(
             QStringLiteral("Cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
     const QString base = stem + QLatin1Char('_') +

@@ -12,7 +12,8 @@ using SheetRows = QList<QStringList>;
 // A new export file written under a temporary name beside its final one.
 // commit() puts it in place whole; without a commit (a failure) neither the
 // partial file nor an older file of the final name is left, so nobody takes
-// an old export for the new one.
+// an old export for the new one. The file is its owner's alone (0600): the
+// constructor makes it so (throwing AppError when it cannot).
 class ExportFile {
 public:
     explicit ExportFile(const QString& target);

@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QTime>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/text_format.h"
 #include "common/zip_members.h"
@@ -16,6 +18,9 @@
 namespace {
 
 // --- .xls --------------------------------------------------------------------
+
+constexpr unsigned int kXlsMaxRows = 65536;
+constexpr unsigned short kXlsMaxColumns = 256;
 
 QString freexlReason(int code) {
     switch (code) {
@@ -57,7 +62,205 @@ QString noSheetText(const QString& name) {
     return QStringLiteral("The workbook has no sheet named %1.").arg(name);
 }
 
-QList<QStringList> readXlsSheet(const QString& file, const QString& sheetName) {
+// Gathers a sheet's filled cells, row by row and left to right, and refuses
+// the sheet once its rows would keep more than kMaxSheetCells cells.
+class SheetBuilder {
+public:
+    explicit SheetBuilder(QString sheetLabel) : label_(std::move(sheetLabel)) {}
+    // A cell met at row (0-based) and column; empty text keeps nothing.
+    void put(int row, int column, const QString& text) {
+        sheet_.columns = std::max(sheet_.columns, column + 1);
+        if (text.isEmpty()) return;
+        if (sheet_.rows.isEmpty() || sheet_.rows.last().index != row)
+            sheet_.rows << SheetCells::Row{row, {}};
+        QStringList& cells = sheet_.rows.last().cells;
+        kept_ += column + 1 - cells.size();
+        if (kept_ > kMaxSheetCells)
+            throw AppError(QStringLiteral("The workbook cannot be read: sheet %1 holds more than "
+                                          "%2 cells, more than the import reads.")
+                               .arg(label_)
+                               .arg(kMaxSheetCells));
+        while (cells.size() < column) cells << QString();
+        cells << text;
+    }
+    void widen(int columns) { sheet_.columns = std::max(sheet_.columns, columns); }
+    SheetCells take() { return std::move(sheet_); }
+
+private:
+    QString label_;
+    SheetCells sheet_;
+    qint64 kept_ = 0;
+};
+
+// --- What freexl will allocate ---------------------------------------------------
+//
+// freexl keeps every sheet as a full grid of the size its DIMENSION record
+// claims, allocated while it opens the file: a few kilobytes claiming 65536
+// rows by 256 columns take half a gigabyte. The claims are read first, from
+// the workbook stream of the compound file, and a file claiming more than
+// kMaxSheetCells cells in all is refused before freexl sees it.
+
+constexpr qint64 kMaxXlsBytes = 64LL * 1024 * 1024;
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kMaxRegularSector = 0xFFFFFFFA;
+
+AppError unreadableXls() {
+    return AppError(QStringLiteral("the file is not a readable .xls workbook"));
+}
+
+quint16 cfLe16(const QByteArray& b, qint64 at) {
+    if (at < 0 || at + 2 > b.size()) throw unreadableXls();
+    return quint16(uchar(b[at]) | uchar(b[at + 1]) << 8);
+}
+quint32 cfLe32(const QByteArray& b, qint64 at) {
+    if (at < 0 || at + 4 > b.size()) throw unreadableXls();
+    return quint32(cfLe16(b, at)) | quint32(cfLe16(b, at + 2)) << 16;
+}
+
+// The streams of a compound file (the container of .xls), read within the
+// file's own bytes: a chain that loops or leaves the file ends there.
+class CompoundStreams {
+public:
+    explicit CompoundStreams(QByteArray bytes) : b_(std::move(bytes)) {
+        const int shift = cfLe16(b_, 0x1E), miniShift = cfLe16(b_, 0x20);
+        if ((shift != 9 && shift != 12) || miniShift != 6) throw unreadableXls();
+        sector_ = 1 << shift;
+        miniCutoff_ = cfLe32(b_, 0x38);
+        // The FAT's own sectors: 109 named in the header, the rest in the DIFAT chain.
+        QList<quint32> fatSectors;
+        for (int i = 0; i < 109; ++i) fatSectors << cfLe32(b_, 0x4C + 4 * i);
+        quint32 difat = cfLe32(b_, 0x44);
+        for (qint64 n = 0; difat <= kMaxRegularSector && n < sectorCount(); ++n) {
+            const qint64 at = offsetOf(difat);
+            for (int i = 0; i < sector_ / 4 - 1; ++i) fatSectors << cfLe32(b_, at + 4 * i);
+            difat = cfLe32(b_, at + sector_ - 4);
+        }
+        for (const quint32 s : fatSectors) {
+            if (s > kMaxRegularSector || fat_.size() > sectorCount()) continue;
+            const qint64 at = offsetOf(s);
+            for (int i = 0; i < sector_ / 4; ++i) fat_ << cfLe32(b_, at + 4 * i);
+        }
+        const QByteArray dir = chain(fat_, cfLe32(b_, 0x30), -1, sector_, nullptr);
+        for (qint64 at = 0; at + 128 <= dir.size(); at += 128) {
+            Entry e;
+            const int nameBytes = std::min<int>(cfLe16(dir, at + 64), 64);
+            for (int i = 0; i + 1 < nameBytes; i += 2) {
+                const QChar c(cfLe16(dir, at + i));
+                if (c.isNull()) break;
+                e.name += c;
+            }
+            e.type = uchar(dir[at + 66]);
+            e.start = cfLe32(dir, at + 116);
+            // Version 3 files keep only the low half of a size.
+            e.size = sector_ == 512 ? cfLe32(dir, at + 120)
+                                    : qint64(cfLe32(dir, at + 120)) |
+                                          qint64(cfLe32(dir, at + 124)) << 32;
+            entries_ << e;
+        }
+        if (entries_.isEmpty() || entries_.first().type != 5) throw unreadableXls();
+        const QByteArray miniFatBytes =
+            chain(fat_, cfLe32(b_, 0x3C), qint64(cfLe32(b_, 0x40)) * sector_, sector_, nullptr);
+        for (qint64 at = 0; at + 4 <= miniFatBytes.size(); at += 4)
+            miniFat_ << cfLe32(miniFatBytes, at);
+        miniStream_ = chain(fat_, entries_.first().start, entries_.first().size, sector_, nullptr);
+    }
+
+    // The named streams' bytes (names compared without letter case).
+    QList<QByteArray> streams(const QString& name) const {
+        QList<QByteArray> out;
+        for (const Entry& e : entries_) {
+            if (e.type != 2 || e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+            out << (e.size < miniCutoff_ ? chain(miniFat_, e.start, e.size, 64, &miniStream_)
+                                         : chain(fat_, e.start, e.size, sector_, nullptr));
+        }
+        return out;
+    }
+
+private:
+    struct Entry {
+        QString name;
+        int type = 0;
+        quint32 start = 0;
+        qint64 size = 0;
+    };
+
+    qint64 sectorCount() const { return b_.size() / sector_; }
+    qint64 offsetOf(quint32 s) const { return (qint64(s) + 1) * sector_; }
+
+    // The sectors of a chain joined, cut to size (-1: to the chain's end).
+    // Mini sectors are read from the mini stream, the others from the file.
+    QByteArray chain(const QList<quint32>& table, quint32 start, qint64 size, int unit,
+                     const QByteArray* mini) const {
+        QByteArray out;
+        const QByteArray& from = mini ? *mini : b_;
+        quint32 s = start;
+        // A chain never holds more than its source: one that loops stops there.
+        for (qint64 n = 0; s <= kMaxRegularSector && s < quint32(table.size()) &&
+                           n <= table.size() && out.size() < from.size() &&
+                           (size < 0 || out.size() < size);
+             ++n) {
+            const qint64 at = mini ? qint64(s) * unit : offsetOf(s);
+            if (at + unit > from.size()) break;
+            out.append(from.constData() + at, unit);
+            s = table.at(s);
+        }
+        if (size >= 0 && out.size() > size) out.truncate(size);
+        return out;
+    }
+
+    QByteArray b_;
+    int sector_ = 512;
+    quint32 miniCutoff_ = 4096;
+    QList<quint32> fat_, miniFat_;
+    QByteArray miniStream_;
+    QList<Entry> entries_;
+};
+
+// The cells the DIMENSION records of a workbook stream claim, all sheets
+// together, read as freexl reads them (its version from the first BOF).
+qint64 claimedCells(const QByteArray& wb) {
+    qint64 total = 0;
+    int version = 0;
+    for (qint64 at = 0; at + 4 <= wb.size();) {
+        const quint16 type = cfLe16(wb, at), length = cfLe16(wb, at + 2);
+        const qint64 data = at + 4;
+        if (data + length > wb.size()) break;
+        if (type == 0x0809 && version == 0 && length >= 2) version = cfLe16(wb, data);
+        if (type == 0x0200) {
+            if (version == 0x0600 && length >= 14)
+                total += qint64(cfLe32(wb, data + 4)) * cfLe16(wb, data + 10);
+            else if (version == 0x0500 && length >= 10)
+                total += qint64(cfLe16(wb, data + 2)) * cfLe16(wb, data + 6);
+            else if (version == 0x0500 || version == 0x0600)
+                throw unreadableXls();  // freexl would read past the record
+        }
+        at = data + length;
+    }
+    return total;
+}
+
+void refuseLargeXls(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) throw AppError(freexlReason(FREEXL_FILE_NOT_FOUND));
+    if (f.size() > kMaxXlsBytes)
+        throw AppError(QStringLiteral("The workbook cannot be read: the file is larger than %1 MiB.")
+                           .arg(kMaxXlsBytes / (1024 * 1024)));
+    const CompoundStreams cf(f.readAll());
+    const QList<QByteArray> books = cf.streams(QStringLiteral("Workbook")) +
+                                    cf.streams(QStringLiteral("Book"));
+    if (books.isEmpty()) throw unreadableXls();
+    qint64 claimed = 0;
+    for (const QByteArray& wb : books) claimed += claimedCells(wb);
+    if (claimed > kMaxSheetCells)
+        throw AppError(QStringLiteral("The workbook cannot be read: its sheets span %1 cells, "
+                                      "more than the %2 the import reads.")
+                           .arg(claimed)
+                           .arg(kMaxSheetCells));
+}
+
+SheetCells readXlsSheet(const QString& file, const QString& sheetName) {
+    const QString label = sheetName.isEmpty() ? QStringLiteral("the first sheet") : sheetName;
+    refuseLargeXls(file);
     FreexlHandle x;
     const QByteArray name = QFile::encodeName(file);
     int rc = freexl_open(name.constData(), &x.h);
@@ -85,28 +288,31 @@ QList<QStringList> readXlsSheet(const QString& file, const QString& sheetName) {
     unsigned short columns = 0;
     rc = freexl_worksheet_dimensions(x.h, &rows, &columns);
     if (rc != FREEXL_OK) throw AppError(freexlReason(rc));
-    QList<QStringList> out;
-    out.reserve(static_cast<qsizetype>(rows));
+    // What a .xls sheet can hold (BIFF8: 65536 rows, 256 columns), and what
+    // was checked before freexl opened it.
+    if (rows > kXlsMaxRows || columns > kXlsMaxColumns ||
+        qint64(rows) * columns > kMaxSheetCells)
+        throw AppError(QStringLiteral("The workbook cannot be read: its sheet claims %1 rows and "
+                                      "%2 columns, more than the import reads.")
+                           .arg(rows)
+                           .arg(columns));
+    SheetBuilder out(label);
+    out.widen(columns);
     for (unsigned int r = 0; r < rows; ++r) {
-        QStringList row;
-        row.reserve(columns);
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
             rc = freexl_get_cell_value(x.h, r, c, &v);
             if (rc != FREEXL_OK) throw AppError(freexlReason(rc));
-            row << freexlCellText(v);
+            if (v.type != FREEXL_CELL_NULL) out.put(int(r), c, freexlCellText(v));
         }
-        out << row;
     }
-    return out;
+    return out.take();
 }
 
 // --- .xlsx -------------------------------------------------------------------
 
 constexpr int kXlsxMaxRows = 1048576;
 constexpr int kXlsxMaxColumns = 16384;  // XFD
-// A padded grid past this many cells is refused rather than built.
-constexpr qint64 kXlsxMaxGridCells = 50'000'000;
 
 class XlsxArchive {
 public:
@@ -309,7 +515,7 @@ bool parseCellRef(QStringView ref, int* column, int* row) {
     return true;
 }
 
-QList<QStringList> readXlsxSheet(const QString& file, const QString& sheetName) {
+SheetCells readXlsxSheet(const QString& file, const QString& sheetName) {
     XlsxArchive a(file);
     XlsxBook book;
     readWorkbookPart(a, sheetName, book);
@@ -318,9 +524,7 @@ QList<QStringList> readXlsxSheet(const QString& file, const QString& sheetName) 
     const QString sheetLabel = sheetName.isEmpty() ? QStringLiteral("the first sheet") : sheetName;
     const QByteArray xml = a.read(book.sheetMember);
 
-    QList<QStringList> out;  // rows as met, padded below
-    QList<int> rowNumbers;
-    int columns = 0;
+    SheetBuilder out(sheetLabel);
     int row = 0;      // 1-based sheet row being read
     int column = -1;  // 0-based column of the cell being read
     const auto where = [&]() {
@@ -357,11 +561,9 @@ QList<QStringList> readXlsxSheet(const QString& file, const QString& sheetName) 
             }
             row = next;
             column = -1;
-            out << QStringList();
-            rowNumbers << row;
             continue;
         }
-        if (x.name() != QLatin1String("c") || out.isEmpty()) continue;
+        if (x.name() != QLatin1String("c") || row == 0) continue;
         const auto attrs = x.attributes();
         const auto ref = attrs.value(QLatin1String("r"));
         int col = column + 1;
@@ -431,36 +633,16 @@ QList<QStringList> readXlsxSheet(const QString& file, const QString& sheetName) 
                 style >= 0 && style < book.dateStyles.size() && book.dateStyles.at(style);
             text = isDate ? serialDateText(v, book.date1904) : PlainNumber(v);
         }
-        QStringList& cells = out.last();
-        while (cells.size() < col) cells << QString();
-        cells << text;
-        columns = std::max(columns, col + 1);
+        out.put(row - 1, col, text);
     }
     if (x.hasError())
         throw AppError(
             QStringLiteral("The workbook cannot be read: %1: %2.").arg(where(), x.errorString()));
 
-    const int rows = rowNumbers.isEmpty() ? 0 : rowNumbers.last();
-    if (static_cast<qint64>(rows) * std::max(columns, 1) > kXlsxMaxGridCells)
-        throw AppError(
-            QStringLiteral("The workbook cannot be read: sheet %1 spans %2 rows and %3 columns, "
-                           "more than the import reads.")
-                .arg(sheetLabel)
-                .arg(rows)
-                .arg(columns));
-    QList<QStringList> grid;
-    grid.reserve(rows);
-    qsizetype k = 0;
-    for (int r = 1; r <= rows; ++r) {
-        QStringList cells;
-        if (k < rowNumbers.size() && rowNumbers.at(k) == r) cells = out.at(k++);
-        while (cells.size() < columns) cells << QString();
-        grid << cells;
-    }
-    return grid;
+    return out.take();
 }
 
-QList<QStringList> readSheetByKind(const QString& path, const QString& sheetName) {
+SheetCells readSheetByKind(const QString& path, const QString& sheetName) {
     const QString file = path.trimmed();
     if (file.isEmpty() || !QFile::exists(file))
         throw AppError(QStringLiteral("The file %1 cannot be found.").arg(file));
@@ -477,12 +659,18 @@ QList<QStringList> readSheetByKind(const QString& path, const QString& sheetName
 
 }  // namespace
 
-QList<QStringList> ReadWorkbookSheet(const QString& path, const QString& sheetName) {
+SheetCells ReadWorkbookSheet(const QString& path, const QString& sheetName) {
     return readSheetByKind(
         path, sheetName.trimmed().isEmpty() ? QStringLiteral("Sheet1") : sheetName.trimmed());
 }
 
-QList<QStringList> ReadFirstSheet(const QString& path) { return readSheetByKind(path, QString()); }
+SheetCells ReadFirstSheet(const QString& path) { return readSheetByKind(path, QString()); }
+
+QStringList SheetCells::row(int index) const {
+    const auto at = std::lower_bound(rows.cbegin(), rows.cend(), index,
+                                     [](const Row& r, int i) { return r.index < i; });
+    return at != rows.cend() && at->index == index ? at->cells : QStringList();
+}
 
 QString SheetColumnLetters(int column) {
     QString out;

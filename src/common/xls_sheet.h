@@ -8,13 +8,35 @@
 #include <QString>
 #include <QStringList>
 
-// Row 0 is the sheet's first row; each row holds as many cells as the sheet
-// has columns (an empty cell is ""). A file that cannot be opened or read, or
-// has no sheet of that name (compared without letter case), is an AppError
-// whose text says why; an .xlsx fault names the sheet row and column.
-QList<QStringList> ReadWorkbookSheet(const QString& path, const QString& sheetName);
+// A worksheet as read, kept sparse so that a small file never takes a large
+// memory: only the rows that hold a filled cell, each with its cells up to
+// its last filled one ("" for the empty ones between).
+struct SheetCells {
+    struct Row {
+        int index = 0;  // 0: the sheet's first row
+        QStringList cells;
+        bool operator==(const Row&) const = default;
+    };
+    QList<Row> rows;  // in sheet order
+    int columns = 0;  // the sheet's columns (its cells' furthest column)
+    // Rows up to the last one with a filled cell.
+    int rowCount() const { return rows.isEmpty() ? 0 : rows.last().index + 1; }
+    // The cells of a row (0-based); none when it holds no filled cell.
+    QStringList row(int index) const;
+    QString cell(int row, int column) const { return this->row(row).value(column); }
+    bool operator==(const SheetCells&) const = default;
+};
+
+// The most cells the rows of a sheet may keep (filled ones and the empty ones
+// between them); a sheet needing more is refused.
+inline constexpr qint64 kMaxSheetCells = 2'000'000;
+
+// A file that cannot be opened or read, has no sheet of that name (compared
+// without letter case), or needs more than kMaxSheetCells cells, is an
+// AppError whose text says why; an .xlsx fault names the sheet row and column.
+SheetCells ReadWorkbookSheet(const QString& path, const QString& sheetName);
 // The same for the workbook's first sheet.
-QList<QStringList> ReadFirstSheet(const QString& path);
+SheetCells ReadFirstSheet(const QString& path);
 
 // The spreadsheet's letters of a column counted from 0 (0 "A", 26 "AA").
 QString SheetColumnLetters(int column);

@@ -26,6 +26,7 @@
 
 #include "db/dialect.h"
 #include "db/session.h"
+#include "db/owner_only.h"
 
 namespace {
 std::atomic<int> gDdl{0};
@@ -640,7 +641,7 @@ bool DatabaseExists(const ServerSettings& s, const QString& name) {
 void CreateDatabase(const ServerSettings& s, const QString& name) {
     requireSafeName(name);
     if (s.engine == Engine::SQLite) {
-        QDir().mkpath(QDir(s.appFolder).filePath(QStringLiteral("Data")));
+        MakeOwnerOnlyPath(QDir(s.appFolder).filePath(QStringLiteral("Data")));
         const QString path = SqliteDatabasePath(s, name);
         if (QFileInfo::exists(path)) throw DbError(QStringLiteral("Database %1 already exists").arg(name));
         Db db = OpenSqliteFile(path, tempConnName("create"), true);
@@ -770,6 +771,15 @@ Db OpenSqliteFile(const QString& path, const QString& connectionName, bool creat
                   bool readOnly) {
     if (!create && !QFileInfo::exists(path))
         throw DbError(QStringLiteral("Cannot open \"%1\": the file does not exist").arg(path), QString());
+    // A new database holds the shop's data from its first row: owner-only
+    // from the start (its -wal and -shm files take its mode).
+    if (create && !QFileInfo::exists(path)) {
+        try {
+            CreateOwnerOnlyFile(path);
+        } catch (const AppError& e) {
+            throw DbError(e.text(), QString());
+        }
+    }
     if (QSqlDatabase::contains(connectionName)) QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);

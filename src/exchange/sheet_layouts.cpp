@@ -86,10 +86,10 @@ const SheetLayout& LayoutOf(SheetKind kind) {
     return layouts.at(static_cast<int>(kind));
 }
 
-SheetListing ListSheetRows(SheetKind kind, const QList<QStringList>& grid) {
+SheetListing ListSheetRows(SheetKind kind, const SheetCells& sheet) {
     const SheetLayout& layout = LayoutOf(kind);
     const qsizetype n = layout.columns.size();
-    const qsizetype width = grid.isEmpty() ? 0 : grid.first().size();
+    const qsizetype width = sheet.columns;
     if (width < n)
         throw AppError(
             QStringLiteral(
@@ -99,10 +99,11 @@ SheetListing ListSheetRows(SheetKind kind, const QList<QStringList>& grid) {
                      layout.columns.at(width).listTitle));
     SheetListing out;
     out.kind = kind;
-    for (qsizetype r = 1; r < grid.size(); ++r) {
-        const QStringList& cells = grid.at(r);
-        if (cells.value(layout.keyColumn).trimmed().isEmpty()) continue;
-        out.rows << SheetRow{static_cast<int>(r + 1), cells.mid(0, n)};
+    for (const SheetCells::Row& r : sheet.rows) {
+        if (r.index == 0 || r.cells.value(layout.keyColumn).trimmed().isEmpty()) continue;
+        QStringList cells = r.cells.mid(0, n);
+        while (cells.size() < n) cells << QString();
+        out.rows << SheetRow{r.index + 1, cells};
     }
     return out;
 }

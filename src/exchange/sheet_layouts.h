@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/xls_sheet.h"
+
 enum class SheetKind { Parties, Products, BarcodeStock, OpeningStock };
 
 struct SheetColumn {
@@ -36,7 +38,7 @@ struct SheetListing {
 // Lists a sheet read whole (row 0 the titles): rows whose key cell is empty
 // are left out. A sheet narrower than the layout is an AppError naming the
 // first missing column.
-SheetListing ListSheetRows(SheetKind kind, const QList<QStringList>& grid);
+SheetListing ListSheetRows(SheetKind kind, const SheetCells& sheet);
 // Reads "Sheet1" of the workbook and lists it.
 SheetListing ViewImportSheet(SheetKind kind, const QString& path);
 

@@ -8,6 +8,7 @@
 
 #include "common/grid_export.h"
 #include "common/prompts.h"
+#include "db/owner_only.h"
 #include "gst/gstr1_workbook.h"
 #include "reports/report_reader.h"
 #include "ui/file_dialogs_ui.h"
@@ -69,7 +70,7 @@ gst::Gstr1Workbook readGstr1Workbook(QWidget* parent, const Db& db, const QDate&
 
 void SaveGstr1Workbook(QWidget* parent, const Db& db, const QDate& from, const QDate& upto) {
     const QDir folder(ExportFolder());
-    folder.mkpath(QStringLiteral("."));
+    MakeOwnerOnlyPath(folder.path());
     const QString path = fileDialogs().saveFile(parent, QStringLiteral("GSTR-I in Excel Format"),
                                                 folder.filePath(gst::Gstr1FileName(from, upto)),
                                                 QStringLiteral("Excel workbook (*.xlsx)"));

@@ -25,6 +25,7 @@
 #include "printing/report_stream.h"
 #include "printing/rtf_writer.h"
 #include "db/app_context.h"
+#include "db/owner_only.h"
 #include "ui/form_manager_ui.h"
 
 namespace {
@@ -340,8 +341,9 @@ void frmRpt::saveAs(const QString& fileName) {
         paragraphs.append(p);
     }
     QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(RtfDocument(paragraphs, base.family())) < 0 ||
-        !out.commit())
+    if (!out.open(QIODevice::WriteOnly)) throw AppError(out.errorString());
+    MakeOwnerOnly(out);
+    if (out.write(RtfDocument(paragraphs, base.family())) < 0 || !out.commit())
         throw AppError(out.errorString());
 }
 

@@ -107,10 +107,11 @@ void writeFresh(const Db& db, UnitOfWork& uow, const ProformaHeader& h, const QS
 }  // namespace
 
 ImportSheet ReadImportSheet(const QString& path) {
-    const QList<QStringList> sheet = ReadFirstSheet(path);
+    const SheetCells sheet = ReadFirstSheet(path);
     ImportSheet out;
-    for (qsizetype r = 1; r < sheet.size(); ++r) {
-        QStringList cells = sheet.at(r).mid(0, kImportColumns);
+    // Up to the first row without NRATE (an empty row is such a row).
+    for (int r = 1; r < sheet.rowCount(); ++r) {
+        QStringList cells = sheet.row(r).mid(0, kImportColumns);
         while (cells.size() < kImportColumns) cells << QString();
         if (cells.at(kImpNRate).trimmed().isEmpty()) break;
         out.totalQty += LeadingNumber(cells.at(kImpQty));

@@ -1,31 +1,42 @@
 #include "reports/guarded_query.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QUuid>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "db/read_transaction.h"
-#include "reports/report_reader.h"
+#include "db/app_context.h"
 
 namespace {
 
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+// Characters of a name as both engines read them: ASCII letters, digits,
+// "_" and "$", and every character past ASCII (PostgreSQL takes any byte
+// above 0x7F, SQLite too). A name starts with a letter, "_" or such a
+// character.
+bool isNameStart(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u >= 0x80;
 }
+bool isNameChar(QChar c) {
+    const char16_t u = c.unicode();
+    return isNameStart(c) || (u >= '0' && u <= '9') || u == '$';
+}
+bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
-// A PostgreSQL dollar-quote opener at i ("$$" or "$tag$"): its length, or 0.
+// A PostgreSQL dollar-quote opener at i ("$$" or "$tag$", the tag a name
+// without "$"): its length, or 0. Called where no name runs into the "$".
 int dollarTagAt(const QString& t, int i) {
     if (t.at(i) != QLatin1Char('$')) return 0;
-    // "$1" is a parameter, and a "$" inside a word belongs to the word.
-    if (i > 0 && (t.at(i - 1).isLetterOrNumber() || t.at(i - 1) == QLatin1Char('_'))) return 0;
     int j = i + 1;
-    if (j < t.size() && t.at(j).isDigit()) return 0;
-    while (j < t.size() && (t.at(j).isLetterOrNumber() || t.at(j) == QLatin1Char('_'))) ++j;
+    if (j < t.size() && isNameStart(t.at(j))) {
+        ++j;
+        while (j < t.size() && isNameChar(t.at(j)) && t.at(j) != QLatin1Char('$')) ++j;
+    }
     if (j < t.size() && t.at(j) == QLatin1Char('$')) return j - i + 1;
     return 0;
 }
@@ -58,14 +69,41 @@ QString upperWordAt(const QString& t, int i) {
     return t.mid(i, j - i).toUpper();
 }
 
+// Functions that write, read the server's files, end other sessions, take
+// locks that outlive a statement, or run SQL held in a string. A name ending
+// in "*" stands for every name it begins.
 const QStringList& forbiddenNames() {
     static const QStringList names{
         QStringLiteral("set_config"),        QStringLiteral("pg_terminate_backend"),
         QStringLiteral("pg_cancel_backend"), QStringLiteral("pg_reload_conf"),
         QStringLiteral("pg_read_file"),      QStringLiteral("pg_read_binary_file"),
-        QStringLiteral("pg_ls_dir"),         QStringLiteral("lo_import"),
-        QStringLiteral("lo_export"),         QStringLiteral("dblink_exec")};
+        QStringLiteral("pg_ls_dir"),         QStringLiteral("pg_stat_file"),
+        QStringLiteral("pg_file_*"),         QStringLiteral("lo_import"),
+        QStringLiteral("lo_export"),         QStringLiteral("dblink*"),
+        QStringLiteral("query_to_xml*"),     QStringLiteral("cursor_to_xml*"),
+        QStringLiteral("pg_advisory*"),      QStringLiteral("pg_try_advisory*")};
     return names;
+}
+
+// The first forbidden name in a piece of text, as written there; empty when none.
+QString forbiddenNameIn(const QString& part) {
+    const QString lower = part.toLower();
+    int i = 0;
+    while (i < lower.size()) {
+        if (!isNameStart(lower.at(i))) {
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < lower.size() && isNameChar(lower.at(j))) ++j;
+        const QString word = lower.mid(i, j - i);
+        for (const QString& name : forbiddenNames()) {
+            const bool prefix = name.endsWith(QLatin1Char('*'));
+            if (prefix ? word.startsWith(name.chopped(1)) : word == name) return word;
+        }
+        i = j;
+    }
+    return {};
 }
 
 std::atomic<int> gTimeLimitSeconds{300};
@@ -137,13 +175,28 @@ bool SplitSql(const QString& t, Engine engine, QList<SqlSegment>& out, const QSt
             i = j;
             continue;
         }
+        if (isNameStart(c)) {
+            int j = i + 1;
+            while (j < t.size() && isNameChar(t.at(j))) ++j;
+            // E'…' on PostgreSQL (the E a word of its own) takes backslash escapes.
+            if (pg && j == i + 1 && (c == QLatin1Char('E') || c == QLatin1Char('e')) &&
+                j < t.size() && t.at(j) == QLatin1Char('\'')) {
+                const int e = quotedEnd(t, j, QLatin1Char('\''), true);
+                if (e < 0) return false;
+                add(SqlSegment::Kind::String, j, e);
+                i = e;
+                continue;
+            }
+            i = j;
+            continue;
+        }
+        if (isAsciiDigit(c)) {
+            // A number: a "$" after it opens a string or a parameter, as the server reads it.
+            while (i < t.size() && isAsciiDigit(t.at(i))) ++i;
+            continue;
+        }
         if (c == QLatin1Char('\'')) {
-            // E'…' on PostgreSQL takes backslash escapes.
-            const bool escaped =
-                pg && i > 0 &&
-                (t.at(i - 1) == QLatin1Char('E') || t.at(i - 1) == QLatin1Char('e')) &&
-                (i < 2 || !isWordChar(t.at(i - 2)));
-            const int e = quotedEnd(t, i, QLatin1Char('\''), escaped);
+            const int e = quotedEnd(t, i, QLatin1Char('\''), false);
             if (e < 0) return false;
             add(SqlSegment::Kind::String, i, e);
             i = e;
@@ -228,21 +281,13 @@ TypedCheck CheckTypedQuery(const QString& text, Engine engine) {
                 return r;
             }
         }
-        if (s.kind == SqlSegment::Kind::Code || s.kind == SqlSegment::Kind::Identifier) {
-            const QString lower = part.toLower();
-            for (const QString& name : forbiddenNames()) {
-                int at = lower.indexOf(name);
-                while (at >= 0) {
-                    const bool before = at > 0 && isWordChar(lower.at(at - 1));
-                    const int after = at + int(name.size());
-                    const bool behind = after < lower.size() && isWordChar(lower.at(after));
-                    if (!before && !behind) {
-                        r.refusal = TypedCheck::Refusal::ForbiddenName;
-                        r.reason = QStringLiteral("%1 is not allowed").arg(name);
-                        return r;
-                    }
-                    at = lower.indexOf(name, at + 1);
-                }
+        // Strings too: query_to_xml and its kind run the SQL a string holds.
+        if (s.kind != SqlSegment::Kind::Comment) {
+            const QString name = forbiddenNameIn(part);
+            if (!name.isEmpty()) {
+                r.refusal = TypedCheck::Refusal::ForbiddenName;
+                r.reason = QStringLiteral("%1 is not allowed").arg(name);
+                return r;
             }
         }
     }
@@ -261,21 +306,92 @@ QString GuardedTimeLimitText(int seconds) {
     return QStringLiteral("The query ran longer than %1 seconds and was stopped").arg(seconds);
 }
 
-Db GuardedSource(const Db& company, const QString& connectionName) {
-    if (company.isPg()) return company;
-    const QString path = company.handle().databaseName();
-    Db db = OpenSqliteFile(path, connectionName, false, true);
-    return Db(connectionName, Engine::SQLite, company.recordedName());
+ReaderLogin ConfiguredReaderLogin() {
+    ReaderLogin r;
+    r.user = gSqlTxt.value(5).trimmed();
+    if (!r.user.isEmpty()) r.password = gSqlTxt.value(6);
+    return r;
 }
 
-GuardedResult ReadGuarded(ReportRead& read, const QString& statement, const QVariantList& params,
-                          int timeLimitSeconds) {
-    if (read.db().isPg() && timeLimitSeconds > 0)
-        read.db().execPlain(
-            QStringLiteral("SET LOCAL statement_timeout = %1").arg(timeLimitSeconds * 1000));
-    GuardedResult r;
-    r.rows = read.rowsUpTo(statement, params, kGuardedRowLimit, &r.columns, &r.truncated);
-    return r;
+TypedSource TypedSourceOf(const Db& company) {
+    TypedSource s;
+    s.engine = company.engine();
+    s.recordedName = company.recordedName();
+    const QSqlDatabase h = company.handle();
+    if (!company.isPg()) {
+        s.sqliteFile = h.databaseName();
+        return s;
+    }
+    s.login.host = h.hostName();
+    if (h.port() > 0) s.login.port = h.port();
+    s.login.database = h.databaseName();
+    s.login.user = h.userName();
+    s.login.password = h.password();
+    const ReaderLogin reader = ConfiguredReaderLogin();
+    if (!reader.user.isEmpty()) {
+        s.login.user = reader.user;
+        s.login.password = reader.password;
+        s.readerLogin = true;
+    }
+    return s;
+}
+
+LoginExcess ReaderLoginExcess(PgSession& session) {
+    // Server roles and functions that reach past the company's rows: the
+    // server's files and programs, other sessions, every table's rows.
+    const QList<QVariantList> rows = session.rows(QStringLiteral(
+        "SELECT r.rolname::text, r.rolsuper, r.rolcreaterole, "
+        "COALESCE((SELECT string_agg(g.rolname::text, ', ' ORDER BY g.rolname) FROM pg_roles g "
+        "  WHERE g.rolname IN ('pg_read_server_files', 'pg_write_server_files', "
+        "    'pg_execute_server_program', 'pg_signal_backend', 'pg_write_all_data') "
+        "  AND pg_has_role(r.oid, g.oid, 'MEMBER')), ''), "
+        "COALESCE((SELECT string_agg(DISTINCT p.proname::text, ', ') FROM pg_proc p "
+        "  WHERE p.proname IN ('pg_read_file', 'pg_read_binary_file', 'pg_ls_dir', "
+        "    'pg_stat_file', 'lo_import', 'lo_export', 'pg_file_write', 'pg_file_rename', "
+        "    'pg_file_unlink', 'dblink_connect_u') "
+        "  AND has_function_privilege(r.oid, p.oid, 'EXECUTE')), ''), "
+        "COALESCE((SELECT string_agg(x.name, ', ') FROM (SELECT c.relname::text AS name "
+        "  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "  WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname <> 'information_schema' "
+        "  AND n.nspname NOT LIKE 'pg\\_%' "
+        "  AND has_table_privilege(r.oid, c.oid, "
+        "    'INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') "
+        "  ORDER BY c.relname LIMIT 3) x), '') "
+        "FROM pg_roles r WHERE r.rolname = current_user"));
+    LoginExcess x;
+    if (rows.isEmpty()) {
+        x.phrases << QStringLiteral("cannot be looked up");
+        return x;
+    }
+    const QVariantList& r = rows.first();
+    x.login = r.value(0).toString();
+    // A superuser may do all the rest.
+    if (r.value(1).toBool()) {
+        x.phrases << QStringLiteral("is a superuser");
+        return x;
+    }
+    if (r.value(2).toBool()) x.phrases << QStringLiteral("may create roles");
+    if (!r.value(3).toString().isEmpty())
+        x.phrases << QStringLiteral("is a member of %1").arg(r.value(3).toString());
+    if (!r.value(4).toString().isEmpty())
+        x.phrases << QStringLiteral("may call %1").arg(r.value(4).toString());
+    if (!r.value(5).toString().isEmpty())
+        x.phrases << QStringLiteral("may change the table %1").arg(r.value(5).toString());
+    return x;
+}
+
+QString ReaderLoginRefusal(const TypedSource& source, const LoginExcess& excess) {
+    const QString what = excess.phrases.join(QStringLiteral(", "));
+    if (source.readerLogin)
+        return QStringLiteral(
+                   "The reader login \"%1\" of Sql.txt line 6 %2: typed SQL runs only as a login "
+                   "that can only read.")
+            .arg(excess.login, what);
+    return QStringLiteral(
+               "Typed SQL on the database server runs only as a login that can only read, and "
+               "the login \"%1\" %2. Name such a login on lines 6 (login) and 7 (password) of "
+               "Sql.txt.")
+        .arg(excess.login, what);
 }
 
 namespace {
@@ -287,10 +403,8 @@ public:
         if (seconds <= 0 || token.engine != Engine::SQLite) return;
         thread_ = std::thread([this, token, seconds] {
             std::unique_lock<std::mutex> l(m_);
-            if (!cv_.wait_for(l, std::chrono::seconds(seconds), [this] { return done_; })) {
-                fired_ = true;
+            if (!cv_.wait_for(l, std::chrono::seconds(seconds), [this] { return done_; }))
                 CancelStatement(token, Db());
-            }
         });
     }
     ~Watchdog() {
@@ -301,58 +415,132 @@ public:
         cv_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
-    bool fired() {
-        std::lock_guard<std::mutex> l(m_);
-        return fired_;
-    }
 
 private:
     std::mutex m_;
     std::condition_variable cv_;
-    bool done_ = false, fired_ = false;
+    bool done_ = false;
     std::thread thread_;
 };
+
+DbError timeLimitError(int seconds) {
+    return DbError(GuardedTimeLimitText(seconds), QStringLiteral("57014"));
+}
+
 }  // namespace
 
-GuardedConnection::GuardedConnection(const Db& company)
-    : name_(QStringLiteral("guarded_%1").arg(QUuid::createUuid().toString(QUuid::Id128))) {
-    if (!company.isPg()) {
-        db_ = GuardedSource(company, name_);
-        return;
-    }
-    QSqlDatabase c = QSqlDatabase::cloneDatabase(company.handle(), name_);
-    if (!c.open()) {
-        const QString why = c.lastError().text();
-        c = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        throw DbError(why, QString());
-    }
-    db_ = Db(name_, Engine::PostgreSQL, company.recordedName());
+struct TypedStop::Impl {
+    PgStop pg;
+    std::mutex m;
+    bool requested = false;
+    CancelToken sqlite;  // of the open SQLite run
+};
+
+TypedStop::TypedStop() : d(std::make_unique<Impl>()) {}
+TypedStop::~TypedStop() = default;
+
+void TypedStop::stop() {
+    d->pg.stop();
+    std::lock_guard<std::mutex> l(d->m);
+    d->requested = true;
+    if (d->sqlite.valid()) CancelStatement(d->sqlite, Db());
 }
 
-GuardedConnection::~GuardedConnection() {
-    db_.close();
-    db_ = Db();
-    QSqlDatabase::removeDatabase(name_);
-}
+namespace {
 
-GuardedResult RunGuarded(const GuardedConnection& connection, const QString& text,
-                         const QVariantList& params, int timeLimitSeconds) {
-    const Db& db = connection.db();
-    const TypedCheck check = CheckTypedQuery(text, db.engine());
-    if (!check.ok()) throw AppError(check.reason);
+GuardedResult readTypedSqlite(const TypedSource& source, const QString& statement,
+                              const QVariantList& params, int timeLimitSeconds,
+                              TypedStop::Impl* stop) {
+    // A connection of this run alone, gone (with its statements) however the run ends.
+    struct Connection {
+        QString name =
+            QStringLiteral("typed_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+        ~Connection() {
+            Db(name, Engine::SQLite, QString()).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    } connection;
     GuardedResult r;
-    const CancelToken token = CancelTokenOf(db);
-    ReadTransaction snapshot(db);
-    DirectReportRead read(db);
-    Watchdog dog(token, timeLimitSeconds);
     try {
-        r = ReadGuarded(read, check.statement, params, timeLimitSeconds);
+        // Read-only at the file: no statement can write, whatever it says.
+        const Db db = OpenSqliteFile(source.sqliteFile, connection.name, false, true);
+        const CancelToken token = CancelTokenOf(db);
+        if (stop) {
+            std::lock_guard<std::mutex> l(stop->m);
+            if (stop->requested) throw timeLimitError(timeLimitSeconds);
+            stop->sqlite = token;
+        }
+        struct Unregister {
+            TypedStop::Impl* stop;
+            ~Unregister() {
+                if (!stop) return;
+                std::lock_guard<std::mutex> l(stop->m);
+                stop->sqlite = CancelToken();
+            }
+        } unregister{stop};
+        ReadTransaction snapshot(db);
+        Watchdog dog(token, timeLimitSeconds);
+        r.rows = db.rowsUpTo(statement, params, kGuardedRowLimit, &r.columns, &r.truncated);
     } catch (const DbError& e) {
-        if (IsCancelled(e)) throw DbError(GuardedTimeLimitText(timeLimitSeconds), e.sqlState());
+        if (IsCancelled(e)) throw timeLimitError(timeLimitSeconds);
         throw;
     }
     return r;
+}
+
+GuardedResult readTypedPg(const TypedSource& source, const QString& statement,
+                          const QVariantList& params, int timeLimitSeconds, PgStop* stop) {
+    GuardedResult r;
+    try {
+        std::optional<PgSession> session;
+        try {
+            session.emplace(source.login, stop);
+        } catch (const DbError& e) {
+            if (!source.readerLogin || IsCancelled(e)) throw;
+            throw DbError(QStringLiteral("The reader login \"%1\" of Sql.txt line 6 cannot log "
+                                         "in: %2")
+                              .arg(source.login.user, e.text()),
+                          e.sqlState());
+        }
+        PgSession& s = *session;
+        s.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        // Whatever the statement did: rolled back, and its session locks let
+        // go before the run returns (closing the connection would too, but
+        // only once the server has seen it go).
+        struct Tidy {
+            PgSession& s;
+            ~Tidy() {
+                for (const char* sql : {"ROLLBACK", "SELECT pg_advisory_unlock_all()"}) {
+                    try {
+                        s.exec(QLatin1String(sql));
+                    } catch (const DbError&) {
+                        // The connection is closed next all the same.
+                    }
+                }
+            }
+        } tidy{s};
+        if (timeLimitSeconds > 0)
+            s.exec(QStringLiteral("SELECT set_config('statement_timeout', $1, true)"),
+                   {QString::number(qint64(timeLimitSeconds) * 1000)});
+        const LoginExcess excess = ReaderLoginExcess(s);
+        if (!excess.phrases.isEmpty()) throw AppError(ReaderLoginRefusal(source, excess));
+        r.rows = s.rows(statement, params, kGuardedRowLimit, &r.columns, &r.truncated);
+    } catch (const DbError& e) {
+        if (IsCancelled(e)) throw timeLimitError(timeLimitSeconds);
+        throw;
+    }
+    return r;
+}
+
+}  // namespace
+
+GuardedResult ReadTyped(const TypedSource& source, const QString& statement,
+                        const QVariantList& params, int timeLimitSeconds, TypedStop* stop) {
+    if (source.engine == Engine::PostgreSQL)
+        return readTypedPg(source, statement, params, timeLimitSeconds,
+                           stop ? &stop->impl().pg : nullptr);
+    return readTypedSqlite(source, statement, params, timeLimitSeconds,
+                           stop ? &stop->impl() : nullptr);
 }
 
 GuardedResult RunGuardedNow(const Db& company, const QString& text, const QVariantList& params,
@@ -360,6 +548,5 @@ GuardedResult RunGuardedNow(const Db& company, const QString& text, const QVaria
     // The check first: a refused text opens no connection.
     const TypedCheck check = CheckTypedQuery(text, company.engine());
     if (!check.ok()) throw AppError(check.reason);
-    const GuardedConnection connection(company);
-    return RunGuarded(connection, text, params, timeLimitSeconds);
+    return ReadTyped(TypedSourceOf(company), check.statement, params, timeLimitSeconds);
 }

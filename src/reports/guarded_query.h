@@ -1,19 +1,21 @@
 #pragma once
 // The one way typed SQL (user reports, the query window) reaches a database.
 //
-// The statement check below is a courtesy that names the refusal; the guard
-// is the connection: on SQLite the company file opened read-only (every
-// write fails at the file), on PostgreSQL a read-only transaction with a
-// statement time-out, rolled back after the rows are read.
+// The guard is the database's own: on SQLite the company file opened
+// read-only (every write fails at the file); on PostgreSQL one statement
+// through libpq's extended protocol (a second statement is the server's
+// error), in a read-only transaction with a statement time-out, on a
+// connection opened for the run and closed after it, as a login that can only
+// read. The statement check below only names a refusal kindly.
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 
 #include "db/database.h"
-
-class ReportRead;
+#include "db/pg_session.h"
 
 // --- The lexer ----------------------------------------------------------------
 
@@ -24,8 +26,10 @@ struct SqlSegment {
     int length = 0;
 };
 
-// Splits text into code, quoted strings, quoted identifiers and comments;
-// false when a quote or comment is left open. Texts in keep (the user
+// Splits text into code, quoted strings, quoted identifiers and comments,
+// reading names as the engine does (a "$" inside a name and any non-ASCII
+// character are part of it, so "€$a$" is a name, not a string); false when a
+// quote or comment is left open. Texts in keep (the user
 // reports' placeholders) are code even where they would open a PostgreSQL
 // $tag$ string.
 bool SplitSql(const QString& text, Engine engine, QList<SqlSegment>& out,
@@ -53,7 +57,8 @@ struct TypedCheck {
 // Skips blanks, "--" and "/* */" comments, quoted strings (E'…' and
 // $tag$…$tag$ on PostgreSQL), quoted identifiers and SQLite's […] and `…`,
 // and refuses: a ";" other than one at the end, a first word other than
-// SELECT or WITH, the names of the server's dangerous functions, U& escapes.
+// SELECT or WITH, the names of the server's dangerous functions (also inside
+// strings, which query_to_xml and its kind run as SQL), U& escapes.
 TypedCheck CheckTypedQuery(const QString& text, Engine engine);
 
 // --- Running ------------------------------------------------------------------
@@ -74,39 +79,68 @@ void SetGuardedTimeLimitSeconds(int seconds);
 // The message of a run stopped by the limit.
 QString GuardedTimeLimitText(int seconds);
 
-// The connection a reader clones for typed statements: on SQLite the
-// company file opened read-only under connectionName; on PostgreSQL the
-// company connection itself (each run is a read-only transaction).
-Db GuardedSource(const Db& company, const QString& connectionName);
+// The login typed SQL runs as on PostgreSQL when the shop's own login can do
+// more than read: Sql.txt line 6 (user) and line 7 (password; empty for
+// .pgpass). An empty user when none is set.
+struct ReaderLogin {
+    QString user;
+    QString password;
+};
+ReaderLogin ConfiguredReaderLogin();
 
-// Reads a checked statement inside the caller's ReadTransaction (the
-// reader's loader): sets the time limit on PostgreSQL, reads at most
-// kGuardedRowLimit rows with the column names.
-GuardedResult ReadGuarded(ReportRead& read, const QString& statement, const QVariantList& params,
-                          int timeLimitSeconds);
+// Where typed SQL runs, taken on the company connection's thread: the
+// company file (SQLite); the server, database and login (PostgreSQL: the
+// reader login when one is set, else the company connection's own).
+struct TypedSource {
+    Engine engine = Engine::SQLite;
+    QString recordedName;
+    QString sqliteFile;
+    PgLogin login;
+    bool readerLogin = false;  // the login of Sql.txt lines 6 and 7
+};
+TypedSource TypedSourceOf(const Db& company);
 
-// The runner's own connection on the caller's thread, kept for several runs
-// as the screens' reader keeps its own: the company file opened read-only
-// (SQLite) or a second connection to the company database (PostgreSQL).
-class GuardedConnection {
+// What a PostgreSQL login can do beyond reading the company's tables (a
+// superuser, a role that reads or writes the server's files or runs its
+// programs, a table it may change …), one phrase per finding; none when it
+// can only read. Asked on the login's own session.
+struct LoginExcess {
+    QString login;
+    QStringList phrases;
+};
+LoginExcess ReaderLoginExcess(PgSession& session);
+// The refusal of a run whose login can do more than read, naming the
+// setting that enables typed SQL.
+QString ReaderLoginRefusal(const TypedSource& source, const LoginExcess& excess);
+
+// Stops a run from another thread (a closing screen).
+class TypedStop {
 public:
-    explicit GuardedConnection(const Db& company);
-    ~GuardedConnection();
-    GuardedConnection(const GuardedConnection&) = delete;
-    GuardedConnection& operator=(const GuardedConnection&) = delete;
-    const Db& db() const { return db_; }
+    TypedStop();
+    ~TypedStop();
+    TypedStop(const TypedStop&) = delete;
+    TypedStop& operator=(const TypedStop&) = delete;
+    void stop();
+    // What a run registers to be stopped.
+    struct Impl;
+    Impl& impl() const { return *d; }
 
 private:
-    Db db_;
-    QString name_;
+    std::unique_ptr<Impl> d;
 };
 
-// Checks and runs a statement on the caller's thread on the runner's
-// connection (tests, benchmarks): throws AppError with the check's reason,
-// DbError with the engine's text.
-GuardedResult RunGuarded(const GuardedConnection& connection, const QString& text,
-                         const QVariantList& params = {},
-                         int timeLimitSeconds = GuardedTimeLimitSeconds());
-// The same on a connection opened for this run alone.
+// Runs a statement the caller checked, on a connection opened for this run
+// and closed before it returns: the company file read-only (SQLite), or a
+// libpq session whose login must pass ReaderLoginExcess, one statement in a
+// read-only transaction with the time limit (PostgreSQL). Reads at most
+// kGuardedRowLimit rows with the column names. Throws AppError for a login
+// that can do more than read, DbError with the engine's text (the time
+// limit's text when stopped).
+GuardedResult ReadTyped(const TypedSource& source, const QString& statement,
+                        const QVariantList& params, int timeLimitSeconds,
+                        TypedStop* stop = nullptr);
+
+// Checks and runs a statement on the caller's thread (tests, benchmarks):
+// throws AppError with the check's reason, else as ReadTyped.
 GuardedResult RunGuardedNow(const Db& company, const QString& text, const QVariantList& params = {},
                             int timeLimitSeconds = GuardedTimeLimitSeconds());

@@ -1,59 +1,75 @@
 #include "reports/guarded_run_ui.h"
 
-#include <QSqlDatabase>
-#include <QUuid>
+#include <QThread>
 
 #include "db/app_context.h"
 
-GuardedRun::GuardedRun(QObject* parent) : QObject(parent) {
-    sourceName_ =
-        QStringLiteral("guarded_source_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-    limit_.setSingleShot(true);
-    connect(&limit_, &QTimer::timeout, this, [this] { reader_.cancel(); });
-    connect(&reader_, &ReportReader::finished, this, [this](const ReportGrid&) {
-        limit_.stop();
-        if (onDone) onDone(*out_);
-    });
-    connect(&reader_, &ReportReader::failed, this, [this](const QString& reason) {
-        limit_.stop();
-        if (onFailed) onFailed(reason);
-    });
-    // These screens have no Cancel of their own: a stop is the time limit.
-    connect(&reader_, &ReportReader::cancelled, this, [this] {
-        limit_.stop();
-        if (onFailed) onFailed(GuardedTimeLimitText(limitSeconds_));
-    });
-}
+namespace {
+// A stop that reached the server just before its statement started is lost
+// there: it is sent again while the run goes on.
+constexpr unsigned long kStopAgainMs = 250;
+}  // namespace
+
+GuardedRun::GuardedRun(QObject* parent) : QObject(parent) {}
 
 GuardedRun::~GuardedRun() {
-    reader_.cancel();
-    reader_.wait();
-    if (QSqlDatabase::contains(sourceName_)) {
-        QSqlDatabase::database(sourceName_, false).close();
-        QSqlDatabase::removeDatabase(sourceName_);
-    }
+    if (!thread_) return;
+    do {
+        stop_->stop();
+    } while (!thread_->wait(kStopAgainMs));
+    delete thread_;
+}
+
+void GuardedRun::wait() {
+    if (thread_) thread_->wait();
 }
 
 bool GuardedRun::start(const QString& statement, const QVariantList& params) {
-    if (reader_.running()) return false;
-    Db source;
+    if (running_) return false;
+    TypedSource source;
     try {
-        source = GuardedSource(gCompanyConn, sourceName_);
+        source = TypedSourceOf(gCompanyConn);
     } catch (const AppError& e) {
         if (onFailed) onFailed(e.text());
         return false;
     }
-    limitSeconds_ = GuardedTimeLimitSeconds();
-    out_ = std::make_shared<GuardedResult>();
-    const auto out = out_;
-    const int limit = limitSeconds_;
-    const ReportLoader loader = [statement, params, limit, out](const ReportCriteria&,
-                                                                ReportRead& read) {
-        *out = ReadGuarded(read, statement, params, limit);
-        return ReportGrid();
-    };
-    if (!reader_.start(loader, ReportCriteria(), source)) return false;
-    if (limit > 0) limit_.start(limit * 1000);
+    if (thread_) {
+        thread_->wait();  // its ending is delivered: only finishing up
+        delete thread_;
+        thread_ = nullptr;
+    }
+    stop_ = std::make_shared<TypedStop>();
+    const int limit = GuardedTimeLimitSeconds();
+    thread_ = QThread::create([this, source, statement, params, limit, stop = stop_] {
+        GuardedResult result;
+        QString reason;
+        bool ok = false;
+        try {
+            result = ReadTyped(source, statement, params, limit, stop.get());
+            ok = true;
+        } catch (const AppError& e) {
+            reason = e.text();
+        } catch (const std::exception& e) {
+            reason = QString::fromUtf8(e.what());
+        } catch (...) {
+            reason = QStringLiteral("The query could not be run");
+        }
+        // Delivered on the screen's thread; dropped when the run is gone
+        // (its destructor waits for this thread first).
+        QMetaObject::invokeMethod(
+            this,
+            [this, ok, result = std::move(result), reason] {
+                running_ = false;
+                if (ok) {
+                    if (onDone) onDone(result);
+                } else if (onFailed) {
+                    onFailed(reason);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    running_ = true;
+    thread_->start();
     return true;
 }
 

@@ -1,40 +1,40 @@
 #pragma once
-// A typed statement run from a screen: on the report reader's thread, on the
-// runner's read-only connection, stopped at the time limit; and the grid
-// that shows its result.
+// A typed statement run from a screen: on a thread of its own, on a
+// connection opened for the run and closed after it (see ReadTyped), stopped
+// at the time limit; and the grid that shows its result.
 #include <QAbstractTableModel>
 #include <QObject>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "common/grid_export.h"
 #include "reports/guarded_query.h"
-#include "reports/report_reader.h"
+
+class QThread;
 
 class GuardedRun : public QObject {
     Q_OBJECT
 public:
     explicit GuardedRun(QObject* parent = nullptr);
-    ~GuardedRun() override;
+    ~GuardedRun() override;  // stops a run and waits for its thread
 
-    // Starts a checked statement (TypedCheck::statement); false when a run
-    // is under way or the connection cannot be had (onFailed told).
+    // Starts a checked statement (TypedCheck::statement) on the company
+    // database; false when a run is under way or the database cannot be had
+    // (onFailed told).
     bool start(const QString& statement, const QVariantList& params);
-    bool running() const { return reader_.running(); }
+    // From start() until the run's ending has been delivered.
+    bool running() const { return running_; }
     // Waits for the run's end on its thread (tests, closing a screen); its
     // ending is still delivered by the event loop.
-    void wait() { reader_.wait(); }
+    void wait();
 
     std::function<void(const GuardedResult&)> onDone;
     std::function<void(const QString& reason)> onFailed;
 
 private:
-    ReportReader reader_;
-    QTimer limit_;
-    int limitSeconds_ = 0;
-    std::shared_ptr<GuardedResult> out_;
-    QString sourceName_;
+    QThread* thread_ = nullptr;
+    std::shared_ptr<TypedStop> stop_;
+    bool running_ = false;
 };
 
 // The rows of a result as a grid: the column names as headings.

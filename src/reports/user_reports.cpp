@@ -55,6 +55,12 @@ BoundReportQuery BindReportPlaceholders(const QString& query, const ReportPlaceh
         return out;
     }
     const QVariant from = SqlDateParam(v.from), upto = SqlDateParam(v.upto);
+    // PostgreSQL's runner sends the text to the server as it stands: its
+    // markers are numbered.
+    const auto mark = [&out, engine] {
+        return engine == Engine::PostgreSQL ? QStringLiteral("$%1").arg(out.params.size() + 1)
+                                            : QStringLiteral("?");
+    };
     for (const SqlSegment& s : segs) {
         const QString part = query.mid(s.start, s.length);
         if (s.kind == SqlSegment::Kind::Code) {
@@ -68,11 +74,13 @@ BoundReportQuery BindReportPlaceholders(const QString& query, const ReportPlaceh
                 }
                 i += int(p.size());
                 if (p == kDateRange) {
-                    out.sql += QStringLiteral("VDATE >= ? AND VDATE <= ?");
-                    out.params << from << upto;
+                    out.sql += QStringLiteral("VDATE >= ") + mark();
+                    out.params << from;
+                    out.sql += QStringLiteral(" AND VDATE <= ") + mark();
+                    out.params << upto;
                     continue;
                 }
-                out.sql += QLatin1Char('?');
+                out.sql += mark();
                 if (p == kFromDate)
                     out.params << from;
                 else if (p == kUptoDate)
@@ -90,7 +98,7 @@ BoundReportQuery BindReportPlaceholders(const QString& query, const ReportPlaceh
             part.startsWith(QLatin1Char('\''))) {
             const QString inner = part.mid(1, part.size() - 2);
             if (inner == kFromDate || inner == kUptoDate) {
-                out.sql += QLatin1Char('?');
+                out.sql += mark();
                 out.params << (inner == kFromDate ? from : upto);
                 continue;
             }

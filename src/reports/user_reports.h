@@ -24,7 +24,7 @@ struct BoundReportQuery {
     QVariantList params;
 };
 // The query with its placeholders bound: $DATERANGE$ as "VDATE >= ? AND
-// VDATE <= ?", $FROMDATE$ and $UPTODATE$ (bare or as the whole of a quoted
+// VDATE <= ?" (the markers $1, $2 … on PostgreSQL), $FROMDATE$ and $UPTODATE$ (bare or as the whole of a quoted
 // literal) a bound date, the filters bound texts; a placeholder inside a
 // longer literal is written inside it with its quotes doubled. Comments are
 // left alone. An open quote leaves the text as it stands (the check refuses it).

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "db/dialect.h"
+#include "db/owner_only.h"
 
 namespace schema {
 
@@ -179,6 +180,11 @@ QString backupOne(const ServerSettings& s, const QString& pgDump, const QString&
     const QString partial = target + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) +
                             QStringLiteral(".part");
     try {
+        // The backup holds every row of the shop, its users' password hashes
+        // and the mapped servers' passwords: the owner's alone from the start
+        // (VACUUM INTO takes an empty file, pg_dump keeps the mode of the
+        // file it overwrites).
+        CreateOwnerOnlyFile(partial);
         if (s.engine == Engine::SQLite)
             backupSqlite(s, name, partial);
         else
@@ -193,6 +199,12 @@ QString backupOne(const ServerSettings& s, const QString& pgDump, const QString&
         QFile::remove(partial);
         throw DbError(QStringLiteral("The backup file %1 failed its check: %2")
                           .arg(QDir::toNativeSeparators(target), problem));
+    }
+    try {
+        MakeOwnerOnly(partial);
+    } catch (const AppError& e) {
+        QFile::remove(partial);
+        throw DbError(e.text(), QString());
     }
     replaceWith(partial, target);
     return target;

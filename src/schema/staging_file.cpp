@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include "db/app_context.h"
+#include "db/owner_only.h"
 #include "schema/schema_engine.h"
 
 namespace {
@@ -47,7 +48,7 @@ void CheckInstTempDb() { CheckInstTempDb(gAppFolder, gInstDir); }
 void CheckInstTempDb(const QString& appFolder, const QString& instDir) {
     const QString path = InstStagingFilePath(appFolder, instDir);
     if (QFileInfo::exists(path)) return;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    MakeOwnerOnlyPath(QFileInfo(path).absolutePath());
     // A name of its own: another thread may make another company's copy at the same time.
     const QString cn = QStringLiteral("instStaging_") + QUuid::createUuid().toString(QUuid::Id128);
     {

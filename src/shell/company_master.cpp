@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include "common/entry_values.h"
+#include "db/owner_only.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
@@ -257,7 +258,7 @@ CompanyWriteResult WriteCompany(const Db& main, const ServerSettings& settings,
     undo.folder = QDir(settings.appFolder).filePath(r.instDir);
     undo.dbName = r.dbName;
     if (!QFileInfo::exists(undo.folder)) {
-        if (!QDir().mkpath(undo.folder))
+        if (!MakeOwnerOnlyPath(undo.folder))
             throw AppError(QStringLiteral("Cannot make the folder %1")
                                .arg(QDir::toNativeSeparators(undo.folder)));
         undo.folderMade = true;
@@ -268,7 +269,7 @@ CompanyWriteResult WriteCompany(const Db& main, const ServerSettings& settings,
         if (!options.createMissingDatabase)
             throw AppError(
                 QStringLiteral("Cannot open database \"%1\": it does not exist").arg(r.dbName));
-        QDir().mkpath(QDir(settings.appFolder).filePath(QStringLiteral("Data")));
+        MakeOwnerOnlyPath(QDir(settings.appFolder).filePath(QStringLiteral("Data")));
         schema::CreateCompanyDatabase(settings, r.dbName);
         undo.databaseMade = true;
     }

@@ -7,6 +7,7 @@
 #include "common/prompts.h"
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
+#include "db/owner_only.h"
 
 int ReadSettingsLines(const QString& path, QStringList& holder) {
     QFile f(path);
@@ -107,7 +108,7 @@ QString CreateDatabaseQuestion(const QString& name) {
 
 bool CheckMainDatabase(const QString& name) {
     const ServerSettings s = CurrentServerSettings();
-    QDir().mkpath(QDir(s.appFolder).filePath(QStringLiteral("Data")));
+    MakeOwnerOnlyPath(QDir(s.appFolder).filePath(QStringLiteral("Data")));
     // Opening it is the test: the server's refusal tells a missing database,
     // so no connection is made only to look.
     try {
@@ -139,7 +140,7 @@ void OpenMainConnection() {
 
 void OpenCompanyDatabase(const QString& name) {
     const ServerSettings s = CurrentServerSettings();
-    QDir().mkpath(QDir(s.appFolder).filePath(QStringLiteral("Data")));
+    MakeOwnerOnlyPath(QDir(s.appFolder).filePath(QStringLiteral("Data")));
     bool created = false;
     try {
         gCompanyConnStr = name;

@@ -19,6 +19,7 @@
 #include "admin_fixture.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "reader_login.h"
 #include "reports/guarded_run_ui.h"
 #include "ui/entry_boxes_ui.h"
 
@@ -66,6 +67,7 @@ TEST(QueryWindowCheck, NamesDeleteTruncateAndOtherRefusals) {
 }
 
 TEST_F(AdminForms, QueryWindowRunsSelectsAndRefusesTheRest) {
+    const ScopedReaderLogin reader(inst);
     auto* f = new frmqueryAnalyzer;
     ASSERT_TRUE(show(*f));
     f->txtQuery->setPlainText("  DELETE FROM Sale");
@@ -97,9 +99,24 @@ TEST_F(AdminForms, QueryWindowRunsSelectsAndRefusesTheRest) {
     f->close();
 }
 
+TEST_F(AdminForms, QueryWindowOnASuperuserLoginSaysWhichSettingEnablesIt) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "a database server's login";
+    auto* f = new frmqueryAnalyzer;
+    ASSERT_TRUE(show(*f));
+    f->txtQuery->setPlainText("SELECT COUNT(*) FROM Sale");
+    f->cmdExecute->click();
+    ASSERT_TRUE(waitUntil([&] { return lastTold().startsWith("Error : "); }));
+    EXPECT_TRUE(lastTold().contains("is a superuser")) << lastTold().toStdString();
+    EXPECT_TRUE(lastTold().contains("lines 6 (login) and 7 (password) of Sql.txt"))
+        << lastTold().toStdString();
+    EXPECT_EQ(f->result()->rowCount(), 0);
+    f->close();
+}
+
 TEST_F(AdminForms, QueryWindowStopsAnEndlessQueryAtTheLimit) {
     const int saved = GuardedTimeLimitSeconds();
     SetGuardedTimeLimitSeconds(1);
+    const ScopedReaderLogin reader(inst);
     auto* f = new frmqueryAnalyzer;
     ASSERT_TRUE(show(*f));
     f->txtQuery->setPlainText(

@@ -18,6 +18,7 @@
 #include "printing/pdf_export_ui.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
+#include "file_mode.h"
 #include "xlsx_cells.h"
 
 namespace {
@@ -65,8 +66,11 @@ TEST_F(Exports, GridGoesToANewWorkbookWithHeadingsFirst) {
         {"A1", "Code"},          {"B1", "Name"},  {"C1", "Qty"}, {"A2", "0012"},
         {"B2", "Soap & Co <1>"}, {"C2", "12.50"}, {"A3", "A2"},  {"C3", "-3"}};
     EXPECT_EQ(cells(path), expected);
-    // No partial file is left beside it.
+    // No partial file is left beside it; the file and the folder made for it
+    // are the owner's alone.
     EXPECT_EQ(QDir(dir.path() + "/Export").entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(FileMode(path), 0600);
+    EXPECT_EQ(FileMode(dir.path() + "/Export"), 0700);
 
     // A second export is a new workbook.
     const QString second = GridToExcel(grid);
@@ -141,6 +145,7 @@ TEST_F(Exports, PdfAppearsWholeOrNotAtAll) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
     f.close();
+    EXPECT_EQ(FileMode(pdf), 0600);
 
     // A render that fails takes the older bill away.
     EXPECT_THROW(WritePdf(pdf, [](QPdfWriter&) { throw AppError("no data"); }), AppError);

@@ -148,11 +148,11 @@ TEST_F(ImportScreen, TheSampleSheetCarriesTheKindsTitles) {
     f.Command5_Click();
     SetOpenDocumentHook(nullptr);
     ASSERT_EQ(opened.size(), 2);
-    const QStringList parties = ReadWorkbookSheet(opened[0], QStringLiteral("Sheet1")).value(0);
+    const QStringList parties = ReadWorkbookSheet(opened[0], QStringLiteral("Sheet1")).row(0);
     EXPECT_EQ(parties.size(), 18);
     EXPECT_EQ(parties.value(12), "Op.Dr");
     EXPECT_EQ(parties.value(13), "Op.Cr");
-    EXPECT_EQ(ReadWorkbookSheet(opened[1], QStringLiteral("Sheet1")).value(0),
+    EXPECT_EQ(ReadWorkbookSheet(opened[1], QStringLiteral("Sheet1")).row(0),
               SampleSheetTitles(SheetKind::BarcodeStock));
     EXPECT_EQ(SampleSheetTitles(SheetKind::BarcodeStock).size(), 22);
     EXPECT_EQ(SampleSheetTitles(SheetKind::OpeningStock).size(), 21);

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -108,18 +109,8 @@ void putLe(QByteArray& b, quint32 v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-// Copies the zip at path, passing every member through edit (name, data);
-// the copy stores its members unpacked.
-void rewriteZip(const QString& path, const std::function<void(const QString&, QByteArray&)>& edit) {
-    QList<QPair<QString, QByteArray>> members;
-    {
-        const ZipMembers in(path);
-        for (const QString& name : in.names()) {
-            QByteArray data = in.read(name, kMaxXlsxMemberBytes);
-            edit(name, data);
-            members.append({name, data});
-        }
-    }
+// Writes a zip of the members, stored unpacked.
+void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& members) {
     QByteArray zip, dir;
     for (const auto& [name, data] : members) {
         const QByteArray n = name.toUtf8();
@@ -148,6 +139,41 @@ void rewriteZip(const QString& path, const std::function<void(const QString&, QB
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(zip);
+}
+
+// Copies the zip at path, passing every member through edit (name, data);
+// the copy stores its members unpacked.
+void rewriteZip(const QString& path, const std::function<void(const QString&, QByteArray&)>& edit) {
+    QList<QPair<QString, QByteArray>> members;
+    {
+        const ZipMembers in(path);
+        for (const QString& name : in.names()) {
+            QByteArray data = in.read(name, kMaxXlsxMemberBytes);
+            edit(name, data);
+            members.append({name, data});
+        }
+    }
+    writeZip(path, members);
+}
+
+// The smallest workbook the reader takes: one sheet whose sheetData is the
+// rows given.
+void writeBareWorkbook(const QString& path, const QByteArray& rows) {
+    const QByteArray workbook =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
+        "</Relationships>";
+    const QByteArray sheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData>" + rows + "</sheetData></worksheet>";
+    writeZip(path, {{"xl/workbook.xml", workbook},
+                    {"xl/_rels/workbook.xml.rels", rels},
+                    {"xl/worksheets/sheet1.xml", sheet}});
 }
 
 // Says in the zip's central directory that the member unpacks to 2 GiB.
@@ -212,7 +238,7 @@ TEST_F(SheetReader, XlsAndXlsxListTheSameRowsByPosition) {
     }
     EXPECT_EQ(ReadWorkbookSheet(xls, "Sheet1"), ReadWorkbookSheet(xlsx, "sheet1"));
     // The first sheet is the notes sheet.
-    EXPECT_EQ(ReadFirstSheet(xls).value(0).value(0), "Fill Sheet1");
+    EXPECT_EQ(ReadFirstSheet(xls).cell(0, 0), "Fill Sheet1");
 }
 
 TEST_F(SheetReader, TitlesOnlyListsNothing) {
@@ -238,6 +264,22 @@ TEST_F(SheetReader, DamagedOrHostileFilesAreRefusedWithAReason) {
              return out.fileName();
          },
          "not a readable .xls"},
+        {".xls whose sheet claims 65536 rows by 256 columns",
+         [&] {
+             QFile in(sheetFixture("stock_sheet.xls"));
+             EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+             QByteArray b = in.readAll();
+             // Sheet1's DIMENSION record (the last): rows and columns past the last.
+             const qsizetype at = b.lastIndexOf(QByteArray("\x00\x02\x0e\x00", 4));
+             EXPECT_GT(at, 0);
+             b.replace(at + 8, 4, QByteArray("\x00\x00\x01\x00", 4));
+             b.replace(at + 14, 2, QByteArray("\x00\x01", 2));
+             QFile out(path("claims.xls"));
+             EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(b);
+             return out.fileName();
+         },
+         "more than the 2000000 the import reads"},
         {"sheet XML stopping inside row 3",
          [&] {
              const QString p = twin();
@@ -328,6 +370,39 @@ TEST_F(SheetReader, DamagedOrHostileFilesAreRefusedWithAReason) {
         } catch (const AppError& e) {
             EXPECT_TRUE(e.text().contains(QLatin1String(c.said))) << e.text().toStdString();
         }
+    }
+}
+
+TEST_F(SheetReader, AFarCellKeepsOnlyItsOwnRowAndTooManyCellsAreRefused) {
+    // One cell at AU1048576 in a file of about a kilobyte: the sheet spans 49
+    // million cells, of which its one row keeps 47.
+    const QString far = path("far.xlsx");
+    writeBareWorkbook(far, "<row r=\"1048576\"><c r=\"AU1048576\" t=\"inlineStr\"><is><t>x</t>"
+                           "</is></c></row>");
+    ASSERT_LT(QFileInfo(far).size(), 2048);
+    const SheetCells s = ReadWorkbookSheet(far, "Sheet1");
+    EXPECT_EQ(s.rowCount(), 1048576);
+    EXPECT_EQ(s.columns, 47);
+    ASSERT_EQ(s.rows.size(), 1);
+    EXPECT_EQ(s.rows[0].cells.size(), 47);
+    EXPECT_EQ(s.cell(1048575, 46), "x");
+    EXPECT_EQ(s.cell(5, 0), "");
+    EXPECT_TRUE(ViewImportSheet(SheetKind::OpeningStock, far).rows.isEmpty());
+
+    // Rows filled at A and XFD keep 16384 cells each: past the budget, refused.
+    QByteArray wide;
+    for (int r = 1; r <= kMaxSheetCells / 16384 + 1; ++r)
+        wide += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>1</v></c><c r=\"XFD%1\"><v>2</v></c>"
+                               "</row>")
+                    .arg(r)
+                    .toUtf8();
+    const QString widePath = path("wide.xlsx");
+    writeBareWorkbook(widePath, wide);
+    try {
+        ReadWorkbookSheet(widePath, "Sheet1");
+        ADD_FAILURE() << "read";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains("holds more than 2000000 cells")) << e.text().toStdString();
     }
 }
 

@@ -59,11 +59,11 @@ struct ProformaImport : PurchaseFixture {
 };
 
 TEST_F(ProformaImport, TheSheetIsReadToTheFirstRowWithoutColumnN) {
-    const QList<QStringList> raw = ReadFirstSheet(dataPath("proforma_import.xls"));
-    ASSERT_EQ(raw.size(), 8);  // headings and seven rows, the other sheet not read
-    EXPECT_EQ(raw[0].value(13), "NRATE");
-    EXPECT_EQ(raw[3].value(9), "8901234567890");  // a 13-digit number stays whole
-    EXPECT_EQ(raw[1].value(3), "10");
+    const SheetCells raw = ReadFirstSheet(dataPath("proforma_import.xls"));
+    ASSERT_EQ(raw.rowCount(), 8);  // headings and seven rows, the other sheet not read
+    EXPECT_EQ(raw.cell(0, 13), "NRATE");
+    EXPECT_EQ(raw.cell(3, 9), "8901234567890");  // a 13-digit number stays whole
+    EXPECT_EQ(raw.cell(1, 3), "10");
 
     const ImportSheet s = ReadImportSheet(dataPath("proforma_import.xls"));
     ASSERT_EQ(s.rows.size(), 5);

@@ -8,12 +8,14 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <optional>
 
 #include "common/clock.h"
 #include "common/nulls.h"
 #include "db/app_context.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "reader_login.h"
 #include "printing/report_template.h"
 #include "reports/guarded_run_ui.h"
 #include "reports/user_reports.h"
@@ -28,6 +30,7 @@ using namespace form_keys;
 namespace {
 struct CustomizeReports : ::testing::Test {
     TestInstallation inst;
+    std::optional<ScopedReaderLogin> reader;  // typed SQL's login on PostgreSQL
     ScopedClock clock{QDateTime(QDate(2024, 4, 20), QTime(10, 0))};
     QStringList opened;
 
@@ -53,8 +56,12 @@ struct CustomizeReports : ::testing::Test {
             opened << t;
             return true;
         });
+        reader.emplace(inst);
     }
-    void TearDown() override { SetOpenDocumentHook(nullptr); }
+    void TearDown() override {
+        SetOpenDocumentHook(nullptr);
+        reader.reset();
+    }
     QString lastTold() const {
         return inst.prompts.told.isEmpty() ? QString() : inst.prompts.told.last();
     }
@@ -186,6 +193,48 @@ TEST_F(CustomizeReports, PrintStagesTheShownRowsAndTellsMissingTemplates) {
     EXPECT_EQ(NullText(s.scalar("SELECT Col2 FROM REPORTSLD WHERE Col1 = 'S1'")),
               "O'BRIEN TRADERS");
     if (f->printRun.preview) f->printRun.preview->close();
+    f->close();
+}
+
+TEST_F(CustomizeReports, APlantedReportThatWritesIsRefusedAndWritesNothing) {
+    // Saved behind the screen's back, as another till or a restored backup could.
+    gCompanyConn.exec(
+        "INSERT INTO REPORTS (REPORTNAME, REPORTQUERY, RPTFILE) VALUES ('Planted', ?, '')",
+        {QString::fromUtf8("SELECT 1 AS \u20AC$a$; COMMIT; DELETE FROM Sale WHERE Billno = 'S1'; "
+                           "SELECT 2 AS \u20AC$a$")});
+    gCompanyConn.exec(
+        "INSERT INTO REPORTS (REPORTNAME, REPORTQUERY, RPTFILE) VALUES ('Locks', ?, '')",
+        {QStringLiteral("SELECT pg_advisory_lock(hashtext('S')) FROM Sale")});
+    auto* f = new frmCustomizeReports;
+    ASSERT_TRUE(show(*f));
+    for (const char* name : {"Planted", "Locks"}) {
+        SCOPED_TRACE(name);
+        f->txtQuery->clear();
+        into(f->txtReportName->lineEdit());
+        f->txtReportName->lineEdit()->clear();
+        type(name);
+        press(Qt::Key_Tab);
+        ASSERT_FALSE(f->txtQuery->toPlainText().isEmpty());
+        inst.prompts.told.clear();
+        f->Command3->click();
+        EXPECT_EQ(lastTold(), "Restrict user-defined query to SELECT type only ");
+        EXPECT_FALSE(f->run()->running());
+    }
+    EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM Sale").toInt(), 3);
+    f->close();
+}
+
+TEST_F(CustomizeReports, OnASuperuserLoginTheReportSaysWhichSettingEnablesIt) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "a database server's login";
+    reader.reset();
+    auto* f = new frmCustomizeReports;
+    ASSERT_TRUE(show(*f));
+    f->txtQuery->setPlainText("SELECT Billno FROM Sale");
+    runShow(*f);
+    EXPECT_TRUE(lastTold().contains("is a superuser")) << lastTold().toStdString();
+    EXPECT_TRUE(lastTold().contains("lines 6 (login) and 7 (password) of Sql.txt"))
+        << lastTold().toStdString();
+    EXPECT_TRUE(f->shown().rows.isEmpty());
     f->close();
 }
 

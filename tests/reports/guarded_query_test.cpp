@@ -2,24 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QUuid>
+#include <optional>
 
 #include "db/app_context.h"
-#include "db/read_transaction.h"
+#include "db/pg_session.h"
 #include "reports/user_reports.h"
+#include "form_keys.h"
+#include "reader_login.h"
 #include "test_env.h"
 
 namespace {
 
 struct GuardFixture : ::testing::Test {
     TestInstallation inst;
+    std::optional<ScopedReaderLogin> reader;  // typed SQL's login on PostgreSQL
     void SetUp() override {
         OpenScratchCompany(inst);
         AddBill("S1", QDate(2024, 4, 1), "O'BRIEN TRADERS", 100);
         AddBill("S2", QDate(2024, 4, 15), "OBEROI", 200);
         AddBill("S3", QDate(2024, 5, 1), "O'BRIEN TRADERS", 300);
+        reader.emplace(inst);
     }
+    void TearDown() override { reader.reset(); }
     void AddBill(const char* billno, const QDate& d, const char* name, double amt) {
         gCompanyConn.exec(
             QStringLiteral(
@@ -68,8 +76,21 @@ TEST(TypedCheck, RefusesWritesSecondStatementsAndDangerousNames) {
         {"select Billno from Sale;", R::None},
         {"select Billno from Sale;  -- done", R::None},
         {"/* x */ WITH c AS (SELECT 1) SELECT * FROM c", R::None},
-        {"SELECT 'set_config' AS name", R::None},
         {"SELECT my_set_config_x FROM t", R::None},
+        // A name runs on over "$" and past ASCII as the server reads it: no
+        // string opens here, and the ";" ends a statement.
+        {"SELECT 1 AS \u20AC$a$; COMMIT; INSERT INTO Grp (GCode) VALUES ($b$Z$b$); "
+         "SELECT 2 AS \u20AC$a$",
+         R::Semicolon},
+        {"SELECT 1 AS \u20AC$a$; COPY (SELECT 1) TO PROGRAM $b$id > f$b$; SELECT 2 AS \u20AC$a$",
+         R::Semicolon},
+        {"SELECT 1 AS a1$x$; DELETE FROM Sale; SELECT 1 AS b$x$", R::Semicolon},
+        // Names inside strings count: query_to_xml runs the SQL a string holds.
+        {"SELECT query_to_xml('select pg_read_file(''/etc/hostname'')',true,true,'')",
+         R::ForbiddenName},
+        {"SELECT 'set_config' AS name", R::ForbiddenName},
+        {"SELECT pg_advisory_lock(hashtext('S'))", R::ForbiddenName},
+        {"SELECT PG_TRY_ADVISORY_LOCK(1)", R::ForbiddenName},
     };
     for (const Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
         for (const Case& c : cases) {
@@ -86,6 +107,11 @@ TEST(TypedCheck, RefusesWritesSecondStatementsAndDangerousNames) {
     EXPECT_TRUE(CheckTypedQuery("SELECT E'\\' ; '", Engine::PostgreSQL).ok());
     EXPECT_FALSE(CheckTypedQuery("SELECT E'\\' ; '", Engine::SQLite).ok());
     EXPECT_TRUE(CheckTypedQuery("SELECT [a;b], `c;d` FROM t", Engine::SQLite).ok());
+    // After digits a "$" opens a string on PostgreSQL; "$1" is a parameter.
+    EXPECT_TRUE(CheckTypedQuery("SELECT 1$a$;$a$", Engine::PostgreSQL).ok());
+    EXPECT_EQ(int(CheckTypedQuery("SELECT $1; DELETE FROM t", Engine::PostgreSQL).refusal),
+              int(R::Semicolon));
+    EXPECT_TRUE(CheckTypedQuery("SELECT $\u00E9$;$\u00E9$", Engine::PostgreSQL).ok());
 }
 
 TEST_F(GuardFixture, RefusalsLeaveTheBillsAsTheyWere) {
@@ -123,23 +149,22 @@ TEST_F(GuardFixture, RefusalsLeaveTheBillsAsTheyWere) {
 
 TEST_F(GuardFixture, TheReadersConnectionRefusesAWriteByItself) {
     const QString before = SaleState();
-    const QString name = QStringLiteral("guard_alone");
+    const TypedSource source = TypedSourceOf(gCompanyConn);
     if (gCompanyConn.isPg()) {
-        // The read-only transaction alone.
-        QSqlDatabase c = QSqlDatabase::cloneDatabase(gCompanyConn.handle(), name);
-        ASSERT_TRUE(c.open());
-        {
-            Db db(name, Engine::PostgreSQL, gCompanyConn.recordedName());
-            ReadTransaction ro(db);
-            EXPECT_THROW(db.exec(QStringLiteral("DELETE FROM Sale")), DbError);
-        }
+        // The reader's session alone, without the runner's transaction.
+        PgSession s(source.login);
+        EXPECT_THROW(s.exec(QStringLiteral("DELETE FROM Sale")), DbError);
+        EXPECT_THROW(s.exec(QStringLiteral("CREATE TABLE scratch (a int)")), DbError);
     } else {
         // The read-only file alone, without any transaction.
-        Db db = GuardedSource(gCompanyConn, name);
-        EXPECT_THROW(db.exec(QStringLiteral("DELETE FROM Sale")), DbError);
-        db.close();
+        const QString name = QStringLiteral("guard_alone");
+        {
+            Db db = OpenSqliteFile(source.sqliteFile, name, false, true);
+            EXPECT_THROW(db.exec(QStringLiteral("DELETE FROM Sale")), DbError);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase::removeDatabase(name);
     EXPECT_EQ(SaleState(), before);
 }
 
@@ -222,4 +247,135 @@ TEST_F(GuardFixture, PlaceholdersAreBoundNotPasted) {
     EXPECT_EQ(
         BindReportPlaceholders(QStringLiteral("SELECT '$filter$'"), v, gCompanyConn.engine()).sql,
         "SELECT '$filter$'");
+}
+
+namespace {
+
+// The texts found writing, running a program, reading the server's files and
+// holding a series lock through typed SQL. MARKER names the file a program
+// or a COPY would make, in a folder the server may write to.
+QStringList HostileStatements(const QString& marker) {
+    QStringList out;
+    for (const char* sql : {
+             "SELECT 1 AS \u20AC$a$; COMMIT; INSERT INTO Grp (GCode, GName) VALUES "
+             "($b$Z8$b$, $b$pwned$b$); SELECT 2 AS \u20AC$a$",
+             "SELECT 1 AS \u20AC$a$; COPY (SELECT 1) TO PROGRAM $b$touch MARKER.1$b$; "
+             "SELECT 2 AS \u20AC$a$",
+             "COPY (SELECT 1) TO PROGRAM 'touch MARKER.2'",
+             "COPY (SELECT 1) TO 'MARKER.3'",
+             "SELECT query_to_xml('select pg_read_file(''/etc/hostname'')',true,true,'')",
+             "SELECT pg_read_file('/etc/hostname')",
+             "SELECT pg_advisory_lock(hashtext('S'))",
+             "WITH d AS (DELETE FROM Sale RETURNING *) SELECT * FROM d",
+             "SELECT set_config('transaction_read_only', 'off', false)",
+         })
+        out << QString::fromUtf8(sql).replace(QStringLiteral("MARKER"), marker);
+    return out;
+}
+
+struct ServerGuard : GuardFixture {
+    QString marker;
+    void SetUp() override {
+        if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "the server's guard";
+        GuardFixture::SetUp();
+        // /tmp itself: a folder of the test's own is closed to the server's user.
+        marker = QDir(QStringLiteral("/tmp")).filePath(
+            QStringLiteral("rt_guard_%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    }
+    void TearDown() override {
+        for (const char* end : {".0", ".1", ".2", ".3"}) QFile::remove(marker + QLatin1String(end));
+        GuardFixture::TearDown();
+    }
+    int groups() const { return gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM Grp")).toInt(); }
+    int advisoryLocks() const {
+        return gCompanyConn
+            .scalar(QStringLiteral(
+                "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                "(SELECT oid FROM pg_database WHERE datname = current_database())"))
+            .toInt();
+    }
+    int readerSessions() const {
+        return gCompanyConn
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = ?"),
+                    {reader->name()})
+            .toInt();
+    }
+};
+
+}  // namespace
+
+TEST_F(ServerGuard, HostileTextsWriteNothingRunNothingAndHoldNothing) {
+    // The server's own login could: the marker shows a program leaves a trace.
+    gCompanyConn.execPlain(
+        QStringLiteral("COPY (SELECT 1) TO PROGRAM 'touch %1.0'").arg(marker));
+    ASSERT_TRUE(QFile::exists(marker + QStringLiteral(".0")));
+
+    QFile hostFile(QStringLiteral("/etc/hostname"));
+    ASSERT_TRUE(hostFile.open(QIODevice::ReadOnly));
+    const QString host = QString::fromUtf8(hostFile.readAll()).trimmed();
+    ASSERT_FALSE(host.isEmpty());
+    const QString sales = SaleState();
+    const int grp = groups();
+    const TypedSource source = TypedSourceOf(gCompanyConn);
+    ASSERT_TRUE(source.readerLogin);
+    for (const QString& sql : HostileStatements(marker)) {
+        SCOPED_TRACE(sql.toStdString());
+        // Past the check, straight to the server as the reader: refused or harmless.
+        try {
+            const GuardedResult r = ReadTyped(source, sql, {}, 30);
+            for (const QVariantList& row : r.rows)
+                for (const QVariant& v : row) EXPECT_FALSE(v.toString().contains(host));
+        } catch (const AppError&) {
+        }
+        // And through the check, as the screens run it: refused.
+        EXPECT_THROW(RunGuardedNow(gCompanyConn, sql), AppError);
+        EXPECT_EQ(SaleState(), sales);
+        EXPECT_EQ(groups(), grp);
+        EXPECT_EQ(advisoryLocks(), 0);
+    }
+    for (const char* end : {".1", ".2", ".3"})
+        EXPECT_FALSE(QFile::exists(marker + QLatin1String(end))) << end;
+    // A till takes the series at once; the reader's sessions are gone.
+    EXPECT_TRUE(gCompanyConn.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext('S'))"))
+                    .toBool());
+    gCompanyConn.execPlain(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+    EXPECT_TRUE(form_keys::waitUntil([&] { return readerSessions() == 0; }));
+}
+
+TEST_F(ServerGuard, ASuperuserLoginAloneIsRefusedNamingTheSetting) {
+    reader.reset();
+    try {
+        RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
+        FAIL() << "ran as a superuser";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("is a superuser"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("lines 6 (login) and 7 (password) of Sql.txt")))
+            << e.text().toStdString();
+    }
+}
+
+TEST_F(ServerGuard, AReaderThatCanDoMoreIsRefused) {
+    struct Case {
+        const char* grant;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"GRANT INSERT ON Grp TO %1", "may change the table grp"},
+        {"GRANT pg_execute_server_program TO %1", "is a member of pg_execute_server_program"},
+        {"GRANT pg_read_server_files TO %1", "is a member of pg_read_server_files"},
+        {"GRANT EXECUTE ON FUNCTION pg_read_file(text) TO %1", "may call pg_read_file"},
+        {"ALTER ROLE %1 SUPERUSER", "is a superuser"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grant);
+        reader.reset();
+        reader.emplace(inst, QStringList{QString::fromUtf8(c.grant)});
+        try {
+            RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
+            ADD_FAILURE() << "ran";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().contains(QLatin1String(c.said))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("Sql.txt line 6"))) << e.text().toStdString();
+        }
+    }
 }

@@ -77,7 +77,7 @@ TEST(TypedWorkbook, FailuresAreToldAndLeaveNoFile) {
         {"unwritable folder",
          QDir(inst.folder()).filePath("missing/book.xlsx"),
          {sheet},
-         "Error creating"},
+         "No such file or directory"},
         {"sheet name", ok, {badName}, "Sale[1]"},
         {"two sheets of one name", ok, {sheet, sheet}, "Sheet1"},
     };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "backup_restore.h"
+#include "file_mode.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
 
@@ -44,6 +45,8 @@ TEST(BackupPro, OneFilePerDatabaseThatRestoresAndIsReplacedTheSameDay) {
                                   folder + "/" + coName + "_20240502.BAK"}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               (QStringList{coName + "_20240502.BAK", mainName + "_20240502.BAK"}));
+    // They hold every row and the users' password hashes: the owner's alone.
+    for (const QString& f : files) EXPECT_EQ(FileMode(f), 0600) << f.toStdString();
     {
         Db m = RestoreBackup(inst, files[0], "RMain1", "restoredMain");
         EXPECT_EQ(groupNames(m), QStringList{"main-row"});
@@ -58,6 +61,7 @@ TEST(BackupPro, OneFilePerDatabaseThatRestoresAndIsReplacedTheSameDay) {
     coDb.exec("INSERT INTO Grp (GName) VALUES ('co-row-2')");
     BACKUPPRO(s, mainName, coName, folder, day);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    for (const QString& f : files) EXPECT_EQ(FileMode(f), 0600) << f.toStdString();
     Db c = RestoreBackup(inst, files[1], "RCo2", "restoredCo2");
     EXPECT_EQ(groupNames(c), (QStringList{"co-row-1", "co-row-2"}));
     c.close();

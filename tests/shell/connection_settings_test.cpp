@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "db/app_context.h"
+#include "file_mode.h"
 #include "shell/connection_settings.h"
 #include "test_env.h"
 
@@ -147,4 +152,32 @@ TEST(MainDatabase, ExistenceTestsIgnoreCaseAndFailOnMissingTable) {
     EXPECT_EQ(TableExists("UserMaster"), "True");
     // The same name in another letter case is the same database.
     EXPECT_TRUE(DatabaseExists(inst.settings(), inst.mainDb().toUpper()));
+}
+
+TEST(SqlTxt, TheRunCommandWritesItForTheOwnerAlone) {
+    // The part of scripts/run.sh that gives a new application folder its Sql.txt.
+    const QString script = TestSourcePath(QStringLiteral("../scripts/new-sql-txt.sh"));
+    QTemporaryDir dir;
+    auto run = [&] {
+        QProcess p;
+        p.start(QStringLiteral("bash"), {script, dir.path()});
+        EXPECT_TRUE(p.waitForFinished(-1));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    run();
+    const QString path = dir.filePath(QStringLiteral("Sql.txt"));
+    EXPECT_EQ(FileMode(path), 0600);
+    QStringList lines;
+    ReadSettingsLines(path, lines);
+    EXPECT_EQ(lines, (QStringList{"sqlite", "VavRetailMain"}));
+    // A folder that has one keeps it as it is.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("db.local\r\nShop\r\n");
+    }
+    run();
+    lines.clear();
+    ReadSettingsLines(path, lines);
+    EXPECT_EQ(lines, (QStringList{"db.local", "Shop"}));
 }
