@@ -9,7 +9,7 @@ Usage: compile-check.py BUILD_DIR [--all] [--base COMMIT]
 
 Which files: those that differ from the base commit (COMPILE_CHECK_BASE or
 --base; else the merge base with the branch's upstream when it has one ahead
-of it; else the last commit older than a day before HEAD), or every file with
+of it; else the last commit older than four hours before HEAD), or every file with
 --all. A file that compiled before with the same text, the same project
 headers and the same compiler is not compiled again (a cache outside the tree,
 ~/.cache/vavretail/compile-check).
@@ -40,10 +40,10 @@ def base_commit(explicit):
     head = git("rev-parse", "HEAD")
     if upstream and upstream != head:
         return git("merge-base", "HEAD", upstream)
-    # A fresh clone has nothing to compare with: the commits of the last day
-    # before HEAD stand for the work being submitted.
+    # A fresh clone has nothing to compare with: the commits of the four hours
+    # before HEAD (a working session) stand for the work being submitted.
     head_time = int(git("log", "-1", "--format=%ct", "HEAD") or 0)
-    return git("rev-list", "-1", "--first-parent", f"--before={head_time - 86400}", "HEAD")
+    return git("rev-list", "-1", "--first-parent", f"--before={head_time - 4 * 3600}", "HEAD")
 
 
 def changed_files(base):
