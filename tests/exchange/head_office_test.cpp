@@ -468,7 +468,10 @@ TEST_F(HeadOfficeReports, OfTwoMastersTheLaterByNameIsCopiedFrom) {
     const Db& later = serverFirst ? third : server;
     later.execCount(QStringLiteral("INSERT INTO Product (ICode, IName) VALUES ('LATER', 'L')"));
     map(mappedStore(earlier, QStringLiteral("E"), true));
-    map(mappedStore(later, QStringLiteral("L"), true));
+    // The screen refuses a second master on one server; masters on two
+    // servers are what the map can hold, so the flag is set behind it.
+    map(mappedStore(later, QStringLiteral("L")));
+    gMainConn.execCount(QStringLiteral("UPDATE MAPDATABASE SET MASTERSERVER = 1 WHERE SNAME = 'L'"));
     ConnectMasterServer();
     EXPECT_EQ(gMapConn1.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE ICode = 'LATER'"))
                   .toInt(),

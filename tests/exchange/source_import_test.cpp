@@ -142,7 +142,9 @@ TEST_F(SourceImport, ANewBillArrivesWithItsPartyItemsPostingAndStock) {
 // company gets nothing: no header, party, posting or stock.
 TEST_F(SourceImport, ASourceMissingATableIsRefusedAndNothingWritten) {
     sourceBill();
-    source().execCount(QStringLiteral("DROP TABLE Sld"));
+    // The server keeps views on the table: they go with it.
+    source().execPlain(TestEngine() == Engine::PostgreSQL ? QStringLiteral("DROP TABLE Sld CASCADE")
+                                                          : QStringLiteral("DROP TABLE Sld"));
     try {
         importSales({{"S00005", true}});
         FAIL() << "imported without lines";
