@@ -203,10 +203,9 @@ void BankVoucherScreen::wireKeys() {
              [this] { takeBankPick(); }, QString()});
     onLeave(txtBankName, [this] { bankNameLeft(); });
     onLeave(txtBankCode, [this] { bankCodeChosen(); });
-    pickBox({txtAccountName, LVHEAD, amountBox(), nullptr, [this] { showAccountList(); },
-             [this] { takeBankAccountPick(); }, QString()});
+    // Escape never asks to leave these screens.
+    accountBoxes([this] { accountNameLeft(); }, [] {});
     onLeave(txtAccountName, [this] { accountNameLeft(); });
-    codeFindsName();
     amountOpensFrame();
     onLeave(amountBox(), [this] { F3->loadAdjustments(); });
     onKey(txtNarr, [this](QKeyEvent* k) {
@@ -331,16 +330,6 @@ void BankVoucherScreen::accountTyped(const QString& text) {
         told([&] { AC_HEAD(text); });
     else
         showAccountList();
-}
-
-void BankVoucherScreen::takeBankAccountPick() {
-    // The list goes even without a row chosen.
-    const QTreeWidgetItem* it = LVHEAD->currentItem();
-    LVHEAD->hide();
-    txtAccountName->setFocus();
-    if (!it) return;
-    txtAccountName->setText(it->text(1));
-    txtAccountcode->setText(it->text(0));
 }
 
 void BankVoucherScreen::accountNameLeft() {

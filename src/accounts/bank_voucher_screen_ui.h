@@ -78,7 +78,6 @@ private:
     void bankNameLeft();
     void bankCodeChosen();
     void accountTyped(const QString& text);
-    void takeBankAccountPick();
     void accountNameLeft();
     void addOrUpdate();
     void editLine();

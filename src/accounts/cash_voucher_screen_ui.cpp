@@ -157,7 +157,6 @@ void CashVoucherScreen::wireKeys() {
     connect(txtBookName, &QComboBox::currentIndexChanged, this,
             [this](int i) { txtBookCode->setCurrentIndex(i); });
     connect(txtAccountName, &QLineEdit::textEdited, this, &CashVoucherScreen::accountTyped);
-    connect(LVHEAD, &QTreeWidget::itemDoubleClicked, this, &CashVoucherScreen::takeAccountPick);
     connect(cmdAdd, &QPushButton::clicked, this, &CashVoucherScreen::addOrUpdate);
     connect(cmdEdit, &QPushButton::clicked, this, &CashVoucherScreen::editLine);
     connect(cmdDelete, &QPushButton::clicked, this, &CashVoucherScreen::deleteLine);
@@ -175,23 +174,13 @@ void CashVoucherScreen::wireKeys() {
     });
     dateEnterGoesTo(txtAccountName);
     onLeave(aVdate, [this] { checkDate(); });
-    onKey(txtAccountName, [this](QKeyEvent* k) { return accountKey(k); });
-    onLeave(txtAccountName, [this] { showPartyBalance(); });
-    onLeave(txtAccountCode, [this] {
-        const QString code = txtAccountCode->text().trimmed();
-        if (code.isEmpty()) return;
-        txtAccountName->setText(acc::AccountNameOf(gCompanyConn, code).value_or(QString()));
-    });
-    onKey(LVHEAD, [this](QKeyEvent* k) {
-        if (IsEnterKey(k)) {
-            takeAccountPick();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            askExit();
-            return true;
-        }
-        return false;
+    // Escape in the look-up asks to leave, as in the boxes.
+    onKey(LVHEAD, Qt::Key_Escape, [this] { askExit(); });
+    accountBoxes([this] { accountByName(); }, [this] { askExit(); });
+    onLeave(txtAccountName, [this] {
+        if (LVHEAD->hasFocus()) return;
+        if (txtAccountCode->text().trimmed().isEmpty()) told([this] { accountByName(); });
+        showPartyBalance();
     });
     amountOpensFrame();
     onLeave(txtAmount, [this] { F3->loadAdjustments(); });
@@ -277,6 +266,12 @@ void CashVoucherScreen::accountTyped(const QString&) {
     // The code belongs to the name picked; a name typed anew has none yet.
     txtAccountCode->clear();
     showAccountList();
+}
+
+void CashVoucherScreen::accountByName() {
+    const QString name = txtAccountName->text().trimmed();
+    if (name.isEmpty()) return;
+    if (const auto code = acc::AccountCodeOf(gCompanyConn, name)) txtAccountCode->setText(*code);
 }
 
 void CashVoucherScreen::showBook(const QString& code) {

@@ -65,6 +65,8 @@ private:
     void wireKeys();
     void open();
     void accountTyped(const QString& text);
+    // The account of the name into the code box, when there is one.
+    void accountByName();
     void showBook(const QString& code);
     void showBookBalance();
     void showPartyBalance();

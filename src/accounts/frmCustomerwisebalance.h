@@ -1,6 +1,6 @@
 #pragma once
-// "Customer wise outstanding": the shop's customers whose credit bills still
-// owe something. The rules are in accounts/outstanding.
+// "Customer wise outstanding": the customers' accounts that owe, with the
+// balances of their ledgers. The rules are in accounts/outstanding.
 #include "reports/report_screen_ui.h"
 
 class QLineEdit;

@@ -133,7 +133,6 @@ void frmjounral::build() {
 
 void frmjounral::wireKeys() {
     connect(txtAccountName, &QLineEdit::textEdited, this, &frmjounral::accountTyped);
-    connect(LVHEADDR, &QTreeWidget::itemDoubleClicked, this, &frmjounral::takeAccountPick);
     connect(txtMode, &QComboBox::currentIndexChanged, this, &frmjounral::modeChanged);
     connect(F3->txtRefby, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i == 1) txtMode->setEnabled(false);
@@ -156,12 +155,14 @@ void frmjounral::wireKeys() {
 
     dateEnterGoesTo(txtAccountName);
     onLeave(aVdate, [this] { checkJournalDate(); });
-    onKey(txtAccountName, [this](QKeyEvent* k) { return accountKey(k); });
+    accountBoxes(
+        [this] {
+            if (const QString code = GetAcNo(gCompanyConn, txtAccountName->text()).trimmed();
+                !code.isEmpty())
+                txtAccountcode->setText(code);
+        },
+        [this] { askExit(); });
     onLeave(txtAccountName, [this] { accountLeft(); });
-    codeFindsName();
-    onKey(LVHEADDR, [this](QKeyEvent* k) {
-        return PickListKey(k, LVHEADDR, txtAccountName, [this] { takeAccountPick(); });
-    });
     onKey(txtMode, [this](QKeyEvent* k) {
         if (!IsEnterKey(k)) return false;
         txtAmount->setFocus();

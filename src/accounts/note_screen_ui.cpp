@@ -166,8 +166,12 @@ void NoteScreen::wireKeys() {
     next_[txtRemark] = txtCreditACName;
     next_[txtCreditACName] = cmdYes;
 
-    pickBox({txtCustomer, ListofCustomer, txtAmount, nullptr, [this] { showCustomerList(); },
-             [this] { takeCustomerPick(); }, QStringLiteral("frmAccount")});
+    PartyBox party{txtCustomer, ListofCustomer, txtAmount, [this] { takeCustomerPick(); },
+                   [this] { told([this] { lookUpParty(); }); }};
+    party.open = [this] { showCustomerList(); };
+    party.code = txtAcNo;
+    party.escape = [] {};
+    partyBox(party);
     connect(txtCustomer, &QLineEdit::textEdited, this, &NoteScreen::customerTyped);
     onLeave(txtCustomer, [this] {
         // Going into the look-up list is not leaving the party.

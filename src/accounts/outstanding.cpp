@@ -115,18 +115,33 @@ ReportGrid LoadGroupOutstanding(const ReportCriteria& criteria, ReportRead& read
 }
 
 QList<CustomerOutstanding> ReadCustomerOutstanding(ReportRead& read) {
-    const QList<QVariantList> rows = read.rows(QStringLiteral(
-        "SELECT c.MOBILE, c.CNAME, c.ADD1, c.ADD2, c.AREA, c.CITY, s.cr, s.dr FROM CUSTOMER c "
-        "LEFT JOIN (SELECT Sale.Mobile, SUM(COALESCE(Sale.CREDTAMT, 0)) AS cr, "
-        "SUM(COALESCE(Sale.DRAMT, 0)) AS dr FROM Sale GROUP BY Sale.Mobile) s ON s.Mobile = c.MOBILE "
-        "WHERE s.cr - s.dr > ? ORDER BY c.CNAME, c.MOBILE"),
+    // The one balance rule of the ledgers: Head's opening and every row.
+    // GName compares without letter case by its own collation.
+    const QString customer = QStringLiteral("(%1.GName = ? OR UPPER(TRIM(%1.ACType)) = ?)");
+    const QList<QVariantList> rows = read.rows(
+        QStringLiteral(
+            "SELECT h.Acno, h.MNo, h.AcName, h.Add1, h.Add2, h.AREA, h.CITY, "
+            "COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0), COALESCE(s.dr, 0), COALESCE(s.cr, 0) "
+            "FROM Head h LEFT JOIN (SELECT LedTbl.Acno, SUM(COALESCE(LedTbl.DrAmt, 0)) AS dr, "
+            "SUM(COALESCE(LedTbl.CrAmt, 0)) AS cr FROM LedTbl WHERE LedTbl.Acno IN "
+            "(SELECT g.Acno FROM Head g WHERE %1) GROUP BY LedTbl.Acno) s ON s.Acno = h.Acno "
+            "WHERE %2 AND COALESCE(h.Dr, 0) - COALESCE(h.Cr, 0) + COALESCE(s.dr, 0) - "
+            "COALESCE(s.cr, 0) > ? ORDER BY h.AcName, h.id")
+            .arg(customer.arg(QStringLiteral("g")), customer.arg(QStringLiteral("h"))),
         // Only those owing reach the screen; the paisa rule below decides.
-        {0.001});
+        {kCustomerGroup, kCustomerCategory, kCustomerGroup, kCustomerCategory, 0.001});
     QList<CustomerOutstanding> out;
     for (const QVariantList& v : rows) {
-        CustomerOutstanding c{NullText(v.at(0)), NullText(v.at(1)), NullText(v.at(2)),
-                              NullText(v.at(3)), NullText(v.at(4)), NullText(v.at(5)),
-                              NullVal(v.at(6)),  NullVal(v.at(7))};
+        CustomerOutstanding c{NullText(v.at(0)).trimmed(),
+                              NullText(v.at(1)),
+                              NullText(v.at(2)),
+                              NullText(v.at(3)),
+                              NullText(v.at(4)),
+                              NullText(v.at(5)),
+                              NullText(v.at(6)),
+                              NullVal(v.at(7)),
+                              NullVal(v.at(8)),
+                              NullVal(v.at(9))};
         // Above 0.00 on the paisa: a settled customer owes nothing.
         if (IsNilBalance(c.balance()) || c.balance() < 0) continue;
         out << c;
@@ -147,8 +162,8 @@ ReportGrid CustomerOutstandingGrid(const QList<CustomerOutstanding>& customers) 
                    QStringLiteral("Balance ")},
                   1);
     for (const CustomerOutstanding& c : customers)
-        g.appendRow({c.mobile, c.name, c.add1, c.add2, c.area, c.city, PlainNumber(0),
-                     PlainNumber(c.credit), PlainNumber(c.received), PlainNumber(c.balance())});
+        g.appendRow({c.mobile, c.name, c.add1, c.add2, c.area, c.city, PlainNumber(c.opening),
+                     PlainNumber(c.dr), PlainNumber(c.cr), PlainNumber(c.balance())});
     return g;
 }
 

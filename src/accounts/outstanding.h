@@ -1,8 +1,8 @@
 #pragma once
 // What parties owe or are owed: the accounts of a debtors' or creditors'
-// group over a period, and the shop's customers by mobile with what their
-// credit bills still owe. Each list is one set-based statement read through
-// a report's snapshot.
+// group over a period, and the customers' accounts that owe, with the
+// balances of their ledgers. Each list is one set-based statement read
+// through a report's snapshot.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -52,15 +52,24 @@ ReportGrid GroupOutstandingGrid(const QList<OutstandingAccount>& accounts);
 // part of a name.
 ReportGrid LoadGroupOutstanding(const ReportCriteria& criteria, ReportRead& read);
 
-// A shop customer with the credit part of its bills and what was set
-// against them; loyalty points are no money and stay out.
+// A customer's account with its ledger: the opening of its Head row and the
+// sums of every row posted to it (bills, returns, receipts, vouchers), so
+// the balance is the party ledger's closing balance. What a bill leaves on
+// credit stays on its party's account (the sale posting), whatever mobile
+// the bill names; loyalty points are no money and stay out.
 struct CustomerOutstanding {
-    QString mobile, name, add1, add2, area, city;
-    double credit = 0, received = 0;
-    double balance() const { return credit - received; }
+    QString acno, mobile, name, add1, add2, area, city;
+    double opening = 0, dr = 0, cr = 0;
+    double balance() const { return opening + dr - cr; }
 };
 
-// The customers whose balance is above 0.00, in name order. One statement.
+// The group of the customers' accounts, and their category in the account
+// master (an account of either is a customer).
+inline const QString kCustomerGroup = QStringLiteral("SUNDRY DEBTORS");
+inline const QString kCustomerCategory = QStringLiteral("C");
+
+// The customers whose balance is above 0.00 (they owe), in name order. One
+// statement.
 QList<CustomerOutstanding> ReadCustomerOutstanding(ReportRead& read);
 // 15 columns, row 0 the headings, a row per customer, the spare row.
 ReportGrid CustomerOutstandingGrid(const QList<CustomerOutstanding>& customers);

@@ -102,15 +102,6 @@ void VoucherScreenFrame::dateEnterGoesTo(QWidget* first) {
     });
 }
 
-void VoucherScreenFrame::codeFindsName() {
-    onLeave(parts_.accountCode, [this] {
-        const QString code = parts_.accountCode->text().trimmed();
-        if (code.isEmpty()) return;
-        if (const auto name = acc::AccountNameOf(gCompanyConn, code))
-            parts_.accountName->setText(*name);
-    });
-}
-
 // --- The voucher ----------------------------------------------------------------------
 
 void VoucherScreenFrame::openDocument(const DocumentRequest& request) {
@@ -171,37 +162,33 @@ void VoucherScreenFrame::showAccountList() {
 }
 
 void VoucherScreenFrame::takeAccountPick() {
+    // The list goes even without a row chosen.
     const QTreeWidgetItem* it = parts_.accountList->currentItem();
+    parts_.accountList->hide();
+    parts_.accountName->setFocus();
     if (!it) return;
     parts_.accountName->setText(it->text(1));
     parts_.accountCode->setText(it->text(0));
-    parts_.accountList->hide();
-    parts_.accountName->setFocus();
 }
 
 QWidget* VoucherScreenFrame::afterAccount() const { return parts_.amount; }
 
-bool VoucherScreenFrame::accountKey(QKeyEvent* k) {
-    QTreeWidget* list = parts_.accountList;
-    const int key = k->key();
-    if (IsEnterKey(k) && parts_.accountName->text().trimmed().isEmpty()) {
-        showAccountList();
-    } else if (IsEnterKey(k)) {
-        if (list->currentItem()) takeAccountPick();
-        afterAccount()->setFocus();
-    } else if (key == Qt::Key_Escape) {
-        if (list->isVisible())
-            list->hide();
-        else
-            askExit();
-    } else if (key == Qt::Key_Down && list->isVisible()) {
-        list->setFocus();
-    } else if (key == Qt::Key_F4) {
-        showAccountList();
-    } else {
-        return false;
-    }
-    return true;
+void VoucherScreenFrame::accountBoxes(std::function<void()> byName, std::function<void()> escape) {
+    PartyBox p{parts_.accountName, parts_.accountList, nullptr, [this] { takeAccountPick(); },
+               [this, byName] { told(byName); }};
+    p.onward = [this] { return afterAccount(); };
+    p.open = [this] { showAccountList(); };
+    p.master.clear();
+    p.code = parts_.accountCode;
+    p.byCode = [this] {
+        std::optional<QString> name;
+        told(
+            [&] { name = acc::AccountNameOf(gCompanyConn, parts_.accountCode->text().trimmed()); });
+        if (name) parts_.accountName->setText(*name);
+        return name.has_value();
+    };
+    p.escape = std::move(escape);
+    partyBox(p);
 }
 
 void VoucherScreenFrame::checkDate() {

@@ -6,6 +6,7 @@
 // its own rules; the flow the three have in common is written here once.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -73,18 +74,20 @@ protected:
     // Enter in the date goes to first, or to the amount while first is
     // locked (a stored line held for change).
     void dateEnterGoesTo(QWidget* first);
-    // A code typed into the account code box shows its account's name.
-    void codeFindsName();
 
     // The account look-up filled for the account box's text.
     virtual void fillAccountList() = 0;
     void showAccountList();
-    // The look-up's row into the account boxes, the cursor back in the name.
+    // The look-up's row into the account boxes, the look-up hidden, the
+    // cursor back in the name.
     void takeAccountPick();
-    // Keys in the account name: Enter on an empty box or F4 opens the
-    // look-up, Enter on a filled one takes its row and moves on, Down goes
-    // into an open look-up, Escape hides it or asks to leave.
-    bool accountKey(QKeyEvent* k);
+    // The account boxes on the frame's party boxes: Enter on an empty name
+    // or F4 opens the look-up, Enter on a name being typed takes its row,
+    // Enter on a box that holds an account keeps it and moves on, Down goes
+    // into an open look-up, Escape hides it (or else runs escape); a code
+    // typed shows its account's name (none: no name). byName puts the
+    // account of the name into the code box.
+    void accountBoxes(std::function<void()> byName, std::function<void()> escape);
     // Where Enter in a filled account box goes.
     virtual QWidget* afterAccount() const;
 

@@ -977,12 +977,13 @@ std::optional<bool> frmSale1::screenEvent(QObject* o, QEvent* e) {
                 // The list follows the text as it stands after the key.
                 QTimer::singleShot(0, this, [this] { FillItemList(); });
             }
-            return keyDown(w, k->key());
+            if (keyDown(w, k->key())) return true;
         }
     } catch (const AppError& err) {
         TellError(err.text());
     }
-    return false;
+    // The frame's own keys and look-ups (the account boxes).
+    return std::nullopt;
 }
 
 bool frmSale1::keepsUnsavedDocument() {

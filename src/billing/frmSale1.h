@@ -162,6 +162,11 @@ private:
     void Tender();
     void FillAccountList();
     void ShowCreditSummary();
+    // The account list's row into the account boxes; the account of the
+    // name, or of the number (false when there is none), into the other box.
+    void takeParty();
+    void partyByName();
+    bool partyByNo();
     void FillCustomerSearchList(bool byEmail);
     void LoadShopCustomer();
     void FillCustomerSales();

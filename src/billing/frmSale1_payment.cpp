@@ -51,7 +51,6 @@
 #include "printing/frmViewer.h"
 #include "printing/sale_bill_print_ui.h"
 #include "schema/staging_file.h"
-#include "ui/form_manager_ui.h"
 #include "shell/parameter_screen.h"
 
 namespace {
@@ -353,13 +352,20 @@ void frmSale1::layOutPayment() {
                 if (const QString n = AccountNameOfNo(gCompanyConn, txtAcNo->text()); !n.isEmpty())
                     txtAcName->setText(n);
             }));
-    connect(ListofCustomer, &QTreeWidget::itemDoubleClicked, this,
-            Guarded([this](QTreeWidgetItem* it) {
-                txtAcName->setText(it->text(1));
-                txtAcNo->setText(it->text(0));
-                ListofCustomer->hide();
-                txtAcName->setFocus();
-            }));
+    PartyBox party{txtAcName, ListofCustomer, txtICode, Guarded([this] { takeParty(); }),
+                   Guarded([this] { partyByName(); })};
+    party.open = Guarded([this] {
+        FillAccountList();
+        ListofCustomer->show();
+    });
+    party.code = txtAcNo;
+    party.byCode = [this] {
+        bool found = false;
+        Guarded([&] { found = partyByNo(); })();
+        return found;
+    };
+    party.escape = [] {};
+    partyBox(party);
     connect(LVCustomer, &QTreeWidget::itemDoubleClicked, this, Guarded([this](QTreeWidgetItem* it) {
                 txtMobile->setText(it->text(0));
                 txtCustomerName->setText(it->text(1));
@@ -491,6 +497,29 @@ void frmSale1::FillAccountList() {
     for (const QStringList& r : ::FillAccountList(gCompanyConn, txtAcName->text()))
         new QTreeWidgetItem(ListofCustomer, r);
     ListofCustomer->setCurrentItem(ListofCustomer->topLevelItem(0));
+}
+
+void frmSale1::takeParty() {
+    QTreeWidgetItem* it = ListofCustomer->currentItem();
+    if (!it) return;
+    txtAcName->setText(it->text(1));
+    txtAcNo->setText(it->text(0));
+    ListofCustomer->hide();
+    txtAcName->setFocus();
+    ShowCreditSummary();
+}
+
+void frmSale1::partyByName() {
+    if (const QString no = GetAcNo(gCompanyConn, txtAcName->text()); !no.isEmpty())
+        txtAcNo->setText(no);
+    ShowCreditSummary();
+}
+
+bool frmSale1::partyByNo() {
+    const QString n = AccountNameOfNo(gCompanyConn, txtAcNo->text());
+    if (!n.isEmpty()) txtAcName->setText(n);
+    ShowCreditSummary();
+    return !n.isEmpty();
 }
 
 void frmSale1::ShowCreditSummary() {
@@ -665,13 +694,7 @@ bool frmSale1::paymentLeave(QWidget* w) {
         push();
     };
     if (w == txtAcName) {
-        if (const QString no = GetAcNo(gCompanyConn, txtAcName->text()); !no.isEmpty())
-            txtAcNo->setText(no);
-        ShowCreditSummary();
-    } else if (w == txtAcNo) {
-        if (const QString n = AccountNameOfNo(gCompanyConn, txtAcNo->text()); !n.isEmpty())
-            txtAcName->setText(n);
-        ShowCreditSummary();
+        if (!ListofCustomer->hasFocus()) partyByName();
     } else if (w == txtMobile) {
         LoadShopCustomer();
     } else if (w == txtRecAmt) {
@@ -701,24 +724,10 @@ bool frmSale1::paymentLeave(QWidget* w) {
 bool frmSale1::paymentKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool esc = key == Qt::Key_Escape;
-    if (w == txtAcName) {
-        if (enter && !txtAcName->text().trimmed().isEmpty()) {
-            if (ListofCustomer->isVisible())
-                if (QTreeWidgetItem* it = ListofCustomer->currentItem())
-                    emit ListofCustomer->itemDoubleClicked(it, 0);
-            if (txtICode->isEnabled()) txtICode->setFocus();
-        } else if (enter || key == Qt::Key_F2 || key == Qt::Key_F4) {
-            FillAccountList();
-            ListofCustomer->show();
-        } else if (esc) {
-            ListofCustomer->hide();
-        } else if (key == Qt::Key_Down && ListofCustomer->isVisible()) {
-            ListofCustomer->setFocus();
-        } else if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmAccount"));
-        } else {
-            return false;
-        }
+    if (w == txtAcName && key == Qt::Key_F2) {
+        FillAccountList();
+        ListofCustomer->show();
+        ListofCustomer->setFocus();
         return true;
     }
     if (w == txtAcNo) {
@@ -726,7 +735,7 @@ bool frmSale1::paymentKey(QWidget* w, int key) {
         if (esc) cmdRefresh->setFocus();
         return enter || esc;
     }
-    if ((w == ListofCustomer || w == LVCustomer) && (enter || esc)) {
+    if (w == LVCustomer && (enter || esc)) {
         auto* list = static_cast<QTreeWidget*>(w);
         if (enter && list->currentItem()) emit list->itemDoubleClicked(list->currentItem(), 0);
         list->hide();

@@ -241,7 +241,9 @@ private:
     void leaveMobile();
     void showCustomer(const QString& mobile);
     void updateCustomer();
-    void leaveParty(bool byName);
+    // The party of the name (byName) or of the code into the boxes, with its
+    // details; false when the code names no account.
+    bool leaveParty(bool byName);
     void showPartyList();
     void showCustomerList();
     void takeCustomer();

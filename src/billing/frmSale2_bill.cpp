@@ -242,9 +242,13 @@ void frmSale2::buildBill() {
     ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
     ListofCustomer->setRootIsDecorated(false);
     ListofCustomer->setHeaderLabels(PartyListHeadings());
-    ListofCustomer->installEventFilter(this);
     ListofCustomer->hide();
-    connect(ListofCustomer, &QTreeWidget::itemDoubleClicked, this, [this] { takeParty(); });
+    PartyBox party{txtAcName, ListofCustomer, txtICode, [this] { takeParty(); },
+                   [this] { leaveParty(true); }};
+    party.open = [this] { showPartyList(); };
+    party.code = txtAcNo;
+    party.byCode = [this] { return leaveParty(false); };
+    partyBox(party);
 
     LVCustomer = new QTreeWidget(this);
     LVCustomer->setObjectName(QStringLiteral("LVCustomer"));
@@ -618,7 +622,8 @@ void frmSale2::ShowCreditInfo() {
     }
 }
 
-void frmSale2::leaveParty(bool byName) {
+bool frmSale2::leaveParty(bool byName) {
+    bool found = false;
     try {
         if (byName) {
             const QList<QVariantList> r = gCompanyConn.rows(
@@ -634,6 +639,7 @@ void frmSale2::leaveParty(bool byName) {
                            "= ? ORDER BY id LIMIT 1"),
             {txtAcNo->text().trimmed()});
         if (!r.isEmpty()) {
+            found = true;
             txtAcNo->setText(NullText(r[0][0]));
             txtAcName->setText(NullText(r[0][1]));
             const QString ctype = NullText(r[0][2]).trimmed();
@@ -648,6 +654,7 @@ void frmSale2::leaveParty(bool byName) {
     } catch (const AppError&) {
     }
     ShowCreditInfo();
+    return found;
 }
 
 void frmSale2::showPartyList() {
@@ -679,9 +686,11 @@ void frmSale2::takeParty() {
     if (!ListofCustomer->isVisible()) return;
     QTreeWidgetItem* row = ListofCustomer->currentItem();
     if (!row) return;
+    txtAcNo->setText(row->text(0));
     txtAcName->setText(row->text(1));
     ListofCustomer->hide();
     txtAcName->setFocus();
+    leaveParty(false);
 }
 
 // --- Save, print, mail -------------------------------------------------------------------
@@ -927,29 +936,7 @@ void frmSale2::cmdImportOrder_Click() {
 bool frmSale2::onBillKey(QObject* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool esc = key == Qt::Key_Escape;
-    if (w == txtAcName) {
-        if (key == Qt::Key_F4) {
-            showPartyList();
-            return true;
-        }
-        if (esc && ListofCustomer->isVisible()) {
-            ListofCustomer->hide();
-            return true;
-        }
-        if (key == Qt::Key_Down && ListofCustomer->isVisible()) {
-            ListofCustomer->setFocus();
-            return true;
-        }
-        if (enter && txtAcName->text().trimmed().isEmpty()) {
-            showPartyList();
-            return true;
-        }
-        if (enter && ListofCustomer->isVisible()) {
-            ListofCustomer->hide();
-            txtICode->setFocus();
-            return true;
-        }
-    } else if (w == txtMobile && (enter || esc || key == Qt::Key_Down)) {
+    if (w == txtMobile && (enter || esc || key == Qt::Key_Down)) {
         if (esc) {
             LVCustomer->hide();
             return true;
@@ -974,16 +961,6 @@ bool frmSale2::onBillKey(QObject* w, int key) {
         if (esc) {
             LVCustomer->hide();
             txtMobile->setFocus();
-            return true;
-        }
-    } else if (w == ListofCustomer) {
-        if (enter) {
-            takeParty();
-            return true;
-        }
-        if (esc) {
-            ListofCustomer->hide();
-            txtAcName->setFocus();
             return true;
         }
     } else if (enter) {
@@ -1024,8 +1001,6 @@ bool frmSale2::onBillKey(QObject* w, int key) {
 void frmSale2::onBillFocusOut(QObject* w) {
     if (w == txtMobile) {
         if (!checkingMobile_) leaveMobile();
-    } else if (w == txtAcNo) {
-        leaveParty(false);
     } else if (w == txtAcName) {
         if (ListofCustomer->hasFocus()) return;
         leaveParty(true);

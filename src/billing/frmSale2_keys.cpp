@@ -37,7 +37,6 @@
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/salesmen.h"
-#include "ui/form_manager_ui.h"
 
 std::optional<bool> frmSale2::screenEvent(QObject* watched, QEvent* event) {
     if (watched == Label27 && event->type() == QEvent::MouseButtonPress) {
@@ -101,12 +100,6 @@ bool frmSale2::onKey(QObject* w, int key, Qt::KeyboardModifiers) {
         return true;
     } else if (w == txtAcNo && (enter || esc)) {
         (enter ? static_cast<QWidget*>(txtAcName) : cmdnew)->setFocus();
-        return true;
-    } else if (w == txtAcName && (enter || key == Qt::Key_F10)) {
-        if (key == Qt::Key_F10)
-            FormManager::instance().open(QStringLiteral("frmAccount"));
-        else
-            txtICode->setFocus();
         return true;
     } else if (w == txtICode) {
         if (enter) {

@@ -620,11 +620,13 @@ void frmPerformaPurchase::supplierByName() {
     }
 }
 
-void frmPerformaPurchase::supplierByCode() {
-    if (const auto s = SupplierByNo(gCompanyConn, txtAcNo->text())) {
+bool frmPerformaPurchase::supplierByCode() {
+    const auto s = SupplierByNo(gCompanyConn, txtAcNo->text());
+    if (s) {
         txtAcName->setText(s->acname);
         txtCustomerType->setText(purr::SupplierType(s->ctype));
     }
+    return s.has_value();
 }
 
 void frmPerformaPurchase::takeSupplierPick() {
@@ -860,8 +862,11 @@ void frmPerformaPurchase::cmdRemove_Click() {
 // --- Keys and focus ---------------------------------------------------------------
 
 void frmPerformaPurchase::wireKeys() {
-    partyBox({txtAcName, ListofCustomer, txtAdd, [this] { takeSupplierPick(); },
-              [this] { supplierByName(); }});
+    PartyBox party{txtAcName, ListofCustomer, txtAdd, [this] { takeSupplierPick(); },
+                   [this] { supplierByName(); }};
+    party.code = txtAcNo;
+    party.byCode = [this] { return supplierByCode(); };
+    partyBox(party);
     // Escape in the name box goes back to the code; the frame's keys come after.
     onKey(txtIName, Qt::Key_Escape, [this] {
         ListofItem->hide();
@@ -933,7 +938,6 @@ void frmPerformaPurchase::wireKeys() {
     onLeave(txtAcName, [this] {
         if (!ListofCustomer->hasFocus()) supplierByName();
     });
-    onLeave(txtAcNo, [this] { supplierByCode(); });
     onLeave(txtICode, [this] { itemByCode(); });
     onLeave(txtIName, [this] {
         if (!ListofItem->hasFocus()) itemByName();

@@ -121,7 +121,7 @@ private:
     void ClearLine();
     void clearHeaderBoxes();
     void supplierByName();
-    void supplierByCode();
+    bool supplierByCode();
     void takeSupplierPick();
     void itemByCode();
     void itemByName();

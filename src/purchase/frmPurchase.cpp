@@ -506,11 +506,13 @@ void frmPurchase::supplierByName() {
     }
 }
 
-void frmPurchase::supplierByNo() {
-    if (const auto s = SupplierByNo(gCompanyConn, txtAcNo->text())) {
+bool frmPurchase::supplierByNo() {
+    const auto s = SupplierByNo(gCompanyConn, txtAcNo->text());
+    if (s) {
         txtAcName->setText(s->acname);
         txtCustomerType->setText(s->ctype);
     }
+    return s.has_value();
 }
 
 void frmPurchase::takeSupplierPick() {
@@ -907,8 +909,11 @@ void frmPurchase::cmdRemove_Click() {
 // --- Keys and focus ---------------------------------------------------------------
 
 void frmPurchase::wireKeys() {
-    partyBox({txtAcName, ListofSupp, txtBillno, [this] { takeSupplierPick(); },
-              [this] { supplierByName(); }});
+    PartyBox party{txtAcName, ListofSupp, txtBillno, [this] { takeSupplierPick(); },
+                   [this] { supplierByName(); }};
+    party.code = txtAcNo;
+    party.byCode = [this] { return supplierByNo(); };
+    partyBox(party);
     ItemBoxes items = lineItemBoxes(ListofItem);
     // Found by code the cursor goes on to the quantity (the name box is not
     // entered, so its look-up does not refill the rates).
@@ -940,7 +945,6 @@ void frmPurchase::wireKeys() {
         });
 
     onLeave(txtAcName, [this] { supplierByName(); });
-    onLeave(txtAcNo, [this] { supplierByNo(); });
     wireDetailLeaves([this](QWidget* w, std::function<void()> f) { onLeave(w, std::move(f)); },
                      [this](bool withBrand) { batchDetails(withBrand); }, [this] { calcRates(); });
     for (QWidget* w : {static_cast<QWidget*>(txtDiscRate), static_cast<QWidget*>(txtFright),

@@ -149,7 +149,7 @@ private:
     void FillSupplierListBox();
     void takeSupplierPick();
     void supplierByName();
-    void supplierByNo();
+    bool supplierByNo();
     void itemByCode();
     void itemByBarcode();
     void showLineFill(const PurchaseLineFill& f);

@@ -436,12 +436,15 @@ void frmPurchaseOrderEntry::supplierByName() {
     }
 }
 
-void frmPurchaseOrderEntry::supplierByNo() {
+bool frmPurchaseOrderEntry::supplierByNo() {
     try {
-        if (const auto s = SupplierByNo(gCompanyConn, txtAcNo->text()))
+        if (const auto s = SupplierByNo(gCompanyConn, txtAcNo->text())) {
             txtAcName->setText(s->acname);
+            return true;
+        }
     } catch (const AppError&) {
     }
+    return false;
 }
 
 void frmPurchaseOrderEntry::takeSupplierPick() {
@@ -883,8 +886,11 @@ void frmPurchaseOrderEntry::Command1_Click() {
 // --- Keys and focus ---------------------------------------------------------------
 
 void frmPurchaseOrderEntry::wireKeys() {
-    partyBox({txtAcName, ListofSupp, txtBillno, [this] { takeSupplierPick(); },
-              [this] { supplierByName(); }});
+    PartyBox party{txtAcName, ListofSupp, txtBillno, [this] { takeSupplierPick(); },
+                   [this] { supplierByName(); }};
+    party.code = txtAcNo;
+    party.byCode = [this] { return supplierByNo(); };
+    partyBox(party);
     ItemBoxes items = lineItemBoxes(ListofItem);
     items.byBarcode = [this] { itemByBarcode(); };
     items.byCode = [this] { itemByCode(); };
@@ -909,7 +915,6 @@ void frmPurchaseOrderEntry::wireKeys() {
     onLeave(txtAcName, [this] {
         if (!ListofSupp->hasFocus()) supplierByName();
     });
-    onLeave(txtAcNo, [this] { supplierByNo(); });
     wireDetailLeaves([this](QWidget* w, std::function<void()> f) { onLeave(w, std::move(f)); },
                      [this](bool withBrand) { batchDetails(withBrand); },
                      [this] { CalcLineMargin(); });

@@ -90,7 +90,7 @@ private:
     void FillItemList();
     void takeSupplierPick();
     void supplierByName();
-    void supplierByNo();
+    bool supplierByNo();
     void itemByCode();
     void itemByBarcode();
     void itemByName();

@@ -414,6 +414,8 @@ void frmpurreturn::wireKeys() {
     PartyBox party{txtAcName, ListofSupp, txtRefNo, [this] { takeSupplierPick(); },
                    [this] { takeSupplierByName(); }};
     party.open = [this] { fillSupplierList(txtAcName->text()); };
+    party.code = txtAcNo;
+    party.byCode = [this] { return takeSupplierByCode(); };
     partyBox(party);
     // Before the frame's keys: the name's Enter offers the item's batches,
     // Down with no list goes to the lines, Escape to the other charges.
@@ -504,7 +506,6 @@ void frmpurreturn::wireKeys() {
         ListofSupp->hide();
         takeSupplierByName();
     });
-    onLeave(txtAcNo, [this] { takeSupplierByCode(); });
     onLeave(txtIName, [this] {
         if (ListofItem->hasFocus()) return;
         ListofItem->hide();
@@ -708,11 +709,13 @@ void frmpurreturn::takeSupplierByName() {
     Pt1->setEnabled(!txtAcNo->text().trimmed().isEmpty());
 }
 
-void frmpurreturn::takeSupplierByCode() {
-    if (const auto s = SupplierByNo(gCompanyConn, txtAcNo->text().trimmed())) {
+bool frmpurreturn::takeSupplierByCode() {
+    const auto s = SupplierByNo(gCompanyConn, txtAcNo->text().trimmed());
+    if (s) {
         txtAcName->setText(s->acname);
         txtCustomerType->setText(SupplierType(s->ctype));
     }
+    return s.has_value();
 }
 
 void frmpurreturn::takeItemCode() {

@@ -123,7 +123,7 @@ private:
     void loadLines();
     void showTotals(const purr::ReturnTotals& t);
     void takeSupplierByName();
-    void takeSupplierByCode();
+    bool takeSupplierByCode();
     void takeItemCode();
     void addLine();
     void removeLine();

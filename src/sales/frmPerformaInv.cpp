@@ -658,12 +658,15 @@ void frmPerformaInv::customerByName() {
     }
 }
 
-void frmPerformaInv::customerByNumber() {
+bool frmPerformaInv::customerByNumber() {
     try {
-        if (const auto a = OrderAccountByNumber(gCompanyConn, txtAcNo->text().trimmed()))
+        if (const auto a = OrderAccountByNumber(gCompanyConn, txtAcNo->text().trimmed())) {
             txtAcName->setText(a->acName);
+            return true;
+        }
     } catch (const AppError&) {
     }
+    return false;
 }
 
 void frmPerformaInv::showCustomerList() {
@@ -788,8 +791,13 @@ bool frmPerformaInv::eventFilter(QObject* watched, QEvent* event) {
 void frmPerformaInv::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
 
 void frmPerformaInv::wireKeys() {
-    pickBox({txtAcName, ListofCustomer, txtAdd, nullptr, [this] { showCustomerList(); },
-             [this] { takeCustomerPick(); }, QStringLiteral("frmAccount")});
+    PartyBox party{txtAcName, ListofCustomer, txtAdd, [this] { takeCustomerPick(); },
+                   [this] { customerByName(); }};
+    party.open = [this] { showCustomerList(); };
+    party.code = txtAcNo;
+    party.byCode = [this] { return customerByNumber(); };
+    party.escape = [] {};
+    partyBox(party);
     pickBox({txtIName, ListofItem, txtBHNo, txtICode, [this] { showItemList(); },
              [this] { takeItemPick(); }, QStringLiteral("frmProduct")});
     lVBatch->installEventFilter(this);
@@ -864,7 +872,8 @@ std::optional<bool> frmPerformaInv::screenEvent(QObject* watched, QEvent* event)
     if (type == QEvent::MouseButtonRelease && watched == txtAcNo) customerByNumber();
     if (type == QEvent::FocusOut && w && MovesOnInside(event) && !LeavingActsOnNothing(w)) {
         focusOut(w);
-        return false;
+        // The frame's own look-ups on leaving (the party's code) come next.
+        return std::nullopt;
     }
     // F2 in the quantity box opens the batch list, not the print.
     if (type == QEvent::ShortcutOverride && watched == txtQty &&
@@ -892,8 +901,6 @@ void frmPerformaInv::focusIn(QWidget* w) {
 void frmPerformaInv::focusOut(QWidget* w) {
     if (w == txtAcName && !ListofCustomer->hasFocus()) {
         customerByName();
-    } else if (w == txtAcNo) {
-        customerByNumber();
     } else if (w == txtICode) {
         pullHeader();
         pullLine();

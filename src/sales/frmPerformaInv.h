@@ -131,7 +131,7 @@ private:
     void follow(const ProformaStep& step);
     void focusBox(ProformaBox box);
     void customerByName();
-    void customerByNumber();
+    bool customerByNumber();
     void takeCustomerPick();
     void showCustomerList();
     void showItemList();

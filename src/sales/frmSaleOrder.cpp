@@ -605,17 +605,18 @@ void frmSaleOrder::leaveAcName() {
     if (a->blocked) TellTitled(BlockedCustomerText(txtAcName->text()));
 }
 
-void frmSaleOrder::leaveAcNo() {
+bool frmSaleOrder::leaveAcNo() {
     std::optional<OrderAccount> a;
     try {
         a = OrderAccountByNumber(gCompanyConn, txtAcNo->text());
     } catch (const AppError&) {
-        return;
+        return false;
     }
-    if (!a) return;
+    if (!a) return false;
     txtAcName->setText(a->acName);
     txtAcNo->setText(a->acNo);
     txtCustomerType->setText(a->customerType);
+    return true;
 }
 
 void frmSaleOrder::cmdRefresh_Click() {
@@ -638,7 +639,7 @@ void frmSaleOrder::cmdRefresh_Click() {
 
 void frmSaleOrder::itemNamed() { txtQty->setFocus(); }
 
-void frmSaleOrder::accountNamed() { txtPOBy->setFocus(); }
+QWidget* frmSaleOrder::afterAccountName() { return txtPOBy; }
 
 void frmSaleOrder::pushOwnLine() {
     txtPNRate->setText(PlainNumber(entry_->line.pnRate));

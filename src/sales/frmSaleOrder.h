@@ -129,10 +129,10 @@ private:
     void takeItem() override;
     void leaveMobile() override;
     void leaveAcName() override;
-    void leaveAcNo() override;
+    bool leaveAcNo() override;
     void nextNumber() override { NextOrderNo(); }
     void itemNamed() override;
-    void accountNamed() override;
+    QWidget* afterAccountName() override;
     bool linesLocked() override { return lockedOrder(); }
     void pushOwnLine() override;
     QWidget* ownBox(EntryBox box) override;

@@ -548,14 +548,16 @@ void frmSaleReturn::leaveAcName() {
     }
 }
 
-void frmSaleReturn::leaveAcNo() {
+bool frmSaleReturn::leaveAcNo() {
     try {
         if (const auto a = OrderAccountByNumber(gCompanyConn, txtAcNo->text())) {
             txtAcName->setText(a->acName);
             txtCustomerType->setText(a->customerType);
+            return true;
         }
     } catch (const AppError&) {
     }
+    return false;
 }
 
 // --- Save, print, mail, find, delete ---------------------------------------------------
@@ -758,9 +760,8 @@ void frmSaleReturn::itemNamed() {
         txtBHNo->setFocus();
 }
 
-void frmSaleReturn::accountNamed() {
-    if (txtICode->isEnabled()) txtICode->setFocus();
-}
+// Disabled (a return against a bill), the cursor stays in the name.
+QWidget* frmSaleReturn::afterAccountName() { return txtICode; }
 
 void frmSaleReturn::mobileEscaped() {
     ClearLineEntry();

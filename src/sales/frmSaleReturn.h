@@ -78,10 +78,10 @@ private:
     void takeItem() override;
     void leaveMobile() override;
     void leaveAcName() override;
-    void leaveAcNo() override;
+    bool leaveAcNo() override;
     void nextNumber() override { NextReturnNo(); }
     void itemNamed() override;
-    void accountNamed() override;
+    QWidget* afterAccountName() override;
     void mobileEscaped() override;
     void applySettings();
     bool save();

@@ -47,9 +47,7 @@ void SaleEntryScreen::buildNumberBoxes(bool watchCounter) {
 void SaleEntryScreen::buildAccountList() {
     ListofCustomer = new QListWidget(this);
     ListofCustomer->setObjectName(QStringLiteral("ListofCustomer"));
-    ListofCustomer->installEventFilter(this);
     ListofCustomer->hide();
-    connect(ListofCustomer, &QListWidget::itemDoubleClicked, this, [this] { takeAccount(); });
     connect(txtAcName, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!ListofCustomer->isVisible() || t.trimmed().isEmpty()) return;
         ListofCustomer->setCurrentRow(FirstNameStartingWith(accountNames_, t));
@@ -530,32 +528,20 @@ void SaleEntryScreen::wireSaleKeys(const QList<QWidget*>& lineBoxes) {
     });
     onKey(txtAcNo,
           [=, this](QKeyEvent* k) { return SaleEnterEscape(k, focus(txtAcName), focus(cmdNew)); });
-    onKey(txtAcName, [this](QKeyEvent* k) {
-        const int key = k->key();
-        if (key == accountListKey_) {
-            showAccountList();
-        } else if (key == Qt::Key_F10) {
-            FormManager::instance().open(QStringLiteral("frmAccount"));
-        } else if (key == Qt::Key_Down && ListofCustomer->isVisible()) {
-            ListofCustomer->setFocus();
-        } else if (key == Qt::Key_Escape) {
-            ListofCustomer->hide();
-        } else if (IsEnterKey(k)) {
-            if (txtAcName->text().trimmed().isEmpty()) {
-                showAccountList();
-            } else {
-                if (ListofCustomer->isVisible()) takeAccount();
-                accountNamed();
-            }
-        } else {
-            return false;
-        }
-        return true;
-    });
-    onKey(ListofCustomer, [=, this](QKeyEvent* k) {
-        return SaleEnterEscape(
-            k, [this] { takeAccount(); }, hide(ListofCustomer));
-    });
+    // The screen's list key shows the list, the cursor staying in the name.
+    onKey(txtAcName, accountListKey_, [this] { showAccountList(); });
+    PartyBox party{txtAcName, ListofCustomer, afterAccountName(), [this] { takeAccount(); },
+                   [this] { told([this] { leaveAcName(); }); }};
+    party.open = [this] { showAccountList(); };
+    party.code = txtAcNo;
+    party.byCode = [this] {
+        if (filling_ || LeavingActsOnNothing(txtAcNo)) return true;
+        bool found = false;
+        told([&] { found = leaveAcNo(); });
+        return found;
+    };
+    party.escape = [] {};
+    partyBox(party);
     onKey(txtMobile, [this](QKeyEvent* k) {
         if (k->key() == Qt::Key_Down && LVCustomer->isVisible()) {
             LVCustomer->setFocus();
@@ -612,7 +598,6 @@ void SaleEntryScreen::wireSaleKeys(const QList<QWidget*>& lineBoxes) {
     leaving(txtAcName, [this] {
         if (!ListofCustomer->hasFocus()) leaveAcName();
     });
-    leaving(txtAcNo, [this] { leaveAcNo(); });
     leaving(txtSR, [this] {
         if (!txtSR->isEnabled()) return;
         txtSR->setText(txtSR->text().trimmed().toUpper());

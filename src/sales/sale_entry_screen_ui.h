@@ -154,13 +154,15 @@ protected:
     virtual void takeItem() = 0;
     virtual void leaveMobile() = 0;
     virtual void leaveAcName() = 0;
-    virtual void leaveAcNo() = 0;
+    // The account of the number into the name box; false when there is none.
+    virtual bool leaveAcNo() = 0;
     virtual void nextNumber() = 0;
     // Refuses a line change (the order's AllowModify lock); true when refused.
     virtual bool linesLocked() { return false; }
-    // The cursor on from the item name, and from the account name, once filled.
+    // The cursor on from the item name, and the box it goes to from the
+    // account name, once filled.
     virtual void itemNamed() = 0;
-    virtual void accountNamed() = 0;
+    virtual QWidget* afterAccountName() = 0;
     // Escape in the mobile box, its list hidden.
     virtual void mobileEscaped() {}
     // The screen's own boxes of the line, after the shared ones are filled.

@@ -1,5 +1,6 @@
 #include "ui/document_frame_ui.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -7,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeView>
@@ -105,24 +105,48 @@ EntryWatch* DocumentFrame::watchTyping(const QString& question) {
 
 void DocumentFrame::partyBox(const PartyBox& p) {
     p.list->installEventFilter(this);
-    connect(p.list, &QListWidget::itemDoubleClicked, this, [take = p.take] { take(); });
-    onKey(p.list, [p](QKeyEvent* k) { return PickListKey(k, p.list, p.name, p.take); });
+    // The boxes hold a party while the code box holds its code: typing in the
+    // name empties the code, a pick or a name or code found fills it.
+    const auto holds = [p] { return p.code && !p.code->text().trimmed().isEmpty(); };
+    // A row picked: the screen takes it into the boxes; a list of names
+    // leaves the code to the name's look-up.
+    const auto pick = [p] {
+        if (p.code) p.code->clear();
+        p.take();
+        if (p.code && p.code->text().trimmed().isEmpty() && !p.name->text().trimmed().isEmpty())
+            p.lookUp();
+    };
+    connect(p.list, &QAbstractItemView::doubleClicked, this, pick);
+    onKey(p.list, [p, pick](QKeyEvent* k) { return PickListKey(k, p.list, p.name, pick); });
+    if (p.code)
+        connect(p.name, &QLineEdit::textEdited, p.code, &QLineEdit::clear);
+    if (p.code && p.byCode)
+        onLeave(p.code, [this, p] {
+            // Not while a message or another window takes the cursor.
+            if (!leftInside_) return;
+            // A code of no party leaves no name that would pass for its party.
+            if (!p.code->text().trimmed().isEmpty() && !p.byCode()) p.name->clear();
+        });
     const auto openList = [p] {
         if (p.open)
             p.open();
         else
             p.list->show();
     };
-    onKey(p.name, [this, p, openList](QKeyEvent* k) {
+    onKey(p.name, [this, p, openList, holds, pick](QKeyEvent* k) {
         const int key = k->key();
         if (IsEnterKey(k)) {
             if (p.name->text().trimmed().isEmpty()) {
                 openList();
                 p.list->setFocus();
             } else {
-                if (p.list->isVisible()) p.take();
-                p.lookUp();
-                p.next->setFocus();
+                // A name being typed takes the list's row; a party held stays.
+                if (!holds() && p.list->isVisible() && p.list->currentIndex().isValid()) pick();
+                p.list->hide();
+                if (QWidget* on = p.onward ? p.onward() : p.next) on->setFocus();
+                // The screen looks the name up as the box is left; when the
+                // cursor cannot move on, it is looked up here.
+                if (p.name->hasFocus() && !holds()) p.lookUp();
             }
         } else if (key == Qt::Key_Down && p.list->isVisible()) {
             p.list->setFocus();
@@ -132,10 +156,12 @@ void DocumentFrame::partyBox(const PartyBox& p) {
         } else if (key == Qt::Key_Escape) {
             if (p.list->isVisible())
                 p.list->hide();
+            else if (p.escape)
+                p.escape();
             else
                 cancelOperation();
         } else if (key == Qt::Key_F10) {
-            FormManager::instance().open(p.master);
+            if (!p.master.isEmpty()) FormManager::instance().open(p.master);
         } else {
             return false;
         }
@@ -453,6 +479,7 @@ bool DocumentFrame::eventFilter(QObject* watched, QEvent* event) {
         if (w && hintBar_) hintBar_->showMessage(hints_.value(w));
         break;
     case QEvent::FocusOut:
+        leftInside_ = MovesOnInside(event);
         if (w && leaves_.contains(w)) leaves_.value(w)();
         break;
     case QEvent::Show:

@@ -65,17 +65,32 @@ public slots:
     virtual void cmdRefresh_Click() {}
 
 public:
-
     // --- What a screen has (declared with the calls below) ---------------------------
-    // The party (supplier, customer) by name, with its pick list.
+    // The party (customer, supplier, account): its name box with the name
+    // list, and its code box. The two boxes name one party or none: a row
+    // picked from the list (Enter, a double click, or Enter in the box on a
+    // name being typed) and a code found fill both; typing in the name lets
+    // the code go until a row is picked or the name is found; Enter on a box
+    // that holds a party keeps it, whatever row the list shows.
     struct PartyBox {
         QLineEdit* name = nullptr;
-        QListWidget* list = nullptr;
+        QAbstractItemView* list = nullptr;
         QWidget* next = nullptr;        // Enter in a filled box goes here
-        std::function<void()> take;     // the list's row into the box, list hidden
-        std::function<void()> lookUp;   // the party of the name into its boxes
+        std::function<void()> take;     // the list's current row into the boxes, list hidden
+        // The party of the name into the code box, when found: after a pick
+        // from a list of names, and on Enter when the cursor cannot move on
+        // (the screen looks the name up as its box is left).
+        std::function<void()> lookUp;
         std::function<void()> open = {};  // fills and shows the list (none: shows it)
-        QString master = QStringLiteral("frmAccount");  // F10
+        QString master = QStringLiteral("frmAccount");  // F10 (empty: nothing)
+        QLineEdit* code = nullptr;                      // the code box
+        // The party of the code into the name box; false when there is none.
+        // Given, it runs as the code box is left.
+        std::function<bool()> byCode = {};
+        // Escape in the box while the list is hidden (none: cancelOperation()).
+        std::function<void()> escape = {};
+        // Where Enter in a filled box goes, when that depends (none: next).
+        std::function<QWidget*()> onward = {};
     };
 
     // The item by barcode, code or name, with the item pick list. A screen
@@ -289,6 +304,7 @@ private:
     QWidget* detail_ = nullptr;
     QStatusBar* hintBar_ = nullptr;
     QHash<QWidget*, std::function<void()>> leaves_;
+    bool leftInside_ = true;  // the last box left lost the cursor to the form
     QHash<QWidget*, QList<std::function<bool(QKeyEvent*)>>> keys_;
     QHash<QWidget*, std::function<void()>> clicks_;
     QList<std::pair<QWidget*, QWidget*>> panels_;  // Escape in panel: back to box

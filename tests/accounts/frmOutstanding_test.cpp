@@ -163,10 +163,11 @@ TEST_F(OutstandingForms, CreditorsThenDebtorsByKeysFromTheMenu) {
 }
 
 TEST_F(OutstandingForms, CustomersListByKeys) {
-    exec("INSERT INTO CUSTOMER (MOBILE, CNAME, CITY, OPPOINT) VALUES ('9820011111', 'SUNIL', 'PUNE', 250), "
-         "('9820022222', 'ANIL', NULL, 300)");
-    exec("INSERT INTO Sale (Billno, Mobile, CREDTAMT, DRAMT) VALUES ('B1', '9820011111', 1500, NULL), "
-         "('B2', '9820011111', NULL, 600)");
+    // A credit bill of 1174 to KULKARNI, 200 received against it.
+    exec("INSERT INTO Head (Acno, AcName, GName, MNo, CITY) VALUES ('KUL001', 'KULKARNI', "
+         "'SUNDRY DEBTORS', '9820011111', 'PUNE')");
+    post(QDate(2024, 6, 1), "V0000012", "A000000005", "S", "Sale", "KUL001", 'D', 1174, "SALE");
+    post(QDate(2024, 6, 9), "V0000013", "AAR0000002", "A", "Received", "KUL001", 'C', 200, "CASH");
     auto* f = qobject_cast<frmCustomerwisebalance*>(openFromMenu(1));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), "Customer wise outstanding");
@@ -178,15 +179,16 @@ TEST_F(OutstandingForms, CustomersListByKeys) {
     altKey(f, Qt::Key_S);
     ASSERT_TRUE(drawn(f, "9820011111"));
     EXPECT_EQ(rowsOf(f->grid(), 10),
-              QStringList({"9820011111|SUNIL||||PUNE|0|1500|600|900", "|||||||||"}));
+              QStringList({"9820011111|KULKARNI||||PUNE|0|1174|200|974",
+                           "|RAVI TRADERS|||||5000|4720|1000|8720", "|||||||||"}));
 
     // "Export" has no letter of its own: the cursor on it and Enter.
     into(f->cmdExport);
     enterOnButton();
     ASSERT_EQ(opened.size(), 1);
     const QMap<QString, QString> c = cells(opened[0]);
-    EXPECT_EQ(c.value("C2"), "SUNIL");
-    EXPECT_EQ(c.value("K2"), "900");
+    EXPECT_EQ(c.value("C2"), "KULKARNI");
+    EXPECT_EQ(c.value("K2"), "974");
 
     EXPECT_EQ(LayoutProblems(f), QStringList());
     QPointer<frmCustomerwisebalance> alive(f);

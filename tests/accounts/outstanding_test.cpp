@@ -2,8 +2,12 @@
 // read on the ledger fixture, with the statements they cost.
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 #include "accounts/ledger_figures.h"
 #include "accounts/outstanding.h"
+#include "common/nulls.h"
+#include "common/text_format.h"
 #include "ledger_fixture.h"
 
 namespace {
@@ -152,45 +156,73 @@ TEST_F(OutstandingTest, ClosingsAgreeWithTheBalancesAsOnUpto) {
         }
 }
 
-TEST_F(OutstandingTest, CustomersOweWhatTheirBillsLeftPointsStayOut) {
-    addCustomer("9820011111", "SUNIL", 250, "5 MG ROAD");
-    addBill("B1", "9820011111", 1500, QVariant());
-    addBill("B2", "9820011111", QVariant(), 600);
-    addCustomer("9820022222", "ANIL", 300);  // points, no bill
-    addCustomer("9820033333", "BHARAT", 0);  // settled
-    addBill("B3", "9820033333", 700, 0);
-    addBill("B4", "9820033333", 0, 700);
-    addCustomer("9820044444", "AMIT", 0);
-    addBill("B5", "9820044444", 1234.5, QVariant());
-    addCustomer("9820055555", "CHETAN", 0);  // received more than owed
-    addBill("B6", "9820055555", 100, 250);
-    addBill("B7", "9999999999", 5000, 0);  // a mobile no customer has
+TEST_F(OutstandingTest, CustomersOweWhatTheirLedgersSay) {
+    // A credit bill to an account whose bill names a shop customer's mobile,
+    // and a receipt against it: the dues are the account's.
+    exec("INSERT INTO Head (Acno, AcName, GName, MNo, Add1, AREA, CITY) VALUES ('KUL001', "
+         "'KULKARNI', 'SUNDRY DEBTORS', '9820011111', '5 MG ROAD', 'KOTHRUD', 'PUNE')");
+    addCustomer("9820011111", "SUNIL", 250);
+    addBill("A000000005", "9820011111", QVariant(), QVariant());
+    exec("UPDATE Sale SET Acno = 'KUL001' WHERE Billno = 'A000000005'");
+    post(QDate(2024, 6, 1), "V0000012", "A000000005", "S", "Sale", "KUL001", 'D', 1174, "SALE");
+    post(QDate(2024, 6, 1), "V0000012", "A000000005", "S", "Sale", "SALE", 'C', 1174, "KUL001");
+    post(QDate(2024, 6, 9), "V0000013", "AAR0000002", "A", "Received", "KUL001", 'C', 200, "CASH");
+    post(QDate(2024, 6, 9), "V0000013", "AAR0000002", "A", "Received", "CASH", 'D', 200, "KUL001");
+    // A customer by the account master's category, in another group.
+    exec("INSERT INTO Head (Acno, AcName, GName, ACType, Dr) VALUES ('K002', 'ASHA', "
+         "'Current Assets', 'c', 50)");
+    // Settled, a supplier in debit, and a credit bill by mobile alone that
+    // was never posted: none of them owes as a customer.
+    exec("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES ('C003', 'BHARAT', "
+         "'Sundry Debtors', 700, 700)");
+    exec("INSERT INTO Head (Acno, AcName, GName, Dr) VALUES ('S009', 'OMKAR MILLS', "
+         "'SUNDRY CREDITORS', 900)");
+    addCustomer("9820022222", "ANIL", 0);
+    addBill("B1", "9820022222", 1500, QVariant());
 
     const ReportGrid g = customerList();
     ASSERT_EQ(g.colCount(), 15);
     QStringList headings;
     for (int c = 1; c <= 14; ++c) headings << g.heading(c);
     EXPECT_EQ(headings.join('|'), "Mobile|Customer|Address1|Address2|Area|City|Opening|Debit|Credit|Balance ||||");
-    EXPECT_EQ(rowsOf(g, 14), QStringList({"9820044444|AMIT|||||0|1234.5|0|1234.5||||",
-                                          "9820011111|SUNIL|5 MG ROAD||||0|1500|600|900||||",
-                                          "|||||||||||||"}));
+    EXPECT_EQ(rowsOf(g, 14), QStringList({"|ASHA|||||50|0|0|50||||",
+                                          "9820011111|KULKARNI|5 MG ROAD||KOTHRUD|PUNE|0|1174|200|974||||",
+                                          "|RAVI TRADERS|||||5000|4720|1000|8720||||",
+                                          "|||||||||||||"}))
+        << "MEHTA & SONS is in credit";
     EXPECT_EQ(g.column(1).width, 2000);
     EXPECT_EQ(g.column(2).width, 4050);
     EXPECT_EQ(g.column(10).width, 1300);
 
-    exec("DELETE FROM CUSTOMER");
+    // Each balance is the party ledger's closing, and every customer account
+    // the party ledger shows owing is listed.
+    QMap<QString, QString> listed;
+    for (int r = 1; r + 1 < g.rowCount(); ++r) listed[g.text(r, 2)] = g.text(r, 10);
+    for (const char* acno : {"KUL001", "K002", "C001", "C002", "C003"}) {
+        SCOPED_TRACE(acno);
+        const double closing = acc::LedgerGridClosing(acc::LedgerGrid(
+            gCompanyConn, QString::fromLatin1(acno), QDate(2000, 1, 1), QDate(2099, 12, 31),
+            acc::LedgerLayout::Party));
+        const QString name = NullText(
+            gCompanyConn.scalar("SELECT AcName FROM Head WHERE Acno = ?", {QString::fromLatin1(acno)}));
+        if (closing > 0.005)
+            EXPECT_EQ(listed.value(name), PlainNumber(closing));
+        else
+            EXPECT_FALSE(listed.contains(name));
+    }
+
+    // Paid up: off the list.
+    post(QDate(2024, 6, 20), "V0000014", "AAR0000003", "A", "Received", "KUL001", 'C', 974, "CASH");
+    EXPECT_EQ(rowsOf(customerList(), 2), QStringList({"|ASHA", "|RAVI TRADERS", "|"}));
+    exec("DELETE FROM Head WHERE AcName IN ('ASHA', 'RAVI TRADERS')");
     EXPECT_EQ(customerList().rowCount(), 2) << "the headings and the spare row";
 }
 
 TEST_F(OutstandingTest, StatementsDoNotGrowWithAccountsOrCustomers) {
     const auto debtors = [] { groupList("D", QDate(2024, 4, 1), QDate(2025, 3, 31)); };
     const auto customers = [] { customerList(); };
-    for (int i = 0; i < 3; ++i) {
-        addCustomer(QStringLiteral("98000%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("C%1").arg(i), 0);
-        addBill(QStringLiteral("B%1").arg(i), QStringLiteral("98000%1").arg(i, 5, 10, QLatin1Char('0')), 100, 0);
-    }
     const int fewDebtors = statementsOf(debtors), fewCustomers = statementsOf(customers);
-    ASSERT_EQ(customerList().rowCount(), 5);
+    ASSERT_EQ(customerList().rowCount(), 3);
 
     exec("INSERT INTO Head (Acno, AcName, GName, Dr) VALUES ('X000', 'X DEBTOR', 'Sundry Debtors', 10)");
     for (int i = 1; i < 298; ++i)
@@ -208,7 +240,7 @@ TEST_F(OutstandingTest, StatementsDoNotGrowWithAccountsOrCustomers) {
     EXPECT_EQ(statementsOf(debtors), fewDebtors);
     EXPECT_EQ(statementsOf(customers), fewCustomers);
     EXPECT_EQ(groupList("D", QDate(2024, 4, 1), QDate(2025, 3, 31)).rowCount(), 1 + 300 + 3);
-    EXPECT_EQ(customerList().rowCount(), 1 + 3 + 2980 + 1);
+    EXPECT_EQ(customerList().rowCount(), 1 + 1 + 298 + 1);
 }
 
 }  // namespace

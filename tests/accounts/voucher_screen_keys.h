@@ -4,6 +4,7 @@
 // by bill, and the stored rows and listed cells as text.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>

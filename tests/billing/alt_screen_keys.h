@@ -1,6 +1,7 @@
 #pragma once
 // Keying a line on the alternate billing screen as the counter does.
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include "billing/frmSale1.h"
