@@ -52,7 +52,11 @@ std::optional<qint64> ParseWholeEntry(const QString& text, bool allowNegative) {
 
 std::optional<QDate> ParseDateEntry(const QString& text, bool noFuture, const QDate& today) {
     static const QRegularExpression re(QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})$"));
-    const auto m = re.match(text.trimmed());
+    // Digits only, as typed on the number pad: ddMMyyyy or ddMMyy.
+    static const QRegularExpression digits(QStringLiteral("^(\\d{2})()(\\d{2})(\\d{4}|\\d{2})$"));
+    const QString t = text.trimmed();
+    auto m = re.match(t);
+    if (!m.hasMatch()) m = digits.match(t);
     if (!m.hasMatch()) return std::nullopt;
     const int d = m.captured(1).toInt();
     const int mo = m.captured(3).toInt();

@@ -15,7 +15,8 @@ std::optional<qint64> ParseWholeEntry(const QString& text, bool allowNegative = 
 // The largest magnitude an amount column holds without losing paise.
 inline constexpr double kMaxAmount = 1e13;
 
-// A date as typed: dd/MM/yyyy, also d/M/yy, d-M-yyyy, d.M.yyyy. A two-digit
+// A date as typed: dd/MM/yyyy, also d/M/yy, d-M-yyyy, d.M.yyyy, and digits
+// only as ddMMyyyy or ddMMyy ("15122026", "151226"). A two-digit
 // year is 20yy; in a box that takes no future date (a birth date) it is 19yy
 // when 20yy would be after today. Nothing for any other text or a day that
 // does not exist.

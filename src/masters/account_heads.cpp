@@ -65,6 +65,29 @@ const QStringList& CustomerTypeList() {
     return l;
 }
 
+namespace {
+// The two-digit code of a state entry or GSTIN; empty when it has none.
+QString gstStateCode(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() < 2 || !t[0].isDigit() || !t[1].isDigit()) return {};
+    return t.left(2);
+}
+}  // namespace
+
+QString GstStateOfGstin(const QString& gstin) {
+    const QString code = gstStateCode(gstin);
+    if (code.isEmpty()) return {};
+    for (const QString& s : GstStateList())
+        if (s.startsWith(code + QLatin1Char('-'))) return s;
+    return {};
+}
+
+QString CustomerTypeForState(const QString& state, const QString& ownState) {
+    const QString a = gstStateCode(state), b = gstStateCode(ownState);
+    if (a.isEmpty() || b.isEmpty()) return {};
+    return CustomerTypeList().at(a == b ? 0 : 1);
+}
+
 const QStringList& RegistrationTypeList() {
     static const QStringList l = {QStringLiteral("Regular"), QStringLiteral("Composition"),
                                   QStringLiteral("Consumer")};

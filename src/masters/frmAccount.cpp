@@ -54,6 +54,7 @@ frmAccount::frmAccount(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(txtFilter, &QLineEdit::textChanged, this, &frmAccount::RefreshAccountList);
     connect(txtGroup, &QComboBox::activated, this, &frmAccount::txtGroup_Click);
     connect(txtACType, &QComboBox::activated, this, &frmAccount::txtACType_Changed);
+    connect(txtCategory, &QComboBox::activated, this, &frmAccount::txtCategory_Picked);
 
     entryBoxes_ = {txtGroup,  txtName,       txtAdd1,   txtAdd2,     txtAdd3,    txtPIN,
                    txtArea,   txtPHNo,       txtMobile, txtEmail,    txtDOb,     txtDOA,
@@ -215,6 +216,7 @@ void frmAccount::load() {
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, QStringLiteral("Error : ") + e.text());
     }
+    resetPartyChoices();
     entry_->reset();
 }
 
@@ -249,9 +251,31 @@ void frmAccount::ClearAccountBoxes() {
     proposedCode_.clear();
     loadedCode_.clear();
     checkedName_.clear();
+    // The next party starts afresh, not with the last one's state and category.
+    resetPartyChoices();
+}
+
+void frmAccount::resetPartyChoices() {
+    const QString own = GstStateOfGstin(gCompanyVatNo);
+    txtCategory->setCurrentIndex(own.isEmpty() ? -1 : txtCategory->findText(own));
+    txtCustType->setCurrentIndex(0);
+    txtRegistationtype->setCurrentIndex(0);
+    chkBlocked->setChecked(false);
+    OpCredit->setChecked(true);
+}
+
+void frmAccount::txtCategory_Picked() {
+    const QString type =
+        CustomerTypeForState(txtCategory->currentText(), GstStateOfGstin(gCompanyVatNo));
+    if (!type.isEmpty()) txtCustType->setCurrentText(type);
 }
 
 void frmAccount::cmdNew_Click() {
+    // An account shown from the list (not changed) gives way to an empty entry.
+    if (mode_ == QLatin1String("EDIT") && !entry_->dirty()) {
+        ClearAccountBoxes();
+        entry_->reset();
+    }
     mode_ = QStringLiteral("NEW");
     loadedCode_.clear();
     checkedName_.clear();
@@ -388,7 +412,12 @@ void frmAccount::LoadSelectedAccount() {
             txtCode->setText(a->code);
             txtAdd1->setText(a->add1);
             txtAdd2->setText(a->add2);
-            txtGroup->setEditText(a->group);
+            // The group as the list's entry where it has one: leaving the box
+            // then picks nothing, so an account only looked at is not "typed".
+            if (const int at = txtGroup->findText(a->group); at >= 0)
+                txtGroup->setCurrentIndex(at);
+            else
+                txtGroup->setEditText(a->group);
             txtOpBalDr->setNumber(a->opDr);
             txtOpBalCr->setNumber(a->opCr);
             txtPHNo->setText(a->phone);

@@ -86,6 +86,10 @@ private:
     void txtGroup_Click();
     // A key typed while no entry is open starts a new account.
     void startEntryOnKey();
+    // A new party's choices: the company's own state and "Local", the first
+    // registration type, not blocked, on credit.
+    void resetPartyChoices();
+    void txtCategory_Picked();
     // Escape: asks before emptying what was typed; closes when nothing was.
     void cancelOrClose();
 

@@ -107,7 +107,7 @@ void frmpurreturn::build() {
     txtCustomerType = named(new QLabel(QStringLiteral("Local")), "txtCustomerType");
     txtCustomerType->hide();
     txtRefNo = named(new QLineEdit, "txtRefNo");
-    aRefDate = new DateBox(this, "aRefDate", QStringLiteral("Date"));
+    aRefDate = new DateBox(this, "aRefDate", QStringLiteral("Ref. Date"));
     txtDiscRate = new NumberBox(this, "txtDiscRate");
     optCredit = named(new QRadioButton(QStringLiteral("Credit")), "optCredit");
     optCash = named(new QRadioButton(QStringLiteral("Cash")), "optCash");
@@ -863,6 +863,8 @@ void frmpurreturn::newOrSave() {
         aVdate->setFocus();
         return;
     }
+    // A date box the user left unreadable is told, never saved as today.
+    if (!CheckEntryBoxes(this)) return;
     const auto r = SaveReturn(gCompanyConn, gMainConn, params_, header(), gComputerName,
                               gUserName);
     if (const auto* x = std::get_if<purr::Refusal>(&r)) {

@@ -135,8 +135,7 @@ void frmSaleReturn::build() {
     connect(OpCash, &QRadioButton::clicked, this,
             [this] { txtAcNo->setText(QStringLiteral("CASH")); });
     txtRefNo = NamedEdit(this, "txtRefNo", this);
-    txtRefDate = NamedEdit(this, "txtRefDate");
-    txtRefDate->setInputMask(QStringLiteral("99/99/9999"));
+    txtRefDate = new DateBox(this, "txtRefDate", QStringLiteral("Ref. Date"));
 
     Pt1 = new QFrame(this);
     Pt1->setObjectName(QStringLiteral("Pt1"));

@@ -38,7 +38,8 @@ public:
 
     QLineEdit* txtDateTime = nullptr;
     QTimer* Timer1 = nullptr;
-    QLineEdit *txtRefNo = nullptr, *txtRefDate = nullptr;  // the sale returned
+    QLineEdit* txtRefNo = nullptr;  // the sale returned
+    DateBox* txtRefDate = nullptr;
     QPushButton* Command6 = nullptr;
     QListWidget* ListofItem = nullptr;
     NumberBox* txtDiscAmt = nullptr;

@@ -74,6 +74,12 @@ const std::vector<SeedRows>& seedsOf(Store store) {
     return store == Store::Company ? company : none;
 }
 
+const std::vector<SeedRows>& newDatabaseSeedsOf(Store store) {
+    static const std::vector<SeedRows> none;
+    static const std::vector<SeedRows> company = newCompanySeeds();
+    return store == Store::Company ? company : none;
+}
+
 const Table* findTable(Store store, const QString& name) {
     for (const Table& t : tablesOf(store))
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;

@@ -100,6 +100,9 @@ const Table* findTable(Store store, const QString& name);
 const std::vector<Index>& indexesOf(Store store);
 const std::vector<View>& viewsOf(Store store);
 const std::vector<SeedRows>& seedsOf(Store store);
+// Rows a database of the store gets only when it is made (a removed one stays
+// removed), in the same transaction as its tables.
+const std::vector<SeedRows>& newDatabaseSeedsOf(Store store);
 
 // Per-store lists, each defined beside its tables.
 std::vector<Table> mainTables();
@@ -109,6 +112,7 @@ std::vector<Index> companyIndexes();
 std::vector<Index> accountIndexes();  // the ledger's, beside its tables
 std::vector<View> companyViews();
 std::vector<SeedRows> companySeeds();
+std::vector<SeedRows> newCompanySeeds();
 
 // The statements that make an index on an engine, each with the name of the
 // index it makes.

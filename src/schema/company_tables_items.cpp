@@ -308,4 +308,6 @@ std::vector<SeedRows> companySeeds() {
     return out;
 }
 
+std::vector<SeedRows> newCompanySeeds() { return {StandardGstTaxTypeSeeds()}; }
+
 }  // namespace schema

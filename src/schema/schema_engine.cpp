@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <utility>
+#include <vector>
 
 #include "db/dialect.h"
 
@@ -405,7 +407,8 @@ struct StorePlan {
     bool completes() const { return indexes.skipped.isEmpty() && blockedViews.isEmpty(); }
 };
 
-StorePlan planStore(const Db& db, Store store) {
+// made: the database was made for this run (its new-database rows too).
+StorePlan planStore(const Db& db, Store store, bool made = false) {
     StorePlan p;
     const ColumnMap cols = readColumns(db);
     if (keepsLayout(store)) {
@@ -438,6 +441,11 @@ StorePlan planStore(const Db& db, Store store) {
         }
     }
     p.seeds = planSeeds(seedsOf(store), readSeedValues(db, seedsOf(store), &cols, &names));
+    if (made) {
+        const std::vector<SeedRows>& fresh = newDatabaseSeedsOf(store);
+        for (auto& entry : planSeeds(fresh, readSeedValues(db, fresh, &cols, &names)))
+            p.seeds.push_back(std::move(entry));
+    }
     return p;
 }
 
@@ -462,8 +470,13 @@ QByteArray catalogueText(Store store, Engine e) {
     for (const Table& t : tablesOf(store)) out << createTableDdl(t, e);
     for (const Index& ix : indexesOf(store)) out << indexDdl(ix, e);
     for (const View& v : viewsOf(store)) out << viewDdl(v);
-    for (const SeedRows& s : seedsOf(store)) {
-        out << QStringLiteral("seed %1 (%2) unique (%3)")
+    std::vector<std::pair<const char*, const SeedRows*>> seeds;
+    for (const SeedRows& s : seedsOf(store)) seeds.emplace_back("seed", &s);
+    for (const SeedRows& s : newDatabaseSeedsOf(store)) seeds.emplace_back("new seed", &s);
+    for (const auto& [kind, seed] : seeds) {
+        const SeedRows& s = *seed;
+        out << QStringLiteral("%1 %2 (%3) unique (%4)")
+                   .arg(QString::fromLatin1(kind))
                    .arg(s.table, s.columns.join(QLatin1Char(',')),
                         s.uniqueColumns.join(QLatin1Char(',')));
         for (const QVariantList& row : s.rows) {
@@ -608,19 +621,23 @@ EnsureReport EnsureTables(const Db& db, const std::vector<Table>& tables) {
 
 EnsureReport PlanStore(const Db& db, Store store) { return reportOf(planStore(db, store)); }
 
-EnsureReport EnsureStore(const Db& db, Store store) {
+namespace {
+EnsureReport ensureStore(const Db& db, Store store, bool made) {
     {
-        const StorePlan planned = planStore(db, store);
+        const StorePlan planned = planStore(db, store, made);
         const EnsureReport r = reportOf(planned);
         if (!r.changed() && layoutSettled(planned, store, db.engine())) return r;
     }
     UnitOfWork uow(db);
     // Another workstation may have done it meanwhile: look again under the lock.
     uow.lockSeries(kSchemaLock);
-    const EnsureReport r = applyStore(db, store, planStore(db, store));
+    const EnsureReport r = applyStore(db, store, planStore(db, store, made));
     uow.commit();
     return r;
 }
+}  // namespace
+
+EnsureReport EnsureStore(const Db& db, Store store) { return ensureStore(db, store, false); }
 
 EnsureReport EnsureStoreOnOpen(const Db& db, Store store) {
     if (storeSettled(db, store)) return {};
@@ -741,7 +758,8 @@ void CreateCompanyDatabase(const ServerSettings& s, const QString& name) {
             bool current = false;
             onOwnConnection(s, name, [&](const Db& db) {
                 current = storeSettled(db, Store::Company);
-                if (!current) EnsureStore(db, Store::Company);
+                // A template of another catalogue may lack the new-database rows.
+                if (!current) ensureStore(db, Store::Company, true);
             });
             if (!current) keepAsTemplate(s, name, true);
             return;
@@ -759,7 +777,7 @@ void CreateCompanyDatabase(const ServerSettings& s, const QString& name) {
     }
     CreateDatabase(s, name);
     try {
-        onOwnConnection(s, name, [&](const Db& db) { EnsureStore(db, Store::Company); });
+        onOwnConnection(s, name, [&](const Db& db) { ensureStore(db, Store::Company, true); });
     } catch (...) {
         dropMade(s, name);
         throw;

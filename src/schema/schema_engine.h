@@ -98,7 +98,8 @@ void CreateMainTables(const Db& db);
 // that records this program's catalogue).
 void CreateCompanyTables(const Db& db);
 
-// Makes a new company database, complete. On PostgreSQL it is a copy of the
+// Makes a new company database, complete, with its new-database rows (the
+// standard GST types) in the transaction that makes its tables. On PostgreSQL it is a copy of the
 // installation's company template (a finished company database no connection
 // is let into), which a creation that had to make the tables keeps for the
 // next: copying one takes a fraction of making some seventy tables. A copy of

@@ -40,16 +40,48 @@ TEST(EntryValues, WholeNumbersStayInTheColumnRange) {
 
 TEST(EntryValues, DatesInTheUsualTypedForms) {
     const QDate today(2026, 12, 13);
-    EXPECT_EQ(ParseDateEntry("1/4/26", false, today), QDate(2026, 4, 1));
-    EXPECT_EQ(ParseDateEntry("01/04/2026", false, today), QDate(2026, 4, 1));
-    EXPECT_EQ(ParseDateEntry("1-4-2026", false, today), QDate(2026, 4, 1));
-    EXPECT_EQ(ParseDateEntry("29.02.2024", false, today), QDate(2024, 2, 29));
-    // A birth date with a two-digit year is never in the future.
-    EXPECT_EQ(ParseDateEntry("5/6/90", true, today), QDate(1990, 6, 5));
-    EXPECT_EQ(ParseDateEntry("5/6/90", false, today), QDate(2090, 6, 5));
-    EXPECT_EQ(ParseDateEntry("5/6/12", true, today), QDate(2012, 6, 5));
-    for (const char* bad : {"31/02/2026", "abc", "1/4", "2026-04-01", "1/4-2026", "32/1/2026", "1/13/2026", ""})
-        EXPECT_FALSE(ParseDateEntry(QString::fromUtf8(bad), false, today)) << bad;
+    const struct {
+        const char* typed;
+        bool noFuture;
+        QDate date;  // invalid: refused
+    } cases[] = {
+        {"1/4/26", false, QDate(2026, 4, 1)},
+        {"01/04/2026", false, QDate(2026, 4, 1)},
+        {"1-4-2026", false, QDate(2026, 4, 1)},
+        {"29.02.2024", false, QDate(2024, 2, 29)},
+        // Digits only: ddMMyyyy and ddMMyy.
+        {"15122026", false, QDate(2026, 12, 15)},
+        {"151226", false, QDate(2026, 12, 15)},
+        {" 01042026 ", false, QDate(2026, 4, 1)},
+        {"29022024", false, QDate(2024, 2, 29)},
+        // A birth date with a two-digit year is never in the future.
+        {"5/6/90", true, QDate(1990, 6, 5)},
+        {"5/6/90", false, QDate(2090, 6, 5)},
+        {"5/6/12", true, QDate(2012, 6, 5)},
+        {"050690", true, QDate(1990, 6, 5)},
+        {"31/02/2026", false, {}},
+        {"abc", false, {}},
+        {"1/4", false, {}},
+        {"2026-04-01", false, {}},
+        {"1/4-2026", false, {}},
+        {"32/1/2026", false, {}},
+        {"1/13/2026", false, {}},
+        {"", false, {}},
+        {"31022026", false, {}},
+        {"15132026", false, {}},
+        {"1512026", false, {}},
+        {"1512202", false, {}},
+        {"151220260", false, {}},
+        {"15122O26", false, {}},
+        {"1412", false, {}},
+    };
+    for (const auto& c : cases) {
+        const auto got = ParseDateEntry(QString::fromUtf8(c.typed), c.noFuture, today);
+        if (c.date.isValid())
+            EXPECT_EQ(got, c.date) << c.typed;
+        else
+            EXPECT_FALSE(got) << c.typed;
+    }
 }
 
 TEST(EntryValues, ControlCharactersAreRemoved) {

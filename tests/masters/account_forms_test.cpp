@@ -13,6 +13,7 @@
 
 #include "common/clock.h"
 #include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
 #include "common/nulls.h"
 #include "form_keys.h"
 #include "layout_check.h"
@@ -501,4 +502,102 @@ TEST_F(AccountFormsFixture, AccountFormsFitTheSmallScreen) {
     EXPECT_GE(group.agname->width(), group.agname->fontMetrics().horizontalAdvance(QString(40, u'X')));
     frmheadlist heads;
     EXPECT_EQ(LayoutProblems(&heads), QStringList());
+}
+
+// A new party starts in the company's own state as "Local", whatever the last
+// one saved chose; picking a state by keys sets the category, "Out of State"
+// for another state and "Local" again for the company's own. Escape on a
+// half-typed party asks before it drops anything.
+TEST_F(AccountFormsFixture, ANewPartyStartsAtHomeAndItsStateSetsItsCategory) {
+    using namespace form_keys;
+    struct OwnGstin {
+        QString was = gCompanyVatNo;
+        OwnGstin() { gCompanyVatNo = QStringLiteral("24AAACB1234C1Z5"); }
+        ~OwnGstin() { gCompanyVatNo = was; }
+    } own;
+    EXPECT_EQ(GstStateOfGstin(QStringLiteral("27AAACM0000A1Z1")), "27-Maharashtra");
+    EXPECT_EQ(GstStateOfGstin(QStringLiteral("28AAACM0000A1Z1")), "");  // no entry 28
+    EXPECT_EQ(GstStateOfGstin(QString()), "");
+
+    frmAccount f;
+    SHOW_OR_SKIP(f);
+    auto choices = [&] {
+        return QStringList{f.txtCategory->currentText(), f.txtCustType->currentText(),
+                           f.OpCredit->isChecked() ? "Credit" : "Cash"};
+    };
+    const QStringList home{"24-Gujarat", "Local", "Credit"};
+    EXPECT_EQ(choices(), home);
+
+    into(f.cmdNew);
+    press(Qt::Key_Space);
+    ASSERT_EQ(focus(), f.txtGroup);
+    type(QStringLiteral("Sundry Creditors"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.txtName);
+    type(QStringLiteral("deccan suppliers"));
+    press(Qt::Key_Return);
+    into(f.txtCategory);
+    const struct {
+        Qt::Key key;
+        const char* state;
+        const char* category;
+    } picks[] = {{Qt::Key_Down, "25-Daman & Diu", "Out of State"},
+                 {Qt::Key_Up, "24-Gujarat", "Local"},
+                 {Qt::Key_Down, "25-Daman & Diu", "Out of State"},
+                 {Qt::Key_Down, "26-Dadra & Nagar Haveli", "Out of State"},
+                 {Qt::Key_Down, "27-Maharashtra", "Out of State"}};
+    for (const auto& p : picks) {
+        press(p.key);
+        EXPECT_EQ(f.txtCategory->currentText(), p.state);
+        EXPECT_EQ(f.txtCustType->currentText(), p.category) << p.state;
+    }
+    into(f.OpCash);
+    press(Qt::Key_Space);
+    into(f.cmdAdd);
+    press(Qt::Key_Space);
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    const auto stored = [&](const char* name) {
+        return gCompanyConn
+            .rows(QStringLiteral("SELECT Fax, CType, PaymentType FROM Head WHERE AcName = ?"),
+                  {QString::fromUtf8(name)})
+            .value(0);
+    };
+    EXPECT_EQ(stored("DECCAN SUPPLIERS"),
+              (QVariantList{"27-Maharashtra", "Out of State", "P"}));
+
+    // The next party starts at home again and is saved so when left alone.
+    EXPECT_EQ(choices(), home);
+    into(f.txtGroup);
+    type(QStringLiteral("Sundry Debtors"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("meena stores"));
+    press(Qt::Key_Return);
+    into(f.cmdAdd);
+    press(Qt::Key_Space);
+    EXPECT_EQ(stored("MEENA STORES"), (QVariantList{"24-Gujarat", "Local", "C"}));
+
+    // New after an account shown for editing starts empty and at home.
+    f.Lv1->setCurrentItem(f.Lv1->findItems(QStringLiteral("DEC001"), Qt::MatchExactly).value(0));
+    f.cmdEdit->click();
+    ASSERT_EQ(f.txtName->text(), "DECCAN SUPPLIERS");
+    into(f.cmdNew);  // the cursor leaves the group box: still nothing typed
+    press(Qt::Key_Space);
+    EXPECT_TRUE(f.txtName->text().isEmpty());
+    EXPECT_EQ(choices(), home);
+
+    // Escape on a half-typed party: No keeps it, Yes drops it; nothing is saved.
+    into(f.txtName);
+    type(QStringLiteral("half typed"));
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::No};
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked, QStringList{kCancelOperation});
+    EXPECT_EQ(f.txtName->text(), "half typed");
+    EXPECT_TRUE(f.isVisible());
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked.size(), 2);
+    EXPECT_TRUE(f.txtName->text().isEmpty());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 2);
 }

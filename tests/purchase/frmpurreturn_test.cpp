@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <tuple>
 
+#include "common/dates.h"
 #include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
@@ -211,6 +212,68 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
               0);
     EXPECT_EQ(f.Lv2->topLevelItemCount(), 1);
     EXPECT_TRUE(f.close());
+}
+
+// The supplier's bill date is typed as digits only or in any usual form; a
+// text that is no date is refused in its box and at the save, never stored
+// as another date.
+TEST_F(PurReturnForm, TheRefDateReadsDigitsOnlyAndRefusesWhatIsNoDate) {
+    frmpurreturn f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "aVdate");
+    enter();
+    enter(QStringLiteral("LOCAL TRADERS"));
+    ASSERT_EQ(focusName(), "txtRefNo");
+    enter(QStringLiteral("P00001"));
+    ASSERT_EQ(focusName(), "aRefDate");
+    const QString refused = "Invalid date in Ref. Date: type it as dd/mm/yyyy";
+    const struct {
+        const char* typed;
+        const char* shown;  // empty: refused
+    } cases[] = {{"ABCD", ""},           {"31022026", ""},           {"1512", ""},
+                 {"1/4/26", "01/04/2026"}, {"15122026", "15/12/2026"}, {"151226", "15/12/2026"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        inst.prompts.told.clear();
+        into(f.aRefDate);
+        enter(QString::fromLatin1(c.typed));
+        if (*c.shown) {
+            EXPECT_EQ(inst.prompts.told, QStringList());
+            EXPECT_EQ(f.aRefDate->text(), c.shown);
+            EXPECT_EQ(focusName(), "txtDiscRate");
+        } else {
+            EXPECT_EQ(inst.prompts.told, QStringList{refused});
+            EXPECT_EQ(focusName(), "aRefDate");
+        }
+    }
+
+    into(f.txtICode);
+    enter(QStringLiteral("SOAP01"));
+    enter(QStringLiteral("2"));
+    enter(QStringLiteral("20"));
+    enter();  // discount
+    f.txtTax->setCurrentText(QStringLiteral("GST18"));
+    enter();  // tax
+    enter();  // total
+    ASSERT_EQ(focusName(), "cmdAdd");
+    press(Qt::Key_Return);
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+
+    // Letters left in the box: the save is refused and writes nothing.
+    f.aRefDate->setText(QStringLiteral("ABCD"));
+    inst.prompts.told.clear();
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.told, QStringList{refused});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0);
+    EXPECT_EQ(focusName(), "aRefDate");
+
+    enter(QStringLiteral("15122026"));
+    f.cmdnew->click();
+    EXPECT_EQ(f.lastSavedReturnNo(), "R00001");
+    EXPECT_EQ(DateFromText(NullText(value("SELECT RefDate FROM Purr WHERE Billno = 'R00001'"))),
+              QDate(2026, 12, 15));
 }
 
 TEST_F(PurReturnForm, RefusalsAndDeleteFromTheList) {

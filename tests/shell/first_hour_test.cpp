@@ -1,13 +1,14 @@
 // A shop's first hour in one walk, by keys inside the main window: the first
-// company and user, a tax type, an item, a purchase of it from a supplier
-// made on the spot, and a cash sale bill of it printed on F2; every step is
-// read back from the stored rows.
+// company and user, a tax type of its own, an item taking a standard one, a
+// purchase of it from a supplier made on the spot, and a cash sale bill of it
+// printed on F2; every step is read back from the stored rows.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 #include "billing/frmSale2.h"
 #include "first_run_support.h"
@@ -67,36 +68,39 @@ TEST_F(FirstHour, FromNoDatabaseToAPrintedSaleBillOfAPurchasedItem) {
     ASSERT_NE(main, nullptr);
     main->resize(1366, 768);
 
-    // Master > Create Tax Masters: GST 12 % for sale and for purchase.
+    // Master > Create Tax Masters: the standard GST types are there already
+    // (the item below takes 12 %); the shop adds 3 % for sale and purchase.
     ASSERT_NO_FATAL_FAILURE(runMenuItem(main, Qt::Key_M, "Master", "MASTER_MENU", 7));
     auto* taxes = opened<frmTexMaster>("frmTexMaster");
     ASSERT_TRUE(taxes);
     settle();
+    EXPECT_EQ(taxes->lv1->findItems(QStringLiteral("S12%"), Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(taxes->lv1->findItems(QStringLiteral("P12%"), Qt::MatchExactly).size(), 1);
     ASSERT_EQ(focus(), taxes->cmdNew);
     for (const bool purchase : {false, true}) {
         into(taxes->cmdNew);
         enterOnButton();
         ASSERT_EQ(focus(), taxes->txttaxCode)
             << "New left the cursor on " << focus()->metaObject()->className();
-        type(purchase ? QStringLiteral("P12%") : QStringLiteral("S12%"));
+        type(purchase ? QStringLiteral("P3%") : QStringLiteral("S3%"));
         press(Qt::Key_Return);
-        type(purchase ? QStringLiteral("GST 12 PURCHASE") : QStringLiteral("GST 12 SALE"));
+        type(purchase ? QStringLiteral("GST 3 PURCHASE") : QStringLiteral("GST 3 SALE"));
         if (purchase) {
             into(taxes->txtOptionPurchase);
             press(Qt::Key_Space);
         }
         into(taxes->txtTaxRate);
-        type(QStringLiteral("12"));
+        type(QStringLiteral("3"));
         into(taxes->cmdSave);
         enterOnButton();
         ASSERT_EQ(told(), QString());
     }
     EXPECT_EQ(gCompanyConn
                   .rows(QStringLiteral("SELECT TaxCode, taxtype, taxRate FROM Tax WHERE TaxCode "
-                                       "LIKE '%12%' ORDER BY TaxCode"))
+                                       "LIKE '%3%' ORDER BY TaxCode"))
                   .size(),
               2);
-    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT taxtype FROM Tax WHERE TaxCode = 'P12%'"))
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT taxtype FROM Tax WHERE TaxCode = 'P3%'"))
                   .toString(),
               "Purchase");
     press(Qt::Key_Escape);

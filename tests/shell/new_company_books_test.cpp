@@ -202,9 +202,7 @@ TEST_F(NewCompanyBooks, TheFirstPurchasePostsItsInputGstAndPrints) {
 // on the screen, prints it whole on the printer right after it is reopened
 // from the list of bills.
 TEST_F(NewCompanyBooks, TheFirstSaleBillPostsItsTaxAndPrintsOnF2AfterItIsReopened) {
-    exec(
-        QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, "
-                       "OnInclusive) VALUES ('S5%', 'GST 5', 'Sale', 5, 0, 0, '0')"));
+    // S5% is one of the company's standard GST types.
     exec(
         QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, ICOMM) "
                        "VALUES ('A1', 'BLUE SHIRT', 'S5%', 100, 120, 'PCS', 0)"));
