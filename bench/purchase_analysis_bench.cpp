@@ -154,7 +154,7 @@ std::vector<ReportTiming> RunPurchaseAnalysisBenches(
                 .arg(sent.size()));
         PrintStatementPlans(co, sent, say);
         for (int i = 0; i < repeat; ++i) {
-            t.program.push_back(paTimeMs([&] { grid = RunReportNow(loader, {}, co); }));
+            t.program.push_back(paTimeMs([&] { grid = ReportGrid(); grid = RunReportNow(loader, {}, co); }));
             t.reference.push_back(paTimeMs(reference));
         }
         t.peakMb = memory.peakMb();

@@ -131,7 +131,7 @@ std::optional<double> rbGridTotal(const ReportGrid& g) {
         for (int c = 0; c < g.colCount(); ++c)
             if (g.text(r, c) == QLatin1String("Total "))
                 for (int k = c + 1; k < g.colCount(); ++k)
-                    if (g.cell(r, k).value) return g.cell(r, k).value;
+                    if (g.value(r, k)) return g.value(r, k);
     return std::nullopt;
 }
 
@@ -219,7 +219,7 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
 
     // Alternated, so neither side has the cache to itself.
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(LoadDateWise, criteria, co); }));
+        t.program.push_back(rbTimeMs([&] { grid = ReportGrid(); grid = RunReportNow(LoadDateWise, criteria, co); }));
         t.reference.push_back(rbTimeMs(reference));
     }
     t.peakMb = memory.peakMb();
@@ -275,7 +275,7 @@ ReportTiming rbSalesAnalysisCase(const Db& co, int repeat,
     t.name = name;
     t.referenceWhat = sql.left(90) + QStringLiteral("..., read raw");
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(loader, {}, co); }));
+        t.program.push_back(rbTimeMs([&] { grid = ReportGrid(); grid = RunReportNow(loader, {}, co); }));
         t.reference.push_back(rbTimeMs(reference));
     }
     t.peakMb = memory.peakMb();
@@ -414,7 +414,7 @@ ReportTiming rbRegister(const Db& co, int repeat, const std::function<void(const
             .arg(rawRows)
             .arg(statements));
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(loader, criteria, co); }));
+        t.program.push_back(rbTimeMs([&] { grid = ReportGrid(); grid = RunReportNow(loader, criteria, co); }));
         t.reference.push_back(rbTimeMs(reference));
     }
     t.peakMb = memory.peakMb();
@@ -695,7 +695,7 @@ ReportTiming laBenchRun(const Db& co, int repeat, const std::function<void(const
             .arg(sent.size()));
     PrintStatementPlans(co, sent, say);
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(bc.loader, bc.criteria, co); }));
+        t.program.push_back(rbTimeMs([&] { grid = ReportGrid(); grid = RunReportNow(bc.loader, bc.criteria, co); }));
         t.reference.push_back(rbTimeMs(reference));
     }
     t.peakMb = memory.peakMb();
