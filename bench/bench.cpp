@@ -16,7 +16,9 @@
 // (gst_fixture.cpp), then the ledger benchmarks post those documents and add
 // vouchers (ledger_fixture.cpp).
 // Each path prints the min and median of its runs and its ratio to the
-// reference (median over median). Run it through scripts/bench.sh.
+// reference (median over median); each report also its peak resident memory
+// above what the process held before it (bench/peak_memory.h).
+// Run it through scripts/bench.sh.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -171,8 +173,11 @@ struct Result {
     QString name;
     Stats program, reference;
     QString referenceWhat;
+    double peakMb = -1;  // the report benchmarks' PeakMemory; negative: not measured
     double ratio() const { return reference.median > 0 ? program.median / reference.median : 0; }
 };
+
+QString mb(double v) { return v < 0 ? QStringLiteral("-") : QStringLiteral("%1 MB").arg(v, 0, 'f', 1); }
 
 void printLine(const char* text) {
     std::fputs(text, stdout);
@@ -418,11 +423,12 @@ private:
     void report(const Result& r) {
         results_.push_back(r);
         printLine(QStringLiteral("[%1] %2: min %3, median %4 | reference (%5): min %6, median %7 | "
-                                 "ratio %8x")
+                                 "ratio %8x | peak %9")
                       .arg(QLatin1String(engineName()), r.name, ms(r.program.min),
                            ms(r.program.median), r.referenceWhat, ms(r.reference.min),
                            ms(r.reference.median))
-                      .arg(r.ratio(), 0, 'f', 2));
+                      .arg(r.ratio(), 0, 'f', 2)
+                      .arg(mb(r.peakMb)));
     }
 
     // --- the reports -----------------------------------------------------------
@@ -431,21 +437,21 @@ private:
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunReportBenches(co_, o_.repeat, say))
-            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
     void benchDumpFast() {
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunDumpFastBenches(co_, o_.repeat, say))
-            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
     void benchProfit() {
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunProfitBenches(co_, o_.repeat, say))
-            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
     // --- GST ---------------------------------------------------------------------
@@ -469,7 +475,7 @@ private:
                       .arg(ms(makeMs))
                       .arg(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("checkpoint"), ms(settleMs)));
         for (const ReportTiming& t : RunGstBenches(co_, o_.repeat, say))
-            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
     // The report fixture, made once a run for the benchmarks that read it.
@@ -507,7 +513,7 @@ private:
         const LedgerFixtureCounts c = benchLedgerFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunLedgerBenches(co_, o_.repeat, c, say))
-            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
     // The ledger fixture, made once per run (the closing reads it too).
@@ -1330,7 +1336,7 @@ private:
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t :
              RunCopyBenches(co_, settings(), prefix_ + QStringLiteral("_local"), std::min(o_.repeat, 3), say))
-            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
     // --- backup and compaction --------------------------------------------------------
@@ -1342,7 +1348,7 @@ private:
         QDir().mkpath(folder);
         for (const ReportTiming& t : RunBackupBenches(settings(), sqlTxt(), companyDb(), folder,
                                                       std::min(o_.repeat, 3), say))
-            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
         QDir(folder).removeRecursively();
     }
 
@@ -1354,7 +1360,7 @@ private:
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t :
              RunClosingBenches(co_, settings(), prefix_, std::min(o_.repeat, 3), say))
-            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat});
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
     // --- the table ---------------------------------------------------------------------
@@ -1366,12 +1372,12 @@ private:
                       .arg(batchCount_)
                       .arg(lines_)
                       .arg(o_.scale));
-        printLine("| Path | min | median | reference | ref. min | ref. median | ratio |");
-        printLine("|---|---|---|---|---|---|---|");
+        printLine("| Path | min | median | peak | reference | ref. min | ref. median | ratio |");
+        printLine("|---|---|---|---|---|---|---|---|");
         for (const Result& r : results_)
-            printLine(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7x |")
-                          .arg(r.name, ms(r.program.min), ms(r.program.median), r.referenceWhat,
-                               ms(r.reference.min), ms(r.reference.median))
+            printLine(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8x |")
+                          .arg(r.name, ms(r.program.min), ms(r.program.median), mb(r.peakMb),
+                               r.referenceWhat, ms(r.reference.min), ms(r.reference.median))
                           .arg(r.ratio(), 0, 'f', 2));
     }
 

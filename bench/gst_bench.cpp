@@ -268,7 +268,7 @@ int gbLabelledRow(const ReportGrid& g, int col, const QString& label) {
 double gbRowSum(const ReportGrid& g, int row, const QString& prefix) {
     double sum = 0;
     for (int c = 0; c < g.colCount(); ++c)
-        if (g.text(0, c).startsWith(prefix)) sum += g.cell(row, c).value.value_or(0.0);
+        if (g.text(0, c).startsWith(prefix)) sum += g.value(row, c).value_or(0.0);
     return sum;
 }
 
@@ -297,7 +297,7 @@ GbCase gbHsnSaleList(const Db& co, const QDate& from, const QDate& upto) {
     c.referenceWhat = QStringLiteral("counted sale lines grouped by bill and HSN; raw");
     c.program = [&co, from, upto] {
         const ReportGrid g = RunReportNow(gst::LoadHsnSaleList, gbCriteria(from, upto), co);
-        return GbListed{g.cell(g.rowCount() - 1, 6).value.value_or(0), g.rowCount() - 2};
+        return GbListed{g.value(g.rowCount() - 1, 6).value_or(0), g.rowCount() - 2};
     };
     c.refs.push_back(std::make_shared<GbRaw>(
         co,
@@ -394,7 +394,7 @@ GbCase gbScreenFill(const Db& co, const QDate& from, const QDate& upto) {
     c.referenceWhat = QStringLiteral("counted sale lines with party and HSN by bill number; raw");
     c.program = [&co, from, upto] {
         const ReportGrid g = RunReportNow(gst::LoadGstr1List, gbCriteria(from, upto), co);
-        return GbListed{g.cell(gbLabelledRow(g, 4, QStringLiteral("Total")), 9).value.value_or(0),
+        return GbListed{g.value(gbLabelledRow(g, 4, QStringLiteral("Total")), 9).value_or(0),
                         g.rowCount() - 2};
     };
     c.refs.push_back(std::make_shared<GbRaw>(
@@ -423,7 +423,7 @@ GbCase gbGstr3bSummary(const Db& co, const QDate& from, const QDate& upto) {
                 const ReportGrid g = gst::FillGstr3bSummary(read, from, upto);
                 for (int row : {gst::kGstr3bOutTotalRow, gst::kGstr3bOutOtherRow,
                                 gst::kGstr3bInTotalRow, gst::kGstr3bInOtherRow})
-                    out.taxable += g.cell(row, 2).value.value_or(0);
+                    out.taxable += g.value(row, 2).value_or(0);
                 return ReportGrid();
             },
             gbCriteria(from, upto), co);
@@ -516,7 +516,7 @@ GbCase gbMonthlySaleShow(const Db& co, const QDate& yearStart) {
         criteria.from = yearStart;
         const ReportGrid g = RunReportNow(gst::LoadMonthlySaleGST, criteria, co);
         return GbListed{
-            g.cell(gbLabelledRow(g, 1, QStringLiteral("Total :")), 2).value.value_or(0)};
+            g.value(gbLabelledRow(g, 1, QStringLiteral("Total :")), 2).value_or(0)};
     };
     const QString month = dialect::monthOf(co.engine(), QStringLiteral("l.Vdate"));
     c.refs.push_back(std::make_shared<GbRaw>(
@@ -543,7 +543,7 @@ GbCase gbMonthHeads(const Db& co, const QDate& yearStart, int month) {
             },
             ReportCriteria(), co);
         return GbListed{
-            g.cell(gbLabelledRow(g, 1, QStringLiteral("Total :")), 2).value.value_or(0)};
+            g.value(gbLabelledRow(g, 1, QStringLiteral("Total :")), 2).value_or(0)};
     };
     c.refs.push_back(std::make_shared<GbRaw>(
         co,
@@ -571,7 +571,7 @@ GbCase gbMonthCodeLines(const Db& co, const QDate& yearStart, int month, const Q
             },
             ReportCriteria(), co);
         const int total = gbLabelledRow(g, 3, QStringLiteral("Total :"));
-        return GbListed{g.cell(total, 6).value.value_or(0), total - 1};
+        return GbListed{g.value(total, 6).value_or(0), total - 1};
     };
     c.refs.push_back(std::make_shared<GbRaw>(
         co,
@@ -596,7 +596,7 @@ GbCase gbDateRangeLines(const Db& co, const QDate& from, const QDate& upto, cons
             },
             ReportCriteria(), co);
         const int total = gbLabelledRow(g, 3, QStringLiteral("Total :"));
-        return GbListed{g.cell(total, 6).value.value_or(0), total - 1};
+        return GbListed{g.value(total, 6).value_or(0), total - 1};
     };
     const auto has = [](const char* header) {
         return QStringLiteral(
@@ -658,7 +658,7 @@ GbCase gbFinalSummaryShow(const Db& co, const QDate& from, const QDate& upto) {
         const ReportGrid g = RunReportNow(gst::LoadFinalVATReport, gbCriteria(from, upto), co);
         // "Final Total ": (S - L) - (P - R), the four sections checked at once.
         return GbListed{
-            g.cell(gbLabelledRow(g, 1, QStringLiteral("Final Total ")), 2).value.value_or(0)};
+            g.value(gbLabelledRow(g, 1, QStringLiteral("Final Total ")), 2).value_or(0)};
     };
     c.refs = gbFinalSums(co, from, upto);
     c.refTaxable = [](const std::vector<double>& s) { return (s[2] - s[3]) - (s[0] - s[1]); };

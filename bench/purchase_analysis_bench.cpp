@@ -6,6 +6,7 @@
 
 #include "common/nulls.h"
 #include "db/database.h"
+#include "peak_memory.h"
 #include "reports/purchase_analysis.h"
 
 namespace {
@@ -118,6 +119,7 @@ std::vector<ReportTiming> RunPurchaseAnalysisBenches(
 
     std::vector<ReportTiming> out;
     for (const PaCase& k : cases) {
+        const PeakMemory memory;
         ReportTiming t;
         t.name = k.name;
         t.referenceWhat = k.refWhat;
@@ -152,9 +154,10 @@ std::vector<ReportTiming> RunPurchaseAnalysisBenches(
                 .arg(sent.size()));
         PrintStatementPlans(co, sent, say);
         for (int i = 0; i < repeat; ++i) {
-            t.program.push_back(paTimeMs([&] { grid = RunReportNow(loader, {}, co); }));
+            t.program.push_back(paTimeMs([&] { grid = ReportGrid(); grid = RunReportNow(loader, {}, co); }));
             t.reference.push_back(paTimeMs(reference));
         }
+        t.peakMb = memory.peakMb();
         out.push_back(t);
     }
     return out;

@@ -15,6 +15,7 @@
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
 #include "posting/stock_recompute.h"
+#include "peak_memory.h"
 #include "purchase_analysis_bench.h"
 #include "reports/company_wise_sale.h"
 #include "reports/customer_wise_sales.h"
@@ -131,7 +132,7 @@ std::optional<double> rbGridTotal(const ReportGrid& g) {
         for (int c = 0; c < g.colCount(); ++c)
             if (g.text(r, c) == QLatin1String("Total "))
                 for (int k = c + 1; k < g.colCount(); ++k)
-                    if (g.cell(r, k).value) return g.cell(r, k).value;
+                    if (g.value(r, k)) return g.value(r, k);
     return std::nullopt;
 }
 
@@ -148,6 +149,7 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
     criteria.options = {kPrintNillDate};
     const qint64 days = from.daysTo(upto) + 1;
 
+    const PeakMemory memory;
     ReportTiming t;
     t.name = QStringLiteral("date-wise sale, %1 days with nil dates (LoadDateWise)").arg(days);
     t.referenceWhat =
@@ -218,9 +220,10 @@ ReportTiming rbDateWise(const Db& co, int repeat, const std::function<void(const
 
     // Alternated, so neither side has the cache to itself.
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(LoadDateWise, criteria, co); }));
+        t.program.push_back(rbTimeMs([&] { grid = ReportGrid(); grid = RunReportNow(LoadDateWise, criteria, co); }));
         t.reference.push_back(rbTimeMs(reference));
     }
+    t.peakMb = memory.peakMb();
     return t;
 }
 
@@ -231,6 +234,7 @@ ReportTiming rbSalesAnalysisCase(const Db& co, int repeat,
                                  const QString& name,
                                  const std::function<ReportGrid(ReportRead&)>& load,
                                  const QString& sql, const QVariantList& params) {
+    const PeakMemory memory;
     const ReportLoader loader = [&](const ReportCriteria&, ReportRead& read) { return load(read); };
     QList<QPair<QString, QVariantList>> sent;
     Db::setStatementObserver([&](const QString& q, const QVariantList& p) { sent.append({q, p}); });
@@ -272,9 +276,10 @@ ReportTiming rbSalesAnalysisCase(const Db& co, int repeat,
     t.name = name;
     t.referenceWhat = sql.left(90) + QStringLiteral("..., read raw");
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(loader, {}, co); }));
+        t.program.push_back(rbTimeMs([&] { grid = ReportGrid(); grid = RunReportNow(loader, {}, co); }));
         t.reference.push_back(rbTimeMs(reference));
     }
+    t.peakMb = memory.peakMb();
     return t;
 }
 
@@ -380,6 +385,7 @@ ReportTiming rbRegister(const Db& co, int repeat, const std::function<void(const
                         const QString& name, const ReportLoader& loader,
                         const ReportCriteria& criteria, const QString& refSql,
                         const QVariantList& refParams) {
+    const PeakMemory memory;
     ReportTiming t;
     t.name = name;
     t.referenceWhat = QStringLiteral("the same rows by one statement, read raw");
@@ -409,9 +415,10 @@ ReportTiming rbRegister(const Db& co, int repeat, const std::function<void(const
             .arg(rawRows)
             .arg(statements));
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(loader, criteria, co); }));
+        t.program.push_back(rbTimeMs([&] { grid = ReportGrid(); grid = RunReportNow(loader, criteria, co); }));
         t.reference.push_back(rbTimeMs(reference));
     }
+    t.peakMb = memory.peakMb();
     return t;
 }
 
@@ -568,6 +575,7 @@ std::vector<ReportTiming> rbStock(const Db& co, int repeat,
                    {"batch-wise stocks as on day 365 (LoadBatchWiseStocks)", LoadBatchWiseStocks},
                    {"item-wise stocks as on day 365 (LoadItemWiseStocks)", LoadItemWiseStocks}};
     for (const auto& l : loaders) {
+        const PeakMemory memory;
         ReportTiming t;
         t.name = QString::fromLatin1(l.name);
         t.referenceWhat =
@@ -578,6 +586,7 @@ std::vector<ReportTiming> rbStock(const Db& co, int repeat,
             t.program.push_back(rbTimeMs([&] { RunReportNow(l.loader, c, co); }));
             t.reference.push_back(rbTimeMs(reference));
         }
+        t.peakMb = memory.peakMb();
         out.push_back(t);
     }
     say(QStringLiteral("  plan of the hand-written stock statement:"));
@@ -589,6 +598,7 @@ std::vector<ReportTiming> rbStock(const Db& co, int repeat,
                                  "LIMIT 1"))
             .toString();
     {
+        const PeakMemory memory;
         ReportTiming t;
         t.name = QStringLiteral("item ledger of the busiest item %1 as on day 365").arg(busiest);
         t.referenceWhat = QStringLiteral("the item's lines <= day by kind, read raw");
@@ -605,10 +615,12 @@ std::vector<ReportTiming> rbStock(const Db& co, int repeat,
                 rbTimeMs([&] { LoadItemWiseStock(co, busiest, QString(), QString(), o); }));
             t.reference.push_back(rbTimeMs(lines));
         }
+        t.peakMb = memory.peakMb();
         out.push_back(t);
     }
     // Re-Update against the one-statement recompute, each from wrong figures.
     {
+        const PeakMemory memory;
         ReportTiming t;
         t.name = QStringLiteral("Re-Update of every batch and item (ReUpdateStock)");
         t.referenceWhat = QStringLiteral("UpdateAllBatchStock, one statement");
@@ -619,6 +631,7 @@ std::vector<ReportTiming> rbStock(const Db& co, int repeat,
             spoil();
             t.reference.push_back(rbTimeMs([&] { UpdateAllBatchStock(co); }));
         }
+        t.peakMb = memory.peakMb();
         out.push_back(t);
     }
     return out;
@@ -649,6 +662,7 @@ ReportCriteria laBenchPeriod(const QDate& from, const QDate& upto, const QString
 // the loader's statements are counted and their plans told once.
 ReportTiming laBenchRun(const Db& co, int repeat, const std::function<void(const QString&)>& say,
                         const LaBenchCase& bc) {
+    const PeakMemory memory;
     ReportTiming t;
     t.name = bc.name;
     t.referenceWhat = bc.refWhat;
@@ -682,9 +696,10 @@ ReportTiming laBenchRun(const Db& co, int repeat, const std::function<void(const
             .arg(sent.size()));
     PrintStatementPlans(co, sent, say);
     for (int i = 0; i < repeat; ++i) {
-        t.program.push_back(rbTimeMs([&] { grid = RunReportNow(bc.loader, bc.criteria, co); }));
+        t.program.push_back(rbTimeMs([&] { grid = ReportGrid(); grid = RunReportNow(bc.loader, bc.criteria, co); }));
         t.reference.push_back(rbTimeMs(reference));
     }
+    t.peakMb = memory.peakMb();
     return t;
 }
 
@@ -857,6 +872,7 @@ std::vector<ReportTiming> rbMovement(const Db& co, int repeat,
          {SqlDateParam(matrix.from), SqlDateParam(matrix.upto)},
          "lines of the period with item and header grouped by day and category, read raw"}};
     for (const auto& k : cases) {
+        const PeakMemory memory;
         ReportTiming t;
         t.name = QString::fromLatin1(k.name);
         t.referenceWhat = QString::fromLatin1(k.what);
@@ -867,6 +883,7 @@ std::vector<ReportTiming> rbMovement(const Db& co, int repeat,
             t.program.push_back(rbTimeMs([&] { RunReportNow(k.loader, k.criteria, co); }));
             t.reference.push_back(rbTimeMs(reference));
         }
+        t.peakMb = memory.peakMb();
         out.push_back(t);
     }
     return out;
@@ -951,6 +968,7 @@ std::vector<ReportTiming> RunProfitBenches(const Db& co, int repeat,
          range + range + range + range + QVariantList{SqlDateParam(from), SqlDateParam(upto)}},
     };
     for (const auto& c : cases) {
+        const PeakMemory memory;
         ReportTiming t;
         t.name = c.name;
         t.referenceWhat = QStringLiteral("one hand-written grouped statement, read raw");
@@ -961,6 +979,7 @@ std::vector<ReportTiming> RunProfitBenches(const Db& co, int repeat,
             t.program.push_back(rbTimeMs([&] { RunReportNow(c.loader, c.criteria, co); }));
             t.reference.push_back(rbTimeMs(reference));
         }
+        t.peakMb = memory.peakMb();
         out.push_back(t);
     }
     return out;
@@ -1007,6 +1026,7 @@ ReportTiming rbUserReport(const Db& co, int repeat,
             "FROM Sld GROUP BY %1, %2 ORDER BY 1, 2")
             .arg(dialect::yearOf(co.engine(), QStringLiteral("Vdate")),
                  dialect::monthOf(co.engine(), QStringLiteral("Vdate")));
+    const PeakMemory memory;
     ReportTiming t;
     t.name = QStringLiteral("user report: Sld by month (runner)");
     t.referenceWhat = QStringLiteral("the same SELECT on the company connection, read raw");
@@ -1029,6 +1049,7 @@ ReportTiming rbUserReport(const Db& co, int repeat,
         t.program.push_back(rbTimeMs([&] { r = RunGuardedNow(co, sql, {}, 0); }));
         t.reference.push_back(rbTimeMs(reference));
     }
+    t.peakMb = memory.peakMb();
     return t;
 }
 }  // namespace
@@ -1049,6 +1070,7 @@ std::vector<ReportTiming> rbBatchLists(const Db& co, int repeat,
     const Engine e = co.engine();
     auto run = [&](const QString& name, const std::function<void()>& program, const QString& refSql,
                    const QVariantList& refParams, const QString& what) {
+        const PeakMemory memory;
         ReportTiming t;
         t.name = name;
         t.referenceWhat = what;
@@ -1061,6 +1083,7 @@ std::vector<ReportTiming> rbBatchLists(const Db& co, int repeat,
             t.program.push_back(rbTimeMs(program));
             t.reference.push_back(rbTimeMs(reference));
         }
+        t.peakMb = memory.peakMb();
         out.push_back(t);
     };
     // The batch view: the first page and the caption's total.
@@ -1217,6 +1240,7 @@ std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,
                 ReportCriteria(), co);
             WriteDumpFastReport(d);
         };
+        const PeakMemory memory;
         ReportTiming t;
         t.name = QString::fromLatin1(k.name);
         t.referenceWhat = QString::fromLatin1(k.what);
@@ -1243,9 +1267,11 @@ std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,
             t.program.push_back(rbTimeMs(run));
             t.reference.push_back(rbTimeMs(reference));
         }
+        t.peakMb = memory.peakMb();
         out.push_back(t);
     }
     {
+        const PeakMemory memory;
         ReportTiming t;
         t.name = QStringLiteral("order level, All (LoadOrderLevel)");
         t.referenceWhat =
@@ -1262,6 +1288,7 @@ std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,
                 rbTimeMs([&] { RunReportNow(LoadOrderLevel, ReportCriteria(), co); }));
             t.reference.push_back(rbTimeMs(reference));
         }
+        t.peakMb = memory.peakMb();
         out.push_back(t);
     }
     out.push_back(rbUserReport(co, repeat, say));

@@ -16,6 +16,10 @@ struct ReportTiming {
     QString name;
     std::vector<double> program, reference;
     QString referenceWhat;
+    // Resident memory the case took at its peak above its start (PeakMemory),
+    // over its first run and its repeats; negative when not measured. A
+    // repeat lets the grid shown before go first, as a screen's Show does.
+    double peakMb = -1;
 };
 
 // A raw statement on the connection's handle, read forward only.

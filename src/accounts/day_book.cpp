@@ -71,7 +71,7 @@ int writeDayBookHead(ReportGrid& grid, int row, DayBookLayout layout, const QStr
         grid.setText(row, 6, kDayBookOpening + day.toString(QStringLiteral("dd/MM/yyyy")));
         grid.setText(row, 7, MoneyBalanceText(opening));
     }
-    grid.at(row, 0).value = opening;
+    grid.setValue(row, 0, opening);
     return row + 1;
 }
 
@@ -115,7 +115,7 @@ int writeDayBookFoot(ReportGrid& grid, int row, DayBookLayout layout, const DayB
     ++row;
     grid.setText(row, dbl ? 4 : 2, QStringLiteral("Closing Bal:"));
     grid.setText(row, dbl ? 6 : 4, MoneyBalanceText(d.closing()));
-    grid.at(row, 0).value = d.closing();
+    grid.setValue(row, 0, d.closing());
     styleDayBookRow(grid, row, layout, true);
     return row + 1;
 }

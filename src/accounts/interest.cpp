@@ -16,7 +16,7 @@ double setInterestCell(ReportGrid& grid, int row, int col, double interest) {
     const QString text = Money(interest);
     const double shown = text.toDouble();
     grid.setText(row, col, text);
-    grid.at(row, col).value = shown;
+    grid.setValue(row, col, shown);
     return shown;
 }
 
@@ -48,7 +48,7 @@ ReportGrid EmptyInterestGrid() {
 }
 
 double InterestGridOpening(const ReportGrid& grid) {
-    return grid.cell(0, kIntHidden).value.value_or(0);
+    return grid.value(0, kIntHidden).value_or(0);
 }
 
 ReportLoader InterestLoader(const QDate& asOn, double rate, double basis) {
@@ -59,7 +59,7 @@ ReportLoader InterestLoader(const QDate& asOn, double rate, double basis) {
         ReportGrid grid;
         setInterestColumns(grid);
         grid.fontSize = 9;
-        grid.at(0, kIntHidden).value = opening;
+        grid.setValue(0, kIntHidden, opening);
         const QLocale english = QLocale::c();
         const QString dayFormat = QStringLiteral("dd-MMM-yyyy");
 
@@ -118,7 +118,7 @@ ReportLoader InterestLoader(const QDate& asOn, double rate, double basis) {
         grid.setText(balance, kIntCr,
                      Money(std::fabs(net)) + (IsCreditBalance(net) ? QStringLiteral(" CR")
                                                                    : QStringLiteral(" DR")));
-        grid.at(balance, kIntCr).value = net;
+        grid.setValue(balance, kIntCr, net);
         grid.setText(balance, kIntReceivable, QStringLiteral("INTEREST PAYABLE"));
         grid.setNumber(balance, kIntPayable, payable - receivable);
         for (int r : {totals, balance})

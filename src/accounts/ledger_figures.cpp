@@ -144,7 +144,7 @@ ReportGrid LoadLedgerGrid(const ReportCriteria& criteria, ReportRead& read) {
     ReportGrid grid;
     setLedgerGridColumns(grid, layout);
     grid.fontSize = 9;
-    grid.at(0, kLedHidden).value = opening;
+    grid.setValue(0, kLedHidden, opening);
 
     // The opening counts in the totals on its side, so that D - C is the closing.
     double drTotal = IsCreditBalance(opening) ? 0 : std::fabs(opening);
@@ -168,7 +168,7 @@ ReportGrid LoadLedgerGrid(const ReportCriteria& criteria, ReportRead& read) {
             grid.setNumber(row, kLedDr, r.dr);
             grid.setNumber(row, kLedCr, r.cr);
             grid.setText(row, kLedBalance, MoneyBalanceText(balance));
-            grid.at(row, kLedBalance).value = balance;
+            grid.setValue(row, kLedBalance, balance);
             grid.setText(row, kLedNarration, r.narration);
             grid.setText(row, kLedReco, r.reco);
             if (party) {
@@ -189,7 +189,7 @@ ReportGrid LoadLedgerGrid(const ReportCriteria& criteria, ReportRead& read) {
     grid.setNumber(row, kLedDr, std::fabs(drTotal));
     grid.setNumber(row, kLedCr, std::fabs(crTotal));
     grid.setText(row, kLedBalance, MoneyBalanceText(balance));
-    grid.at(row, kLedBalance).value = balance;
+    grid.setValue(row, kLedBalance, balance);
     grid.styleRow(row, kLedVno, kLedReco, true, false, kLedgerClosingBack, party ? 9 : 11);
     grid.setRows(row + 2);
     return grid;
@@ -198,11 +198,11 @@ ReportGrid LoadLedgerGrid(const ReportCriteria& criteria, ReportRead& read) {
 int LedgerGridClosingRow(const ReportGrid& grid) { return grid.spareRow() - 1; }
 
 double LedgerGridOpening(const ReportGrid& grid) {
-    return grid.cell(0, kLedHidden).value.value_or(0);
+    return grid.value(0, kLedHidden).value_or(0);
 }
 
 double LedgerGridClosing(const ReportGrid& grid) {
-    return grid.cell(LedgerGridClosingRow(grid), kLedBalance).value.value_or(0);
+    return grid.value(LedgerGridClosingRow(grid), kLedBalance).value_or(0);
 }
 
 SheetRows LedgerSheet(const ReportGrid& grid, const QString& account, const QString& fromText,

@@ -70,7 +70,7 @@ ReportGrid GroupOutstandingGrid(const QList<OutstandingAccount>& accounts) {
     g.setHeadings({QStringLiteral("A/c No"), QStringLiteral("A/c Name"), QStringLiteral("Opening"),
                    QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Closing")},
                   kOutAcno);
-    for (int c = kOutOpening; c <= kOutClosing; ++c) g.at(0, c).align = CellAlign::Left;
+    for (int c = kOutOpening; c <= kOutClosing; ++c) g.setAlign(0, c, CellAlign::Left);
     g.styleRow(0, kOutAcno, kOutSide, true, false, kOutHeadingBack);
     if (accounts.isEmpty()) return g;
     double opening = 0, dr = 0, cr = 0, closing = 0;

@@ -59,7 +59,7 @@ ReportGrid ProfitAndLossGrid(const StockValues& stock, const TradingFigures& f,
                     f.grossProfit(stock));
     grid.styleRow(kPlGrossProfitRow, kPlRightName, kPlRightName, true, false, std::nullopt, 11);
     grid.styleRow(kPlGrossProfitRow, kPlRightAmount, kPlRightAmount, true, false, std::nullopt, 12);
-    grid.at(kPlGrossProfitRow, kPlRightAmount).fore = kGrossProfitColour;
+    grid.setFore(kPlGrossProfitRow, kPlRightAmount, kGrossProfitColour);
 
     int row = kPlFirstGroupRow;
     int done = 0;

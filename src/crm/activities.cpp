@@ -308,7 +308,7 @@ ReportGrid ConversationHistoryGrid(const Db& db, const QString& mobile) {
              NullText(r[5]), NullText(r[6]), updated.isValid() ? DateDMY(updated) : QString(),
              NullText(r[8]), NullText(r[9])});
         if (NullText(r[9]) == kActivityPending)
-            for (int c = 1; c <= 10; ++c) g.at(row, c).fore = CellColour{255, 0, 0};
+            for (int c = 1; c <= 10; ++c) g.setFore(row, c, CellColour{255, 0, 0});
     }
     return g;
 }

@@ -359,6 +359,25 @@ QList<QVariantList> Db::rows(const QString& sql, const QVariantList& params) con
     });
 }
 
+void Db::eachRow(const QString& sql, const QVariantList& params,
+                 const std::function<void(const QVariantList& row)>& fn) const {
+    runPrepared(sql, params, [&](QSqlQuery& q) {
+        QVariantList r;
+        int width = -1;
+        while (q.next()) {
+            if (width < 0) {
+                width = q.record().count();
+                r.resize(width);
+            }
+            for (int i = 0; i < width; ++i) r[i] = q.value(i);
+            fn(r);
+        }
+        // A result broken off part way (a lost connection) is no whole report.
+        if (q.lastError().isValid()) throw failedOn(name_, errorOf(q.lastError()));
+        return 0;
+    });
+}
+
 QList<QVariantList> Db::rowsUpTo(const QString& sql, const QVariantList& params, int maxRows,
                                  QStringList* columns, bool* more) const {
     return runPrepared(sql, params, [&](QSqlQuery& q) {

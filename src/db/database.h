@@ -83,6 +83,11 @@ public:
     // Every row, each as its column values: the statement is prepared once per
     // connection and reused, and read whole before this returns.
     QList<QVariantList> rows(const QString& sql, const QVariantList& params = {}) const;
+    // The same rows handed to fn one at a time as they are read, none kept
+    // (a report of a year's lines). fn runs no statement on this connection:
+    // PostgreSQL is still sending the rest of the result.
+    void eachRow(const QString& sql, const QVariantList& params,
+                 const std::function<void(const QVariantList& row)>& fn) const;
     // The same reading at most maxRows rows: columns gets the result's column
     // names, more whether further rows were left unread.
     QList<QVariantList> rowsUpTo(const QString& sql, const QVariantList& params, int maxRows,

@@ -174,11 +174,9 @@ ReportGrid CompanyStockGrid(const CompanyStockReport& report, const QStringList&
         const int r = g.appendRow({row.code, row.name, row.category, row.company});
         for (int k = 0; k < 3; ++k)
             if (row.stock[k]) {
-                g.setText(r, 5 + k, PlainNumber(*row.stock[k]));
-                g.at(r, 5 + k).value = *row.stock[k];
+                g.setPlainNumber(r, 5 + k, *row.stock[k]);
             }
-        g.setText(r, 8, PlainNumber(row.total()));
-        g.at(r, 8).value = row.total();
+        g.setPlainNumber(r, 8, row.total());
         g.setText(r, 9, row.from.join(QLatin1Char('-')));
     }
     const int t = g.spareRow();

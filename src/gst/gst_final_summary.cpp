@@ -53,7 +53,7 @@ ReportGrid LoadFinalVATReport(const ReportCriteria& criteria, ReportRead& read) 
     const auto titleRow = [&](const QString& text, const CellColour& back, double size) {
         const int row = g.appendRow({QString(), text, QString()});
         g.styleRow(row, 2, 2, true, false, back, size);
-        g.at(row, 2).align = CellAlign::Centre;
+        g.setAlign(row, 2, CellAlign::Centre);
     };
     const auto figuresRow = [&](const QString& name, const FinalSummaryFigures& f) {
         const int row = g.appendRow({name});

@@ -175,8 +175,8 @@ ReportGrid loadDateWiseRegister(RegisterKind kind, const ReportCriteria& criteri
         if (RoundHalfAway(total, 2) > 0) {
             grid.setText(row, 1, registerDay(d));
             grid.setText(row, totalCol, registerPlain(total));
-            grid.at(row, totalCol).value = total;
-            for (int c = 3; c <= totalCol; ++c) sums[c] += grid.cell(row, c).value.value_or(0.0);
+            grid.setValue(row, totalCol, total);
+            for (int c = 3; c <= totalCol; ++c) sums[c] += grid.value(row, c).value_or(0.0);
             grid.setRows(row + 2);
         } else {
             for (int c = 3; c < totalCol; ++c) grid.setText(row, c, QString());
@@ -188,7 +188,7 @@ ReportGrid loadDateWiseRegister(RegisterKind kind, const ReportCriteria& criteri
     grid.setText(totals, 2, QStringLiteral("Total:"));
     for (int c = 3; c <= totalCol; ++c) {
         grid.setText(totals, c, registerPlain(sums[c]));
-        grid.at(totals, c).value = sums[c];
+        grid.setValue(totals, c, sums[c]);
     }
     grid.styleRow(totals, 3, totalCol, true, false, kRegisterTotalsBack);
     return grid;

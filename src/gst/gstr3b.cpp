@@ -89,9 +89,7 @@ void gstr3bTaxTotal(ReportGrid& g, int row, std::initializer_list<int> cols) {
     double sum = 0;
     for (int c : cols) sum += RoundHalfAway(NullVal(g.text(row, c)), 2);
     sum = RoundHalfAway(sum, 2);
-    ReportCell& cell = g.at(row, 7);
-    cell.text = PlainNumber(sum);
-    cell.value = sum;
+    g.setPlainNumber(row, 7, sum);
 }
 
 void gstr3bCess(ReportGrid& g, int row) { g.setNumber(row, 6, 0, QStringLiteral("#0")); }

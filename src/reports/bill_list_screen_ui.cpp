@@ -43,7 +43,7 @@ void BillListScreen::exportReport() {
     QList<int> numbers;
     for (int c = 1; c <= 7; ++c)
         for (int r = 1; r < grid().rowCount(); ++r)
-            if (grid().cell(r, c).value) {
+            if (grid().value(r, c)) {
                 numbers << c;
                 break;
             }

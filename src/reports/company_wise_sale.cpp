@@ -104,10 +104,7 @@ ReportGrid LoadCompanyWiseLines(CompanyWiseBy by, const ReportCriteria& criteria
     totals.back = kCompanyWiseTotalsBack;
     totals.fontSize = 10;
     const int t = AddTotalsRow(grid, totals);
-    for (int c : {7, 8, 10}) {
-        grid.setText(t, c, QStringLiteral("0.00"));
-        grid.at(t, c).value.reset();
-    }
+    for (int c : {7, 8, 10}) grid.setText(t, c, QStringLiteral("0.00"));
     return grid;
 }
 

@@ -21,8 +21,7 @@ void dailyStart(ReportGrid& grid, int cols) {
 
 // A number as the server gives it: its shortest form.
 void dailyPlain(ReportGrid& grid, int row, int col, double v) {
-    grid.setText(row, col, PlainNumber(v));
-    grid.at(row, col).value = v;
+    grid.setPlainNumber(row, col, v);
 }
 
 QString dailyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }

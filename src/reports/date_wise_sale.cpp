@@ -20,7 +20,7 @@ void dateWiseColumns(ReportGrid& grid) {
     grid.column(2).align = CellAlign::Right;
     grid.column(3).width = 600;
     grid.setHeadings({QStringLiteral("Date"), QStringLiteral("Amount")}, 1);
-    grid.at(0, 1).align = CellAlign::Left;
+    grid.setAlign(0, 1, CellAlign::Left);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ GridSheetSpec RegisterSheetSpec(const ReportGrid& grid, bool whole, int firstCol
     spec.lastCol = lastCol;
     for (int c = 0; c < grid.colCount(); ++c)
         for (int r = 1; r < grid.rowCount(); ++r)
-            if (grid.cell(r, c).value) {
+            if (grid.value(r, c)) {
                 spec.numberCols << c;
                 break;
             }

@@ -69,8 +69,7 @@ ReportGrid fillBatches(const QList<QVariantList>& rows, ReportRead& read, bool e
         const int row =
             grid.appendRow({NullText(r.value(0)), NullText(r.value(1)), NullText(r.value(2)),
                             NullText(r.value(3)), NullText(r.value(4)), NullText(r.value(5))});
-        grid.setText(row, 7, PlainNumber(qty));
-        grid.at(row, 7).value = qty;
+        grid.setPlainNumber(row, 7, qty);
         grid.setNumber(row, 8, qty * BatchUnitRate(r.value(7), r.value(8), r.value(9)));
         for (int c = 9; c <= 12; ++c) grid.setText(row, c, NullText(r.value(c + 1)));
     }

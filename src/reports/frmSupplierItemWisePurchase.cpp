@@ -289,7 +289,8 @@ void frmSupplierItemWisePurchase::cmdOk_Click() {
         return refuse(from, QStringLiteral("From Date Can't be Greater Than Upto Date !!!"));
 
     const PurchaseAnalysisCriteria c = criteria();
-    const ReportGrid previous = grid();
+    // Only its columns and headings: the rows go while the new grid is written.
+    const ReportGrid previous = GridHeadingsOf(grid());
     const bool total = Check1->isChecked();
     ReportLoader loader;
     switch (mode_) {

@@ -23,8 +23,7 @@ QVariant headWiseAcno(ReportRead& read, const QString& name) {
 }
 
 void headWisePlain(ReportGrid& grid, int row, int col, double v) {
-    grid.setText(row, col, PlainNumber(v));
-    grid.at(row, col).value = v;
+    grid.setPlainNumber(row, col, v);
 }
 
 }  // namespace
@@ -107,8 +106,6 @@ ReportGrid LoadHeadWiseSaleRegister(const ReportCriteria& criteria, ReportRead& 
     }
     sql += lines ? QStringLiteral(" ORDER BY s.Billno, s.id, l.id")
                  : QStringLiteral(" ORDER BY s.Billno, s.id");
-    const QList<QVariantList> rows = read.rows(sql, params);
-
     RegisterDays days;
     QVariant bill;  // the id of the bill being written
     int lineCount = 0;
@@ -125,7 +122,8 @@ ReportGrid LoadHeadWiseSaleRegister(const ReportCriteria& criteria, ReportRead& 
         grid.setRows(row + 2);
     };
     int done = 0;
-    for (const QVariantList& r : rows) {
+    // A year's bills with their lines: each row written as it is read.
+    read.eachRow(sql, params, [&](const QVariantList& r) {
         if (r[19] != bill) {
             closeBill();
             bill = r[19];
@@ -145,8 +143,8 @@ ReportGrid LoadHeadWiseSaleRegister(const ReportCriteria& criteria, ReportRead& 
             grid.setText(row, 19, headWiseText(r[17]));
             grid.setText(row, 20, headWiseText(r[18]));
             for (int c : sumCols)
-                sums[c] += c == 11 ? RoundHalfAway(*grid.cell(row, c).value, 2)
-                                   : *grid.cell(row, c).value;
+                sums[c] += c == 11 ? RoundHalfAway(*grid.value(row, c), 2)
+                                   : *grid.value(row, c);
             if (lines) {
                 const int h = grid.appendRow({QStringLiteral("ICODE"), QStringLiteral("INAME"),
                                               QStringLiteral("QTY"), QStringLiteral("RATE"),
@@ -164,8 +162,8 @@ ReportGrid LoadHeadWiseSaleRegister(const ReportCriteria& criteria, ReportRead& 
             lineQty += r[23].toDouble();
             lineTotal += r[25].toDouble();
         }
-        read.writing(++done, int(rows.size()));
-    }
+        read.writing(++done, 0);
+    });
     closeBill();
     writeTotals();
     return grid;

@@ -27,7 +27,7 @@ const char* const kItemWiseOneItemLines =
     "NetSAmt, Rec_Type, COUNTERNO, ComputerName FROM Sld WHERE ICode = ?) ";
 
 void itemWiseWholeTotal(ReportGrid& grid, int row, int col) {
-    grid.setNumber(row, col, grid.cell(row, col).value.value_or(0), QStringLiteral("#0"));
+    grid.setNumber(row, col, grid.value(row, col).value_or(0), QStringLiteral("#0"));
 }
 
 // The purchase side's grid colour, under the totals row's own.
@@ -35,7 +35,7 @@ void itemWisePurchaseColour(ReportGrid& grid, ItemSide side) {
     if (side != ItemSide::Purchase) return;
     for (int r = 1; r < grid.rowCount(); ++r)
         for (int c = 0; c < grid.colCount(); ++c)
-            if (!grid.cell(r, c).back) grid.at(r, c).back = kItemWisePurchaseBack;
+            if (!grid.style(r, c).back) grid.setBack(r, c, kItemWisePurchaseBack);
 }
 
 }  // namespace
@@ -78,8 +78,7 @@ ReportGrid LoadItemWiseQty(ItemSide side, const QString& filter, ReportRead& rea
     for (const QVariantList& r : rows) {
         const int row = grid.appendRow({r.value(0).toString(), r.value(1).toString(),
                                         r.value(2).toString(), r.value(3).toString()});
-        grid.setText(row, 5, PlainNumber(r.value(4).toDouble()));
-        grid.at(row, 5).value = r.value(4).toDouble();
+        grid.setPlainNumber(row, 5, r.value(4).toDouble());
         read.writing(++done, int(rows.size()));
     }
     TotalsSpec totals;
@@ -143,7 +142,7 @@ ChartPoints ItemMonthlyChart(const ReportGrid& grid) {
     ChartPoints p;
     for (int r = 1; r <= 12; ++r) {
         p.labels << grid.text(r, 1);
-        p.values << grid.cell(r, 2).value.value_or(NullVal(grid.text(r, 2)));
+        p.values << grid.value(r, 2).value_or(NullVal(grid.text(r, 2)));
     }
     return p;
 }

@@ -71,8 +71,7 @@ ReportGrid fillStockAsOnGrid(const ReportCriteria& criteria, ReportRead& read, b
         const double rate = NullVal(r.value(4)), asOn = NullVal(r.value(5)),
                      closing = NullVal(r.value(6));
         auto plain = [&](int col, double v) {
-            grid.setText(row, col, PlainNumber(v));
-            grid.at(row, col).value = v;
+            grid.setPlainNumber(row, col, v);
         };
         plain(qtyCol, asOn);
         plain(qtyCol + 1, closing);

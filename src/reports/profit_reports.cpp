@@ -172,8 +172,8 @@ ReportGrid LoadDateWiseDateTotalSalePROFIT(const ReportCriteria& criteria, Repor
     int done = 0;
     for (const QVariantList& r : rows) {
         const double q = NullVal(r.value(2)), s = NullVal(r.value(3)), p = NullVal(r.value(4));
-        const int row = g.appendRow({NullText(r.value(0)), NullText(r.value(1)), PlainNumber(q)});
-        g.at(row, 3).value = q;
+        const int row = g.appendRow({NullText(r.value(0)), NullText(r.value(1))});
+        g.setPlainNumber(row, 3, q);
         g.setNumber(row, 4, s > 0 && q > 0 ? s / q : 0.0);
         g.setNumber(row, 5, s);
         g.setNumber(row, 6, p > 0 && q > 0 ? p / q : 0.0);
@@ -382,12 +382,12 @@ GridTextLayout ProfitTextLayout(const QString& title) {
 ReportGrid PrintedDays(const ReportGrid& grid) {
     ReportGrid out = grid;
     out.clear(1, grid.colCount());
-    for (int c = 0; c < grid.colCount(); ++c) out.at(0, c) = grid.cell(0, c);
+    for (int c = 0; c < grid.colCount(); ++c) out.setCell(0, c, grid.cell(0, c));
     const int last = grid.rowCount() - 1;
     auto copyRow = [&](int from) {
         const int to = out.rowCount();
         out.setRows(to + 1);
-        for (int c = 0; c < grid.colCount(); ++c) out.at(to, c) = grid.cell(from, c);
+        for (int c = 0; c < grid.colCount(); ++c) out.setCell(to, c, grid.cell(from, c));
     };
     for (int r = 1; r < last; ++r)
         if (NullVal(grid.text(r, 2)) > 0) copyRow(r);

@@ -320,7 +320,7 @@ ReportGrid LoadItemWisePurchase(const PurchaseAnalysisCriteria& criteria, Report
                 grid.setText(r3, 8, PlainNumber(NullVal(b[7])));
                 for (int row : {r, r2, r3}) {
                     styleBold(grid, row, 15, std::nullopt);
-                    for (int c = 0; c <= 15; ++c) grid.at(row, c).fore = kRed;
+                    for (int c = 0; c <= 15; ++c) grid.setFore(row, c, kRed);
                 }
             }
         }

@@ -7,6 +7,7 @@
 // the grid always ends with one spare row, where a totals row goes.
 #include <QDate>
 #include <QList>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,6 +19,8 @@ struct CellColour {
     bool operator==(const CellColour&) const = default;
 };
 
+// A cell as the outputs read it: its text, the number it stands for and its
+// look, made up by ReportGrid::cell() from what the grid stores.
 struct ReportCell {
     QString text;
     // The number a numeric cell stands for (its text is that number formatted).
@@ -30,16 +33,38 @@ struct ReportCell {
     CellAlign align = CellAlign::Default;  // Default: the column's
 };
 
+// A cell's look where it differs from the grid's font and its column.
+struct CellStyle {
+    bool bold = false;
+    bool italic = false;
+    double fontSize = 0;
+    std::optional<CellColour> back;
+    std::optional<CellColour> fore;
+    CellAlign align = CellAlign::Default;
+    bool operator==(const CellStyle&) const = default;
+};
+
 struct ReportColumn {
     int width = 1200;  // twips; 1 or less: hidden
     CellAlign align = CellAlign::Default;
     bool hidden() const { return width <= 1; }
 };
 
+struct ReportGridData;
+
+// A year's report holds hundreds of thousands of rows, so the grid keeps its
+// cells compactly: a number as its value and pattern (its text is formatted
+// when read), a text once however many cells show it, and a look only for
+// the cells given one. Copies share the cells until one of them is written.
 class ReportGrid {
 public:
-    ReportGrid() { setSize(2, 2); }
-    ReportGrid(int rows, int cols) { setSize(rows, cols); }
+    ReportGrid();
+    ReportGrid(int rows, int cols);
+    ReportGrid(const ReportGrid&);
+    ReportGrid(ReportGrid&&) noexcept;
+    ReportGrid& operator=(const ReportGrid&);
+    ReportGrid& operator=(ReportGrid&&) noexcept;
+    ~ReportGrid();
 
     // Clears texts and formats, then sets the size (as a loader starts).
     void clear(int rows = 2, int cols = -1);
@@ -47,16 +72,28 @@ public:
     void setSize(int rows, int cols);
     void setRows(int rows) { setSize(rows, colCount()); }
     void setCols(int cols) { setSize(rowCount(), cols); }
-    int rowCount() const { return int(cells_.size()); }
-    int colCount() const { return cols_; }
+    int rowCount() const;
+    int colCount() const;
 
     // Out-of-range reads give an empty cell; writes grow the grid.
-    const ReportCell& cell(int row, int col) const;
-    ReportCell& at(int row, int col);
-    QString text(int row, int col) const { return cell(row, col).text; }
+    ReportCell cell(int row, int col) const;
+    QString text(int row, int col) const;
+    std::optional<double> value(int row, int col) const;
+    CellStyle style(int row, int col) const;
+    // The text, no number; the look stays.
     void setText(int row, int col, const QString& text);
     // The number formatted by pattern ("#0.00", "#0", …), its value kept.
     void setNumber(int row, int col, double value, const QString& pattern = QStringLiteral("#0.00"));
+    // The number as PlainNumber writes it, its value kept.
+    void setPlainNumber(int row, int col, double value) { setNumber(row, col, value, QString()); }
+    // The number the cell stands for (none: a plain text); its text stays.
+    void setValue(int row, int col, std::optional<double> value);
+    // Text, number and look at once, as read by cell().
+    void setCell(int row, int col, const ReportCell& cell);
+    void setStyle(int row, int col, const CellStyle& style);
+    void setBack(int row, int col, std::optional<CellColour> back);
+    void setFore(int row, int col, std::optional<CellColour> fore);
+    void setAlign(int row, int col, CellAlign align);
 
     // Row 0.
     void setHeadings(const QStringList& headings, int firstCol = 0);
@@ -80,10 +117,12 @@ public:
     bool fontBold = false;
 
 private:
-    QList<QList<ReportCell>> cells_;
-    QList<ReportColumn> columns_;
-    int cols_ = 0;
+    QSharedDataPointer<ReportGridData> d_;
 };
+
+// The headings (row 0), columns and font of grid without its rows: an empty
+// grid as a loader starts it.
+ReportGrid GridHeadingsOf(const ReportGrid& grid);
 
 // How the totals row sums a column.
 enum class TotalRule {

@@ -13,9 +13,9 @@ namespace {
 
 // The cell's own alignment, else its column's, else as the flex grid's
 // general alignment: numbers right, texts left.
-Qt::Alignment reportCellAlignment(const ReportCell& cell, const ReportColumn& column) {
-    CellAlign a = cell.align != CellAlign::Default ? cell.align : column.align;
-    if (a == CellAlign::Default) a = cell.value ? CellAlign::Right : CellAlign::Left;
+Qt::Alignment reportCellAlignment(CellAlign own, bool number, const ReportColumn& column) {
+    CellAlign a = own != CellAlign::Default ? own : column.align;
+    if (a == CellAlign::Default) a = number ? CellAlign::Right : CellAlign::Left;
     switch (a) {
     case CellAlign::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
     case CellAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
@@ -24,27 +24,32 @@ Qt::Alignment reportCellAlignment(const ReportCell& cell, const ReportColumn& co
 }
 
 // Only what the cell sets: the view's font supplies the rest.
-QVariant reportCellFont(const ReportCell& cell) {
-    if (!cell.bold && !cell.italic && cell.fontSize <= 0) return {};
+QVariant reportCellFont(const CellStyle& style) {
+    if (!style.bold && !style.italic && style.fontSize <= 0) return {};
     QFont f;
-    f.setBold(cell.bold);
-    f.setItalic(cell.italic);
-    if (cell.fontSize > 0) f.setPointSizeF(cell.fontSize);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    if (style.fontSize > 0) f.setPointSizeF(style.fontSize);
     return f;
 }
 
+// Each role reads only what it shows: a number's text is formatted here, as
+// the cell is drawn.
 QVariant reportCellRole(const ReportGrid& grid, int row, int col, int role) {
-    const ReportCell& cell = grid.cell(row, col);
     switch (role) {
-    case Qt::DisplayRole: return cell.text;
-    case Qt::FontRole: return reportCellFont(cell);
+    case Qt::DisplayRole: return grid.text(row, col);
+    case Qt::FontRole: return reportCellFont(grid.style(row, col));
     case Qt::BackgroundRole:
-        if (cell.back) return QBrush(QColor(cell.back->r, cell.back->g, cell.back->b));
+        if (const std::optional<CellColour> back = grid.style(row, col).back)
+            return QBrush(QColor(back->r, back->g, back->b));
         return {};
     case Qt::ForegroundRole:
-        if (cell.fore) return QBrush(QColor(cell.fore->r, cell.fore->g, cell.fore->b));
+        if (const std::optional<CellColour> fore = grid.style(row, col).fore)
+            return QBrush(QColor(fore->r, fore->g, fore->b));
         return {};
-    case Qt::TextAlignmentRole: return int(reportCellAlignment(cell, grid.column(col)));
+    case Qt::TextAlignmentRole:
+        return int(reportCellAlignment(grid.style(row, col).align, grid.value(row, col).has_value(),
+                                       grid.column(col)));
     default: return {};
     }
 }
@@ -107,6 +112,10 @@ void ReportGridView::setGrid(ReportGrid grid) {
         setColumnHidden(c, col.hidden());
         if (!col.hidden()) setColumnWidth(c, std::max(col.width / kTwipsPerPixel, 1));
     }
+}
+
+void ReportGridView::releaseRows() {
+    model_->setGrid(GridHeadingsOf(model_->grid()));
 }
 
 int ReportGridView::currentGridRow() const {

@@ -37,6 +37,9 @@ public:
     // and font.
     void setGrid(ReportGrid grid);
     const ReportGrid& grid() const { return model_->grid(); }
+    // Frees the rows, keeping the headings and columns (while a new grid is
+    // being written).
+    void releaseRows();
     ReportGridModel* reportModel() const { return model_; }
     // The grid row of the current cell (0 when none).
     int currentGridRow() const;

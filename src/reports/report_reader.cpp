@@ -11,6 +11,11 @@ QList<QVariantList> ReportRead::rowsUpTo(const QString& sql, const QVariantList&
     return db().rowsUpTo(sql, params, maxRows, columns, more);
 }
 
+void ReportRead::eachRow(const QString& sql, const QVariantList& params,
+                         const std::function<void(const QVariantList& row)>& fn) {
+    db().eachRow(sql, params, fn);
+}
+
 ReportGrid RunReportNow(const ReportLoader& loader, const ReportCriteria& criteria, const Db& db) {
     ReadTransaction snapshot(db);
     DirectReportRead read(db);

@@ -43,7 +43,14 @@ public:
     // names (typed statements, whose columns the program does not know).
     virtual QList<QVariantList> rowsUpTo(const QString& sql, const QVariantList& params,
                                          int maxRows, QStringList* columns, bool* more);
-    // Rows written so far (phase Writing); throws ReportCancelled after a cancel.
+    // The rows of one statement handed to fn as they are read, none kept, so
+    // that a year's lines never sit in memory beside their grid. fn tells
+    // its rows through writing(done, 0) (no total is known) and reads
+    // nothing more until the last row. Throws ReportCancelled after a cancel.
+    virtual void eachRow(const QString& sql, const QVariantList& params,
+                         const std::function<void(const QVariantList& row)>& fn);
+    // Rows written so far (phase Writing), of total (0: not known); throws
+    // ReportCancelled after a cancel.
     virtual void writing(int done, int total) = 0;
     virtual bool cancelled() const = 0;
 };

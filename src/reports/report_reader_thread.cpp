@@ -97,6 +97,8 @@ struct ReportReader::Impl {
     QList<QVariantList> read(const QString& sql, const QVariantList& params);
     QList<QVariantList> read(const QString& sql, const QVariantList& params,
                              const std::function<QList<QVariantList>()>& run);
+    void stream(const QString& sql, const QVariantList& params,
+                const std::function<void(const QVariantList&)>& fn);
     void throwIfCancelled() const {
         if (cancelRequested.load()) throw ReportCancelled();
     }
@@ -113,6 +115,10 @@ struct ReportReader::Impl {
                                      QStringList* columns, bool* more) override {
             return d_.read(sql, params,
                            [&] { return d_.db.rowsUpTo(sql, params, maxRows, columns, more); });
+        }
+        void eachRow(const QString& sql, const QVariantList& params,
+                     const std::function<void(const QVariantList&)>& fn) override {
+            d_.stream(sql, params, fn);
         }
         void writing(int done, int total) override {
             d_.throwIfCancelled();
@@ -268,8 +274,44 @@ QList<QVariantList> ReportReader::Impl::read(const QString&, const QVariantList&
     return rows;
 }
 
+void ReportReader::Impl::stream(const QString& sql, const QVariantList& params,
+                                const std::function<void(const QVariantList&)>& fn) {
+    tell(ReportProgress::Phase::Statement, 0, 0);
+    {
+        QMutexLocker l(&statementMutex);
+        throwIfCancelled();
+        inStatement = true;
+    }
+    // The statement runs until its last row is read: a Cancel meanwhile
+    // still reaches the server.
+    struct Done {
+        Impl& d;
+        ~Done() {
+            QMutexLocker l(&d.statementMutex);
+            d.inStatement = false;
+        }
+    };
+    try {
+        const Done done{*this};
+        bool first = true;
+        db.eachRow(sql, params, [&](const QVariantList& row) {
+            if (first) {
+                first = false;
+                tell(ReportProgress::Phase::Writing, 0, 0);
+            }
+            fn(row);
+        });
+    } catch (const DbError& e) {
+        if (IsCancelled(e)) throw ReportCancelled();
+        throw;
+    }
+    throwIfCancelled();
+}
+
 void ReportReader::Impl::tell(ReportProgress::Phase phase, int done, int total) {
-    const bool due = phase != lastPhase || done >= total || !sinceProgress.isValid() ||
+    // Without a total (rows told as they stream) only the clock paces it.
+    const bool due = phase != lastPhase || (total > 0 && done >= total) ||
+                     !sinceProgress.isValid() ||
                      sinceProgress.elapsed() >= kProgressEveryMs;
     if (!due) return;
     lastPhase = phase;

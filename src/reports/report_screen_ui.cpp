@@ -230,6 +230,7 @@ bool ReportScreen::runLoader(ReportLoader loader, ReportCriteria criteria, int p
     if (running_) return false;
     if (!reader_->start(std::move(loader), std::move(criteria))) return false;
     progressMax_ = progressMax;
+    rowsReleased_ = false;
     PB1->setRange(0, 0);
     setRunning(true);
     return true;
@@ -255,6 +256,17 @@ void ReportScreen::showProgress(const ReportProgress& p) {
     if (!running_) return;
     if (p.phase != ReportProgress::Phase::Writing) {
         PB1->setRange(0, 0);  // busy while the statement runs
+        return;
+    }
+    // The new grid is being written: the old one's rows go now, so the two
+    // are never held whole at once. A run cancelled while its statement
+    // still runs leaves them shown.
+    if (!rowsReleased_) {
+        MSGrid->releaseRows();
+        rowsReleased_ = true;
+    }
+    if (progressMax_ <= 0 && p.total <= 0) {
+        PB1->setRange(0, 0);  // rows told as they stream: no total
         return;
     }
     const int max = progressMax_ > 0 ? progressMax_ : std::max(p.total, 1);

@@ -141,4 +141,5 @@ private:
     QList<QPointer<QWidget>> outputs_;
     int progressMax_ = 0;
     bool running_ = false;
+    bool rowsReleased_ = false;  // the shown rows gave way to the run's
 };

@@ -92,12 +92,10 @@ ReportGrid returnItems(ReturnSide side, const ReportCriteria& criteria, ReportRe
         grid.setNumber(row, 8, r[7].toDouble());
         grid.setNumber(row, 9, r[8].toDouble());
         grid.setNumber(row, 10, r[9].toDouble());
-        grid.setText(row, 11, PlainNumber(r[10].toDouble()));
-        grid.at(row, 11).value = r[10].toDouble();
+        grid.setPlainNumber(row, 11, r[10].toDouble());
         const double net = r[11].toDouble(), rate = r[12].toDouble();
         grid.setNumber(row, 12, net);
-        grid.setText(row, 13, PlainNumber(rate));
-        grid.at(row, 13).value = rate;
+        grid.setPlainNumber(row, 13, rate);
         grid.setNumber(row, 14, net * rate * .01);
         grid.setNumber(row, 15, net + net * rate * .01);
         read.writing(++done, int(rows.size()));

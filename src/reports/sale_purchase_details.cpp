@@ -14,8 +14,7 @@ const CellColour kDetailsRed{255, 100, 100};
 QString detailsText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 void detailsPlain(ReportGrid& grid, int row, int col, double v) {
-    grid.setText(row, col, PlainNumber(v));
-    grid.at(row, col).value = v;
+    grid.setPlainNumber(row, col, v);
 }
 
 // A stored amount; blank when missing.

@@ -34,8 +34,7 @@ ReportGrid fillStockInHand(const QList<QVariantList>& rows, ReportRead& read, in
             grid.appendRow({NullText(r.value(0)), NullText(r.value(1)), NullText(r.value(2)),
                             NullText(r.value(3)), NullText(r.value(4))});
         const double stock = NullVal(r.value(5));
-        grid.setText(row, 6, PlainNumber(stock));
-        grid.at(row, 6).value = stock;
+        grid.setPlainNumber(row, 6, stock);
         grid.setNumber(row, 7, stock * NullVal(r.value(6)));
         grid.setNumber(row, 8, stock * NullVal(r.value(7)));
         read.writing(++done, int(rows.size()));

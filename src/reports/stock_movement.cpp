@@ -138,8 +138,7 @@ void setMovementColumns(ReportGrid& grid, MovementLevel level) {
 }
 
 void movementPlain(ReportGrid& grid, int row, int col, double v) {
-    grid.setText(row, col, PlainNumber(v));
-    grid.at(row, col).value = v;
+    grid.setPlainNumber(row, col, v);
 }
 
 // The quantities of columns 5 to 10, 13 and 16 to 20 of one row.
@@ -154,7 +153,7 @@ void writeMovementQuantities(ReportGrid& grid, int row, const StockMovementItem&
 // "#0.00"; the totals add the figures as shown.
 void movementMoney(ReportGrid& grid, int row, int col, double v) {
     grid.setNumber(row, col, v);
-    grid.at(row, col).value = RoundHalfAway(v, 2);
+    grid.setValue(row, col, RoundHalfAway(v, 2));
 }
 
 void addMovementTotals(ReportGrid& grid) {
@@ -169,7 +168,12 @@ void addMovementTotals(ReportGrid& grid) {
     const bool empty = grid.spareRow() == 1;
     const int row = AddTotalsRow(grid, totals);
     if (empty)
-        for (int c = 1; c < grid.colCount(); ++c) grid.at(row, c).text.clear();
+        for (int c = 1; c < grid.colCount(); ++c) {
+            // The figures stay behind the emptied texts.
+            ReportCell cell = grid.cell(row, c);
+            cell.text.clear();
+            grid.setCell(row, c, cell);
+        }
 }
 
 // The sums of a group's items: quantities, and values at each item's rate
@@ -213,7 +217,7 @@ void writeMovementGroupRow(ReportGrid& grid, const QStringList& texts,
     movementMoney(grid, row, 12, s.value12);
     movementMoney(grid, row, 15, s.value15);
     movementMoney(grid, row, 22, s.value22);
-    for (int c : {10, 11, 12, 15}) grid.at(row, c).back = kMovementGreen;
+    for (int c : {10, 11, 12, 15}) grid.setBack(row, c, kMovementGreen);
 }
 
 QString movementKey(const QString& name) { return name.trimmed().toUpper(); }
@@ -243,7 +247,7 @@ ReportGrid LoadStockDetail(const ReportCriteria& criteria, ReportRead& read) {
         movementMoney(grid, row, 15, it.sale * RoundHalfAway(sr, 2));
         movementMoney(grid, row, 21, pr);
         movementMoney(grid, row, 22, it.closing() * RoundHalfAway(pr, 2));
-        for (int c : {10, 11, 12, 14, 15}) grid.at(row, c).back = kMovementGreen;
+        for (int c : {10, 11, 12, 14, 15}) grid.setBack(row, c, kMovementGreen);
         read.writing(++done, m.allItems);
     }
     addMovementTotals(grid);

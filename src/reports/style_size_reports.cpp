@@ -133,8 +133,7 @@ ReportGrid loadLines(const ReportCriteria& criteria, ReportRead& read, bool sale
               << NullText(r.value(11)) << NullText(r.value(12));
         const int row = grid.appendRow(cells);
         const double qty = NullVal(r.value(13));
-        grid.setText(row, qtyCol, PlainNumber(qty));
-        grid.at(row, qtyCol).value = qty;
+        grid.setPlainNumber(row, qtyCol, qty);
         if (!r.value(14).isNull()) grid.setNumber(row, qtyCol + 1, NullVal(r.value(14)));
         if (!r.value(15).isNull()) grid.setNumber(row, qtyCol + 2, NullVal(r.value(15)));
         grid.setText(row, qtyCol + 3, NullText(r.value(16)));
@@ -201,8 +200,7 @@ ReportGrid LoadStyleSizeStock(const ReportCriteria& criteria, ReportRead& read) 
                             !blank(r.value(3)) ? NullText(r.value(3)) : NullText(r.value(4)),
                             !blank(r.value(5)) ? NullText(r.value(5)) : NullText(r.value(6)),
                             NullText(r.value(7)), NullText(r.value(8)), NullText(r.value(9))});
-        grid.setText(row, 9, PlainNumber(qty));
-        grid.at(row, 9).value = qty;
+        grid.setPlainNumber(row, 9, qty);
         grid.setNumber(row, 10, qty * BatchUnitRate(r.value(11), r.value(12), r.value(13)));
         grid.setText(row, 11, NullText(r.value(14)));
         grid.setText(row, 12, NullText(r.value(15)));

@@ -63,14 +63,13 @@ QString valueSums(Engine e) {
 }
 
 void valuePlain(ReportGrid& grid, int row, int col, double v) {
-    grid.setText(row, col, PlainNumber(v));
-    grid.at(row, col).value = v;
+    grid.setPlainNumber(row, col, v);
 }
 
 // "#0.00"; the totals add the figures as shown.
 void valueMoney(ReportGrid& grid, int row, int col, double v) {
     grid.setNumber(row, col, v);
-    grid.at(row, col).value = RoundHalfAway(v, 2);
+    grid.setValue(row, col, RoundHalfAway(v, 2));
 }
 
 void addValueTotals(ReportGrid& grid, int firstCol, int lastCol) {
@@ -114,12 +113,12 @@ ReportGrid loadValueDays(const ReportCriteria& criteria, ReportRead& read, Value
     QStringList labels{QString(), QString()};
     for (int k = 0; k < groups.size(); ++k) {
         grid.setText(0, 3 + 2 * k, groups[k]);
-        grid.at(0, 3 + 2 * k).back = kValueGroupBack;
+        grid.setBack(0, 3 + 2 * k, kValueGroupBack);
         labels << QStringLiteral("PURCHASE") << QStringLiteral("SALE");
     }
     for (int c = 1; c < cols; ++c) grid.column(c).align = CellAlign::Centre;
     const int labelRow = grid.appendRow(labels);
-    for (int c = 3; c < 3 + 2 * groups.size(); ++c) grid.at(labelRow, c).back = kValueLabelBack;
+    for (int c = 3; c < 3 + 2 * groups.size(); ++c) grid.setBack(labelRow, c, kValueLabelBack);
 
     // Net purchase and net sale per (day, group index), one grouped pass.
     QHash<QPair<QDate, int>, QPair<double, double>> net;

@@ -234,7 +234,9 @@ TEST_F(BalanceSheetForms, BadDatesFailuresAndExports) {
     f->cmdShow->click();
     ASSERT_TRUE(waitUntil([&] { return !f->running() && shownRows(f->grid(), 4) == shown; }));
 
-    // A statement failing on the reader: the reason told, the grid kept.
+    // A statement failing on the reader: the reason told; the rows shown
+    // went once the new grid was being written, the headings stay.
+    const QString headings = f->grid().heading(1) + f->grid().heading(3);
     f->txtUpto->setText("30/04/2024");
     inst.prompts.told.clear();
     Db::setStatementObserver([](const QString& sql, const QVariantList&) {
@@ -244,7 +246,11 @@ TEST_F(BalanceSheetForms, BadDatesFailuresAndExports) {
     ASSERT_TRUE(waitUntil([&] { return !f->running(); }));
     Db::setStatementObserver({});
     EXPECT_EQ(inst.prompts.told, QStringList({"Error :disk gone"}));
-    EXPECT_EQ(shownRows(f->grid(), 4), shown);
+    EXPECT_EQ(shownRows(f->grid(), 4), QStringList({"|||"}));
+    EXPECT_EQ(f->grid().heading(1) + f->grid().heading(3), headings);
+    f->txtUpto->setText("31/03/2025");
+    f->cmdShow->click();
+    ASSERT_TRUE(waitUntil([&] { return !f->running() && shownRows(f->grid(), 4) == shown; }));
 
     // The whole grid to a workbook.
     into(f->cmdExport);

@@ -324,7 +324,9 @@ TEST_F(PlReportForm, AStockThatIsNoNumberIsRefusedAndNothingRuns) {
     EXPECT_EQ(f->grid().rowCount(), 2) << "nothing drawn";
 }
 
-TEST_F(PlReportForm, AFailingStatementTellsWhyAndKeepsTheGrid) {
+// The rows shown went once the new grid was being written (never both
+// grids whole at once); the headings stay.
+TEST_F(PlReportForm, AFailingStatementTellsWhyAndLeavesTheHeadings) {
     frmPLReport* f = openFromMenu();
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
@@ -338,7 +340,7 @@ TEST_F(PlReportForm, AFailingStatementTellsWhyAndKeepsTheGrid) {
     ASSERT_EQ(inst.prompts.told.size(), 1);
     EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :")) << inst.prompts.told[0].toStdString();
     EXPECT_TRUE(inst.prompts.told[0].contains("disk on fire"));
-    EXPECT_EQ(plTexts(f->grid()), kPlYear);
+    EXPECT_EQ(plTexts(f->grid()), QList<QStringList>({kPlYear[0], QStringList(4, QString())}));
 }
 
 TEST_F(PlReportForm, ExportWritesTheWholeGridOrTellsWhy) {

@@ -161,12 +161,16 @@ TEST_F(Gstr3bScreens, SummaryExportWritesTheShownGridOrTellsWhy) {
     EXPECT_EQ(f->grid().text(5, 2), "519995.24") << "the screen stays as it was";
 }
 
-TEST_F(Gstr3bScreens, AFailingStatementTellsWhyAndKeepsTheGrid) {
+// The rows shown went once the new grid was being written (never both
+// grids whole at once); the headings stay.
+TEST_F(Gstr3bScreens, AFailingStatementTellsWhyAndLeavesTheHeadings) {
     frmGSTR3BII* f = summaryFromMenu();
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
     ASSERT_TRUE(enterUntil(f->Command1, {{"txtFrom", "01/04/2024"}, {"txtUpto", "30/04/2024"}}));
     ASSERT_TRUE(showByEnter(*f));
+    ASSERT_EQ(f->grid().text(22, 7), "228");
+    const ReportGrid before = f->grid();
     Db::setStatementObserver([](const QString& sql, const QVariantList&) {
         if (sql.contains(QLatin1String("Purr"))) throw DbError(QStringLiteral("disk on fire"));
     });
@@ -178,7 +182,9 @@ TEST_F(Gstr3bScreens, AFailingStatementTellsWhyAndKeepsTheGrid) {
     ASSERT_EQ(inst.prompts.told.size(), 1);
     EXPECT_TRUE(inst.prompts.told[0].startsWith("Error :")) << inst.prompts.told[0].toStdString();
     EXPECT_TRUE(inst.prompts.told[0].contains("disk on fire"));
-    EXPECT_EQ(f->grid().text(22, 7), "228");
+    EXPECT_EQ(f->grid().rowCount(), 2);
+    EXPECT_EQ(f->grid().text(1, 1), "");
+    for (int c = 0; c < before.colCount(); ++c) EXPECT_EQ(f->grid().heading(c), before.heading(c)) << c;
 }
 
 TEST_F(Gstr3bScreens, MonthGridNothingChosenThenAprilByKeys) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QDeadlineTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 #include <atomic>
 
@@ -64,8 +66,8 @@ ReportGrid screenTestGrid(const QString& first = QStringLiteral("ALPHA")) {
 TEST(ReportGridView, ShowsRowZeroAsHeadingsAndEachCellsFormat) {
     ReportGridView view;
     ReportGrid g = screenTestGrid();
-    g.at(2, 1).fontSize = 14;
-    g.at(1, 1).align = CellAlign::Right;
+    g.styleRow(2, 1, 1, false, false, std::nullopt, 14);
+    g.setAlign(1, 1, CellAlign::Right);
     view.setGrid(g);
     const ReportGridModel* m = view.reportModel();
 
@@ -419,6 +421,50 @@ TEST_F(ReportScreenTest, CancelStopsASlowLoaderKeepsTheGridAndTheNextShowRuns) {
     f.cmdShow->click();
     ASSERT_TRUE(finish(f));
     EXPECT_EQ(f.grid().text(1, 1), "NEXT");
+}
+
+// A reload never holds the old grid beside the new one: the shown rows go
+// once the new grid is being written (its statement has run), the headings
+// stay meanwhile, and the new grid keeps nothing of the old.
+TEST_F(ReportScreenTest, AReloadFreesTheShownRowsWhileTheNewGridIsWritten) {
+    ProbeReportScreen f;
+    f.loader = rowsLoader({QStringLiteral("OLD")});
+    SHOW_OR_SKIP(f);
+    f.cmdShow->click();
+    ASSERT_TRUE(finish(f));
+    ASSERT_EQ(f.grid().rowCount(), 5);
+    ASSERT_TRUE(f.grid().cell(4, 1).italic);
+
+    // The screen's side: the rows gone while the loader still writes.
+    std::atomic<bool> released{false};
+    QObject::connect(f.MSGrid->reportModel(), &QAbstractItemModel::modelReset, &f, [&] {
+        const ReportGrid& g = f.grid();
+        if (f.running() && g.rowCount() == 2 && g.text(1, 1).isEmpty() &&
+            g.heading(1) == QStringLiteral("Name"))
+            released = true;
+    });
+    bool sawRelease = false;
+    f.loader = [&](const ReportCriteria&, ReportRead& read) {
+        read.rows(QStringLiteral("SELECT COUNT(*) FROM Sale"));
+        // Writing: the screen has been told and lets its rows go.
+        const QDeadlineTimer bound(10000);
+        while (!released && !bound.hasExpired()) QThread::yieldCurrentThread();
+        sawRelease = released;
+        ReportGrid g;
+        g.clear(2, 2);
+        g.appendRow({QStringLiteral("NEW")});
+        return g;
+    };
+    f.cmdShow->click();
+    ASSERT_TRUE(finish(f));
+    EXPECT_TRUE(sawRelease);
+    const ReportGrid& g = f.grid();
+    EXPECT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.colCount(), 2);
+    EXPECT_EQ(g.text(1, 1), "NEW");
+    EXPECT_EQ(g.text(0, 1), "");
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c) EXPECT_EQ(g.style(r, c), CellStyle()) << r << "," << c;
 }
 
 TEST_F(ReportScreenTest, AFailingLoaderTellsWhyAndKeepsTheGrid) {
