@@ -1066,6 +1066,31 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
     return totals;
 }
 
+TenderBox SaleBillModel::tenderBox() const {
+    return ProposedTenderBox(
+        IsCardBill(db_, header.payKind, header.acNo),
+        header.payType.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0);
+}
+
+void SaleBillModel::moveTender() {
+    BillHeader& h = header;
+    const double bill = LeadingNumber(h.billAmt);
+    switch (tenderBox()) {
+        case TenderBox::Card:
+            h.cash = 0;
+            h.card = CashRemainder(bill, h.advance, 0, h.credit, h.wallet);
+            break;
+        case TenderBox::Cash:
+            h.card = 0;
+            h.cash = CashRemainder(bill, h.advance, 0, h.credit, h.wallet);
+            break;
+        case TenderBox::Credit:
+            h.cash = h.card = 0;
+            h.credit = CashRemainder(bill, h.advance, 0, 0, h.wallet);
+            break;
+    }
+}
+
 void SaleBillModel::writeHeldTaxes() {
     WriteLineTaxes(db_, LineTaxTable::WorkingLines,
                    keyCondition() + QStringLiteral(" AND REC_TYPE = 'S'"), keyParams(), heldIn_,

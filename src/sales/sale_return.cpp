@@ -14,6 +14,7 @@
 #include "db/app_context.h"
 #include "db/series_locks.h"
 #include "masters/customers.h"
+#include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 #include "sales/sale_order.h"
@@ -233,6 +234,8 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
             }
             // Every line rewritten with the document discount as it stands now.
             const BillTotals t = entry.calcDocumentTaxes().bill;
+            // The return's GST is its lines', to the paisa.
+            const DocumentGst gst = entry.settleDocumentGst();
             out.billAmt = t.billAmt;
             const QVariant vdate = SqlDateParam(date);
             const QVariantList common{vdate,
@@ -240,9 +243,9 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
                                       acc->acName,
                                       t.subTotal,
                                       t.discAmt,
-                                      t.igst,
-                                      t.sgst,
-                                      t.cgst,
+                                      gst.igst,
+                                      gst.sgst,
+                                      gst.cgst,
                                       t.billAmt,
                                       ctx.userName,
                                       in.recAmt,

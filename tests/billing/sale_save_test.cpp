@@ -263,10 +263,13 @@ TEST_F(SaleSave, RoundOffIsStoredInPaise) {
         double rate;
         int roundf;
         const char* stored;
-        double rofsCredit;  // the round-off row of the posting
+        // The round-off row of the posting: the rupee rounding, less what
+        // the halves of the GST gained or lost on their way to the paisa
+        // (99.80 at 5 % has halves of 2.495 each, posted as 2.50).
+        double rofsCredit;
     } cases[] = {
-        {99.8, 1, "0.21", 0.21}, {20.1, 1, "-0.11", -0.11}, {19.05, 1, "0.00", 0},
-        {95.238, 1, "0.00", 0},  {99.8, 0, "0.00", 0},
+        {99.8, 1, "0.21", 0.20}, {20.1, 1, "-0.11", -0.10}, {19.05, 1, "0.00", -0.01},
+        {95.238, 1, "0.00", 0},  {99.8, 0, "0.00", -0.01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " roundf " + std::to_string(c.roundf));
