@@ -1055,8 +1055,6 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
         header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
     bill.roundf = settings.roundf == 1;
     bill.newBill = header.billMode.toUpper() == QLatin1String("NEW");
-    bill.creditParty =
-        header.payType.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
     QList<TaxLineOut> out;
     totals = ComputeBill(StandardSaleTaxRules(), in, bill, &out);
     totalsShown = true;
