@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "db/database.h"
+#include "posting/posting_accounts.h"
 
 namespace acc {
 
@@ -20,8 +21,7 @@ namespace acc {
 // 'Cash-in-Hand') and groups of bank accounts ('BANK' became 'Bank Accounts').
 inline const QStringList kCashBookGroups{QStringLiteral("CASH"), QStringLiteral("CASH IN HAND"),
                                          QStringLiteral("Cash-in-Hand")};
-inline const QStringList kBankGroups{QStringLiteral("Bank Accounts"), QStringLiteral("BANK"),
-                                     QStringLiteral("BANK ACCOUNT")};
+inline const QStringList& kBankGroups = kBankAccountGroups;
 
 // The balance of the account with that code; nothing when no Head row has it.
 std::optional<double> AccountBalance(const Db& db, const QString& acno);

@@ -922,7 +922,7 @@ void AlternateBillModel::calcBillTotals() {
     header.items = PlainNumber(items);
     header.billAmt = PlainNumber(totals.billAmt);
     billRoundOff = totals.roundOff;
-    if (header.entryMode.toUpper() == QLatin1String("NEW")) header.cash = totals.billAmt;
+    if (header.entryMode.toUpper() == QLatin1String("NEW")) proposeTender();
     if (showOffersInReach) showOffersInReach();
 }
 

@@ -306,6 +306,9 @@ public:
     bool tender(const QDate& today);
     // Cash as what the card, voucher, cheque and credit leave of the bill.
     void balanceCash();
+    // A new bill's tender: the whole bill in cash, or on card (cash emptied)
+    // when a bank account is its party (ProposedTenderBox).
+    void proposeTender();
     void discountRsToRate();
     void leaveReceived();
     void showCreditSummary();

@@ -17,6 +17,7 @@
 #include "db/app_context.h"
 #include "db/series_locks.h"
 #include "masters/master_checks.h"
+#include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 #include "printing/report_staging.h"
@@ -373,6 +374,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
 
             WriteSaleLines(db, m, billNo, in.salesman);
             m.writeLineTaxes(billNo);
+            // The bill's GST is its lines', to the paisa.
+            const DocumentGst gst = SettleDocumentGst(db, kSavedSaleLines, {billNo, series});
 
             SaleHeaderRow row;
             row.billNo = billNo;
@@ -384,7 +387,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("Acname"), acName.toString()},
                            {QStringLiteral("Samt"), LeadingNumber(h.subTotal)},
                            {QStringLiteral("Discount"), LeadingNumber(h.discAmt)},
-                           {QStringLiteral("TaxAmt"), LeadingNumber(h.taxAmt)},
+                           {QStringLiteral("TaxAmt"), gst.tax()},
                            {QStringLiteral("Bamt"), bamt},
                            {QStringLiteral("InvUser"), ctx.userName},
                            {QStringLiteral("RecAmt"), h.received},
@@ -425,8 +428,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("CREDITACNO"), GetAcNo(db, acName.toString())},
                            {QStringLiteral("DrAmt"), h.drAmt},
                            {QStringLiteral("DRTYPE"), h.drMode},
-                           {QStringLiteral("SGSTAMT"), LeadingNumber(h.sgst)},
-                           {QStringLiteral("CGSTAMT"), LeadingNumber(h.cgst)}};
+                           {QStringLiteral("SGSTAMT"), gst.sgst},
+                           {QStringLiteral("CGSTAMT"), gst.cgst}};
             WRITESALE_IU(db, row, edit ? QStringLiteral("U") : QStringLiteral("I"));
             // This workstation's vouchers of the bill are saved with it.
             db.exec(QStringLiteral("UPDATE VOUCHERS SET ComputerName = NULL WHERE BILLNO = ? AND "

@@ -228,8 +228,17 @@ bool AlternateBillModel::tender(const QDate& today) {
     if (sale.cell(1, ColICode).trimmed().isEmpty()) return false;
     historyFrom = gFinYearFrom;
     historyUpto = today;
-    if (header.entryMode.trimmed().toUpper() == QLatin1String("NEW")) header.cash = totals.billAmt;
+    if (header.entryMode.trimmed().toUpper() == QLatin1String("NEW")) proposeTender();
     return true;
+}
+
+void AlternateBillModel::proposeTender() {
+    if (ProposedTenderBox(IsCardBill(db_, QString(), header.acNo), false) == TenderBox::Card) {
+        header.card = totals.billAmt;
+        header.cash = 0;
+    } else {
+        header.cash = totals.billAmt;
+    }
 }
 
 void AlternateBillModel::balanceCash() {

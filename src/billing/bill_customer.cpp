@@ -8,6 +8,7 @@
 #include "common/text_format.h"
 #include "db/like.h"
 #include "masters/customers.h"
+#include "posting/posting_accounts.h"
 
 namespace {
 
@@ -149,6 +150,16 @@ std::optional<double> CreditNoteBalance(const Db& db, const QString& number) {
 }
 
 // --- Tender --------------------------------------------------------------------------
+
+bool IsCardBill(const Db& db, const QString& payKind, const QString& acno) {
+    return payKind.trimmed().compare(QLatin1String("CreditCard"), Qt::CaseInsensitive) == 0 ||
+           IsBankAccount(db, acno);
+}
+
+TenderBox ProposedTenderBox(bool cardBill, bool creditParty) {
+    if (cardBill) return TenderBox::Card;
+    return creditParty ? TenderBox::Credit : TenderBox::Cash;
+}
 
 double CashRemainder(double billAmt, double advance, double card, double credit, double wallet) {
     return billAmt - advance - (card + credit + wallet);

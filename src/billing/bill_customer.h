@@ -78,6 +78,15 @@ std::optional<double> CreditNoteBalance(const Db& db, const QString& number);
 
 // --- Tender --------------------------------------------------------------------------
 
+// The boxes a bill's tender proposal can go to.
+enum class TenderBox { Cash, Card, Credit };
+// A card bill: the card payment option chosen ("CreditCard"), or a bank
+// account as its party (the card option's "BANK", or one of a bank group).
+bool IsCardBill(const Db& db, const QString& payKind, const QString& acno);
+// Where a new bill's proposed tender (what is due) goes: to card on a card
+// bill, to credit for a party paying on credit, else to cash.
+TenderBox ProposedTenderBox(bool cardBill, bool creditParty);
+
 // Cash as the remainder: bill - advance - (card + credit + wallet).
 double CashRemainder(double billAmt, double advance, double card, double credit, double wallet);
 // The change to give: received - (bill - advance), in paise; below 0 while

@@ -123,10 +123,7 @@ BillTotals StandardSaleTaxRules::total(const QList<TaxLineIn>& in, const QList<T
     t.billAmt = bill.roundf ? RoundHalfEven(t.unrounded) : t.unrounded;
     // The round-off is what rounded this very amount.
     t.roundOff = bill.roundf ? t.billAmt - t.unrounded : 0;
-    if (bill.newBill) {
-        t.due = RoundHalfAway(t.billAmt - bill.advance, 2);
-        t.dueToCredit = bill.creditParty;
-    }
+    if (bill.newBill) t.due = RoundHalfAway(t.billAmt - bill.advance, 2);
     return t;
 }
 

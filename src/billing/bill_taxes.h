@@ -60,7 +60,6 @@ struct TaxBillIn {
     bool local = true;         // customer type "Local" (either case)
     bool roundf = false;       // Roundf 1
     bool newBill = true;       // BillMode "NEW"
-    bool creditParty = false;  // PaymentType "C"
 };
 
 struct BillTotals {
@@ -70,7 +69,6 @@ struct BillTotals {
     double billAmt = 0;
     double roundOff = 0;  // billAmt - unrounded
     double due = 0;       // billAmt - advance, on a new bill
-    bool dueToCredit = false;
     bool relist = false;  // a line took its tax from a two-slab code
     bool anyTax = false;  // a line had a Tax row (the GST boxes stay empty otherwise)
     double taxAmt = 0;    // every line's tax, MRP-taxed ones included

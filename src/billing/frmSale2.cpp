@@ -1,3 +1,4 @@
+#include "billing/bill_customer.h"
 #include "billing/frmSale2.h"
 
 #include <QAction>
@@ -732,8 +733,18 @@ void frmSale2::CalcBillTaxes(bool tell) {
     txtINCDiscount->setText(Money(t.included));
     txtBamt->setText(Money(t.billAmt));
     // A new bill's proposed tender; a bill without lines proposes nothing.
-    if (model_->header.billMode.toUpper() == QLatin1String("NEW"))
-        (t.dueToCredit ? txtCreditAmt : txtCashAmt)->setText(t.anyLine ? Money(t.due) : QString());
+    if (model_->header.billMode.toUpper() == QLatin1String("NEW")) {
+        NumberBox* box = txtCashAmt;
+        try {
+            const TenderBox to = model_->tenderBox();
+            box = to == TenderBox::Card ? txtCardAmt : to == TenderBox::Credit ? txtCreditAmt
+                                                                               : txtCashAmt;
+        } catch (const AppError& e) {
+            TellError(e.text());
+            return;
+        }
+        box->setText(t.anyLine ? Money(t.due) : QString());
+    }
 }
 
 void frmSale2::chktotal_Click() {

@@ -237,6 +237,8 @@ private:
     bool saveBill();
     void printAfterSave(BillDestination destination);
     void choosePayment(const QString& kind, bool setParty);
+    void moveTender();
+    void followPartyPayment();
     void cashRemainder();
     void leaveMobile();
     void showCustomer(const QString& mobile);

@@ -38,6 +38,7 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "masters/customers.h"
+#include "posting/posting_accounts.h"
 #include "printing/frmViewer.h"
 #include "printing/report_staging.h"
 #include "ui/form_manager_ui.h"
@@ -451,15 +452,44 @@ void frmSale2::clearBillBoxes() {
 
 void frmSale2::choosePayment(const QString& kind, bool setParty) {
     FCard->setVisible(kind == QLatin1String("CreditCard"));
-    if (!setParty) return;
-    if (kind == QLatin1String("Credit")) {
-        txtAcNo->clear();
-        txtAcName->clear();
+    if (setParty) {
+        if (kind == QLatin1String("Credit")) {
+            txtAcNo->clear();
+            txtAcName->clear();
+        } else {
+            txtAcNo->setText(kind == QLatin1String("Cash") ? QStringLiteral("CSALE")
+                                                           : QStringLiteral("BANK"));
+            leaveParty(false);
+        }
+    }
+    moveTender();
+}
+
+void frmSale2::moveTender() {
+    pullBill();
+    try {
+        model_->moveTender();
+    } catch (const AppError& e) {
+        TellError(e.text());
         return;
     }
-    txtAcNo->setText(kind == QLatin1String("Cash") ? QStringLiteral("CSALE")
-                                                   : QStringLiteral("BANK"));
-    leaveParty(false);
+    const BillHeader& h = model_->header;
+    for (const auto& [box, v] : {std::pair{txtCashAmt, h.cash}, std::pair{txtCardAmt, h.card},
+                                 std::pair{txtCreditAmt, h.credit}})
+        box->setText(v == 0 ? QString() : Money(v));
+}
+
+void frmSale2::followPartyPayment() {
+    // A bank account as the party is a card sale, as the card option makes it.
+    if (OpCreditCard->isChecked()) return;
+    try {
+        if (!IsBankAccount(gCompanyConn, txtAcNo->text())) return;
+    } catch (const AppError&) {
+        return;
+    }
+    OpCreditCard->setChecked(true);
+    FCard->setVisible(true);
+    moveTender();
 }
 
 void frmSale2::cashRemainder() {
@@ -654,7 +684,11 @@ bool frmSale2::leaveParty(bool byName) {
     } catch (const AppError&) {
     }
     ShowCreditInfo();
+<<<<<<< HEAD
     return found;
+=======
+    followPartyPayment();
+>>>>>>> b97money
 }
 
 void frmSale2::showPartyList() {

@@ -1070,8 +1070,6 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
         header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
     bill.roundf = settings.roundf == 1;
     bill.newBill = header.billMode.toUpper() == QLatin1String("NEW");
-    bill.creditParty =
-        header.payType.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
     QList<TaxLineOut> out;
     totals = ComputeBill(StandardSaleTaxRules(), in, bill, &out);
     totalsShown = true;
@@ -1079,6 +1077,31 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
     heldOut_ = out;
     if (writeLines) writeHeldTaxes();
     return totals;
+}
+
+TenderBox SaleBillModel::tenderBox() const {
+    return ProposedTenderBox(
+        IsCardBill(db_, header.payKind, header.acNo),
+        header.payType.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0);
+}
+
+void SaleBillModel::moveTender() {
+    BillHeader& h = header;
+    const double bill = LeadingNumber(h.billAmt);
+    switch (tenderBox()) {
+        case TenderBox::Card:
+            h.cash = 0;
+            h.card = CashRemainder(bill, h.advance, 0, h.credit, h.wallet);
+            break;
+        case TenderBox::Cash:
+            h.card = 0;
+            h.cash = CashRemainder(bill, h.advance, 0, h.credit, h.wallet);
+            break;
+        case TenderBox::Credit:
+            h.cash = h.card = 0;
+            h.credit = CashRemainder(bill, h.advance, 0, 0, h.wallet);
+            break;
+    }
 }
 
 void SaleBillModel::writeHeldTaxes() {

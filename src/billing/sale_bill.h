@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
 #include "db/database.h"
 #include "masters/item_list_model.h"
@@ -356,6 +357,15 @@ public:
     // writeHeldTaxes (the save writes them inside its transaction). A bill
     // figure that is refused writes nothing and keeps the last totals.
     BillTotals calcBillTaxes(bool writeLines = true);
+    // The box a new bill's proposed tender goes to: card on a card bill (the
+    // card option, or a bank account as the party), credit for a party that
+    // pays on credit, else cash.
+    TenderBox tenderBox() const;
+    // The bill's payment kind changed (its option or its party): the tender
+    // box takes what the advance, credit and wallet leave of the bill, and
+    // the cash and card boxes that are not it are emptied (credit is kept
+    // unless it is the tender box).
+    void moveTender();
     void writeHeldTaxes();
     void calcReturnTaxes();
 

@@ -14,6 +14,7 @@
 #include "common/view_log.h"
 #include "db/series_locks.h"
 #include "masters/customers.h"
+#include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 
@@ -99,8 +100,21 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     if (h.billAmt != shownAmount) {
         out.totalsChanged = true;
         if (h.billMode.toUpper() == QLatin1String("NEW")) {
-            (t.dueToCredit ? h.credit : h.cash) = RoundHalfAway(t.due, 2);
-            (t.dueToCredit ? h.cash : h.credit) = 0;
+            const double due = RoundHalfAway(t.due, 2);
+            switch (tenderBox()) {
+                case TenderBox::Card:
+                    h.card = due;
+                    h.cash = h.credit = 0;
+                    break;
+                case TenderBox::Credit:
+                    h.credit = due;
+                    h.cash = 0;
+                    break;
+                case TenderBox::Cash:
+                    h.cash = due;
+                    h.credit = 0;
+                    break;
+            }
         }
         return refuse(TenderRefusalText(t.billAmt - h.advance), BillMessage::Critical,
                       SaveFocus::Cash);
@@ -256,6 +270,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                  QVariantList{vdate, acno, h.acName, billNo} + lineParams);
         db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
                  QVariantList{billNo} + lineParams);
+        // The bill's GST is its lines', to the paisa.
+        const DocumentGst gst = SettleDocumentGst(db_, kSavedSaleLines, bill);
 
         // The header.
         const QVariantList common{vdate,
@@ -263,10 +279,10 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   h.acName,
                                   LeadingNumber(h.subTotal),
                                   LeadingNumber(h.discAmt),
-                                  LeadingNumber(h.taxAmt),
-                                  LeadingNumber(h.igst),
-                                  LeadingNumber(h.sgst),
-                                  LeadingNumber(h.cgst),
+                                  gst.tax(),
+                                  gst.igst,
+                                  gst.sgst,
+                                  gst.cgst,
                                   bamt,
                                   ctx.userName,
                                   h.received,

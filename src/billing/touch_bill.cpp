@@ -21,6 +21,7 @@
 #include "db/like.h"
 #include "db/series_locks.h"
 #include "masters/customers.h"
+#include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 
@@ -680,6 +681,8 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                          "UPDATE Sld SET COUNTERNO = 'B', Vdate = ?, Acno = ?, Acname = ? WHERE ") +
                          own,
                      QVariantList{SqlDateParam(date), ac, an} + key);
+            // The bill's GST is its lines', to the paisa.
+            const DocumentGst gst = SettleDocumentGst(db_, kSavedSaleLines, {savedNo, sr});
             const double bamt = t.billAmt;
             db_.exec(
                 QStringLiteral(
@@ -689,15 +692,15 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                     "Roundoff, SMAN, IDiscamt, AddAmt, Drcr, email, CASHAMT, CARDAMT, CHQAMT, "
                     "CREDTAMT, Remark, ChangeNo) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
                     "?, ?, 'Cash', ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, '', 0)"),
-                {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, t.taxAmt, t.sgst,
-                 t.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt, bamt - recAmt,
+                {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, gst.tax(), gst.sgst,
+                 gst.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt, bamt - recAmt,
                  discRate, cardTid1, cardTid2, sr, c.mobile.trimmed(),
                  c.fname + QStringLiteral("-") + c.lname,
                  c.flatNo + QStringLiteral(" ") + c.landmark,
                  c.roadNo + QStringLiteral("-") + c.area, RoundOffText(t.roundOff), c.salesman,
-                 t.included, addCharge, c.email, cash - change(), card1,
-                 // Card 3 reaches the bank with card 2.
-                 card2 + card3});
+                 t.included, addCharge, c.email, cash - change(),
+                 // Every card is a card payment.
+                 card1 + card2 + card3, 0.0});
             PostSaleLedger(db_, uow, *ctx.params, savedNo, warnings);
             UpdateDocumentStock(db_, batches);
             // This workstation's parked counters follow to the next number.

@@ -5,6 +5,7 @@
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "common/document_number.h"
 #include "common/purchase_number.h"
@@ -172,12 +173,15 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
     // The header after its lines, with their totals; the GST split by the
     // vendor's place so the posting carries the tax.
     const VendorPurchaseTotals t = CalcVendorPurchaseTotals(db, out.purBillNo, in.billDiscRate);
-    const VendorGstParts split = vendorGstParts(t.gst, local);
+    // The purchase's GST is its lines', to the paisa.
+    const DocumentGst gst =
+        SettleDocumentGst(db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'P'"),
+                          {out.purBillNo, VendorPurchaseSeries()});
     const QVariantList values{date,        sale,         date,     vendor, vendorName,
-                              t.gross,     t.discount,   t.gst,    t.billAmt,
+                              t.gross,     t.discount,   gst.tax(), t.billAmt,
                               QStringLiteral("Credit"),  in.userName, 0, t.billAmt,
-                              in.lineDisc, t.inclusiveGst, 0,      split.igst,   split.sgst,
-                              split.cgst};
+                              in.lineDisc, t.inclusiveGst, 0,      gst.igst,   gst.sgst,
+                              gst.cgst};
     if (insert)
         db.execCount(QStringLiteral("INSERT INTO Pur (Vdate, PBillno, PDate, Acno, Acname, Samt, "
                                "DiscAmt, TaxAmt, Bamt, Pamt_Type, InvUser, RecAmt, BalAmt, "

@@ -3,13 +3,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
+#include "posting/document_gst.h"
 #include "posting/posting_accounts.h"
 
 int gLedgerSrNo = 0;
@@ -31,10 +34,15 @@ QString lookupOnly(const Db& db, const QString& code) {
 
 // --- Rows of one document ------------------------------------------------------
 
+// The most a document's figures may miss its amount by and still be rounding
+// (the round-off account takes it): the rounding to the rupee and the paise
+// its lines' figures were rounded by, less than a rupee. More is figures that
+// disagree, and the goods row takes it.
+constexpr qint64 kRoundingLimitPaise = 99;
+
+// A row's texts; its side and amount are the signed paise it is held with.
 struct Row {
-    QString bookCode, acno, name, side, contraAcno, contraName, vtype, narration;
-    qint64 amount = 0;  // paise, on the row's side
-    bool closing = false;
+    QString bookCode, acno, name, contraAcno, contraName, vtype, narration;
 };
 
 class DocumentRows {
@@ -44,44 +52,89 @@ public:
     void add(const QString& bookCode, const QString& acno, const QString& name, const QString& side,
              double amount, const QString& contraAcno, const QString& contraName,
              const QString& vtype, const QString& narration) {
-        qint64 p = Paise(amount);
-        if (p == 0) return;
-        QString s = side;
-        if (p < 0) {
-            p = -p;
-            s = s == QLatin1String("D") ? QStringLiteral("C") : QStringLiteral("D");
-        }
-        rows_.push_back(
-            {bookCode, acno, name, s, contraAcno, contraName, vtype, narration, p, false});
+        push(Kind::Plain, bookCode, acno, name, side, amount, contraAcno, contraName, vtype,
+             narration);
     }
-    // The goods row: its amount is set by close() so that the document balances.
+    // The goods row: its amount on its side, plus whatever keeps the
+    // document balanced that no rounding row takes.
+    void addGoods(const QString& bookCode, const QString& acno, const QString& name,
+                  const QString& side, double amount, const QString& contraAcno,
+                  const QString& contraName, const QString& vtype, const QString& narration) {
+        push(Kind::Goods, bookCode, acno, name, side, amount, contraAcno, contraName, vtype,
+             narration);
+    }
+    // A goods row that holds only what keeps the document balanced.
     void addClosing(const QString& bookCode, const QString& acno, const QString& name,
                     const QString& contraAcno, const QString& contraName, const QString& vtype,
                     const QString& narration) {
-        rows_.push_back(
-            {bookCode, acno, name, QString(), contraAcno, contraName, vtype, narration, 0, true});
+        addGoods(bookCode, acno, name, D(), 0, contraAcno, contraName, vtype, narration);
+    }
+    // The round-off row: its amount on its side, plus a difference of the
+    // document's figures that is no more than rounding.
+    void addRounding(const QString& bookCode, const QString& acno, const QString& name,
+                     const QString& side, double amount, const QString& contraAcno,
+                     const QString& contraName, const QString& vtype, const QString& narration) {
+        push(Kind::Rounding, bookCode, acno, name, side, amount, contraAcno, contraName, vtype,
+             narration);
+    }
+    // Whether the round-off row is written (its account is then needed).
+    bool roundingWritten() const {
+        const QList<Signed> rows = settled();
+        return std::any_of(rows.cbegin(), rows.cend(),
+                           [](const Signed& r) { return r.kind == Kind::Rounding && r.paise != 0; });
     }
     void write(const Db& db, const QDate& date, const QString& status, QString& vno, int srno,
-               const QString& billNo) {
-        qint64 balance = 0;  // debits - credits of the other rows
-        for (const Row& r : rows_)
-            if (!r.closing) balance += r.side == QLatin1String("D") ? r.amount : -r.amount;
-        for (Row& r : rows_) {
-            if (r.closing) {
-                if (balance == 0) continue;
-                r.side = balance > 0 ? QStringLiteral("C") : QStringLiteral("D");
-                r.amount = balance > 0 ? balance : -balance;
-            }
-            const double amount = double(r.amount) / 100.0;
-            const bool debit = r.side == QLatin1String("D");
+               const QString& billNo) const {
+        for (const Signed& s : settled()) {
+            if (s.paise == 0) continue;
+            const bool debit = s.paise > 0;
+            const double amount = double(debit ? s.paise : -s.paise) / 100.0;
+            const Row& r = s.row;
             InsertLedgerLine(db, r.bookCode, date, r.acno, debit ? 0.0 : amount,
-                             debit ? amount : 0.0, r.side, r.narration, status, vno, 0,
+                             debit ? amount : 0.0, debit ? D() : C(), r.narration, status, vno, 0,
                              r.contraAcno, r.name, r.contraName, r.vtype, srno, billNo);
         }
     }
 
 private:
-    QList<Row> rows_;
+    enum class Kind { Plain, Goods, Rounding };
+    // A row with its amount signed: debits above 0, credits below.
+    struct Signed {
+        Row row;
+        Kind kind;
+        qint64 paise;
+    };
+    static QString D() { return QStringLiteral("D"); }
+    static QString C() { return QStringLiteral("C"); }
+
+    void push(Kind kind, const QString& bookCode, const QString& acno, const QString& name,
+              const QString& side, double amount, const QString& contraAcno,
+              const QString& contraName, const QString& vtype, const QString& narration) {
+        const qint64 p = Paise(amount);
+        // A plain row of 0.00 is not written; the goods and round-off rows
+        // may still take a difference.
+        if (p == 0 && kind == Kind::Plain) return;
+        rows_.push_back({{bookCode, acno, name, contraAcno, contraName, vtype, narration}, kind,
+                         side == QLatin1String("D") ? p : -p});
+    }
+    // The rows with the difference placed: on the round-off row when there is
+    // one and the difference is rounding, else on the goods row.
+    QList<Signed> settled() const {
+        QList<Signed> out = rows_;
+        qint64 balance = 0;  // debits - credits
+        for (const Signed& s : out) balance += s.paise;
+        if (balance == 0) return out;
+        const auto first = [&](Kind k) {
+            return std::find_if(out.begin(), out.end(), [k](const Signed& s) { return s.kind == k; });
+        };
+        auto target = first(Kind::Rounding);
+        if (target == out.end() || std::llabs(balance) > kRoundingLimitPaise)
+            target = first(Kind::Goods);
+        if (target != out.end()) target->paise -= balance;
+        return out;
+    }
+
+    QList<Signed> rows_;
 };
 
 const QString D = QStringLiteral("D");
@@ -167,6 +220,26 @@ void addSaleTaxRows(const Db& db, UnitOfWork& uow, DocumentRows& rows, const Hea
         rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
                  QString::fromLatin1(t.ac.name), side, amount, party, partyName, vtype, narration);
     }
+}
+
+// The sale round-off row, on `side`, of the amount given (0 when the document
+// has none of its own).
+void addSaleRounding(DocumentRows& rows, const QString& side, double amount, const QString& party,
+                     const QString& partyName, const QString& narration) {
+    rows.addRounding(QStringLiteral("SALE"), QString::fromLatin1(kRoundAc.code),
+                     QString::fromLatin1(kRoundAc.name), side, amount, party, partyName,
+                     QStringLiteral("Sale"), narration);
+}
+
+// The taxable value of a saved bill's own lines (sale lines stamped "B"), and
+// of a sale return's lines.
+double saleLinesTaxable(const Db& db, const Header& h) {
+    return DocumentGstOf(db, kSavedSaleLines, {h.text("Billno"), h.text("SR")}).taxable;
+}
+double returnLinesTaxable(const Db& db, const Header& h) {
+    return DocumentGstOf(db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'L'"),
+                         {h.text("Billno"), h.text("SR")})
+        .taxable;
 }
 
 // Steps 1 and 2, then the rows of each header row of the document (a return
@@ -278,9 +351,9 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     const QString kept = takeRowsAway(db, outer, kSaleStatus, bill);
     const QList<Header> heads = headersOf(
         db,
-        QStringLiteral("SELECT Billno, Vdate, Acno, Acname, Bamt, Samt, Discount, IDISCAMT, IGSTAMT, "
-                       "SGSTAMT, CGSTAMT, SCHARGE, RoundOff, CASHAMT, CARDAMT, CHQAMT, VDISC, AddAmt, "
-                       "DrCr, DRCRNO FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
+        QStringLiteral("SELECT Billno, SR, Vdate, Acno, Acname, Bamt, Samt, Discount, IDISCAMT, "
+                       "IGSTAMT, SGSTAMT, CGSTAMT, SCHARGE, RoundOff, CASHAMT, CARDAMT, CHQAMT, "
+                       "VDISC, AddAmt, DrCr, DRCRNO FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
         bill);
     if (heads.isEmpty()) {
         uow.commit();
@@ -301,7 +374,10 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     const QString V = QStringLiteral("Sale");
     DocumentRows rows;
     rows.add(QStringLiteral("SALE"), party, partyName, D, h.num("Bamt"), sale, saleName, V, narr);
-    rows.addClosing(QStringLiteral("SALE"), sale, saleName, party, partyName, V, narr);
+    // Sales take the taxable value of the bill's lines, as the GST returns
+    // count it.
+    rows.addGoods(QStringLiteral("SALE"), sale, saleName, C, saleLinesTaxable(db, h), party,
+                  partyName, V, narr);
     // The additional charge is sales income of its own.
     rows.add(QStringLiteral("SALE"), sale, saleName, C, h.num("AddAmt"), party, partyName, V, narr);
     // A credit note set off is used up on the party; returns on the bill go
@@ -313,13 +389,10 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
         rows.add(QStringLiteral("SALE"), sale, saleName, D, h.num("DrCr"), party, partyName, V,
                  narr);
     addSaleTaxRows(db, uow, rows, h, C, party, partyName, V, narr);
-    // RoundOff is a text column: the amount that brought the bill to the rupee.
-    const double roundOff = NullVal(h.r.value(QStringLiteral("RoundOff")));
-    if (Paise(roundOff) != 0) {
-        ensureAccount(db, uow, kRoundAc);
-        rows.add(QStringLiteral("SALE"), QString::fromLatin1(kRoundAc.code),
-                 QString::fromLatin1(kRoundAc.name), C, roundOff, party, partyName, V, narr);
-    }
+    // RoundOff is a text column: the amount that brought the bill to the
+    // rupee; what the rounding of the bill's figures left joins it.
+    addSaleRounding(rows, C, NullVal(h.r.value(QStringLiteral("RoundOff"))), party, partyName,
+                    narr);
     // Receipt pairs; a negative amount (a refund) posts the other way round.
     const struct {
         const char* column;
@@ -336,6 +409,7 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
         addSettlement(rows, QString::fromLatin1(r.book), party, partyName, C, h.num(r.column),
                       r.acno, r.name, r.vtype, narr);
     }
+    if (rows.roundingWritten()) ensureAccount(db, uow, kRoundAc);
     rows.write(db, h.date(), kSaleStatus, vno, srno, h.text("Billno"));
     uow.commit();
 }
@@ -363,8 +437,8 @@ void PostSaleOrderAdvance(const Db& db, UnitOfWork& outer, const QString& orderN
 void PostSaleReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& params,
                           const QString& returnNo, Warnings&) {
     const QString select = QStringLiteral(
-        "SELECT Billno, Vdate, Acno, Acname, Bamt, IGSTAMT, SGSTAMT, CGSTAMT, SCHARGE, Pamt_type "
-        "FROM SalR WHERE Billno = ? ORDER BY Vdate, id");
+        "SELECT Billno, SR, Vdate, Acno, Acname, Bamt, IGSTAMT, SGSTAMT, CGSTAMT, SCHARGE, "
+        "Pamt_type FROM SalR WHERE Billno = ? ORDER BY Vdate, id");
     auto rowsOf = [&](UnitOfWork& uow, const Header& h, DocumentRows& rows) {
         // Only looked up: a return does not make the sales and cash accounts.
         const QString sale = QString::fromLatin1(kSaleAc.code);
@@ -379,7 +453,11 @@ void PostSaleReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& par
         // The reverse of the sale: tax given back is a debit.
         if (params.rowFound) addSaleTaxRows(db, uow, rows, h, D, party, partyName, V, to);
         rows.add(QStringLiteral("SALE"), party, partyName, C, h.num("Bamt"), sale, saleName, V, by);
-        rows.addClosing(QStringLiteral("SALE"), sale, saleName, party, partyName, V, to);
+        // Sales give back the taxable value of the return's lines.
+        rows.addGoods(QStringLiteral("SALE"), sale, saleName, D, returnLinesTaxable(db, h), party,
+                      partyName, V, to);
+        addSaleRounding(rows, D, 0, party, partyName, to);
+        if (rows.roundingWritten()) ensureAccount(db, uow, kRoundAc);
         if (isCash(h.text("Pamt_type")))
             addSettlement(rows, QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash,
                           cashName, QStringLiteral("PAYMENT"), to);
@@ -429,12 +507,12 @@ QList<ParameterRow> purchaseParameterRows(const Parameters& p, const PurchasePos
         if (Paise(amount) != 0) out << ParameterRow{acno.trimmed(), name, side, amount, which};
     };
     add(PurchasePostingAccount::Discount, p.PDiscAcNo, p.PDiscAcName, C, f.discAmt);
-    // The bill's own rounding: what the bill amount adds to its parts. More
-    // than half a rupee is no rounding: the stored figures disagree and the
+    // The bill's own rounding: what the bill amount adds to its parts. A
+    // rupee or more is no rounding: the stored figures disagree and the
     // purchase row takes it.
     const double roundOff = f.bamt - (f.samt + f.igst + f.sgst + f.cgst + f.cess + f.other +
                                       f.fright + f.packing - f.discAmt - f.idiscAmt - f.drcr);
-    if (std::llabs(Paise(roundOff)) <= 50)
+    if (std::llabs(Paise(roundOff)) <= kRoundingLimitPaise)
         add(PurchasePostingAccount::RoundOff, p.PROffAcNo, p.PROffAcName, D, roundOff);
     for (double charge : {f.other, f.fright, f.packing})
         add(PurchasePostingAccount::Other, p.POtherAcNo, p.POtherAcName, D, charge);

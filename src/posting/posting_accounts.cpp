@@ -13,6 +13,15 @@ std::optional<QString> PostingAccountName(const Db& db, const QString& code) {
     return NullText(r[0][0]);
 }
 
+bool IsBankAccount(const Db& db, const QString& acno) {
+    const QString code = acno.trimmed();
+    if (code.isEmpty()) return false;
+    if (code.compare(QLatin1String(kBankAc.code), Qt::CaseInsensitive) == 0) return true;
+    const QList<QVariantList> r =
+        db.rows(QStringLiteral("SELECT GName FROM Head WHERE Acno = ? LIMIT 1"), {code});
+    return !r.isEmpty() && kBankAccountGroups.contains(NullText(r[0][0]).trimmed(), Qt::CaseInsensitive);
+}
+
 QString EnsurePostingAccount(const Db& db, UnitOfWork& uow, const FixedAccount& a) {
     const QString code = QString::fromLatin1(a.code);
     if (auto name = PostingAccountName(db, code)) return *name;

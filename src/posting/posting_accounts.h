@@ -3,6 +3,7 @@
 // makes when they are missing, and the accounts a new company starts with so
 // that its first sale and purchase post every figure to its own account.
 #include <QString>
+#include <QStringList>
 #include <QDate>
 #include <QVariant>
 #include <optional>
@@ -41,6 +42,13 @@ inline constexpr FixedAccount kPurDiscountAc{"PDISC", "DISCOUNT ON PURCHASE A/C"
 inline constexpr FixedAccount kPurRoundAc{"ROFP", "ROUNDOFF FOR PURCHASE A/C", "Direct Expenses"};
 inline constexpr FixedAccount kPurOtherAc{"POTH", "OTHER CHARGES ON PURCHASE A/C",
                                           "Direct Expenses"};
+
+// Groups of bank accounts ('BANK' became the standard 'Bank Accounts').
+inline const QStringList kBankAccountGroups{QStringLiteral("Bank Accounts"), QStringLiteral("BANK"),
+                                            QStringLiteral("BANK ACCOUNT")};
+// Whether the account of that code is a bank account: the fixed "BANK" (the
+// card account of the billing screens) or an account of a bank group.
+bool IsBankAccount(const Db& db, const QString& acno);
 
 // The account's stored name; nothing when it does not exist.
 std::optional<QString> PostingAccountName(const Db& db, const QString& code);

@@ -19,6 +19,7 @@
 #include "db/like.h"
 #include "db/series_locks.h"
 #include "masters/hsn_codes.h"
+#include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 #include "printing/report_staging.h"
@@ -459,6 +460,18 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                 }
             }
             out.totals = CalcReturnTaxes(db, r, computer);
+            {
+                // The return's GST is its lines', to the paisa.
+                const DocumentGst gst = SettleDocumentGst(
+                    db,
+                    QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") +
+                        voucherSeen(h.loaded),
+                    {r.billNo, sr, computer});
+                out.totals.igst = gst.igst;
+                out.totals.sgst = gst.sgst;
+                out.totals.cgst = gst.cgst;
+                out.totals.gst = gst.tax();
+            }
             // Lines within their bounds can still add up past what a column holds.
             if (const auto no = FigureRefusal(FigureKind::Amount, out.totals.grand,
                                               QStringLiteral("Grand Total")))

@@ -16,6 +16,7 @@
 #include "db/like.h"
 #include "masters/batch_service.h"
 #include "masters/product_barcodes.h"
+#include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/posting_accounts.h"
 #include "posting/stock_recompute.h"
@@ -908,6 +909,14 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
             id = stored();
         }
         totals = RecalcPurchaseBillTotals(db, bill, computer);
+        // The bill's GST is its lines', to the paisa.
+        const DocumentGst gst = SettleDocumentGst(
+            db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") + seen(bill.saved),
+            {bill.billNo, bill.sr, computer});
+        totals.igst = gst.igst;
+        totals.sgst = gst.sgst;
+        totals.cgst = gst.cgst;
+        totals.taxAmt = gst.tax();
         // Lines within their bounds can still add up past what a column holds.
         if (const auto no =
                 FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amount")))

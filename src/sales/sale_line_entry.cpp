@@ -12,6 +12,7 @@
 #include "common/text_format.h"
 #include "common/working_lines.h"
 #include "masters/item_schemes.h"
+#include "posting/document_gst.h"
 #include "posting/stock_recompute.h"
 
 namespace {
@@ -724,6 +725,12 @@ const SaleDocTotals& SaleLineEntry::calcDocumentTaxes() {
     }
     totals = c.totals;
     return totals;
+}
+
+DocumentGst SaleLineEntry::settleDocumentGst() {
+    QVariantList p;
+    const QString key = lineKey(!kind_.everyCounter, p);
+    return SettleDocumentGst(db_, key, p);
 }
 
 std::optional<EntryFigureRefused> SaleLineEntry::discountFromRupees(double rupees) {

@@ -18,6 +18,7 @@
 #include "billing/bill_taxes.h"
 #include "billing/sale_bill.h"
 #include "db/database.h"
+#include "posting/document_gst.h"
 #include "sales/sale_document_kinds.h"
 
 // The document the lines are entered under, and what its totals need.
@@ -197,6 +198,10 @@ public:
     // totals are recomputed. A discount beyond the lines' value is refused
     // (nothing changes).
     std::optional<EntryFigureRefused> discountFromRupees(double rupees);
+
+    // The document's lines taken to the paisa (SettleDocumentGst), inside
+    // the caller's action: the GST its header stores and its posting writes.
+    DocumentGst settleDocumentGst();
 
     // The close guard: lines of this workstation on the current counter.
     bool hasLinesOnCounter() const;

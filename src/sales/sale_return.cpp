@@ -15,6 +15,7 @@
 #include "db/app_context.h"
 #include "db/series_locks.h"
 #include "masters/customers.h"
+#include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 #include "sales/sale_order.h"
@@ -242,6 +243,9 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
             // Every line rewritten with the document discount as it stands now;
             // this workstation's working lines then become the return's.
             const BillTotals t = entry.calcDocumentTaxes().bill;
+            // The return's GST is its lines', to the paisa (read while they are
+            // still this workstation's working lines).
+            const DocumentGst gst = entry.settleDocumentGst();
             MarkWorkingLinesSaved(db, SaleReturnKind().workingLines, series, number,
                                   entry.computer());
             out.billAmt = t.billAmt;
@@ -251,9 +255,9 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
                                       acc->acName,
                                       t.subTotal,
                                       t.discAmt,
-                                      t.igst,
-                                      t.sgst,
-                                      t.cgst,
+                                      gst.igst,
+                                      gst.sgst,
+                                      gst.cgst,
                                       t.billAmt,
                                       ctx.userName,
                                       in.recAmt,

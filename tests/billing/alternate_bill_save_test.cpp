@@ -175,6 +175,50 @@ TEST_F(AltSave, ANewBillWritesItsLinesHeaderLedgerStockAndLog) {
     EXPECT_EQ(a->header.entryMode, "NEW");
 }
 
+TEST_F(AltSave, ACardSaleIsStoredAndPostedAsCard) {
+    db.exec("INSERT INTO Head (Acno, AcName, GName) VALUES ('HDFC', 'HDFC BANK', 'Bank Accounts')");
+    const struct {
+        const char* way;
+        const char* acNo;
+        const char* acName;
+        bool cardTyped;
+    } ways[] = {
+        {"a bank account as the party", "HDFC", "HDFC BANK", false},
+        {"the card box", "CSALE", "COUNTER SALE", true},
+    };
+    int n = 42;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        auto x = fresh(QStringLiteral("TILL-1"));
+        x->header.billNo = QStringLiteral("S%1").arg(n++, 9, 10, QLatin1Char('0'));
+        x->header.acNo = QLatin1String(w.acNo);
+        x->header.acName = QLatin1String(w.acName);
+        twoLines(*x);
+        ASSERT_TRUE(x->tender(QDate(2026, 12, 13)));
+        if (w.cardTyped) {
+            x->header.card = 250;
+            x->balanceCash();
+        }
+        EXPECT_DOUBLE_EQ(x->header.card, 250);
+        EXPECT_DOUBLE_EQ(x->header.cash, 0);
+        const AltSaveOutcome o = SaveAlternateBill(*x, in, ctx());
+        ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+        const auto sale =
+            db.rows("SELECT CASHAMT, CARDAMT FROM Sale WHERE Billno = ?", {o.savedNo});
+        ASSERT_EQ(sale.size(), 1);
+        EXPECT_DOUBLE_EQ(NullVal(sale[0][0]), 0);
+        EXPECT_DOUBLE_EQ(NullVal(sale[0][1]), 250);
+        EXPECT_DOUBLE_EQ(NullVal(value("SELECT SUM(DrAmt - CrAmt) FROM LedTbl WHERE Billno = ? "
+                                       "AND Acno = 'BANK' AND Vtype = 'Deposit'",
+                                       {o.savedNo})),
+                         250);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = ? AND Acno = 'CASH'",
+                        {o.savedNo}),
+                  0);
+        balanced(o.savedNo);
+    }
+}
+
 // Exclusive and inclusive GST lines paid by cash and card; the STORED
 // setting writes the very same rows.
 TEST_F(AltSave, ABillWithGstLinesStoresItsTotalsAndLines) {

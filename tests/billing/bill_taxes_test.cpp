@@ -145,10 +145,7 @@ TEST(StandardSaleTaxes, EmptyListAndDue) {
     EXPECT_FALSE(t.anyLine);
     EXPECT_DOUBLE_EQ(t.billAmt, 30);
     b.advance = 10;
-    b.creditParty = true;
-    const BillTotals credit = ComputeBill(StandardSaleTaxRules(), {line(100, 0)}, b);
-    EXPECT_DOUBLE_EQ(credit.due, 120);
-    EXPECT_TRUE(credit.dueToCredit);
+    EXPECT_DOUBLE_EQ(ComputeBill(StandardSaleTaxRules(), {line(100, 0)}, b).due, 120);
     b.newBill = false;
     EXPECT_DOUBLE_EQ(ComputeBill(StandardSaleTaxRules(), {line(100, 0)}, b).due, 0);
 }

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <functional>
 
 #include "billing/frmSale2.h"
 #include "billing_fixture.h"
@@ -410,6 +411,78 @@ TEST_F(BillScreen, CustomerPartyAndTender) {
     press(Qt::Key_Tab);
     settle();
     EXPECT_EQ(f.txtDiscRate->text(), "12.5");
+}
+
+TEST_F(BillScreen, ACardSaleIsStoredAndPostedAsCardWhicheverWayItIsTaken) {
+    if (count("SELECT COUNT(*) FROM Head WHERE Acno = 'BANK'") == 0)
+        db.exec("INSERT INTO Head (Acno, AcName, GName) VALUES ('BANK', 'BANK ACCOUNT', "
+                "'Bank Accounts')");
+    db.exec("INSERT INTO Head (Acno, AcName, GName) VALUES ('HDFC', 'HDFC BANK', 'Bank Accounts')");
+    const struct {
+        const char* way;
+        std::function<void(frmSale2&)> take;
+        const char* party;
+    } ways[] = {
+        {"the Credit Card option", [](frmSale2& f) { f.OpCreditCard->click(); }, "BANK"},
+        {"the card account typed as the party",
+         [](frmSale2& f) {
+             fill(f.txtAcNo, "BANK");
+             press(Qt::Key_Tab);
+         },
+         "BANK"},
+        {"a bank account typed as the party",
+         [](frmSale2& f) {
+             fill(f.txtAcNo, "HDFC");
+             press(Qt::Key_Tab);
+         },
+         "HDFC"},
+        {"the card box",
+         [](frmSale2& f) {
+             fill(f.txtCardAmt, f.txtBamt->text());
+             press(Qt::Key_Tab);
+         },
+         "CSALE"},
+    };
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    int n = 0;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        addByKeys(f, "A1", "4");
+        ASSERT_EQ(f.txtBamt->text(), "420.00");
+        w.take(f);
+        settle();
+        EXPECT_EQ(f.txtCardAmt->text().toDouble(), 420);
+        EXPECT_EQ(f.txtCashAmt->text().toDouble(), 0);
+        press(Qt::Key_F5);
+        settle();
+        const QString bill = QStringLiteral("S%1").arg(++n, 9, 10, QLatin1Char('0'));
+        const QList<QVariantList> s =
+            db.rows("SELECT Acno, CASHAMT, CARDAMT, Bamt FROM Sale WHERE Billno = ?", {bill});
+        ASSERT_EQ(s.size(), 1) << told().toStdString();
+        EXPECT_EQ(s[0][0].toString(), w.party);
+        EXPECT_DOUBLE_EQ(NullVal(s[0][1]), 0);
+        EXPECT_DOUBLE_EQ(NullVal(s[0][2]), 420);
+        // A card receipt: the money lands in the bank, none of it in cash.
+        auto net = [&](const char* acno) {
+            return NullVal(value("SELECT SUM(DrAmt - CrAmt) FROM LedTbl WHERE Billno = ? AND Sts "
+                                 "= 'S' AND Acno = ?",
+                                 {bill, QLatin1String(acno)}));
+        };
+        EXPECT_DOUBLE_EQ(net("BANK"), 420);
+        EXPECT_DOUBLE_EQ(net("CASH"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = ? AND Vtype = 'Received'",
+                        {bill}),
+                  0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = ? AND Vtype = 'Deposit' AND "
+                        "Acno = 'BANK' AND DrAmt = 420",
+                        {bill}),
+                  1);
+        // The next bill is a cash sale again.
+        EXPECT_TRUE(f.OpCash->isChecked());
+        EXPECT_EQ(f.txtAcNo->text(), "CSALE");
+    }
 }
 
 TEST_F(BillScreen, ImportFromOrderChecksTheParty) {

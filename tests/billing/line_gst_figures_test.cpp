@@ -76,9 +76,9 @@ TEST_F(LineGstFigures, AnAlternateBillsInclusiveLine) {
     a.balanceCash();
     const AltSaveOutcome o = SaveAlternateBill(a, AltSaveInput{}, ctx());
     ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
-    // 1180 holds 15.2542 % of tax: 1000.00044 taxable, 18 % of it in halves.
-    expectFigures(figures(o.savedNo, "S"),
-                  {1000.00044, 180.0000792, 0, 0, 9, 90.0000396, 9, 90.0000396});
+    // 1180 holds 15.2542 % of tax: 1000.00044 taxable, 18 % of it in halves,
+    // each kept to the paisa.
+    expectFigures(figures(o.savedNo, "S"), {1000, 180, 0, 0, 9, 90, 9, 90});
     expectLinesMakeHeader("Sale", o.savedNo, "S");
 }
 

@@ -264,10 +264,13 @@ TEST_F(SaleSave, RoundOffIsStoredInPaise) {
         double rate;
         int roundf;
         const char* stored;
-        double rofsCredit;  // the round-off row of the posting
+        // The round-off row of the posting: the rupee rounding, less what
+        // the halves of the GST gained or lost on their way to the paisa
+        // (99.80 at 5 % has halves of 2.495 each, posted as 2.50).
+        double rofsCredit;
     } cases[] = {
-        {99.8, 1, "0.21", 0.21}, {20.1, 1, "-0.11", -0.11}, {19.05, 1, "0.00", 0},
-        {95.238, 1, "0.00", 0},  {99.8, 0, "0.00", 0},
+        {99.8, 1, "0.21", 0.20}, {20.1, 1, "-0.11", -0.10}, {19.05, 1, "0.00", -0.01},
+        {95.238, 1, "0.00", 0},  {99.8, 0, "0.00", -0.01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " roundf " + std::to_string(c.roundf));
@@ -415,6 +418,17 @@ TEST_F(SaleSave, TenderRules) {
     EXPECT_DOUBLE_EQ(ChangeDue(450, 0, 500), 50);
     EXPECT_DOUBLE_EQ(ChangeDue(1000, 200, 700), -100);
     EXPECT_DOUBLE_EQ(ChangeDue(0.3, 0, 0.4), 0.1);
+    // A new bill's tender goes to card on a card bill (the card option, or a
+    // bank account as the party), to credit for a credit party, else to cash.
+    db.exec("INSERT INTO Head (Acno, AcName, GName) VALUES ('HDFC', 'HDFC BANK', 'Bank Accounts')");
+    EXPECT_TRUE(IsCardBill(db, "CreditCard", "CSALE"));
+    EXPECT_TRUE(IsCardBill(db, "Cash", "BANK"));
+    EXPECT_TRUE(IsCardBill(db, "Cash", "hdfc"));
+    EXPECT_FALSE(IsCardBill(db, "Cash", "CSALE"));
+    EXPECT_FALSE(IsCardBill(db, "Credit", ""));
+    EXPECT_EQ(ProposedTenderBox(true, true), TenderBox::Card);
+    EXPECT_EQ(ProposedTenderBox(false, true), TenderBox::Credit);
+    EXPECT_EQ(ProposedTenderBox(false, false), TenderBox::Cash);
     db.exec("INSERT INTO SalR (Billno, SR, Acno, Pamt_type, BAMT) VALUES ('R1', 'R', 'P1', 'Credit', 300)");
     db.exec("INSERT INTO SalR (Billno, SR, Acno, Pamt_type, BAMT) VALUES ('R2', 'R', 'P1', 'Cash', 300)");
     db.exec("INSERT INTO Sale (Billno, SR, DRCRNO, DrCr) VALUES ('X1', 'X', 'R1', 120)");

@@ -551,13 +551,31 @@ TEST_F(TouchBill, TenderComparedInPaise) {
     EXPECT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : std::string());
 }
 
-TEST_F(TouchBill, CardThreeGoesToTheBankWithCardTwo) {
-    t->PickItemButton("TEA");
-    pay(*t, 100, 10, 0, 8);
-    ASSERT_TRUE(t->save(ctx()).saved);
-    EXPECT_EQ(NullVal(value("SELECT CHQAMT FROM Sale")), 8);
-    EXPECT_EQ(NullVal(value("SELECT CREDTAMT FROM Sale")), 0);
-    balanced("S000000041");
+TEST_F(TouchBill, EveryCardIsStoredAndPostedAsCard) {
+    // Card 1, 2 or 3: each is a card payment, received into the bank.
+    const struct {
+        double cash, card1, card2, card3;
+    } cases[] = {{0, 118, 0, 0}, {0, 0, 118, 0}, {0, 0, 0, 118}, {100, 10, 0, 8}};
+    for (const auto& c : cases) {
+        t->PickItemButton("TEA");
+        pay(*t, c.cash, c.card1, c.card2, c.card3);
+        const TouchSaveOutcome o = t->save(ctx());
+        ASSERT_TRUE(o.saved) << o.error.toStdString();
+        const double cards = c.card1 + c.card2 + c.card3;
+        const QList<QVariantList> s = db.rows(
+            QStringLiteral("SELECT CASHAMT, CARDAMT, CHQAMT, CREDTAMT FROM Sale WHERE Billno = ?"),
+            {o.savedNo});
+        ASSERT_EQ(s.size(), 1);
+        EXPECT_EQ(NullVal(s[0][0]), c.cash);
+        EXPECT_EQ(NullVal(s[0][1]), cards);
+        EXPECT_EQ(NullVal(s[0][2]), 0);
+        EXPECT_EQ(NullVal(s[0][3]), 0);
+        EXPECT_EQ(NullVal(value("SELECT SUM(DrAmt - CrAmt) FROM LedTbl WHERE Billno = ? AND "
+                                "Acno = 'BANK' AND Vtype = 'Deposit'",
+                                {o.savedNo})),
+                  cards);
+        balanced(o.savedNo);
+    }
 }
 
 TEST_F(TouchBill, PostingWithDiscountAndRoundOff) {

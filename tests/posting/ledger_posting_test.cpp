@@ -454,7 +454,7 @@ TEST_F(LedgerPosting, EveryPurchaseAmountIsPostedAndThePurchaseBalances) {
         db.scalar(QStringLiteral("SELECT SUM(DrAmt) FROM LedTbl WHERE Sts = 'P'")).toDouble(),
         1376.40, 1e-9);
 
-    // A remainder above half a rupee is no rounding: the purchase row takes it.
+    // A remainder of a rupee or more is no rounding: the purchase row takes it.
     postPurchase({{"Samt", 1000}, {"Bamt", 1003}});
     EXPECT_EQ(purRows(), L({"SUP1 C 1003.00", "PUR D 1003.00"}));
     // A missing round-off account is told and its amount stays in balance.
@@ -760,4 +760,67 @@ TEST_F(LedgerPosting, WorkstationsPostingAtOnceNeverShareANumber) {
         bills);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = 'SALE'")).toInt(),
               1);
+}
+
+TEST_F(LedgerPosting, GoodsTakeTheLinesTaxableValueAndRoundingGoesToTheRoundOff) {
+    // A bill (S) or return (X) of series "S" whose lines hold 549.00 taxable
+    // (and 0.00 of another line), its halves 13.73 each as stored.
+    const struct {
+        const char* what;
+        const char* status;
+        QVariantMap header;
+        double linesTaxable;
+        QStringList expected;
+    } cases[] = {
+        {"the halves a paisa above the bill",
+         "S",
+         {{"Bamt", 576.45}, {"CASHAMT", 576.45}},
+         549,
+         L({"CSALE D 576.45", "SALE C 549.00", "SGSTS C 13.73", "CGSTS C 13.73", "ROFS D 0.01",
+            "CSALE C 576.45", "CASH D 576.45"})},
+        {"the rupee rounding joined by it",
+         "S",
+         {{"Bamt", 577}, {"RoundOff", "0.55"}},
+         549,
+         L({"CSALE D 577.00", "SALE C 549.00", "SGSTS C 13.73", "CGSTS C 13.73", "ROFS C 0.54"})},
+        {"figures a rupee or more apart",
+         "S",
+         {{"Bamt", 576.45}},
+         500,
+         L({"CSALE D 576.45", "SALE C 548.99", "SGSTS C 13.73", "CGSTS C 13.73"})},
+        {"a return",
+         "X",
+         {{"Bamt", 576.45}, {"Pamt_type", "Credit"}},
+         549,
+         L({"SGSTS D 13.73", "CGSTS D 13.73", "C1 C 576.45", "SALE D 549.00", "ROFS C 0.01"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool sale = QLatin1String(c.status) == kSaleStatus;
+        const QString number = sale ? QStringLiteral("S000000001") : QStringLiteral("R0001");
+        db.exec(QStringLiteral("DELETE FROM Sale"));
+        db.exec(QStringLiteral("DELETE FROM SalR"));
+        db.exec(QStringLiteral("DELETE FROM Sld"));
+        QVariantMap h = c.header;
+        h.insert(QStringLiteral("Billno"), number);
+        h.insert(QStringLiteral("SR"), QStringLiteral("S"));
+        h.insert(QStringLiteral("Vdate"), QStringLiteral("2026-04-05"));
+        h.insert(QStringLiteral("Acno"), sale ? QStringLiteral("CSALE") : QStringLiteral("C1"));
+        h.insert(QStringLiteral("SGSTAMT"), 13.73);
+        h.insert(QStringLiteral("CGSTAMT"), 13.73);
+        insert(sale ? "Sale" : "SalR", h);
+        for (double taxable : {c.linesTaxable, 0.0})
+            db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, TaxValue) "
+                                   "VALUES (?, 'S', ?, 'B', ?)"),
+                    {number, sale ? QStringLiteral("S") : QStringLiteral("L"), taxable});
+        // A working line of the bill's number is none of its own.
+        if (sale)
+            db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, TaxValue) "
+                                   "VALUES (?, 'S', 'S', '1', 100)"),
+                    {number});
+        post(QLatin1String(c.status), number);
+        EXPECT_EQ(rows(QLatin1String(c.status), number), c.expected);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = 'ROFS'")).toString(),
+              "ROUNDOFF FOR SALE A/C");
 }

@@ -3,7 +3,10 @@
 // the sale reference look-up and workstations saving at once.
 
 #include "billing/sale_finder.h"
+#include "common/grid_export.h"
 #include "common/text_format.h"
+#include "gst/gstr1_layout.h"
+#include "gst/gstr1_workbook.h"
 #include "sale_return_fixture.h"
 #include "workstations.h"
 
@@ -697,4 +700,46 @@ TEST_F(SaleReturnRules, TheSaveRefusesFiguresNoShopMeans) {
         EXPECT_EQ(TableRows(db, tables), before) << c.what;
     }
     EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
+}
+
+TEST_F(SaleReturnRules, AReturnsGstIsItsLinesToThePaisaInTheBooksAndTheReturn) {
+    // A registered customer: the return is a credit note of GSTR-1.
+    db.exec("INSERT INTO Head (Acno, ACName, CType, VATNo, Registationtype) VALUES ('C3', "
+            "'SHAH AND SONS', '', '27AAAPS1234A1Z5', 'Regular')");
+    auto e = entry();
+    e->header.acNo = "C3";
+    e->header.acName = "SHAH AND SONS";
+    // 54.50 at 18 %: halves of 4.905 each, 64.31 rounded to 64.
+    ASSERT_TRUE(addLine(*e, "A001", "1", "54.5", "B1").written);
+    SaleReturnSaveInput in;
+    in.payType = "Credit";
+    const SaleReturnOutcome o = SaveSaleReturn(*e, in, ctx());
+    ASSERT_TRUE(o.done) << o.refusal.toStdString();
+    const QList<QVariantList> h =
+        db.rows("SELECT SGSTAMT, CGSTAMT, IGSTAMT, Bamt FROM SalR WHERE Billno = ?", {o.number});
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(money(NullVal(h[0][0])), "4.91");
+    EXPECT_EQ(money(NullVal(h[0][1])), "4.91");
+    EXPECT_EQ(money(NullVal(h[0][3])), "64.00");
+    EXPECT_EQ(money(NullVal(value("SELECT SUM(SGSTAMT) + SUM(CGSTAMT) FROM Sld WHERE Billno = ? "
+                                  "AND Rec_Type = 'L'",
+                                  {o.number}))),
+              "9.82");
+    EXPECT_EQ(ledger(db, o.number),
+              QStringList({"SGSTS D 4.91", "CGSTS D 4.91", "C3 C 64.00", "SALE D 54.50",
+                           "ROFS C 0.32"}));
+    // The credit note's taxable value and tax in GSTR-1 are the books'.
+    const QDate day(2026, 12, 13);
+    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, day, day);
+    const TypedSheet* cdnr = book.sheet("cdnr");
+    ASSERT_TRUE(cdnr);
+    ASSERT_EQ(cdnr->rows.size(), gst::kGstr1TitleRow + 1);
+    const QList<SheetCell>& titles = cdnr->rows[gst::kGstr1TitleRow - 1];
+    const QList<SheetCell>& row = cdnr->rows[gst::kGstr1TitleRow];
+    QStringList shown;
+    for (qsizetype c = 0; c < titles.size() && c < row.size(); ++c)
+        if (titles[c].text == "Taxable Value" || titles[c].text == "Central Tax Amount" ||
+            titles[c].text == "State/UT Tax Amount")
+            shown << money(row[c].number);
+    EXPECT_EQ(shown, QStringList({"54.50", "4.91", "4.91"}));
 }

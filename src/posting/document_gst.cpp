@@ -1,0 +1,74 @@
+#include "posting/document_gst.h"
+
+#include "common/nulls.h"
+#include "common/text_format.h"
+
+double DocumentGst::tax() const { return igst + cgst + sgst; }
+
+namespace {
+
+// TaxValue, IGSTAMT, CGSTAMT, SGSTAMT and TaxAmt of each row, after its id.
+QList<QVariantList> gstRowsOf(const Db& db, const QString& where, const QVariantList& params) {
+    return db.rows(QStringLiteral("SELECT id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt FROM "
+                                  "Sld WHERE ") +
+                       where + QStringLiteral(" ORDER BY id"),
+                   params);
+}
+
+// Sums in paise, so that a document's figures are exact.
+struct GstPaise {
+    qint64 taxable = 0, igst = 0, cgst = 0, sgst = 0;
+    DocumentGst figures(int lines) const {
+        return {lines, double(taxable) / 100, double(igst) / 100, double(cgst) / 100,
+                double(sgst) / 100};
+    }
+};
+
+}  // namespace
+
+DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params) {
+    GstPaise sum;
+    const QList<QVariantList> rows = gstRowsOf(db, where, params);
+    for (const QVariantList& r : rows) {
+        qint64 p[4];
+        QVariantList values;
+        bool changed = false;
+        for (int c = 0; c < 4; ++c) {
+            const QVariant& stored = r[c + 1];
+            p[c] = Paise(NullVal(stored));
+            const double rounded = double(p[c]) / 100;
+            values << (stored.isNull() ? QVariant() : QVariant(rounded));
+            changed = changed || (!stored.isNull() && NullVal(stored) != rounded);
+        }
+        // The line's own tax is its three parts as now stored.
+        const QVariant& ownTax = r[5];
+        const double tax = double(p[1] + p[2] + p[3]) / 100;
+        values << (ownTax.isNull() ? QVariant() : QVariant(tax));
+        changed = changed || (!ownTax.isNull() && NullVal(ownTax) != tax);
+        sum.taxable += p[0];
+        sum.igst += p[1];
+        sum.cgst += p[2];
+        sum.sgst += p[3];
+        if (!changed) continue;
+        values << r[0];
+        // Typed, so that a Null left as it is binds alike on both engines.
+        db.execCount(QStringLiteral("UPDATE Sld SET TaxValue = CAST(? AS DOUBLE PRECISION), IGSTAMT "
+                                    "= CAST(? AS DOUBLE PRECISION), CGSTAMT = CAST(? AS DOUBLE "
+                                    "PRECISION), SGSTAMT = CAST(? AS DOUBLE PRECISION), TaxAmt = "
+                                    "CAST(? AS DOUBLE PRECISION) WHERE id = ?"),
+                     values);
+    }
+    return sum.figures(int(rows.size()));
+}
+
+DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList& params) {
+    GstPaise sum;
+    const QList<QVariantList> rows = gstRowsOf(db, where, params);
+    for (const QVariantList& r : rows) {
+        sum.taxable += Paise(NullVal(r[1]));
+        sum.igst += Paise(NullVal(r[2]));
+        sum.cgst += Paise(NullVal(r[3]));
+        sum.sgst += Paise(NullVal(r[4]));
+    }
+    return sum.figures(int(rows.size()));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The one paisa rule of a document that posts GST (sale bill, sale return,
+// purchase, purchase return).
+//
+// Every line of a saved document holds its taxable value (TaxValue), its
+// IGST, CGST and SGST and, where it keeps one, its own tax (TaxAmt, the sum
+// of the three) to the paisa, and the document's figures are the sums of its
+// lines'. The save writes these sums into the header; the posting writes the
+// header's tax and credits (or debits) the goods account with the lines'
+// taxable value; the GST returns add up the same lines. A difference the
+// rounding leaves between the bill amount and its parts goes to the round-off
+// account, so the books and the returns agree to the paisa.
+#include <QString>
+#include <QVariantList>
+
+#include "db/database.h"
+
+struct DocumentGst {
+    int lines = 0;
+    double taxable = 0, igst = 0, cgst = 0, sgst = 0;
+    double tax() const;  // IGST + CGST + SGST
+};
+
+// Rounds the GST figures of the Sld rows that `where` picks (a condition on
+// Sld's own columns, its values in params; the program's own text) to the
+// paisa, halves away from zero, writing only the rows that change, and gives
+// their sums. A Null figure stays Null and counts 0. Inside the caller's unit
+// of work.
+DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params);
+
+// The sums of those rows' figures as stored, each to the paisa.
+DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList& params);
+
+// The lines of a saved sale bill, by its Billno and SR: its sale lines,
+// stamped counter "B".
+inline const QString kSavedSaleLines =
+    QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'S' AND COUNTERNO = 'B'");

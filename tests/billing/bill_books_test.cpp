@@ -1,0 +1,189 @@
+// A bill's GST in the books and in the return agree to the paisa: the header
+// holds the sums of its lines' halves, the ledger posts the header's tax and
+// credits sales with the lines' taxable value, and the GSTR-1 return and the
+// trial balance read the same figures.
+#include <QDate>
+#include <vector>
+
+#include "accounts/ledger_figures.h"
+#include "billing_fixture.h"
+#include "common/entry_values.h"
+#include "common/grid_export.h"
+#include "common/text_format.h"
+#include "gst/gstr1_layout.h"
+#include "gst/gstr1_workbook.h"
+#include "reports/report_reader.h"
+
+namespace {
+
+struct BillLine {
+    const char* icode;
+    double qty, rate, disc;
+};
+
+struct BillCase {
+    const char* what;
+    std::vector<BillLine> lines;
+    double billDisc = 0;
+    bool interstate = false;
+    bool roundf = false;
+};
+
+// The sum of a sheet's column of that title over its data rows.
+double sheetColumn(const gst::Gstr1Workbook& book, const char* sheet, const char* title) {
+    const TypedSheet* s = book.sheet(QLatin1String(sheet));
+    if (!s || s->rows.size() < gst::kGstr1TitleRow) return 0;
+    const QList<SheetCell>& titles = s->rows[gst::kGstr1TitleRow - 1];
+    qsizetype column = -1;
+    for (qsizetype c = 0; c < titles.size(); ++c)
+        if (titles[c].text == QLatin1String(title)) column = c;
+    if (column < 0) return 0;
+    double sum = 0;
+    for (qsizetype r = gst::kGstr1TitleRow; r < s->rows.size(); ++r)
+        if (s->rows[r].size() > column && s->rows[r][column].kind == SheetCell::Kind::Number)
+            sum += s->rows[r][column].number;
+    return sum;
+}
+
+// The sale sheets' sum of a column: every bill of the period is on one of them.
+double gstr1Sales(const gst::Gstr1Workbook& book, const char* title) {
+    return sheetColumn(book, "b2b", title) + sheetColumn(book, "b2cl", title) +
+           sheetColumn(book, "b2cs", title);
+}
+
+struct BillBooks : BillSaveFixture {
+    void SetUp() override {
+        BillSaveFixture::SetUp();
+        atTill();
+        tax("S5%", 5);
+        tax("S12%", 12);
+        tax("S18%", 18);
+        tax("S18I", 18, true, 15.254);
+        for (const auto& [code, taxCode] :
+             {std::pair{"A1", "S5%"}, {"B1", "S12%"}, {"C1", "S18%"}, {"D1", "S18I"}}) {
+            item(code, code, taxCode, 100);
+            batch(code, "X", QStringLiteral("L") + code, 1000);
+        }
+        db.exec("INSERT INTO Head (Acno, AcName, CType) VALUES ('OUT1', 'DELHI MART', 'Central')");
+    }
+
+    // The bill saved through the standard screen's model, as the screen
+    // proposes its tender; its number.
+    QString save(const BillCase& c, int n) {
+        auto x = model(QStringLiteral("TILL-1"));
+        x->header.billNo = QStringLiteral("S%1").arg(n, 9, 10, QLatin1Char('0'));
+        x->settings.roundf = c.roundf ? 1 : 0;
+        x->header.discRate = c.billDisc;
+        if (c.interstate) {
+            x->header.acNo = QStringLiteral("OUT1");
+            x->header.acName = QStringLiteral("DELHI MART");
+            x->header.customerType = QStringLiteral("Central");
+        }
+        for (const BillLine& l : c.lines) {
+            x->line.icode = QLatin1String(l.icode);
+            x->line.bhno = QStringLiteral("X");
+            x->line.qty = l.qty;
+            x->line.rate = l.rate;
+            x->line.disc = l.disc;
+            EXPECT_TRUE(x->add().written) << c.what;
+        }
+        const BillTotals t = x->calcBillTaxes();
+        x->header.billAmt = Money(t.billAmt);
+        x->header.cash = RoundHalfAway(t.due, 2);
+        const SaveOutcome o = x->save(ctx());
+        EXPECT_TRUE(o.saved) << c.what << ": "
+                             << (o.refusal ? o.refusal->text.toStdString() : std::string());
+        return o.savedNo;
+    }
+
+    // Paise of one figure read by a statement on the bill.
+    qint64 paise(const QString& sql, const QString& bill) {
+        return Paise(NullVal(db.scalar(sql, {bill})));
+    }
+    // An account's net credit of the bill's postings, in paise.
+    qint64 posted(const char* acno, const QString& bill) {
+        return Paise(NullVal(db.scalar(
+            "SELECT SUM(COALESCE(CrAmt, 0) - COALESCE(DrAmt, 0)) FROM LedTbl WHERE Billno = ? "
+            "AND Sts = 'S' AND Acno = ?",
+            {bill, QLatin1String(acno)})));
+    }
+
+    void expectOnePaisaRule(const BillCase& c, const QString& bill) {
+        SCOPED_TRACE(c.what);
+        const qint64 igst = paise("SELECT IGSTAMT FROM Sale WHERE Billno = ?", bill);
+        const qint64 cgst = paise("SELECT CGSTAMT FROM Sale WHERE Billno = ?", bill);
+        const qint64 sgst = paise("SELECT SGSTAMT FROM Sale WHERE Billno = ?", bill);
+        // The header's tax is its halves', and they are the lines'.
+        EXPECT_EQ(paise("SELECT TAXAMT FROM Sale WHERE Billno = ?", bill), igst + cgst + sgst);
+        const QString lines =
+            QStringLiteral(" FROM Sld WHERE Billno = ? AND Rec_Type = 'S' AND COUNTERNO = 'B'");
+        EXPECT_EQ(paise("SELECT SUM(IGSTAMT)" + lines, bill), igst);
+        EXPECT_EQ(paise("SELECT SUM(CGSTAMT)" + lines, bill), cgst);
+        EXPECT_EQ(paise("SELECT SUM(SGSTAMT)" + lines, bill), sgst);
+        // Each line holds its figures to the paisa.
+        for (const QVariantList& r :
+             db.rows("SELECT TaxValue, IGSTAMT, CGSTAMT, SGSTAMT" + lines, {bill}))
+            for (const QVariant& v : r)
+                EXPECT_EQ(NullVal(v), double(Paise(NullVal(v))) / 100) << NullVal(v);
+        // The ledger posts the header's tax and the lines' taxable value.
+        EXPECT_EQ(posted("IGSTS", bill), igst);
+        EXPECT_EQ(posted("CGSTS", bill), cgst);
+        EXPECT_EQ(posted("SGSTS", bill), sgst);
+        EXPECT_EQ(posted("SALE", bill), paise("SELECT SUM(TaxValue)" + lines, bill));
+        // Whatever the rounding left is the round-off's, and the bill balances.
+        EXPECT_LE(std::llabs(posted("ROFS", bill)), 99);
+        EXPECT_EQ(paise("SELECT SUM(DrAmt) - SUM(CrAmt) FROM LedTbl WHERE Billno = ? AND Sts = 'S'",
+                        bill),
+                  0);
+    }
+};
+
+}  // namespace
+
+TEST_F(BillBooks, TheBooksAndTheReturnAgreeToThePaisa) {
+    const std::vector<BillCase> cases = {
+        // 610 less 10 % is 549 taxable; its 2.5 % halves are 13.725 each.
+        {"one line at 10 % discount", {{"A1", 1, 610, 10}}},
+        {"three such lines", {{"A1", 1, 610, 10}, {"A1", 2, 305, 10}, {"A1", 3, 203.3333, 10}}},
+        {"several rates and odd prices",
+         {{"A1", 3, 99.95, 10}, {"B1", 7, 13.35, 2.5}, {"C1", 1, 1234.56, 7}}},
+        {"an inclusive price", {{"D1", 1, 1180, 0}, {"C1", 2, 45.45, 0}}},
+        {"a bill discount", {{"B1", 3, 33.33, 0}, {"C1", 1, 77.77, 0}}, 12.5},
+        {"another state", {{"C1", 3, 99.99, 10}, {"A1", 1, 610, 10}}, 0, true},
+        {"rounded to the rupee", {{"A1", 1, 610, 10}, {"C1", 1, 12.34, 0}}, 0, false, true},
+    };
+    int n = 0;
+    for (const BillCase& c : cases) {
+        const QString bill = save(c, ++n);
+        ASSERT_FALSE(bill.isEmpty()) << c.what;
+        expectOnePaisaRule(c, bill);
+    }
+
+    // The first bill as the shop saw it: 549.00 taxable, 13.73 of each half,
+    // 27.46 of tax, 576.45 to pay, so the round-off takes a paisa.
+    EXPECT_EQ(paise("SELECT TAXAMT FROM Sale WHERE Billno = ?", "S000000001"), 2746);
+    EXPECT_EQ(paise("SELECT Bamt FROM Sale WHERE Billno = ?", "S000000001"), 57645);
+    EXPECT_EQ(posted("SALE", "S000000001"), 54900);
+    EXPECT_EQ(posted("ROFS", "S000000001"), -1);
+
+    // The trial balance's sales and GST are the return's figures.
+    const QDate day(2026, 12, 13);
+    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, day, day);
+    QList<acc::AccountFigure> accounts;
+    RunReportNow(
+        [&](const ReportCriteria&, ReportRead& read) {
+            accounts = acc::AccountFiguresAsOn(read, day);
+            return ReportGrid();
+        },
+        {}, db);
+    auto credit = [&](const char* acno) {
+        for (const acc::AccountFigure& a : accounts)
+            if (a.acno == QLatin1String(acno)) return Paise(-a.balance());
+        return qint64(0);
+    };
+    EXPECT_EQ(credit("SALE"), Paise(gstr1Sales(book, "Taxable Value")));
+    EXPECT_EQ(credit("IGSTS"), Paise(gstr1Sales(book, "Integrated Tax Amount")));
+    EXPECT_EQ(credit("CGSTS"), Paise(gstr1Sales(book, "Central Tax Amount")));
+    EXPECT_EQ(credit("SGSTS"), Paise(gstr1Sales(book, "State/UT Tax Amount")));
+    EXPECT_GT(credit("SALE"), 0);
+}

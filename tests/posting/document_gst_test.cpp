@@ -1,0 +1,71 @@
+#include "posting/document_gst.h"
+
+#include <gtest/gtest.h>
+
+#include "common/nulls.h"
+#include "schema/schema_engine.h"
+#include "test_env.h"
+
+namespace {
+
+struct DocumentGstTest : ::testing::Test {
+    TestInstallation inst;
+    Db db;
+    void SetUp() override {
+        db = OpenScratchStore(inst, QStringLiteral("Gst"), QStringLiteral("gst"),
+                              schema::Store::Company);
+    }
+    void TearDown() override { db.close(); }
+    void line(const QString& bill, const QVariant& taxValue, const QVariant& igst,
+              const QVariant& cgst, const QVariant& sgst, const QVariant& taxAmt) {
+        db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, Rec_Type, TaxValue, IGSTAMT, CGSTAMT, "
+                               "SGSTAMT, TaxAmt) VALUES (?, 'S', 'S', CAST(? AS DOUBLE "
+                               "PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE "
+                               "PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE "
+                               "PRECISION))"),
+                {bill, taxValue, igst, cgst, sgst, taxAmt});
+    }
+    // Every figure of the bill's lines as text, Null as "-".
+    QStringList figures(const QString& bill) {
+        QStringList out;
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt FROM Sld "
+                                    "WHERE Billno = ? ORDER BY id"),
+                     {bill})) {
+            QStringList cells;
+            for (const QVariant& v : r)
+                cells << (v.isNull() ? QStringLiteral("-") : QString::number(NullVal(v), 'g', 15));
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(DocumentGstTest, LinesAreTakenToThePaisaAndSummed) {
+    // 89.955 taxable with 6 % halves; 549 with 2.5 % halves and no own tax;
+    // an interstate line; a line of another bill stays as it is.
+    line("S1", 89.955, QVariant(), 5.3973, 5.3973, 10.7946);
+    line("S1", 549, 0, 13.725, 13.725, QVariant());
+    line("S1", 100.004, 18.00072, 0, 0, 18.00072);
+    line("S2", 1.005, 0, 0.0251, 0.0251, 0.0502);
+    const DocumentGst g = SettleDocumentGst(db, QStringLiteral("Billno = ? AND SR = ?"),
+                                            {QStringLiteral("S1"), QStringLiteral("S")});
+    EXPECT_EQ(g.lines, 3);
+    EXPECT_DOUBLE_EQ(g.taxable, 738.96);
+    EXPECT_DOUBLE_EQ(g.igst, 18);
+    EXPECT_DOUBLE_EQ(g.cgst, 19.13);
+    EXPECT_DOUBLE_EQ(g.sgst, 19.13);
+    EXPECT_DOUBLE_EQ(g.tax(), 56.26);
+    EXPECT_EQ(figures(QStringLiteral("S1")),
+              QStringList({"89.96 - 5.4 5.4 10.8", "549 0 13.73 13.73 -", "100 18 0 0 18"}));
+    EXPECT_EQ(figures(QStringLiteral("S2")), QStringList({"1.005 0 0.0251 0.0251 0.0502"}));
+    // Settled lines read back the same sums, and settling again writes nothing new.
+    const DocumentGst again = DocumentGstOf(db, QStringLiteral("Billno = ?"), {QStringLiteral("S1")});
+    EXPECT_DOUBLE_EQ(again.taxable, g.taxable);
+    EXPECT_DOUBLE_EQ(again.tax(), g.tax());
+    EXPECT_DOUBLE_EQ(SettleDocumentGst(db, QStringLiteral("Billno = ?"), {QStringLiteral("S1")}).tax(),
+                     g.tax());
+    EXPECT_EQ(DocumentGstOf(db, QStringLiteral("Billno = ?"), {QStringLiteral("S9")}).lines, 0);
+}
