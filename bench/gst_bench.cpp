@@ -272,6 +272,9 @@ double gbRowSum(const ReportGrid& g, int row, const QString& prefix) {
     return sum;
 }
 
+// The generated company's own state: walk-in buyers' place of supply.
+const QString kGbHomeState = QStringLiteral("27-Maharashtra");
+
 // The workbook's b2b, b2cl and b2cs taxable value: the column of that title
 // in the titles row, summed over the data rows.
 double gbWorkbookTaxable(const gst::Gstr1Workbook& book) {
@@ -320,7 +323,7 @@ GbCase gbWorkbookModel(const Db& co, const QDate& from, const QDate& upto) {
     c.referenceWhat =
         QStringLiteral("six grouped statements (b2b, b2cl, b2cs, hsn, exemp, cdnr); raw");
     c.program = [&co, from, upto] {
-        return GbListed{gbWorkbookTaxable(gst::BuildGstr1Workbook(co, from, upto))};
+        return GbListed{gbWorkbookTaxable(gst::BuildGstr1Workbook(co, from, upto, kGbHomeState))};
     };
     const QVariantList sale = gbLineValues('S', from, upto);
     const auto add = [&](const QString& sql, const QString& joins, const QVariantList& values,
@@ -374,7 +377,8 @@ GbCase gbWorkbookModel(const Db& co, const QDate& from, const QDate& upto) {
 }
 
 GbCase gbWorkbookFile(const Db& co, const QDate& from, const QDate& upto) {
-    auto book = std::make_shared<gst::Gstr1Workbook>(gst::BuildGstr1Workbook(co, from, upto));
+    auto book =
+        std::make_shared<gst::Gstr1Workbook>(gst::BuildGstr1Workbook(co, from, upto, kGbHomeState));
     auto dir = std::make_shared<QTemporaryDir>();
     if (!dir->isValid()) throw AppError(QStringLiteral("no folder for the workbook file"));
     GbCase c;

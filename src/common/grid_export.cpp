@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 
@@ -163,11 +164,51 @@ void WriteTypedWorkbook(const QString& path, const QList<TypedSheet>& sheets, in
     file.commit();
 }
 
+namespace {
+
+// The number format that shows a figure with its decimals as the screen did:
+// two or more decimals stay fixed ("0.00", "0.000"); a plain figure with
+// fewer shows as general. whole: "0", or "#,##0" with thousands separators.
+QString shownDecimalsFormat(const QString& whole, qsizetype decimals) {
+    const bool plain = whole == QLatin1String("0");
+    if (decimals == 0) return plain ? QString() : whole;
+    if (decimals == 1 && plain) return {};
+    return whole + QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+}
+
+}  // namespace
+
+std::optional<SheetCell> PlainNumberCell(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    return SheetCell::Number(text.toDouble(),
+                             shownDecimalsFormat(QStringLiteral("0"), m.captured(3).size()));
+}
+
+SheetCell ShownTextCell(const QString& text) {
+    // A figure with thousands separators ("#,##0.00") keeps them.
+    static const QRegularExpression grouped(
+        QStringLiteral("^-?[1-9][0-9]{0,2}(,[0-9]{3})+(\\.([0-9]+))?$"));
+    if (const QRegularExpressionMatch m = grouped.match(text); m.hasMatch()) {
+        return SheetCell::Number(
+            QString(text).remove(QLatin1Char(',')).toDouble(),
+            shownDecimalsFormat(QStringLiteral("#,##0"), m.captured(3).size()));
+    }
+    // No shop figure without decimals reaches a billion; such digits are a code.
+    constexpr int kLongestWholeFigure = 9;
+    const bool whole = !text.contains(QLatin1Char('.'));
+    const qsizetype digits = text.size() - (text.startsWith(QLatin1Char('-')) ? 1 : 0);
+    if (!(whole && digits > kLongestWholeFigure))
+        if (const std::optional<SheetCell> n = PlainNumberCell(text)) return *n;
+    return SheetCell::Text(text);
+}
+
 void WriteXlsxWorkbook(const QString& path, const SheetRows& rows) {
     TypedSheet sheet;
     for (const QStringList& r : rows) {
         QList<SheetCell> cells;
-        for (const QString& t : r) cells << SheetCell::Text(t);
+        for (const QString& t : r) cells << ShownTextCell(t);
         sheet.rows << cells;
     }
     WriteTypedWorkbook(path, {sheet});

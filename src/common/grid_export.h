@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // A sheet as texts, row by row; the first row holds the headings.
 using SheetRows = QList<QStringList>;
@@ -48,6 +49,17 @@ struct SheetCell {
     }
 };
 
+// A plain number as a screen writes it (sign, digits without a leading zero,
+// decimals) as a number cell that shows two or more decimals as written
+// ("0.00", "0.000"); nothing for any other text ("0012" is a code).
+std::optional<SheetCell> PlainNumberCell(const QString& text);
+
+// A cell for a text as a screen shows it: a figure becomes a number
+// (PlainNumberCell, or with thousands separators "#,##0.00"); a whole number
+// of more than nine digits (a mobile, a barcode) and everything else stays
+// text.
+SheetCell ShownTextCell(const QString& text);
+
 struct TypedSheet {
     QString name = QStringLiteral("Sheet1");
     QList<QList<SheetCell>> rows;  // row r, column c to cell r+1, c+1
@@ -59,10 +71,10 @@ struct TypedSheet {
 // (AppError) leaves no file at path.
 void WriteTypedWorkbook(const QString& path, const QList<TypedSheet>& sheets, int activeSheet = 0);
 
-// WriteTypedWorkbook's one-sheet, all-text case: rows into the first sheet
-// of a new workbook at path, each cell as the text shown (row r, column c of
-// the list to cell r+1, c+1). Throws AppError on any failure, leaving no file
-// at path.
+// WriteTypedWorkbook's one-sheet case for rows of shown texts: rows into the
+// first sheet of a new workbook at path, each cell as ShownTextCell makes it
+// (row r, column c of the list to cell r+1, c+1). Throws AppError on any
+// failure, leaving no file at path.
 void WriteXlsxWorkbook(const QString& path, const SheetRows& rows);
 
 // The screens' copy of a list or grid: the headings in the first row, an

@@ -30,7 +30,7 @@ struct Gstr1SheetLayout {
     QList<Gstr1Column> columns;
 };
 
-// The workbook's tabs in order after the empty active "Sheet1".
+// The workbook's tabs in order.
 const QList<Gstr1Sheet>& Gstr1TabOrder();
 const Gstr1SheetLayout& Gstr1Layout(Gstr1Sheet sheet);
 

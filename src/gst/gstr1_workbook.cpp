@@ -1,7 +1,11 @@
 #include "gst/gstr1_workbook.h"
 
+#include <map>
+#include <tuple>
+
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "gst/gst_codes.h"
 #include "gst/gst_lines.h"
 #include "gst/gstr1_layout.h"
 #include "reports/report_reader.h"
@@ -13,6 +17,7 @@ namespace {
 // A bill's (or credit note's) lines of one tax code, as the bill sheets read it.
 struct Gstr1BillGroup {
     QVariant billno, sr, vdate, bamt, gstin, place, regType, cess, ftax, fright, reverse;
+    QVariant refNo, refDate;  // the invoice a credit note refers to
     QString taxCode;
     QVariant rate;
     bool known = false;
@@ -28,14 +33,25 @@ QString gstr1OptionalColumn(const Db& db, const char* table, const char* column)
 }
 
 // The sale bills' optional freight and reverse-charge columns as the
-// statements read them, looked up once per workbook.
+// statements read them, looked up once per workbook; a credit note's
+// invoice reference.
 struct Gstr1SaleExtras {
-    QString ftax, fright, reverse;
+    QString ftax, fright, reverse, refNo, refDate;
 };
 
+Gstr1SaleExtras gstr1CreditNoteExtras() {
+    Gstr1SaleExtras e;
+    e.refNo = QStringLiteral("MAX(h.REFNO)");
+    e.refDate = QStringLiteral("MAX(h.REFDATE)");
+    return e;
+}
+
 Gstr1SaleExtras gstr1SaleExtras(const Db& db) {
-    return {gstr1OptionalColumn(db, "Sale", "FTAX"), gstr1OptionalColumn(db, "Sale", "Fright"),
-            gstr1OptionalColumn(db, "Sale", "ReverseCharge")};
+    Gstr1SaleExtras e;
+    e.ftax = gstr1OptionalColumn(db, "Sale", "FTAX");
+    e.fright = gstr1OptionalColumn(db, "Sale", "Fright");
+    e.reverse = gstr1OptionalColumn(db, "Sale", "ReverseCharge");
+    return e;
 }
 
 QString gstr1FiguresSql() {
@@ -45,21 +61,25 @@ QString gstr1FiguresSql() {
 
 // One row per document and tax code, in order of date, number and rate
 // (unknown codes last). where: the sheet's routing.
-// extras: the sale columns read (bills), or none (credit notes).
+// extras: the sale columns read (bills), or the reference (credit notes).
+// homeState: the place of supply of a party without a state.
 QList<Gstr1BillGroup> gstr1BillGroups(ReportRead& read, GstDocs docs, const QDate& from,
                                       const QDate& upto, const QString& where,
-                                      const Gstr1SaleExtras& extras) {
+                                      const Gstr1SaleExtras& extras, const QString& homeState) {
     const QString none = QStringLiteral("NULL");
     const QString ftax = extras.ftax.isEmpty() ? none : extras.ftax;
     const QString fright = extras.fright.isEmpty() ? none : extras.fright;
     const QString reverse = extras.reverse.isEmpty() ? none : extras.reverse;
+    const QString refNo = extras.refNo.isEmpty() ? none : extras.refNo;
+    const QString refDate = extras.refDate.isEmpty() ? none : extras.refDate;
     const SqlPart f = GstLinesFrom(docs, from, upto);
     const QString sql =
         QStringLiteral(
             "SELECT h.Billno, h.SR, h.Vdate, MAX(h.Bamt), MAX(%1), MAX(p.Fax), "
-            "MAX(p.Registationtype), MAX(h.SCHARGE), %2, %3, %4, l.Tax, MAX(%5), MAX(%6), %7 ")
+            "MAX(p.Registationtype), MAX(h.SCHARGE), %2, %3, %4, l.Tax, MAX(%5), MAX(%6), %7, "
+            "%8, %9 ")
             .arg(GstPartyGstinSql(), ftax, fright, reverse, GstRateSql(), GstKnownCodeSql(),
-                 gstr1FiguresSql()) +
+                 gstr1FiguresSql(), refNo, refDate) +
         f.sql +
         QStringLiteral(
             " AND %1 = 0 AND %2 GROUP BY h.Billno, h.SR, h.Vdate, l.Tax "
@@ -74,7 +94,7 @@ QList<Gstr1BillGroup> gstr1BillGroups(ReportRead& read, GstDocs docs, const QDat
         g.vdate = r[2];
         g.bamt = r[3];
         g.gstin = r[4];
-        g.place = r[5];
+        g.place = GstPlaceOfSupply(NullText(r[5]), NullText(r[4]), homeState);
         g.regType = r[6];
         g.cess = r[7];
         g.ftax = r[8];
@@ -87,6 +107,8 @@ QList<Gstr1BillGroup> gstr1BillGroups(ReportRead& read, GstDocs docs, const QDat
         g.ig = NullVal(r[15]);
         g.cg = NullVal(r[16]);
         g.sg = NullVal(r[17]);
+        g.refNo = r[18];
+        g.refDate = r[19];
         out << g;
     }
     return out;
@@ -131,10 +153,10 @@ QString gstr1LargeInterStateSql() {
 }
 
 TypedSheet gstr1B2b(ReportRead& read, const QDate& from, const QDate& upto,
-                    const Gstr1SaleExtras& extras) {
+                    const Gstr1SaleExtras& extras, const QString& homeState) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2b);
-    const QList<Gstr1BillGroup> groups =
-        gstr1BillGroups(read, GstDocs::Sales, from, upto, GstRegisteredSql() + " = 1", extras);
+    const QList<Gstr1BillGroup> groups = gstr1BillGroups(
+        read, GstDocs::Sales, from, upto, GstRegisteredSql() + " = 1", extras, homeState);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const Gstr1BillGroup& g = groups[i];
         Gstr1Row row(Gstr1Sheet::B2b);
@@ -148,10 +170,10 @@ TypedSheet gstr1B2b(ReportRead& read, const QDate& from, const QDate& upto,
 }
 
 TypedSheet gstr1B2cl(ReportRead& read, const QDate& from, const QDate& upto,
-                     const Gstr1SaleExtras& extras) {
+                     const Gstr1SaleExtras& extras, const QString& homeState) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2cl);
     const QList<Gstr1BillGroup> groups = gstr1BillGroups(
-        read, GstDocs::Sales, from, upto, gstr1LargeInterStateSql() + " = 1", extras);
+        read, GstDocs::Sales, from, upto, gstr1LargeInterStateSql() + " = 1", extras, homeState);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const Gstr1BillGroup& g = groups[i];
         Gstr1Row row(Gstr1Sheet::B2cl);
@@ -163,15 +185,17 @@ TypedSheet gstr1B2cl(ReportRead& read, const QDate& from, const QDate& upto,
     return sheet;
 }
 
-TypedSheet gstr1Cdnr(ReportRead& read, const QDate& from, const QDate& upto) {
+TypedSheet gstr1Cdnr(ReportRead& read, const QDate& from, const QDate& upto,
+                     const QString& homeState) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Cdnr);
     const QList<Gstr1BillGroup> groups =
-        gstr1BillGroups(read, GstDocs::CreditNotes, from, upto, GstRegisteredSql() + " = 1", {});
+        gstr1BillGroups(read, GstDocs::CreditNotes, from, upto, GstRegisteredSql() + " = 1",
+                        gstr1CreditNoteExtras(), homeState);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const Gstr1BillGroup& g = groups[i];
         Gstr1Row row(Gstr1Sheet::Cdnr);
-        // No invoice reference nor reason is kept with a credit note.
-        row << g.gstin << QString() << QVariant() << g.billno << g.vdate
+        // No reason is kept with a credit note.
+        row << g.gstin << NullText(g.refNo) << g.refDate << g.billno << g.vdate
             << QStringLiteral("Credit note") << QString() << g.place << g.bamt;
         gstr1TaxCells(row, g);  // a credit note carries no freight
         row << (gstr1FirstOfBill(groups, i) ? NullVal(g.cess) : 0.0);
@@ -180,21 +204,48 @@ TypedSheet gstr1Cdnr(ReportRead& read, const QDate& from, const QDate& upto) {
     return sheet;
 }
 
-TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto) {
+// One b2cs row: a place of supply and a rate (none: an unknown code).
+struct Gstr1B2csKey {
+    QString place;
+    bool unknown = false;
+    double rate = 0;
+    bool operator<(const Gstr1B2csKey& o) const {
+        return std::tie(place, unknown, rate) < std::tie(o.place, o.unknown, o.rate);
+    }
+};
+
+struct Gstr1B2csSums {
+    double tv = 0, ig = 0, cg = 0, sg = 0;
+};
+
+TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto,
+                     const QString& homeState) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2cs);
     const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
     // Among codes that are not zero-rated, only an unknown one has no rate.
-    const QString sql = QStringLiteral("SELECT p.Fax, t.taxRate, %1 ").arg(gstr1FiguresSql()) +
-                        f.sql +
-                        QStringLiteral(
-                            " AND %1 = 0 AND %2 = 0 AND %3 = 0 GROUP BY p.Fax, t.taxRate "
-                            "ORDER BY CASE WHEN p.Fax IS NULL THEN 0 ELSE 1 END, p.Fax, "
-                            "CASE WHEN t.taxRate IS NULL THEN 1 ELSE 0 END, t.taxRate")
-                            .arg(GstZeroRatedSql(), GstRegisteredSql(), gstr1LargeInterStateSql());
+    const QString sql =
+        QStringLiteral("SELECT p.Fax, %1, t.taxRate, %2 ")
+            .arg(GstPartyGstinSql(), gstr1FiguresSql()) +
+        f.sql +
+        QStringLiteral(" AND %1 = 0 AND %2 = 0 AND %3 = 0 GROUP BY p.Fax, %4, t.taxRate")
+            .arg(GstZeroRatedSql(), GstRegisteredSql(), gstr1LargeInterStateSql(),
+                 GstPartyGstinSql());
+    // Parties without a state of their own join the company's state: one
+    // row per place and rate, as the portal takes them.
+    std::map<Gstr1B2csKey, Gstr1B2csSums> rows;
     for (const QVariantList& r : read.rows(sql, f.params)) {
+        Gstr1B2csKey key{GstPlaceOfSupply(NullText(r[0]), NullText(r[1]), homeState), r[2].isNull(),
+                         r[2].isNull() ? 0.0 : NullVal(r[2])};
+        Gstr1B2csSums& sums = rows[key];
+        sums.tv += NullVal(r[3]);
+        sums.ig += NullVal(r[4]);
+        sums.cg += NullVal(r[5]);
+        sums.sg += NullVal(r[6]);
+    }
+    for (const auto& [key, sums] : rows) {
         Gstr1Row row(Gstr1Sheet::B2cs);
-        row << QStringLiteral("OE") << r[0];
-        if (!r[1].isNull()) row << r[1] << r[2] << r[3] << r[4] << r[5];
+        row << QStringLiteral("OE") << key.place;
+        if (!key.unknown) row << key.rate << sums.tv << sums.ig << sums.cg << sums.sg;
         sheet.rows << row.cells();
     }
     return sheet;
@@ -203,8 +254,11 @@ TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto) {
 TypedSheet gstr1Hsn(ReportRead& read, const QDate& from, const QDate& upto) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Hsn);
     const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
+    // The sale screens keep no unit on their lines: the item's unit stands in.
     const QString sql = QStringLiteral(
-                            "SELECT MAX(COALESCE(i.HSNCODE, '')), l.IName, l.Unit, "
+                            "SELECT MAX(COALESCE(i.HSNCODE, '')), l.IName, "
+                            "CASE WHEN TRIM(COALESCE(l.Unit, '')) <> '' THEN l.Unit "
+                            "ELSE MAX(i.Packing) END, "
                             "SUM(COALESCE(l.Qnty, 0)), SUM(%1 + %2), %3 ")
                             .arg(GstTaxableSql(), GstTotalTaxSql(), gstr1FiguresSql()) +
                         f.sql +
@@ -216,8 +270,8 @@ TypedSheet gstr1Hsn(ReportRead& read, const QDate& from, const QDate& upto) {
                             .arg(GstKnownCodeSql(), GstZeroRatedSql());
     for (const QVariantList& r : read.rows(sql, f.params)) {
         Gstr1Row row(Gstr1Sheet::Hsn);
-        row << r[0] << NullText(r[1]).left(30) << r[2] << r[3] << r[4] << r[5] << r[6] << r[7]
-            << r[8];
+        row << r[0] << NullText(r[1]).left(30) << GstUqc(NullText(r[2])) << r[3] << r[4] << r[5]
+            << r[6] << r[7] << r[8];
         sheet.rows << row.cells();
     }
     return sheet;
@@ -258,19 +312,19 @@ const TypedSheet* Gstr1Workbook::sheet(const QString& name) const {
     return nullptr;
 }
 
-Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDate& upto) {
+Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDate& upto,
+                                 const QString& homeState) {
     Gstr1Workbook book;
-    book.sheets << TypedSheet();  // "Sheet1", empty and active
     book.activeSheet = 0;
     const QList<Gstr1Sheet>& order = Gstr1TabOrder();
     const Gstr1SaleExtras extras = gstr1SaleExtras(read.db());
     for (qsizetype n = 0; n < order.size(); ++n) {
         switch (order[n]) {
             case Gstr1Sheet::B2b:
-                book.sheets << gstr1B2b(read, from, upto, extras);
+                book.sheets << gstr1B2b(read, from, upto, extras, homeState);
                 break;
             case Gstr1Sheet::Cdnr:
-                book.sheets << gstr1Cdnr(read, from, upto);
+                book.sheets << gstr1Cdnr(read, from, upto, homeState);
                 break;
             case Gstr1Sheet::Exemp:
                 book.sheets << gstr1Exemp(read, from, upto);
@@ -279,10 +333,10 @@ Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDat
                 book.sheets << gstr1Hsn(read, from, upto);
                 break;
             case Gstr1Sheet::B2cs:
-                book.sheets << gstr1B2cs(read, from, upto);
+                book.sheets << gstr1B2cs(read, from, upto, homeState);
                 break;
             case Gstr1Sheet::B2cl:
-                book.sheets << gstr1B2cl(read, from, upto, extras);
+                book.sheets << gstr1B2cl(read, from, upto, extras, homeState);
                 break;
         }
         read.writing(static_cast<int>(n + 1), static_cast<int>(order.size()));
@@ -290,14 +344,15 @@ Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDat
     return book;
 }
 
-Gstr1Workbook BuildGstr1Workbook(const Db& db, const QDate& from, const QDate& upto) {
+Gstr1Workbook BuildGstr1Workbook(const Db& db, const QDate& from, const QDate& upto,
+                                 const QString& homeState) {
     Gstr1Workbook book;
     ReportCriteria criteria;
     criteria.from = from;
     criteria.upto = upto;
     RunReportNow(
         [&](const ReportCriteria&, ReportRead& read) {
-            book = BuildGstr1Workbook(read, from, upto);
+            book = BuildGstr1Workbook(read, from, upto, homeState);
             return ReportGrid();
         },
         criteria, db);

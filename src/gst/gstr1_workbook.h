@@ -1,6 +1,6 @@
 #pragma once
 // The GSTR-1 return of a period as a workbook in the GST offline tool's
-// shape: an empty active "Sheet1", then b2b, cdnr, exemp, hsn, b2cs, b2cl.
+// shape: the sheets b2b (active), cdnr, exemp, hsn, b2cs, b2cl.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -20,10 +20,14 @@ struct Gstr1Workbook {
 };
 
 // Reads the period's counted lines, one grouped statement per sheet, all
-// through read (one snapshot). Both ends of the period count.
-Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDate& upto);
+// through read (one snapshot). Both ends of the period count. homeState:
+// the company's own state ("27-Maharashtra", CompanyGstState()), the place
+// of supply of a buyer without a state.
+Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDate& upto,
+                                 const QString& homeState);
 // The same in one ReadTransaction on db.
-Gstr1Workbook BuildGstr1Workbook(const Db& db, const QDate& from, const QDate& upto);
+Gstr1Workbook BuildGstr1Workbook(const Db& db, const QDate& from, const QDate& upto,
+                                 const QString& homeState);
 
 // Writes the workbook at path; a failure (AppError) leaves no file there.
 void WriteGstr1Workbook(const QString& path, const Gstr1Workbook& book);

@@ -9,6 +9,7 @@
 #include "common/grid_export.h"
 #include "common/prompts.h"
 #include "db/owner_only.h"
+#include "gst/gst_codes.h"
 #include "gst/gstr1_workbook.h"
 #include "reports/report_reader.h"
 #include "ui/file_dialogs_ui.h"
@@ -53,9 +54,11 @@ gst::Gstr1Workbook readGstr1Workbook(QWidget* parent, const Db& db, const QDate&
         failure = ReportCancelled().text();
         loop.quit();
     });
+    // Read here: the company context belongs to the screen's thread.
+    const QString homeState = gst::CompanyGstState();
     const bool started = reader.start(
-        [book, from, upto](const ReportCriteria&, ReportRead& read) {
-            *book = gst::BuildGstr1Workbook(read, from, upto);
+        [book, from, upto, homeState](const ReportCriteria&, ReportRead& read) {
+            *book = gst::BuildGstr1Workbook(read, from, upto, homeState);
             return ReportGrid();
         },
         criteria, db);

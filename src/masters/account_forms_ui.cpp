@@ -1,12 +1,9 @@
 #include "masters/account_forms_ui.h"
 
-#include <QDir>
 #include <QTreeWidget>
 
-#include "db/app_error.h"
 #include "common/grid_export.h"
 #include "ui/grid_export_ui.h"
-#include "ui/open_document_ui.h"
 #include "masters/frmAccount.h"
 #include "masters/frmAccountGroup.h"
 #include "masters/frmheadlist.h"
@@ -24,10 +21,6 @@ void ExportListWithGap(const QTreeWidget* list, int columns) {
     for (QStringList& r : rows)
         if (r.size() > columns) r = r.mid(0, columns);
     if (!rows.isEmpty()) rows.insert(1, QStringList());
-    const QString path =
-        NewExportPath(ExportFolder(), list->window()->objectName(), QStringLiteral("xlsx"));
-    WriteXlsxWorkbook(path, rows);
-    if (!OpenDocument(list->window(), path))
-        throw AppError(QStringLiteral("No program opens %1").arg(QDir::toNativeSeparators(path)));
+    SheetToExcel(list->window(), ExportStemOf(list), rows);
 }
 

@@ -1,26 +1,15 @@
 #include "reports/grid_sheet.h"
 
-#include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace {
-
-// A plain number: sign, digits without a leading zero, decimals. "0012" is a
-// code, not a number, and stays text.
-const QRegularExpression& plainNumberPattern() {
-    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?$"));
-    return re;
-}
 
 SheetCell gridSheetCell(const ReportGrid& grid, int row, int col, const QList<int>& numberCols) {
     const QString t = grid.text(row, col);
     if (t.isEmpty()) return {};
-    if (row > 0 && numberCols.contains(col)) {
-        const QRegularExpressionMatch m = plainNumberPattern().match(t);
-        if (m.hasMatch())
-            return SheetCell::Number(
-                t.toDouble(), m.captured(3).size() == 2 ? QStringLiteral("0.00") : QString());
-    }
+    if (row > 0 && numberCols.contains(col))
+        if (const std::optional<SheetCell> n = PlainNumberCell(t)) return *n;
     return SheetCell::Text(t);
 }
 

@@ -418,6 +418,8 @@ void frmSaleReturn::ReadSaleReturn() {
         txtAcName->setText(h->acName);
         txtDiscRate->setText(PlainNumber(h->discRate));
         txtRecAmt->setText(PlainNumber(h->recAmt));
+        txtRefNo->setText(h->refNo);
+        txtRefDate->setText(h->refDateText);
         if (!h->customerType.isEmpty()) txtCustomerType->setText(h->customerType);
         filling_ = false;
         leaveMobile();
@@ -580,6 +582,7 @@ bool frmSaleReturn::save() {
                    txtAdd2->text(),   txtAdd3->text(),         txtArea->text(),  txtCity->text()};
     in.recAmt = txtRecAmt->number();
     in.refNo = txtRefNo->text();
+    in.refDateText = txtRefDate->text();
     const QString email = txtEmail->text().trimmed();
     const QString shown = txtBillno->text().trimmed();
     SaleReturnOutcome o;
@@ -617,7 +620,7 @@ void frmSaleReturn::clearAfterSave() {
          {txtSAmt, txtIGSTAmt, txtSGSTAmt, txtCGSTAmt, txtSCharge, txtBamt,
           static_cast<QLineEdit*>(txtDiscRate), static_cast<QLineEdit*>(txtDiscAmt),
           static_cast<QLineEdit*>(txtRecAmt), txtCustomerName, txtAdd1, txtAdd2, txtAdd3, txtArea,
-          txtCity, txtMobile, txtEmail, txtRefNo})
+          txtCity, txtMobile, txtEmail, txtRefNo, txtRefDate})
         box->clear();
     LV1->clear();
     ListofCustomer->hide();
@@ -672,6 +675,11 @@ void frmSaleReturn::cmdRefresh_Click() {
     cmdNew->setEnabled(true);
     LV1->clear();
     ClearLineEntry();
+    // A saved return's reference leaves with it; one typed for a new return stays.
+    if (entry_->opened) {
+        txtRefNo->clear();
+        txtRefDate->clear();
+    }
     filling_ = true;
     txtBillno->clear();
     filling_ = false;
@@ -739,6 +747,11 @@ void frmSaleReturn::Command3_Click() {
             row << (MSGRID->item(r, c) ? MSGRID->item(r, c)->text() : QString());
     pullHeader();
     entry_->line = SaleEntryLine{};
+    // The bill the goods come from is the return's reference.
+    if (const auto ref = SaleReferenceOf(row)) {
+        txtRefNo->setText(ref->billNo);
+        txtRefDate->setText(ref->dateText);
+    }
     try {
         const EntryStep step = AddFromSaleReference(*entry_, row);
         follow(step);

@@ -41,6 +41,25 @@ Batches returnBatches(const Db& db, const QString& number, const QString& series
     return out;
 }
 
+// The sale bill the return refers to, and its date: the typed one, else
+// that of the saved sale of that number (the first by id).
+void writeReturnReference(const Db& db, const QString& number, const QString& series,
+                          const SaleReturnSaveInput& in) {
+    const QString refNo = in.refNo.trimmed();
+    QVariant refDate;
+    if (const QDate typed = DateFromText(in.refDateText); typed.isValid())
+        refDate = SqlDateParam(typed);
+    else if (!refNo.isEmpty())
+        if (const QDate sold = StoredDate(db.scalar(
+                QStringLiteral("SELECT Vdate FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
+                {refNo}));
+            sold.isValid())
+            refDate = SqlDateParam(sold);
+    db.execCount(
+        QStringLiteral("UPDATE SalR SET REFNO = ?, REFDATE = ? WHERE Billno = ? AND SR = ?"),
+        {refNo.isEmpty() ? QVariant() : QVariant(refNo), refDate, number, series});
+}
+
 void writeLog(const SaleReturnContext& ctx, SaleReturnOutcome& out, const QString& dateText,
               const QString& acName, const QString& remark) {
     if (!ctx.mainDb.valid()) return;
@@ -129,8 +148,8 @@ std::optional<SaleReturnHeader> ReadSaleReturnHeader(const Db& company, const QS
     const QList<QVariantList> rows = company.rows(
         QStringLiteral("SELECT Billno, SR, Vdate, Acno, Acname, Mobile, CUSTNAME, Add1, ADD2, "
                        "COUNTERNO, Pamt_type, CUSTTYPE, Samt, DiscRate, Discount, IGSTAMT, "
-                       "SGSTAMT, CGSTAMT, SCHARGE, Bamt, RecAmt FROM SalR WHERE Billno = ? AND "
-                       "SR = ? ORDER BY id LIMIT 1"),
+                       "SGSTAMT, CGSTAMT, SCHARGE, Bamt, RecAmt, REFNO, REFDATE FROM SalR WHERE "
+                       "Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
         {returnNo.trimmed(), series.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
@@ -141,7 +160,9 @@ std::optional<SaleReturnHeader> ReadSaleReturnHeader(const Db& company, const QS
     h.dateText = d.isValid() ? DateDMY(d) : QString();
     ReadFields(r, 3, h.acNo, h.acName, h.mobile, h.custName, h.add1, h.add2, h.counter, h.payType,
                h.customerType, h.samt, h.discRate, h.discAmt, h.igst, h.sgst, h.cgst, h.cess,
-               h.bamt, h.recAmt);
+               h.bamt, h.recAmt, h.refNo);
+    const QDate refDate = StoredDate(r[22]);
+    h.refDateText = refDate.isValid() ? DateDMY(refDate) : QString();
     return h;
 }
 
@@ -291,6 +312,7 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
                         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     QVariantList{number, series, InvoiceTimeText(ctx.now)} + common);
             }
+            writeReturnReference(db, number, series, in);
             UpdateDocumentStock(db, returnBatches(db, number, series));
             PostSaleReturnLedger(db, uow, *ctx.params, number, warnings);
         });
@@ -385,9 +407,7 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
 
 EntryStep AddFromSaleReference(SaleLineEntry& e, const QStringList& row) {
     EntryStep step;
-    if (row.size() < kSaleFinderColumns) return step;
-    // Headings, the empty row and the totals row carry no bill number.
-    if (row.value(FinderBillNo).trimmed().isEmpty() || row == SaleFinderHeadings()) return step;
+    if (!SaleReferenceOf(row)) return step;
     const double disc =
         gridFigure(row.value(FinderItemDisc)) + gridFigure(row.value(FinderBillDisc));
     const QString barcode = row.value(FinderBarcode).trimmed();
@@ -426,6 +446,14 @@ EntryStep AddFromSaleReference(SaleLineEntry& e, const QStringList& row) {
     step.focus = r.focus;
     step.showBatchList = r.showBatchList;
     return step;
+}
+
+std::optional<SaleReference> SaleReferenceOf(const QStringList& row) {
+    if (row.size() < kSaleFinderColumns || row == SaleFinderHeadings()) return std::nullopt;
+    // The empty row and the totals row carry no bill number.
+    const QString billNo = row.value(FinderBillNo).trimmed();
+    if (billNo.isEmpty()) return std::nullopt;
+    return SaleReference{billNo, row.value(FinderDate).trimmed()};
 }
 
 bool SaleReturnExists(const Db& company, const QString& returnNo) {

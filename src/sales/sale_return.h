@@ -50,6 +50,7 @@ void GuardSaleReturn(const Db& company, const QString& returnNo, const QString& 
 struct SaleReturnHeader {
     QString billNo, series, dateText, acNo, acName, mobile, custName, add1, add2, counter;
     QString payType, customerType;
+    QString refNo, refDateText;  // the sale bill returned, its date dd/MM/yyyy
     double samt = 0, discRate = 0, discAmt = 0, igst = 0, sgst = 0, cgst = 0, cess = 0, bamt = 0,
            recAmt = 0;
 };
@@ -82,7 +83,9 @@ struct SaleReturnSaveInput {
     QString payType = QStringLiteral("Credit");  // "Cash" or "Credit"
     ReturnCustomer customer;
     double recAmt = 0;
-    QString refNo;  // the ViewLog remark
+    // The sale bill the goods come from (also the ViewLog remark) and its
+    // date as typed; without a date, a saved sale of that number gives its own.
+    QString refNo, refDateText;
 };
 
 struct SaleReturnOutcome {
@@ -120,6 +123,13 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
 // that is no sale line (headings, the empty and the totals rows) does
 // nothing.
 EntryStep AddFromSaleReference(SaleLineEntry& entry, const QStringList& row);
+
+// The sale bill of a sale reference grid row, and its date as the grid
+// shows it; nothing for a row that is no sale line.
+struct SaleReference {
+    QString billNo, dateText;
+};
+std::optional<SaleReference> SaleReferenceOf(const QStringList& row);
 
 // A saved return of that number in any series ("Invalid Bill No !!" without).
 bool SaleReturnExists(const Db& company, const QString& returnNo);

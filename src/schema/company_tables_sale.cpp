@@ -49,6 +49,7 @@ std::vector<Table> saleTables() {
                              F("CGSTAMT"), T("CUSTTYPE"), F("ADVAMT")}});
 
     // One sale return (credit note); its lines are Sld rows of kind "L".
+    // REFNO and REFDATE: the sale bill it returns goods of.
     t.push_back({"SalR", C, {T("SR"), T("Billno", 10), D("Vdate"), T("Acno"), T("Acname", 150),
                              T("SMan"), T("Add1", 250), T("Pamt_type"), F("Samt"), F("DiscRate"),
                              F("Discount"), F("TaxAmt"), F("Bamt"), F("RecAmt"), F("BalAmt"),
@@ -56,7 +57,7 @@ std::vector<Table> saleTables() {
                              T("CUSTNAME", 255), T("CardNo"), T("CardExpiry"), T("ADD2", 250),
                              T("BANK"), T("EXP"), T("COUNTERNO"), T("Mobile", 255), F("IDISCAMT"),
                              F("ROUNDOFF"), F("SCHARGE"), F("IGSTAMT"), F("SGSTAMT"), F("CGSTAMT"),
-                             T("CUSTTYPE")}});
+                             T("CUSTTYPE"), T("REFNO"), D("REFDATE")}});
 
     // One proforma document: SR "S" a proforma sale (lines "M"), "P" a proforma purchase
     // (lines "K").

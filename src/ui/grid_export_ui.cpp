@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTreeView>
@@ -26,11 +27,8 @@ bool rowHidden(const QAbstractItemView* view, int row) {
     return false;
 }
 
-// The export is named after the screen it comes from.
-QString stemOf(const QAbstractItemView* view) { return view->window()->objectName(); }
-
 QString writeAndOpen(const QAbstractItemView* view) {
-    return SheetToExcel(view->window(), stemOf(view), SheetFromView(view));
+    return SheetToExcel(view->window(), ExportStemOf(view), SheetFromView(view));
 }
 
 }  // namespace
@@ -52,6 +50,17 @@ QString writeNewWorkbookAndOpen(QWidget* owner, const QString& stem, Write write
 }
 
 }  // namespace
+
+QString ExportStemOf(const QWidget* widget) {
+    // A screen inside the main window's workspace is the child of its
+    // sub-window; the main window holds every screen.
+    const QWidget* screen = widget;
+    while (screen && !screen->isWindow() &&
+           !qobject_cast<const QMdiSubWindow*>(screen->parentWidget()))
+        screen = screen->parentWidget();
+    if (!screen) return {};
+    return screen->objectName().isEmpty() ? screen->windowTitle() : screen->objectName();
+}
 
 QString SheetToExcel(QWidget* owner, const QString& stem, const SheetRows& rows) {
     return writeNewWorkbookAndOpen(owner, stem,

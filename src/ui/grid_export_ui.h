@@ -13,6 +13,10 @@ class QWidget;
 // headings in its first row and gets no heading row of its own.
 SheetRows SheetFromView(const QAbstractItemView* view);
 
+// What an export from widget is named after: the screen it lives on (its
+// object name, else its caption), not the main window holding the screen.
+QString ExportStemOf(const QWidget* widget);
+
 // Writes rows laid out by the caller into a new workbook in the export folder,
 // named after stem, and opens it. Returns the workbook's path; throws AppError
 // on failure.

@@ -357,8 +357,8 @@ TEST_F(AccountListForm, ExportWritesTheHeadingsAndTheListedRows) {
     EXPECT_EQ(got.value("J1"), "");
     QStringList second{got.value("A2"), got.value("B2"), got.value("E2"), got.value("G2"),
                        got.value("H2"), got.value("J2"), got.value("K2")};
-    EXPECT_EQ(second, QStringList({"Payment", "20/Apr/2024", "CASH", "0.00", "1500.00", "A",
-                                   "AAP0000001"}));
+    EXPECT_EQ(second,
+              QStringList({"Payment", "20/Apr/2024", "CASH", "0", "1500", "A", "AAP0000001"}));
     EXPECT_EQ(got.value("C13"), "V0000006");
     EXPECT_FALSE(got.contains("A14"));
 

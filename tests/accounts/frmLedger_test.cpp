@@ -118,14 +118,19 @@ TEST_F(LedgerForms, PickByLettersShowTheLedgerAndCopyItToASheet) {
         {"E1", "Upto :31-03-2025"}, {"H1", "Opening Balance"}, {"I1", "5000.00 Dr"},
         {"A2", "VNo"},         {"F2", "Account"},       {"K2", "Reco"},
         {"A3", "V0000001"},    {"B3", "05-Apr-2024"},   {"D3", "S1"},
-        {"E3", "Sale"},        {"F3", "SALE ACCOUNT"},  {"G3", "4720.00"},
-        {"H3", "0.00"},        {"I3", "9720.00 Dr"},    {"A5", "V0000008"},
-        {"F6", "Closing Balances"}, {"G6", "9720.00"},   {"H6", "1000.00"},
+        {"E3", "Sale"},        {"F3", "SALE ACCOUNT"},  {"G3", "4720"},
+        {"H3", "0"},           {"I3", "9720.00 Dr"},    {"A5", "V0000008"},
+        {"F6", "Closing Balances"}, {"G6", "9720"},      {"H6", "1000"},
         {"I6", "8720.00 Dr"}};
     for (auto it = want.begin(); it != want.end(); ++it)
         EXPECT_EQ(c.value(it.key()), it.value()) << it.key().toStdString();
     for (const char* empty : {"C1", "F1", "G1", "J1", "A6", "A7", "F7"})
         EXPECT_EQ(c.value(empty), "") << empty;
+    // Amounts are numbers; a balance with its side stays text.
+    const XlsxSheet typed = xlsxSheet(opened[0], "Sheet1");
+    EXPECT_EQ(typed.cells.value("G3").type, "n");
+    EXPECT_EQ(typed.cells.value("G3").format, "0.00");
+    EXPECT_EQ(typed.cells.value("I3").type, "s");
     EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join(" | ").toStdString();
 
     // The next account from the same form leaves nothing of the first.

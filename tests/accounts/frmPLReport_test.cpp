@@ -6,6 +6,9 @@
 #include <QBrush>
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -343,26 +346,46 @@ TEST_F(PlReportForm, AFailingStatementTellsWhyAndLeavesTheHeadings) {
     EXPECT_EQ(plTexts(f->grid()), QList<QStringList>({kPlYear[0], QStringList(4, QString())}));
 }
 
+// Opened in the main window's workspace as the menu opens it: the workbook is
+// named after the report and holds its amounts as numbers.
 TEST_F(PlReportForm, ExportWritesTheWholeGridOrTellsWhy) {
+    QMainWindow mainWindow;
+    mainWindow.setObjectName("frmmainho");
+    auto* area = new QMdiArea(&mainWindow);
+    mainWindow.setCentralWidget(area);
+    mainWindow.resize(1366, 768);
+    FormManager::instance().setMdiArea(area);
+    struct AreaReset {
+        ~AreaReset() { FormManager::instance().setMdiArea(nullptr); }
+    } areaReset;
+    SHOW_OR_SKIP(mainWindow);
     frmPLReport* f = openFromMenu();
     ASSERT_TRUE(f);
-    SHOW_OR_SKIP(*f);
+    ASSERT_EQ(f->window(), &mainWindow);
     ASSERT_TRUE(okByKeys(*f));
     into(f->Command1);
     enterOnButton();
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith("frmPLReport_"))
+        << opened[0].toStdString();
     const QMap<QString, QString> c = cells(opened[0]);
     const QMap<QString, QString> want{{"A1", "Particulars"},
                                       {"D1", "Amount"},
                                       {"C2", "By Total Sale  (+)"},
-                                      {"D2", "4500.00"},
+                                      {"D2", "4500"},
                                       {"C17", "InDirect Incomes"},
-                                      {"D17", "-100.00"},
+                                      {"D17", "-100"},
                                       {"A8", "Gross Value for  Sale"},
                                       {"C22", "Net Profit"},
-                                      {"D22", "850.00"}};
+                                      {"D22", "850"}};
     for (auto it = want.begin(); it != want.end(); ++it)
         EXPECT_EQ(c.value(it.key()), it.value()) << it.key().toStdString();
+    const XlsxSheet sheet = xlsxSheet(opened[0], "Sheet1");
+    for (const char* ref : {"D2", "D17", "D22"}) {
+        EXPECT_EQ(sheet.cells.value(ref).type, "n") << ref;
+        EXPECT_EQ(sheet.cells.value(ref).format, "0.00") << ref;
+    }
+    EXPECT_EQ(sheet.cells.value("C2").type, "s");
 
     // The export folder's name taken by a file.
     QFile blocker(ExportFolder());

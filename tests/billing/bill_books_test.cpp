@@ -168,7 +168,7 @@ TEST_F(BillBooks, TheBooksAndTheReturnAgreeToThePaisa) {
 
     // The trial balance's sales and GST are the return's figures.
     const QDate day(2026, 12, 13);
-    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, day, day);
+    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, day, day, QStringLiteral("27-Maharashtra"));
     QList<acc::AccountFigure> accounts;
     RunReportNow(
         [&](const ReportCriteria&, ReportRead& read) {

@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTableWidget>
@@ -16,6 +19,7 @@
 #include "ui/grid_export_ui.h"
 #include "ui/open_document_ui.h"
 #include "printing/pdf_export_ui.h"
+#include "common/grid_export.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "file_mode.h"
@@ -63,9 +67,15 @@ TEST_F(Exports, GridGoesToANewWorkbookWithHeadingsFirst) {
     EXPECT_TRUE(path.startsWith(QDir(dir.path()).filePath("Export/frmStockInHand_")));
     EXPECT_TRUE(path.endsWith(".xlsx"));
     const QMap<QString, QString> expected{
-        {"A1", "Code"},          {"B1", "Name"},  {"C1", "Qty"}, {"A2", "0012"},
-        {"B2", "Soap & Co <1>"}, {"C2", "12.50"}, {"A3", "A2"},  {"C3", "-3"}};
+        {"A1", "Code"},          {"B1", "Name"}, {"C1", "Qty"}, {"A2", "0012"},
+        {"B2", "Soap & Co <1>"}, {"C2", "12.5"}, {"A3", "A2"},  {"C3", "-3"}};
     EXPECT_EQ(cells(path), expected);
+    // Figures are numbers, shown as the grid showed them; codes stay text.
+    const XlsxSheet typed = xlsxSheet(path, "Sheet1");
+    EXPECT_EQ(typed.cells.value("C2").type, "n");
+    EXPECT_EQ(typed.cells.value("C2").format, "0.00");
+    EXPECT_EQ(typed.cells.value("C3").type, "n");
+    EXPECT_EQ(typed.cells.value("A2").type, "s");
     // No partial file is left beside it; the file and the folder made for it
     // are the owner's alone.
     EXPECT_EQ(QDir(dir.path() + "/Export").entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -76,6 +86,76 @@ TEST_F(Exports, GridGoesToANewWorkbookWithHeadingsFirst) {
     const QString second = GridToExcel(grid);
     EXPECT_NE(second, path);
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// Which shown texts are figures: numbers where the grid shows a figure,
+// text for codes that only look like one.
+TEST_F(Exports, FiguresBecomeNumbersCodesStayText) {
+    const struct {
+        const char* shown;
+        const char* type;
+        const char* value;
+        const char* format;
+    } cases[] = {
+        {"1180.00", "n", "1180", "0.00"},
+        {"-4150.00", "n", "-4150", "0.00"},
+        {"0", "n", "0", ""},
+        {"0.5", "n", "0.5", ""},
+        {"2.125", "n", "2.125", "0.000"},
+        {"22.500", "n", "22.5", "0.000"},
+        {"123456789", "n", "123456789", ""},
+        {"12,500.00", "n", "12500", "#,##0.00"},
+        {"1,234,567", "n", "1234567", "#,##0"},
+        {"1,234.5", "n", "1234.5", "#,##0.0"},
+        {"0012", "s", "0012", ""},                    // a code
+        {"9876543210", "s", "9876543210", ""},        // a mobile
+        {"8901234567890", "s", "8901234567890", ""},  // a barcode
+        {"12,50", "s", "12,50", ""},
+        {"100 Dr", "s", "100 Dr", ""},
+        {"01/04/2024", "s", "01/04/2024", ""},
+        {"S000000012", "s", "S000000012", ""},
+        {"1e5", "s", "1e5", ""},
+        {"-", "s", "-", ""},
+        {".5", "s", ".5", ""},
+    };
+    SheetRows rows;
+    for (const auto& c : cases) rows << QStringList{QString::fromLatin1(c.shown)};
+    const QString path = QDir(dir.path()).filePath("figures.xlsx");
+    WriteXlsxWorkbook(path, rows);
+    const XlsxSheet sheet = xlsxSheet(path, "Sheet1");
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const XlsxCell cell = sheet.cells.value(QStringLiteral("A%1").arg(++row));
+        EXPECT_EQ(cell.type, c.type);
+        EXPECT_EQ(cell.value, c.value);
+        EXPECT_EQ(cell.format, c.format);
+    }
+}
+
+// A screen inside the main window's workspace: its export is named after
+// the screen, not after the main window that holds every screen.
+TEST_F(Exports, NamedAfterTheScreenInsideTheMainWindow) {
+    QMainWindow mainWindow;
+    mainWindow.setObjectName("frmmainho");
+    auto* area = new QMdiArea(&mainWindow);
+    mainWindow.setCentralWidget(area);
+    auto* screen = new QWidget;
+    screen->setObjectName("frmPLReport");
+    auto* grid = new QTableWidget(1, 1, screen);
+    grid->setItem(0, 0, new QTableWidgetItem("850.00"));
+    QTreeWidget* list = new QTreeWidget(screen);
+    list->setHeaderLabels({"Amount"});
+    area->addSubWindow(screen);
+    EXPECT_EQ(ExportStemOf(grid), "frmPLReport");
+    EXPECT_TRUE(QFileInfo(GridToExcel(grid)).fileName().startsWith("frmPLReport_"));
+    EXPECT_TRUE(QFileInfo(ExportListViewToExcel(list)).fileName().startsWith("frmPLReport_"));
+    // A screen of its own window, and one without a name: its caption.
+    QWidget own;
+    own.setWindowTitle("Stock In Hand");
+    auto* ownGrid = new QTableWidget(1, 1, &own);
+    EXPECT_EQ(ExportStemOf(ownGrid), "Stock In Hand");
+    EXPECT_TRUE(QFileInfo(GridToExcel(ownGrid)).fileName().startsWith("StockInHand_"));
 }
 
 TEST_F(Exports, ListViewAndSmallestGrid) {
@@ -89,7 +169,7 @@ TEST_F(Exports, ListViewAndSmallestGrid) {
     EXPECT_EQ(got.value("A1"), "Code");
     EXPECT_EQ(got.value("D1"), "Rate");
     EXPECT_EQ(got.value("B3"), "Salt");
-    EXPECT_EQ(got.value("D3"), "5.00");
+    EXPECT_EQ(got.value("D3"), "5");
 
     QTreeWidget empty;
     empty.setHeaderLabels({"Code", "Name"});

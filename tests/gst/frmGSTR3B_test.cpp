@@ -144,13 +144,17 @@ TEST_F(Gstr3bScreens, SummaryExportWritesTheShownGridOrTellsWhy) {
                                       {"C6", "519995.24"},
                                       {"G6", "0"},
                                       {"H6", "26127.76"},
-                                      {"D8", "12740.00"},
-                                      {"C10", "300.00"},
+                                      {"D8", "12740"},
+                                      {"C10", "300"},
                                       {"B23", "Total Input Tax Credit"},
                                       {"H23", "228"}};
     for (auto it = want.begin(); it != want.end(); ++it)
         EXPECT_EQ(c.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_FALSE(c.contains("D6")) << "the local row shows no IGST";
+    // Amounts are numbers shown as the grid shows them.
+    const XlsxCell amount = xlsxSheet(opened[0], "Sheet1").cells.value("D8");
+    EXPECT_EQ(amount.type, "n");
+    EXPECT_EQ(amount.format, "0.00");
 
     blockExports();
     into(f->Command2);
@@ -251,7 +255,7 @@ TEST_F(Gstr3bScreens, MonthGridExportWritesTheShownGridOrTellsWhy) {
     const QMap<QString, QString> want{
         {"B5", "( a) Outward taxable supplies (other than zero rated, nil rated and exempted)"},
         {"C5", "771995.24"},
-        {"C7", "300.00"},
+        {"C7", "300"},
         {"G7", "0"},
         {"J40", "Late Fee"},
         {"B49", "TSC"}};

@@ -14,18 +14,26 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "../shell/company_test_support.h"
 #include "billing/sale_bill.h"
+#include "billing/sale_finder.h"
 #include "billing/touch_bill.h"
+#include "common/clock.h"
 #include "common/grid_export.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "db/database.h"
 #include "db/dialect.h"
+#include "gst/gst_codes.h"
 #include "gst/gstr1_layout.h"
 #include "gst/gstr1_workbook_ui.h"
 #include "gst_april_fixture.h"
+#include "masters/account_heads.h"
 #include "posting/stock_recompute.h"
+#include "sales/sale_document_kinds.h"
+#include "sales/sale_line_entry.h"
+#include "sales/sale_return.h"
 #include "ui/file_dialogs_ui.h"
 #include "ui/open_document_ui.h"
 #include "workstations.h"
@@ -113,6 +121,9 @@ void gstr1ExpectInvariant(const gst::Gstr1Workbook& book, const Gstr1Sums& count
     EXPECT_NEAR(tax, counted.tax, tolerance);
 }
 
+// The April company's own state: walk-in buyers' place of supply.
+const QString kGstr1Home = QStringLiteral("27-Maharashtra");
+
 struct Gstr1Book : GstAprilFixture {
     QStringList opened;
 
@@ -131,7 +142,7 @@ struct Gstr1Book : GstAprilFixture {
 
     QString written(const QDate& from, const QDate& upto) {
         const QString path = QDir(inst.folder()).filePath(gst::Gstr1FileName(from, upto));
-        gst::WriteGstr1Workbook(path, gst::BuildGstr1Workbook(db, from, upto));
+        gst::WriteGstr1Workbook(path, gst::BuildGstr1Workbook(db, from, upto, kGstr1Home));
         return path;
     }
     QStringList rows(const QString& path, const char* sheet) {
@@ -150,9 +161,8 @@ struct Gstr1Book : GstAprilFixture {
 TEST_F(Gstr1Book, AprilReturnSheetBySheet) {
     const QString path = written(aprilFrom(), aprilUpto());
     const XlsxBook book = xlsxBook(path);
-    EXPECT_EQ(book.sheets, (QStringList{"Sheet1", "b2b", "cdnr", "exemp", "hsn", "b2cs", "b2cl"}));
+    EXPECT_EQ(book.sheets, (QStringList{"b2b", "cdnr", "exemp", "hsn", "b2cs", "b2cl"}));
     EXPECT_EQ(book.activeTab, 0);
-    EXPECT_TRUE(xlsxSheet(path, "Sheet1").cells.isEmpty());
 
     const struct {
         const char* sheet;
@@ -189,9 +199,10 @@ TEST_F(Gstr1Book, AprilReturnSheetBySheet) {
         {"hsn",
          {"HSN", "Description", "UQC", "Total Quantity", "Total Value", "Taxable Value",
           "Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount", "Cess Amount"},
-         {" | BAG | NOS | 100 | 250000.00 | 238095.24 | 0.00 | 5952.38 | 5952.38 | ",
-          "6109 | SHIRT | PCS | 1062 | 557090.00 | 530500.00 | 12500.00 | 7045.00 | 7045.00 | ",
-          "6109 | T-SHIRT | PCS | 32 | 3885.00 | 3500.00 | 240.00 | 72.50 | 72.50 | "},
+         {" | BAG | NOS-NUMBERS | 100 | 250000.00 | 238095.24 | 0.00 | 5952.38 | 5952.38 | ",
+          "6109 | SHIRT | PCS-PIECES | 1062 | 557090.00 | 530500.00 | 12500.00 | 7045.00 | 7045.00 "
+          "| ",
+          "6109 | T-SHIRT | PCS-PIECES | 32 | 3885.00 | 3500.00 | 240.00 | 72.50 | 72.50 | "},
          true},
         {"b2cs",
          {"Type", "Place Of Supply", "Rate", "Taxable Value", "Integrated Tax Amount",
@@ -230,7 +241,7 @@ TEST_F(Gstr1Book, AprilReturnSheetBySheet) {
 }
 
 TEST_F(Gstr1Book, AprilSheetsAddUpToTheCountedLines) {
-    gstr1ExpectInvariant(gst::BuildGstr1Workbook(db, aprilFrom(), aprilUpto()),
+    gstr1ExpectInvariant(gst::BuildGstr1Workbook(db, aprilFrom(), aprilUpto(), kGstr1Home),
                          {772095.24, 38879.76}, 0.001);
 }
 
@@ -293,7 +304,8 @@ TEST_F(Gstr1Book, GeneratedBillsAddUpToTheCountedLines) {
     // The April fixture's own bills count as well.
     counted.taxable += 772095.24;
     counted.tax += 38879.76;
-    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, aprilFrom(), aprilUpto());
+    const gst::Gstr1Workbook book =
+        gst::BuildGstr1Workbook(db, aprilFrom(), aprilUpto(), kGstr1Home);
     ASSERT_GT(gstr1DataRowCount(book), 500);
     gstr1ExpectInvariant(book, counted, 0.001);
 }
@@ -367,20 +379,63 @@ TEST_F(Gstr1Book, RoutingAtTheEdges) {
                            "Intra-State supplies to unregistered persons | 160.00 |  | "}));
     // hsn: the odd code's 300 joins T-SHIRT; neither the unknown code nor nil rates.
     EXPECT_EQ(rows(path, "hsn").value(2),
-              "6109 | T-SHIRT | PCS | 35 | 4200.00 | 3800.00 | 255.00 | 72.50 | 72.50 | ");
+              "6109 | T-SHIRT | PCS-PIECES | 35 | 4200.00 | 3800.00 | 255.00 | 72.50 | 72.50 | ");
     EXPECT_EQ(rows(path, "hsn").value(1).section(" | ", 3, 5), "1064 | 560240.00 | 533500.00");
+}
+
+// Walk-in buyers and accounts without a state take the company's state, a
+// registered party without one its GSTIN's; b2cs keeps one row per place
+// and rate. A credit note names the invoice it refers to.
+TEST_F(Gstr1Book, EveryRowHasAPlaceOfSupply) {
+    party("W01", "COUNTER SALE", "Consumer", "", "Consumer", "Local");
+    party("N01", "NO STATE", "", "", "", "");
+    party("R03", "SURAT SILK", "Regular", "24AAACS1111C1Z3", "", "Out of State");
+    party("C03", "NAME ONLY", "Consumer", "", "gujarat", "Out of State");
+    saleBill("S000000021", 16, "W01", 105, {{"I1", "PCS", 1, "S5%", 100, 0, 2.5, 2.5}});
+    saleBill("S000000022", 16, "N01", 210, {{"I1", "PCS", 2, "S5%", 200, 0, 5, 5}});
+    saleBill("S000000023", 16, "X99", 315, {{"I1", "PCS", 3, "S5%", 300, 0, 7.5, 7.5}});
+    saleBill("S000000024", 16, "R03", 112, {{"I1", "PCS", 1, "S12%", 100, 12, 0, 0}});
+    saleBill("S000000025", 16, "C03", 105, {{"I1", "PCS", 1, "S5%", 100, 5, 0, 0}});
+    db.exec(QStringLiteral("UPDATE SalR SET REFNO = 'S000000001', REFDATE = ? WHERE Billno = "
+                           "'L0000001'"),
+            {SqlDateParam(april(5))});
+    const QString path = written(aprilFrom(), aprilUpto());
+
+    // C01's own 518595.24 and the three walk-ins' 600 under the company's state.
+    EXPECT_EQ(rows(path, "b2cs"),
+              (QStringList{"OE | 24-Gujarat | 5.00 | 100.00 | 5.00 | 0.00 | 0.00 |  | ",
+                           "OE | 27-Maharashtra | 5.00 | 519195.24 | 0.00 | 12979.88 | 12979.88 "
+                           "|  | "}));
+    EXPECT_EQ(rows(path, "b2b").filter("S000000024").value(0).section(" | ", 4, 4), "24-Gujarat");
+    EXPECT_EQ(rows(path, "cdnr"),
+              QStringList{"27AAACR1234A1Z1 | S000000001 | 05-Apr-2024 | L0000001 | 22-Apr-2024 | "
+                          "Credit note |  | 27-Maharashtra | 112 | 12 | 100.00 | 0.00 | 6.00 | "
+                          "6.00 | 0.00 | "});
+    // Every row's place of supply is a state of the list.
+    const struct {
+        const char* sheet;
+        int column;
+    } places[] = {{"b2b", 4}, {"b2cl", 3}, {"b2cs", 1}, {"cdnr", 7}};
+    for (const auto& p : places)
+        for (const QString& row : rows(path, p.sheet)) {
+            const QString place = row.section(" | ", p.column, p.column);
+            EXPECT_FALSE(place.isEmpty()) << p.sheet << ": " << row.toStdString();
+            EXPECT_EQ(gst::GstStateName(place), place) << p.sheet << ": " << row.toStdString();
+        }
 }
 
 TEST_F(Gstr1Book, APeriodWithoutLinesGivesTitlesOnly) {
     for (const auto& [from, upto] :
          {std::pair{aprilUpto(), aprilFrom()}, std::pair{QDate(2024, 5, 1), QDate(2024, 5, 31)}}) {
-        const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, from, upto);
-        ASSERT_EQ(book.sheets.size(), 7);
-        for (qsizetype s = 1; s < book.sheets.size(); ++s)
+        const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, from, upto, kGstr1Home);
+        ASSERT_EQ(book.sheets.size(), 6);
+        for (qsizetype s = 0; s < book.sheets.size(); ++s)
             EXPECT_EQ(book.sheets[s].rows.size(), 4) << book.sheets[s].name.toStdString();
     }
     // A one-day period holds that day's bills.
-    EXPECT_EQ(gst::BuildGstr1Workbook(db, april(28), april(28)).sheet("b2cs")->rows.size(), 5);
+    EXPECT_EQ(
+        gst::BuildGstr1Workbook(db, april(28), april(28), kGstr1Home).sheet("b2cs")->rows.size(),
+        5);
 }
 
 // --- Saving from the screen --------------------------------------------------------
@@ -465,6 +520,185 @@ TEST_F(Gstr1Book, CancelWhileReadingLeavesNoFile) {
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// --- A new company's first month -----------------------------------------------------
+
+// A company made by the company form with its GSTIN (Maharashtra), its
+// documents saved as the screens save them: three counter sales, a sale to
+// an account without a state, a credit sale to a registered party of
+// another state and a return of goods from that bill taken with "Get sale
+// reference". The workbook the screen writes is the one the portal takes.
+struct Gstr1NewCompany : ::testing::Test {
+    TestInstallation inst;
+    CompanyPrefixReset reset;
+    ScopedClock clock{QDateTime(QDate(2024, 6, 20), QTime(11, 0))};
+    Parameters params;
+    QStringList opened;
+
+    void SetUp() override {
+        MakeMainDatabase(inst);
+        CompanyRecord r = NewCompany(QStringLiteral("SAI STORES"), QStringLiteral("S24001"));
+        r.gstNo = QStringLiteral("27AAPFS1234K1Z5");
+        CompanyWriteOptions o;
+        o.createMissingDatabase = true;
+        const CompanyWriteResult w = WriteCompany(gMainConn, CurrentServerSettings(), r, o);
+        ASSERT_EQ(LoadSavedCompany(w), NextWindow::MainWindow);
+        gComputerName = QStringLiteral("TILL-1");
+        gUserName = QStringLiteral("ADMIN");
+        params = LoadParameters(gMainConn, gInstDir);
+        SetOpenDocumentHook([this](const QString& t) {
+            opened << t;
+            return true;
+        });
+        const Db& db = gCompanyConn;
+        for (const auto& [code, rate] : {std::pair{"S5%", 5}, std::pair{"S12%", 12}})
+            db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, "
+                                   "Cst, OnInclusive, OnMRP) VALUES (?, ?, 'Sale', ?, 0, 0, "
+                                   "'0', '0')"),
+                    {QLatin1String(code), QLatin1String(code), rate});
+        item("SOAP", "LUX SOAP", "S5%", 40, "PCS", "3401", "8901001");
+        item("SUGAR", "SUGAR LOOSE", "S12%", 50, "KG", "1701", "8901002");
+        EnsureCounterSaleAccount(db);
+        account("RAM001", "RAMESH", "Consumer", "", "", "Local");
+        account("KUL001", "KULKARNI", "Regular", "29AAACK1234L1Z2", "29-Karnataka", "Out of State");
+    }
+    void TearDown() override {
+        SetOpenDocumentHook(nullptr);
+        ForgetCompany();
+    }
+
+    static void item(const char* code, const char* name, const char* tax, double rate,
+                     const char* unit, const char* hsn, const char* barcode) {
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Product (ICode, IName, Stax, SRate, MRP, Packing, HSNCODE, "
+                           "ICOMM) VALUES (?, ?, ?, ?, 0, ?, ?, 0)"),
+            {QLatin1String(code), QLatin1String(name), QLatin1String(tax), rate,
+             QLatin1String(unit), QLatin1String(hsn)});
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, SRate) "
+                           "VALUES (?, ?, 'B1', ?, 100, 100, ?)"),
+            {QLatin1String(code), QLatin1String(name), QLatin1String(barcode), rate});
+        UpdateBatchStock(gCompanyConn, QLatin1String(code), QStringLiteral("B1"));
+    }
+    static void account(const char* code, const char* name, const char* regType, const char* gstin,
+                        const char* state, const char* custType) {
+        AccountEntry e;
+        e.code = QLatin1String(code);
+        e.name = QLatin1String(name);
+        e.group = QStringLiteral("Sundry Debtors");
+        e.acType = QStringLiteral("C");
+        e.regType = QLatin1String(regType);
+        e.gstin = QLatin1String(gstin);
+        e.state = QLatin1String(state);
+        e.custType = QLatin1String(custType);
+        ASSERT_FALSE(SaveAccount(gCompanyConn, e));
+    }
+    SaveContext saveContext() const {
+        SaveContext c;
+        c.mainDb = gMainConn;
+        c.params = &params;
+        c.userName = gUserName;
+        c.now = Now();
+        return c;
+    }
+    // A bill of one line saved as the standard screen saves it; its number.
+    QString sale(const char* acno, const char* acname, const char* custType, bool credit,
+                 const char* icode, double qty, int day) {
+        SaleBillModel bill(gCompanyConn, gComputerName);
+        bill.header.series = QStringLiteral("S");
+        bill.header.billNo = NextBillNo(gCompanyConn, QStringLiteral("S"));
+        bill.header.dateText = QDate(2024, 6, day).toString(QStringLiteral("dd/MM/yyyy"));
+        bill.header.acNo = QLatin1String(acno);
+        bill.header.acName = QLatin1String(acname);
+        bill.header.customerType = QLatin1String(custType);
+        bill.header.payType = credit ? QStringLiteral("C") : QStringLiteral("P");
+        bill.billingRate = 1;  // SRate
+        bill.line.icode = QLatin1String(icode);
+        bill.leaveCode();
+        bill.chooseBatch(QStringLiteral("B1"));
+        bill.line.qty = qty;
+        bill.line.rate = NullVal(gCompanyConn.scalar(
+            QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"), {QLatin1String(icode)}));
+        bill.line.bhno = QStringLiteral("B1");
+        EXPECT_TRUE(bill.add().written) << icode;
+        const BillTotals t = bill.calcBillTaxes();
+        bill.header.billAmt = FormatNumber(t.billAmt, QStringLiteral("#0.00"));
+        (credit ? bill.header.credit : bill.header.cash) = RoundHalfAway(t.billAmt, 2);
+        const SaveOutcome o = bill.save(saveContext());
+        EXPECT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : std::string());
+        return o.savedNo;
+    }
+    static QStringList sheetRows(const QString& path, const char* sheet) {
+        return gstr1DataRows(xlsxSheet(path, QLatin1String(sheet)));
+    }
+};
+
+TEST_F(Gstr1NewCompany, TheWorkbookOfItsFirstMonth) {
+    ASSERT_EQ(gst::CompanyGstState(), "27-Maharashtra");
+    for (int n = 0; n < 3; ++n) sale("CSALE", "COUNTER SALE", "Local", false, "SOAP", n + 1, 15);
+    sale("CSALE", "COUNTER SALE", "Local", false, "SUGAR", 2, 15);
+    sale("RAM001", "RAMESH", "Local", true, "SOAP", 5, 16);
+    const QString kulBill = sale("KUL001", "KULKARNI", "Out of State", true, "SUGAR", 10, 17);
+    ASSERT_FALSE(kulBill.isEmpty());
+
+    // A kilo of that bill comes back, taken from the bill with "Get sale reference".
+    SaleLineEntry ret(gCompanyConn, gComputerName, SaleReturnKind());
+    ret.header.series = SaleReturnSeries(gMainConn, gComputerName);
+    ret.header.billNo = NextSaleReturnNo(gCompanyConn, ret.header.series);
+    ret.header.dateText = QStringLiteral("20/06/2024");
+    ret.header.acNo = QStringLiteral("KUL001");
+    ret.header.acName = QStringLiteral("KULKARNI");
+    ret.header.customerType = QStringLiteral("Out of State");
+    ret.billingRate = QStringLiteral("SRate");
+    const QList<QStringList> grid = LoadSaledetails(gCompanyConn, kulBill, SaleFinderBy::Billno);
+    ASSERT_GE(grid.size(), 2);
+    const std::optional<SaleReference> ref = SaleReferenceOf(grid[1]);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->billNo, kulBill);
+    EXPECT_EQ(ref->dateText, "17/06/2024");
+    ASSERT_TRUE(AddFromSaleReference(ret, grid[1]).added);
+    SaleReturnSaveInput in;
+    in.refNo = ref->billNo;
+    in.refDateText = ref->dateText;
+    SaleReturnContext rc;
+    rc.mainDb = gMainConn;
+    rc.params = &params;
+    rc.userName = gUserName;
+    rc.now = Now();
+    const SaleReturnOutcome saved = SaveSaleReturn(ret, in, rc);
+    ASSERT_TRUE(saved.done) << saved.refusal.toStdString();
+
+    ScriptedFileDialogs dialogs;
+    ScopedFileDialogs scoped(dialogs);
+    const QString path = QDir(inst.folder()).filePath("june.xlsx");
+    dialogs.answers = {path};
+    SaveGstr1Workbook(nullptr, gCompanyConn, QDate(2024, 6, 1), QDate(2024, 6, 30));
+    ASSERT_EQ(opened, QStringList{path}) << inst.prompts.told.join('|').toStdString();
+
+    EXPECT_EQ(xlsxBook(path).sheets, (QStringList{"b2b", "cdnr", "exemp", "hsn", "b2cs", "b2cl"}));
+    // The counter sales and the account without a state: the company's state.
+    const QStringList b2cs = sheetRows(path, "b2cs");
+    ASSERT_EQ(b2cs.size(), 2) << b2cs.join('\n').toStdString();
+    EXPECT_TRUE(b2cs[0].startsWith("OE | 27-Maharashtra | 5.00 | ")) << b2cs[0].toStdString();
+    EXPECT_TRUE(b2cs[1].startsWith("OE | 27-Maharashtra | 12.00 | ")) << b2cs[1].toStdString();
+    const QStringList b2b = sheetRows(path, "b2b");
+    ASSERT_EQ(b2b.size(), 1);
+    EXPECT_EQ(b2b[0].section(" | ", 0, 6),
+              "29AAACK1234L1Z2 | " + kulBill + " | 17-Jun-24 | 560 | 29-Karnataka | N | Regular");
+    // Every item's unit as the portal's code.
+    QStringList uqc;
+    for (const QString& r : sheetRows(path, "hsn")) uqc << r.section(" | ", 0, 2);
+    EXPECT_EQ(uqc,
+              (QStringList{"1701 | SUGAR LOOSE | KGS-KILOGRAMS", "3401 | LUX SOAP | PCS-PIECES"}));
+    // The credit note names the bill it returns goods of.
+    const QStringList cdnr = sheetRows(path, "cdnr");
+    ASSERT_EQ(cdnr.size(), 1);
+    EXPECT_EQ(cdnr[0].section(" | ", 0, 7), "29AAACK1234L1Z2 | " + kulBill + " | 17-Jun-2024 | " +
+                                                saved.number +
+                                                " | 20-Jun-2024 | Credit note |  | 29-Karnataka");
+    const XlsxSheet sheet = xlsxSheet(path, "cdnr");
+    EXPECT_EQ(sheet.cells.value("C5").type, "n") << "the invoice date is a date";
+}
+
 // Seven tills save touch bills while an eighth workstation reads the return
 // ten times: every reading is one snapshot, so its sheets agree with hsn.
 TEST_F(Gstr1Book, ReadWhileTillsSave) {
@@ -491,7 +725,7 @@ TEST_F(Gstr1Book, ReadWhileTillsSave) {
             if (w == tills) {
                 for (int n = 0; n < readings; ++n) {
                     const gst::Gstr1Workbook book =
-                        gst::BuildGstr1Workbook(c, aprilFrom(), aprilUpto());
+                        gst::BuildGstr1Workbook(c, aprilFrom(), aprilUpto(), kGstr1Home);
                     double taxable = gstr1ColumnSum(book, "b2b", 10) +
                                      gstr1ColumnSum(book, "b2cl", 6) +
                                      gstr1ColumnSum(book, "b2cs", 4);

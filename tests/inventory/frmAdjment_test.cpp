@@ -239,7 +239,8 @@ TEST_F(AdjmentForm, DeleteRemovePrintAndExport) {
     EXPECT_FALSE(c.contains("A2"));
     EXPECT_EQ(c.value("A3"), "A00001");
     EXPECT_EQ(c.value("C3"), "JEANS");
-    EXPECT_EQ(c.value("I3"), "-1400.00");
+    EXPECT_EQ(c.value("I3"), "-1400");
+    EXPECT_EQ(xlsxSheet(opened[0], "Sheet1").cells.value("I3").type, "n");
     EXPECT_FALSE(c.contains("J3"));
 
     // "Remove" of the document from the list of all lines.

@@ -97,7 +97,7 @@ TEST_F(BatchForms, FilterAndOrderTypedByKeysListTheBatchesAndTheirTotals) {
     SetOpenDocumentHook(nullptr);
     ASSERT_TRUE(exported.endsWith(".xlsx"));
     const QStringList sheet = cells(exported).values();
-    for (const char* t : {"BhNO", "STyle", "O1", "Values", "980.00"})
+    for (const char* t : {"BhNO", "STyle", "O1", "Values", "980"})
         EXPECT_TRUE(sheet.contains(QString::fromUtf8(t))) << t;
 
     // A heading click orders by that column.

@@ -322,7 +322,8 @@ TEST_F(Finder, ExportWritesTheSheetLayoutAndOpensIt) {
         EXPECT_FALSE(ref.startsWith(QLatin1Char('M'))) << ref.toStdString();
     }
     EXPECT_EQ(got.value("B3"), "S00000001");
-    EXPECT_EQ(got.value("G3"), "1,234.50");
+    EXPECT_EQ(got.value("G3"), "1234.5");
+    EXPECT_EQ(xlsxSheet(opened[0], "Sheet1").cells.value("G3").format, "#,##0.00");
     EXPECT_EQ(got.value("L3"), "STATION ROAD");
     EXPECT_EQ(got.value("B5"), "S00000002");
     EXPECT_FALSE(got.contains("A6"));

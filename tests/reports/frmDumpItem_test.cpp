@@ -372,7 +372,8 @@ TEST_F(DumpFastScreens, OrderLevelByKeysListsAndExports) {
     const QMap<QString, QString> c = cells(exported[0]);
     EXPECT_EQ(c.value("A1"), "Code");
     EXPECT_EQ(c.value("B2"), "ASSAM TEA 250G");
-    EXPECT_EQ(c.value("G2"), "22.500");
+    EXPECT_EQ(c.value("G2"), "22.5");
+    EXPECT_EQ(xlsxSheet(exported[0], "Sheet1").cells.value("G2").format, "0.000");
     EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
 
     QPointer<frmMonthlyStock> alive(f);

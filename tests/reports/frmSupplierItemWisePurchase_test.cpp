@@ -226,7 +226,8 @@ TEST_F(PurchaseAnalysisForm, RegisterByKeysWithPickedSupplierAndItemThenExport) 
     EXPECT_EQ(sheet.value("B1"), "Sr No");
     EXPECT_EQ(sheet.value("E1"), "Item Name");
     EXPECT_EQ(sheet.value("B2"), "P00001");
-    EXPECT_EQ(sheet.value("I9"), "2520.00");
+    EXPECT_EQ(sheet.value("I9"), "2520");
+    EXPECT_EQ(xlsxSheet(opened[0], "Sheet1").cells.value("I9").format, "0.00");
     EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("\n").toStdString();
     EXPECT_EQ(LayoutProblems(f).join(QLatin1Char('\n')).toStdString(), "");
 

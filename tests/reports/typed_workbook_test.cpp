@@ -51,12 +51,13 @@ TEST(TypedWorkbook, NamedSheetsTabOrderActiveSheetFormatsAndWidths) {
     EXPECT_EQ(d.cells.value("A2").format, "dd-mmm-yyyy");
     EXPECT_FALSE(xlsxSheet(path, "Sheet1").found);
 
-    // The list writer is the one-sheet, all-text case.
+    // The list writer is the one-sheet case of shown texts: figures as numbers.
     WriteXlsxWorkbook(path, {{"Code", "Qty"}, {}, {"0012", "5"}});
     EXPECT_EQ(xlsxBook(path).sheets, QStringList{"Sheet1"});
     const XlsxSheet s = xlsxSheet(path, "Sheet1");
     EXPECT_EQ(s.cells.value("A3").value, "0012");
-    EXPECT_EQ(s.cells.value("B3").type, "s");
+    EXPECT_EQ(s.cells.value("A3").type, "s");
+    EXPECT_EQ(s.cells.value("B3").type, "n");
     EXPECT_EQ(s.cells.size(), 4);
 }
 

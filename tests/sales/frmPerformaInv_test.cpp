@@ -530,7 +530,8 @@ TEST_F(PerformaInvForm, ExportWritesTheLinesAndReportsAFailure) {
     EXPECT_EQ(c.value("B3"), "A001");
     EXPECT_EQ(c.value("G3"), "NOS");
     EXPECT_EQ(c.value("B4"), "G001");
-    EXPECT_EQ(c.value("F4"), "200.00");
+    EXPECT_EQ(c.value("F4"), "200");
+    EXPECT_EQ(xlsxSheet(opened[0], "Sheet1").cells.value("F4").type, "n");
 
     // The export folder cannot be made: a file stands in its place.
     QDir(ExportFolder()).removeRecursively();

@@ -465,6 +465,9 @@ TEST_F(SaleReturnScreen, TheSaleReferenceFrame) {
     press(Qt::Key_Return);  // Add the first line
     settle();
     EXPECT_FALSE(f.fmSalesReturn->isVisible());
+    // The bill the line came from becomes the return's reference.
+    EXPECT_EQ(f.txtRefNo->text(), "S000000001");
+    EXPECT_EQ(f.txtRefDate->text(), "01/12/2026");
     const QList<QVariantList> r = db.rows("SELECT Qnty, Rate, Disc FROM Sld WHERE Rec_Type = 'L'");
     ASSERT_EQ(r.size(), 1);
     EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 1);

@@ -4,6 +4,7 @@
 
 #include "billing/sale_finder.h"
 #include "common/grid_export.h"
+#include "common/dates.h"
 #include "common/text_format.h"
 #include "gst/gstr1_layout.h"
 #include "gst/gstr1_workbook.h"
@@ -547,6 +548,63 @@ TEST_F(SaleReturnRules, TheSaleReferenceAddsBySaleLine) {
     EXPECT_EQ(r[0][5].toString(), "ST-C1");
 }
 
+// The return keeps the sale bill its goods come from and that bill's date:
+// as "Get sale reference" gives them, as typed, or the date of the saved
+// sale the typed number names.
+TEST_F(SaleReturnRules, TheReturnKeepsTheBillItRefersTo) {
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, Vdate, Acno) VALUES ('S000000001', 'S', '2026-12-01', "
+        "'C1')");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Rate, Total, "
+        "Vdate) VALUES ('S000000001', 'S', 'S', 'A002', 'RED SHIRT', 'C1', '', 2, 200, 400, "
+        "'2026-12-01')");
+    const QList<QStringList> grid = LoadSaledetails(db, "S000000001", SaleFinderBy::Billno);
+    ASSERT_EQ(grid.size(), 4);  // headings, the line, the empty row, the totals
+    for (int i : {0, 2, 3}) EXPECT_FALSE(SaleReferenceOf(grid[i])) << i;
+    const std::optional<SaleReference> ref = SaleReferenceOf(grid[1]);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->billNo, "S000000001");
+    EXPECT_EQ(ref->dateText, "01/12/2026");
+
+    const struct {
+        const char* what;
+        const char* refNo;
+        const char* refDate;
+        const char* storedNo;  // nullptr: Null
+        const char* storedDate;
+    } cases[] = {
+        {"from the sale reference", "S000000001", "01/12/2026", "S000000001", "2026-12-01"},
+        {"typed, a date of its own", " S000000001 ", "30/11/2026", "S000000001", "2026-11-30"},
+        {"typed without a date", "S000000001", "  /  /    ", "S000000001", "2026-12-01"},
+        {"a bill of no sale here", "OLD-77", "", "OLD-77", nullptr},
+        {"none", "", "", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto e = entry();
+        ASSERT_TRUE(addLine(*e, "A002", "1", "200", "C1").written);
+        SaleReturnSaveInput in;
+        in.refNo = c.refNo;
+        in.refDateText = c.refDate;
+        const SaleReturnOutcome o = SaveSaleReturn(*e, in, ctx());
+        ASSERT_TRUE(o.done) << o.refusal.toStdString();
+        const QList<QVariantList> r =
+            db.rows("SELECT REFNO, REFDATE FROM SalR WHERE Billno = ?", {o.number});
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0][0].isNull() ? "<null>" : r[0][0].toString(),
+                  c.storedNo ? c.storedNo : "<null>");
+        const QDate stored = StoredDate(r[0][1]);
+        EXPECT_EQ(stored.isValid() ? stored.toString("yyyy-MM-dd") : "<null>",
+                  c.storedDate ? c.storedDate : "<null>");
+        // Read back for the screen's boxes.
+        const std::optional<SaleReturnHeader> h = ReadSaleReturnHeader(db, o.number, "L");
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->refNo, c.storedNo ? c.storedNo : "");
+        EXPECT_EQ(h->refDateText, stored.isValid() ? stored.toString("dd/MM/yyyy") : "");
+    }
+}
+
 TEST_F(SaleReturnRules, TheCustomerUpdateKeepsDiscountAndPoints) {
     ReturnCustomer c;
     c.mobile = "98765";
@@ -730,7 +788,7 @@ TEST_F(SaleReturnRules, AReturnsGstIsItsLinesToThePaisaInTheBooksAndTheReturn) {
                            "ROFS C 0.32"}));
     // The credit note's taxable value and tax in GSTR-1 are the books'.
     const QDate day(2026, 12, 13);
-    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, day, day);
+    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, day, day, QStringLiteral("27-Maharashtra"));
     const TypedSheet* cdnr = book.sheet("cdnr");
     ASSERT_TRUE(cdnr);
     ASSERT_EQ(cdnr->rows.size(), gst::kGstr1TitleRow + 1);
