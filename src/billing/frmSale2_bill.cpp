@@ -684,11 +684,8 @@ bool frmSale2::leaveParty(bool byName) {
     } catch (const AppError&) {
     }
     ShowCreditInfo();
-<<<<<<< HEAD
-    return found;
-=======
     followPartyPayment();
->>>>>>> b97money
+    return found;
 }
 
 void frmSale2::showPartyList() {

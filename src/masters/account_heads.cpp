@@ -74,14 +74,6 @@ QString gstStateCode(const QString& text) {
 }
 }  // namespace
 
-QString GstStateOfGstin(const QString& gstin) {
-    const QString code = gstStateCode(gstin);
-    if (code.isEmpty()) return {};
-    for (const QString& s : GstStateList())
-        if (s.startsWith(code + QLatin1Char('-'))) return s;
-    return {};
-}
-
 QString CustomerTypeForState(const QString& state, const QString& ownState) {
     const QString a = gstStateCode(state), b = gstStateCode(ownState);
     if (a.isEmpty() || b.isEmpty()) return {};

@@ -14,9 +14,6 @@ const QStringList& GstStateList();
 // Fixed lists of the account master; the first entry is preselected.
 const QStringList& AccountTypeList();       // "A", "C", "S"
 const QStringList& CustomerTypeList();      // "Local", ...
-// The state list's entry of a GSTIN, by its first two digits ("24-Gujarat"
-// for "24AAACB1234C1Z5"); empty when it names none.
-QString GstStateOfGstin(const QString& gstin);
 // The customer category a party of the state takes: "Local" in the
 // company's own state, "Out of State" in another; empty when either state is
 // unknown. States compare by their two-digit code.

@@ -32,6 +32,7 @@
 #include "masters/master_entry_ui.h"
 #include "masters/stored_dates_ui.h"
 #include "db/app_context.h"
+#include "gst/gst_codes.h"
 #include "ui/main_window_ui.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/form_manager_ui.h"
@@ -256,7 +257,7 @@ void frmAccount::ClearAccountBoxes() {
 }
 
 void frmAccount::resetPartyChoices() {
-    const QString own = GstStateOfGstin(gCompanyVatNo);
+    const QString own = gst::CompanyGstState();
     txtCategory->setCurrentIndex(own.isEmpty() ? -1 : txtCategory->findText(own));
     txtCustType->setCurrentIndex(0);
     txtRegistationtype->setCurrentIndex(0);
@@ -266,7 +267,7 @@ void frmAccount::resetPartyChoices() {
 
 void frmAccount::txtCategory_Picked() {
     const QString type =
-        CustomerTypeForState(txtCategory->currentText(), GstStateOfGstin(gCompanyVatNo));
+        CustomerTypeForState(txtCategory->currentText(), gst::CompanyGstState());
     if (!type.isEmpty()) txtCustType->setCurrentText(type);
 }
 

@@ -620,7 +620,7 @@ void frmSaleReturn::clearAfterSave() {
          {txtSAmt, txtIGSTAmt, txtSGSTAmt, txtCGSTAmt, txtSCharge, txtBamt,
           static_cast<QLineEdit*>(txtDiscRate), static_cast<QLineEdit*>(txtDiscAmt),
           static_cast<QLineEdit*>(txtRecAmt), txtCustomerName, txtAdd1, txtAdd2, txtAdd3, txtArea,
-          txtCity, txtMobile, txtEmail, txtRefNo, txtRefDate})
+          txtCity, txtMobile, txtEmail, txtRefNo, static_cast<QLineEdit*>(txtRefDate)})
         box->clear();
     LV1->clear();
     ListofCustomer->hide();

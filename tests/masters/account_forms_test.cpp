@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#include "gst/gst_codes.h"
 #include "common/clock.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/entry_watch_ui.h"
@@ -515,9 +516,9 @@ TEST_F(AccountFormsFixture, ANewPartyStartsAtHomeAndItsStateSetsItsCategory) {
         OwnGstin() { gCompanyVatNo = QStringLiteral("24AAACB1234C1Z5"); }
         ~OwnGstin() { gCompanyVatNo = was; }
     } own;
-    EXPECT_EQ(GstStateOfGstin(QStringLiteral("27AAACM0000A1Z1")), "27-Maharashtra");
-    EXPECT_EQ(GstStateOfGstin(QStringLiteral("28AAACM0000A1Z1")), "");  // no entry 28
-    EXPECT_EQ(GstStateOfGstin(QString()), "");
+    EXPECT_EQ(gst::GstStateOfGstin(QStringLiteral("27AAACM0000A1Z1")), "27-Maharashtra");
+    EXPECT_EQ(gst::GstStateOfGstin(QStringLiteral("28AAACM0000A1Z1")), "");  // no entry 28
+    EXPECT_EQ(gst::GstStateOfGstin(QString()), "");
 
     frmAccount f;
     SHOW_OR_SKIP(f);
