@@ -12,6 +12,7 @@
 #include "db/app_error.h"
 #include "masters/master_entry_ui.h"
 #include "ui/enter_as_tab_ui.h"
+#include "ui/entry_boxes_ui.h"
 
 CodeNameMasterForm::CodeNameMasterForm(QWidget* parent, const QString& caption, MasterCode kind,
                                        RecordLoader load)
@@ -50,7 +51,7 @@ void CodeNameMasterForm::proposeCode() {
     if (!adding_ || !cmdAdd->isEnabled() || txtCategoryName->text().isEmpty()) return;
     try {
         proposedCode_ = ProposeMasterCode(gCompanyConn, kind_, txtCategoryName->text());
-        txtCategoryID->setText(proposedCode_);
+        ShowProposal(txtCategoryID, proposedCode_);
     } catch (const AppError& e) {
         prompts().tell(caption_, e.text());
     }

@@ -313,7 +313,7 @@ void frmAccount::checkName() {
 void frmAccount::proposeCode() {
     // A code box closed by an earlier Edit still takes the proposal.
     proposedCode_ = ProposeMasterCode(gCompanyConn, MasterCode::Account, txtName->text());
-    txtCode->setText(proposedCode_);
+    ShowProposal(txtCode, proposedCode_);
 }
 
 void frmAccount::txtGroup_Click() {

@@ -823,7 +823,7 @@ void frmProduct::txtName_LostFocus() {
         return;
     try {
         proposedCode_ = ProposeMasterCode(gCompanyConn, MasterCode::Product, txtName->text());
-        txtCode->setText(proposedCode_);
+        ShowProposal(txtCode, proposedCode_);
     } catch (const AppError& e) {
         TellError(e.text());
     }

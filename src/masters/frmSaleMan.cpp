@@ -170,7 +170,7 @@ void frmSaleMan::setEditing(bool editing) {
 
 void frmSaleMan::CODEGEN() {
     pendingBarCode_ = ProposeMasterCode(gCompanyConn, MasterCode::Salesman, txtName->text());
-    txtCode->setText(pendingBarCode_);
+    ShowProposal(txtCode, pendingBarCode_);
 }
 
 void frmSaleMan::cmdnew_Click() {

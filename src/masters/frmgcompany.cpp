@@ -199,7 +199,7 @@ void frmgcompany::aName_LostFocus() {
     if (mode_ != QLatin1String("NEW") || aName->text().trimmed().isEmpty()) return;
     try {
         proposedCode_ = ProposeMasterCode(gCompanyConn, MasterCode::Manufacturer, aName->text());
-        acode->setText(proposedCode_);
+        ShowProposal(acode, proposedCode_);
     } catch (const AppError& e) {
         tellError(e);
     }

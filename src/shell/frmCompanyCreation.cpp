@@ -269,7 +269,7 @@ void frmCompanyCreation::CODEGEN() {
         TellError(e.text());
         return;
     }
-    txtDir->setText(proposal_);
+    ShowProposal(txtDir, proposal_);
     txtDatabaseName->setText(CompanyDbPrefix() + proposal_);
 }
 

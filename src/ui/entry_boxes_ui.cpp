@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "common/clock.h"
 #include "common/entry_values.h"
@@ -171,4 +172,42 @@ bool CheckEntryBoxes(QWidget* form) {
         w = w->nextInFocusChain();
     }
     return true;
+}
+
+namespace {
+
+// Selects the box's proposal when the cursor comes in, after a click has
+// placed the cursor (which would otherwise leave it unselected).
+class ProposalSelector : public QObject {
+public:
+    explicit ProposalSelector(QLineEdit* box) : QObject(box), box_(box) {}
+    QString proposal;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::FocusIn && !proposal.isEmpty() &&
+            box_->text() == proposal)
+            QTimer::singleShot(0, box_, [box = box_, p = proposal] {
+                if (box->hasFocus() && box->text() == p) box->selectAll();
+            });
+        return false;
+    }
+
+private:
+    QLineEdit* box_;
+};
+
+}  // namespace
+
+void ShowProposal(QLineEdit* box, const QString& proposal) {
+    ProposalSelector* selector = nullptr;
+    for (QObject* child : box->children())
+        if ((selector = dynamic_cast<ProposalSelector*>(child))) break;
+    if (!selector) {
+        selector = new ProposalSelector(box);
+        box->installEventFilter(selector);
+    }
+    selector->proposal = proposal;
+    box->setText(proposal);
+    box->selectAll();
 }

@@ -74,6 +74,12 @@ private:
 // check a box or act on leaving it.
 bool MovesOnInside(const QEvent* focusOut);
 
+// Puts a text the program proposes (a new record's code) into the box,
+// selected, so that what the operator types replaces it rather than being
+// added to it; it is selected again whenever the cursor comes into the box
+// (by a click too) while the box still holds it unchanged.
+void ShowProposal(QLineEdit* box, const QString& proposal);
+
 // Checks every number and date box of the form in tab order; the first one
 // refused gets the cursor. Forms call it before a save.
 bool CheckEntryBoxes(QWidget* form);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTreeWidget>
+#include <functional>
 
 #include "gst/gst_codes.h"
 #include "common/clock.h"
@@ -601,4 +602,111 @@ TEST_F(AccountFormsFixture, ANewPartyStartsAtHomeAndItsStateSetsItsCategory) {
     EXPECT_TRUE(f.txtName->text().isEmpty());
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 2);
+}
+
+// The code the form proposes is selected whenever it is put in the box and
+// whenever the cursor comes back to it unchanged, by Tab or by a click: what
+// the operator types replaces it ("RENT", never "SHO001RENT").
+TEST_F(AccountFormsFixture, TypingOverTheProposedCodeReplacesIt) {
+    using namespace form_keys;
+    frmAccount f;
+    SHOW_OR_SKIP(f);
+    const struct {
+        const char* name;
+        bool click;  // into the code box by a click, else back by Shift+Tab
+        const char* typed;
+        const char* code;
+    } cases[] = {{"shop rent", true, "RENT", "RENT"},
+                 {"shop electricity", false, "ELEC", "ELEC"},
+                 {"shop water", true, "", "SHO001"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        into(f.txtGroup);
+        type(QStringLiteral("Indirect Expenses"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtName);
+        type(QString::fromUtf8(c.name));
+        press(Qt::Key_Return);  // leaving the name proposes the code
+        EXPECT_EQ(f.txtCode->text(), "SHO001");
+        if (c.click) {
+            QTest::mouseClick(f.txtCode, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(f.txtCode->width() - 4, f.txtCode->height() / 2));
+            settle();
+        } else {
+            into(f.chkBlocked);
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+        ASSERT_EQ(focus(), f.txtCode);
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(f.txtCode->text(), c.code);
+        altKey(&f, Qt::Key_S);
+        EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+        inst.prompts.told.clear();
+        EXPECT_EQ(NullText(gCompanyConn.scalar(QStringLiteral("SELECT Acno FROM Head WHERE AcName = ?"),
+                                               {QString::fromUtf8(c.name).toUpper()})),
+                  c.code);
+    }
+}
+
+// Escape on a new party asks whatever was entered, a choice alone included
+// (a state picked by keys, Cash ticked, a date typed): No keeps it, Yes
+// drops it and the form starts afresh; only then does Escape close.
+TEST_F(AccountFormsFixture, EscapeAsksBeforeDroppingAnyEntry) {
+    using namespace form_keys;
+    auto* f = new frmAccount;
+    QPointer<frmAccount> alive(f);
+    if (!show(*f)) {
+        delete f;
+        GTEST_SKIP() << "no active window on this platform";
+    }
+    const QString home = f->txtCategory->currentText();
+    const struct {
+        const char* what;
+        std::function<void()> enter;
+        std::function<bool()> kept;
+    } cases[] = {
+        {"state",
+         [&] {
+             into(f->txtCategory);
+             press(Qt::Key_Down);
+         },
+         [&] { return f->txtCategory->currentText() != home; }},
+        {"cash",
+         [&] {
+             into(f->OpCash);
+             press(Qt::Key_Space);
+         },
+         [&] { return f->OpCash->isChecked(); }},
+        {"date",
+         [&] {
+             into(f->txtDOb);
+             type(QStringLiteral("05061990"));
+         },
+         [&] { return !f->txtDOb->text().isEmpty(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        into(f->cmdNew);
+        press(Qt::Key_Space);
+        c.enter();
+        ASSERT_TRUE(c.kept());
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::No};
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(inst.prompts.asked, QStringList{kCancelOperation});
+        EXPECT_TRUE(c.kept());
+        inst.prompts.answers = {Answer::Yes};
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(inst.prompts.asked.size(), 2);
+        EXPECT_FALSE(c.kept());
+    }
+    inst.prompts.asked.clear();
+    press(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    EXPECT_FALSE(alive);
+    delete alive.data();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 0);
 }
