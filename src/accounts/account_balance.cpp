@@ -39,20 +39,22 @@ std::optional<double> AccountBalanceByName(const Db& db, const QString& acName) 
     return LedgerBalance(db, QStringLiteral("Head.AcName = ?"), acName.trimmed(), nullptr);
 }
 
-QString BalanceText(double balance) {
-    const qint64 p = Paise(balance);
-    return PlainNumber(static_cast<double>(p) / 100.0) +
-           (p >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
+namespace {
+
+QString withSide(qint64 paise, const QString& amount) {
+    return amount + (paise >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
 }
 
-QString BookBalanceText(double balance) {
-    return Paise(balance) >= 0 ? u' ' + BalanceText(balance) : BalanceText(balance);
+}  // namespace
+
+QString BalanceText(double balance) {
+    const qint64 p = Paise(balance);
+    return withSide(p, PlainNumber(std::fabs(static_cast<double>(p) / 100.0)));
 }
 
 QString MoneyBalanceText(double balance) {
     const qint64 p = Paise(balance);
-    return Money(std::fabs(static_cast<double>(p) / 100.0)) +
-           (p >= 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
+    return withSide(p, Money(std::fabs(static_cast<double>(p) / 100.0)));
 }
 
 namespace {

@@ -34,15 +34,14 @@ std::optional<double> AccountBalanceOfRows(const Db& db, const QString& acno,
 // The balance of the (first) account of that name (the receipt screen's look-up).
 std::optional<double> AccountBalanceByName(const Db& db, const QString& acName);
 
-// The balance as the account label shows it: the number in its plain form
-// (on the paisa) + " Dr" when zero or more, else + " Cr", the minus sign
-// kept: "2200 Dr", "-250 Cr", "1234.5 Dr", "0 Dr".
+// A balance shows one sign, its side: the amount without its sign, then
+// " Dr" when it is zero or more on the paisa, else " Cr". Every screen and
+// statement writes balances through these two.
+// The number in its plain form (on the paisa), as the voucher screens' book
+// and account balances show it: "2200 Dr", "250 Cr", "1234.5 Dr", "0 Dr".
 QString BalanceText(double balance);
-// The book balance box's form: a blank in front when zero or more
-// (" 9300 Dr"), else as BalanceText ("-250 Cr").
-QString BookBalanceText(double balance);
-// "12345.50 Dr" / "0.00 Dr" / "250.00 Cr": the amount without sign "#0.00",
-// the side by its sign on the paisa (statements, the journal's label).
+// The amount "#0.00": "12345.50 Dr" / "0.00 Dr" / "250.00 Cr" (statements,
+// the journal's label).
 QString MoneyBalanceText(double balance);
 
 // The cash books: Head rows of a cash-book group by AcName, codes and names

@@ -165,8 +165,8 @@ void BankVoucherScreen::build() {
 
     resize(14900 / kTwipsPerPixel, 8000 / kTwipsPerPixel);
     SetFormStyle(this);
-    Label10->setStyleSheet(QStringLiteral("font-family: Impact; font-size: 30pt;"));
-    ReserveTextRoom(txtBal, QStringLiteral("-99999999.99 Cr"));
+    Label10->setStyleSheet(FormFontRule(30));
+    ReserveTextRoom(txtBal, QStringLiteral("99999999.99 Cr"));
     for (QTreeWidget* t : {LV1, LVHEAD, F3->LV2, F3->MSGrid1}) FitHeadings(t);
 
     // A line typed but not added is asked for before Exit drops it.

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kBillListWidth = (1900 + 1900 + 1440 + 1500 + 1500 + 1440 + 1440) / kTwipsPerPixel;
 constexpr int kBillListHeight = 200;
+// Rows the adjustment grid shows without scrolling: five bills and the
+// empty row after them.
+constexpr int kBillRowsInSight = 6;
 
 QString ShownBillDate(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -131,7 +134,6 @@ void BillByBillFrame::build(QWidget* form) {
     MSGrid1->setColumnWidth(1, 1000 / kTwipsPerPixel);
     for (int col = 2; col <= 7; ++col) MSGrid1->setColumnWidth(col, 1500 / kTwipsPerPixel);
     showSideColumns();
-    MSGrid1->setMinimumHeight(90);
     MSGrid1->installEventFilter(this);
     adj->addWidget(MSGrid1, 1, 0, 1, c);
     auto* totals = new QHBoxLayout;
@@ -182,6 +184,13 @@ void BillByBillFrame::build(QWidget* form) {
         w->installEventFilter(this);
     onAccount();
     hide();
+}
+
+void BillByBillFrame::showEvent(QShowEvent* event) {
+    // Fixed at a few pixels, the grid showed a row or two until the window
+    // was maximised.
+    KeepRowsInSight(MSGrid1, kBillRowsInSight);
+    QGroupBox::showEvent(event);
 }
 
 void BillByBillFrame::addLineControls(QWidget* caption, QWidget* narration, QPushButton* add) {

@@ -89,6 +89,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The adjusted bills keep room for several rows in the font shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build(QWidget* form);

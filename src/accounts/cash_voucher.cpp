@@ -5,6 +5,7 @@
 #include "accounts/account_balance.h"
 #include "accounts/bill_allocation.h"
 #include "common/figure_limits.h"
+#include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -105,6 +106,29 @@ std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind&
 void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e) {
     const VoucherLineValues v = lineValues(e);
     RunAction(db, [&](UnitOfWork&) { RewriteVoucherRows(db, k, v); });
+}
+
+std::optional<double> CashBelowZeroAfter(const Db& db, const VoucherKind& k,
+                                         const VoucherLineEntry& e, bool rewriting) {
+    if (k.bookSide == 0 || !ValidLineAmount(e.amount)) return std::nullopt;
+    const QString book = e.bookCode.trimmed();
+    const std::optional<double> now = AccountBalance(db, book);
+    if (!now) return std::nullopt;
+    qint64 change = k.bookSide == 'C' ? -Paise(e.amount) : Paise(e.amount);
+    if (rewriting)
+        change -= Paise(NullVal(db.scalar(
+            QStringLiteral("SELECT SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) FROM LedTbl "
+                           "WHERE Billno = ? AND VNO = ? AND Sts = 'A' AND Vtype = ? AND Acno = ?"),
+            {e.voucherNo.trimmed(), e.vno.trimmed(), QString::fromLatin1(k.vtype), book})));
+    const qint64 after = Paise(*now) + change;
+    if (change >= 0 || after >= 0) return std::nullopt;
+    return static_cast<double>(after) / 100.0;
+}
+
+QString CashBelowZeroQuestion(const QString& bookName, double balance) {
+    return QStringLiteral("This entry takes %1 below zero: its balance will be %2.\n"
+                          "Do you want to save it anyway ?")
+        .arg(bookName.trimmed(), BalanceText(balance));
 }
 
 bool DeleteVoucherLine(const Db& db, const VoucherKind& k, const QString& voucherNo,

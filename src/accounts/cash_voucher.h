@@ -71,6 +71,15 @@ std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind&
 // Rewrites a line its screen's checks passed, as UpdateVoucherLine does.
 void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e);
 
+// Cash in hand below zero: the cash book's balance (all its rows) once the
+// line is written, when the line lowers it and it ends below zero on the
+// paisa; nothing otherwise. rewriting: the line is stored already and only
+// what it changes counts. The screen asks before writing it.
+std::optional<double> CashBelowZeroAfter(const Db& db, const VoucherKind& k,
+                                         const VoucherLineEntry& e, bool rewriting);
+// The question then asked, Yes writing the line all the same.
+QString CashBelowZeroQuestion(const QString& bookName, double balance);
+
 // "&Delete" and the Delete key of LV1: both rows of the line and its
 // allocations, one transaction. Whether rows were removed.
 bool DeleteVoucherLine(const Db& db, const VoucherKind& k, const QString& voucherNo,

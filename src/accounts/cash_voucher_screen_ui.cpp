@@ -140,8 +140,8 @@ void CashVoucherScreen::build() {
 
     resize(14900 / kTwipsPerPixel, 8000 / kTwipsPerPixel);
     SetFormStyle(this);
-    Label9->setStyleSheet(QStringLiteral("font-family: Impact; font-size: 30pt;"));
-    Label10->setStyleSheet(QStringLiteral("font-family: Impact; font-size: 30pt;"));
+    Label9->setStyleSheet(FormFontRule(30));
+    Label10->setStyleSheet(FormFontRule(30));
     txtCashBal->setStyleSheet(QStringLiteral("font-size: 16pt;"));
     cashBalCaption->setStyleSheet(QStringLiteral("font-size: 16pt;"));
     ReserveTextRoom(txtCashBal, QStringLiteral(" 99999999.99 Dr"));
@@ -283,7 +283,7 @@ void CashVoucherScreen::showBook(const QString& code) {
 
 void CashVoucherScreen::showBookBalance() {
     const auto balance = acc::AccountBalance(gCompanyConn, txtBookCode->currentText());
-    txtCashBal->setText(balance ? acc::BookBalanceText(*balance) : QString());
+    txtCashBal->setText(balance ? acc::BalanceText(*balance) : QString());
 }
 
 void CashVoucherScreen::showPartyBalance() {
@@ -305,7 +305,19 @@ acc::VoucherLineEntry CashVoucherScreen::entry() const {
     return e;
 }
 
-void CashVoucherScreen::addOrUpdate() { writeLine(entry(), acc::AddVoucherLine, acc::UpdateVoucherLine); }
+void CashVoucherScreen::addOrUpdate() {
+    const acc::VoucherLineEntry e = entry();
+    // The books show no cash a shop does not have: a line that would leave
+    // the cash book below zero is written only when the user says so.
+    std::optional<double> after;
+    if (!told([&] { after = acc::CashBelowZeroAfter(gCompanyConn, kind_, e, updating()); })) return;
+    if (after && prompts().ask(kAppTitle, acc::CashBelowZeroQuestion(e.bookName, *after),
+                               Icon::Warning) != Answer::Yes) {
+        txtAmount->setFocus();
+        return;
+    }
+    writeLine(e, acc::AddVoucherLine, acc::UpdateVoucherLine);
+}
 
 void CashVoucherScreen::finishLine() {
     clearLine({txtAccountCode, txtAccountName, txtAmount, txtNarr},

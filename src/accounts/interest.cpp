@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "accounts/account_balance.h"
 #include "accounts/ledger_figures.h"
 #include "common/text_format.h"
 
@@ -115,9 +116,7 @@ ReportLoader InterestLoader(const QDate& asOn, double rate, double basis) {
         grid.setNumber(totals, kIntPayable, std::fabs(payable));
         const double net = drTotal - crTotal;
         grid.setText(balance, kIntVno, QStringLiteral("BALANCE"));
-        grid.setText(balance, kIntCr,
-                     Money(std::fabs(net)) + (IsCreditBalance(net) ? QStringLiteral(" CR")
-                                                                   : QStringLiteral(" DR")));
+        grid.setText(balance, kIntCr, MoneyBalanceText(net).toUpper());
         grid.setValue(balance, kIntCr, net);
         grid.setText(balance, kIntReceivable, QStringLiteral("INTEREST PAYABLE"));
         grid.setNumber(balance, kIntPayable, payable - receivable);

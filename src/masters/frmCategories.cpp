@@ -130,8 +130,8 @@ void frmCategories::load() {
     FitHeadings(LV3);
     LimitToColumn(txtGCategory->lineEdit(), {{"GCategory", "MGName"}});
     for (QLabel* title : {lblLevel1, lblLevel2})
-        title->setStyleSheet(
-            QStringLiteral("font-family: \"Courier New\"; font-size: 18pt; font-weight: bold;"));
+        title->setStyleSheet(FormFontRule(18, kFixedFontFamilies) +
+                             QStringLiteral(" font-weight: bold;"));
     try {
         const Parameters p = LoadParameters(gMainConn, gInstDir);
         defaultScheme_ = p.rowFound ? p.BARGEN : QString();

@@ -6,6 +6,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QFontMetrics>
+#include <algorithm>
 
 #include "ui/form_style_ui.h"
 
@@ -111,6 +114,41 @@ void ReportGridView::setGrid(ReportGrid grid) {
         const ReportColumn& col = g.column(c);
         setColumnHidden(c, col.hidden());
         if (!col.hidden()) setColumnWidth(c, std::max(col.width / kTwipsPerPixel, 1));
+    }
+    widenToTexts();
+}
+
+void ReportGridView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) widenToTexts();
+}
+
+void ReportGridView::widenToTexts() {
+    // The widths were drawn for one font; the machine's may be wider, and a
+    // date or figure cut short ("01-04-202") reads as another. A long
+    // report is measured by its first and last rows.
+    constexpr int kFirstRows = 1000, kLastRows = 100;
+    const ReportGrid& g = grid();
+    const int margins =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) +
+        (showGrid() ? 1 : 0);
+    const QFontMetrics plain = fontMetrics();
+    for (int c = 0; c < g.colCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        int need = 0;
+        auto measure = [&](int r) {
+            const QString text = g.text(r, c);
+            if (text.isEmpty()) return;
+            const QVariant own = reportCellFont(g.style(r, c));
+            const int width = own.isValid()
+                                  ? QFontMetrics(own.value<QFont>().resolve(font())).horizontalAdvance(text)
+                                  : plain.horizontalAdvance(text);
+            need = std::max(need, width + margins);
+        };
+        const int rows = g.rowCount();
+        for (int r = 1; r < std::min(rows, kFirstRows + 1); ++r) measure(r);
+        for (int r = std::max(kFirstRows + 1, rows - kLastRows); r < rows; ++r) measure(r);
+        if (need > columnWidth(c)) setColumnWidth(c, need);
     }
 }
 

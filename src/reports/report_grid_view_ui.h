@@ -51,6 +51,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Each shown column at least as wide as the texts of its rows.
+    void widenToTexts();
+    // A font set later (the form's style) widens them again.
+    void changeEvent(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

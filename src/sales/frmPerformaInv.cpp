@@ -64,8 +64,7 @@ frmPerformaInv::frmPerformaInv(QWidget* parent)
     p_ = std::make_unique<ProformaInvoice>(gCompanyConn, gMainConn, gComputerName, gUserName);
     layoutControls();
     SetFormStyle(this);
-    QFont big(QStringLiteral("Tahoma"));
-    big.setPointSize(36);
+    QFont big = FormFont(36);
     big.setBold(true);
     L7->setFont(big);
     aVdate->setDate(Today());

@@ -19,29 +19,48 @@ namespace {
 const char* const kPictureProperty = "formStylePicture";
 
 int rowHeight(int twips) { return (twips + kTwipsPerPixel - 1) / kTwipsPerPixel; }
+
+// The families as a style sheet's font-family value.
+QString familiesCss(const QStringList& families) {
+    QStringList quoted;
+    for (const QString& f : families) quoted << u'"' + f + u'"';
+    return quoted.join(QStringLiteral(", "));
+}
+
 }  // namespace
+
+QString FormFontRule(int pointSize, const QStringList& families) {
+    return QStringLiteral("font-family: %1; font-size: %2pt;")
+        .arg(familiesCss(families))
+        .arg(pointSize);
+}
+
+QFont FormFont(int pointSize, const QStringList& families) {
+    QFont f;
+    f.setFamilies(families);
+    f.setPointSize(pointSize);
+    return f;
+}
 
 QString FormStyleSheet() {
     // Frames and picture boxes are plain QFrames (exact class), not the many
     // widgets derived from QFrame.
-    static const QString sheet = QStringLiteral(
-        ".QFrame, QGroupBox, QTabWidget > QStackedWidget > QWidget { background-color: rgb(173, "
-        "216, 230); }\n"
-        "QLabel { background: transparent; font-family: \"Trebuchet MS\"; font-size: 10pt; }\n"
-        "QTableView { background-color: rgb(228, 247, 215); selection-background-color: rgb(255, "
-        "128, 255);"
-        " font-family: \"Trebuchet MS\"; font-size: 9pt; }\n"
-        "QTableView QHeaderView::section { background-color: rgb(210, 221, 221); border: 1px solid "
-        "rgb(163, 209, "
-        "209); padding: 2px; }\n"
-        "QTableView QTableCornerButton::section { background-color: rgb(163, 209, 209); }\n"
-        "QListView, QTreeView { font-family: \"Trebuchet MS\"; font-size: 9pt; }\n"
-        "QComboBox { font-family: \"Trebuchet MS\"; font-size: 8pt; }\n"
-        "QLineEdit, QPlainTextEdit { font-family: \"Trebuchet MS\"; font-size: 9pt; }\n"
-        "QRadioButton, QCheckBox { background-color: rgb(255, 224, 192); font-family: \"Trebuchet "
-        "MS\";"
-        " font-size: 8pt; }\n"
-        "QPushButton { font-family: \"Trebuchet MS\"; font-size: 9pt; }\n");
+    static const QString sheet =
+        QStringLiteral(
+            ".QFrame, QGroupBox, QTabWidget > QStackedWidget > QWidget { background-color: rgb(173, "
+            "216, 230); }\n"
+            "QLabel { background: transparent; %1 }\n"
+            "QTableView { background-color: rgb(228, 247, 215); selection-background-color: "
+            "rgb(255, 128, 255); %2 }\n"
+            "QTableView QHeaderView::section { background-color: rgb(210, 221, 221); border: 1px "
+            "solid rgb(163, 209, 209); padding: 2px; }\n"
+            "QTableView QTableCornerButton::section { background-color: rgb(163, 209, 209); }\n"
+            "QListView, QTreeView { %2 }\n"
+            "QComboBox { %3 }\n"
+            "QLineEdit, QPlainTextEdit { %2 }\n"
+            "QRadioButton, QCheckBox { background-color: rgb(255, 224, 192); %3 }\n"
+            "QPushButton { %2 }\n")
+            .arg(FormFontRule(10), FormFontRule(9), FormFontRule(8));
     return sheet;
 }
 

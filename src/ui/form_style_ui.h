@@ -1,12 +1,28 @@
 #pragma once
 // The common look of the working forms: colours, fonts, grid row heights and
 // the optional background picture Child.bmp of the application folder.
+#include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 // Sizes in the layouts are given in twips, as the screens were designed.
 inline constexpr int kTwipsPerPixel = 15;
+
+// The family of the forms' text, then the one the install list brings
+// (fonts-dejavu-core) to stand in where the machine lacks it, so that no text
+// is ever drawn in whatever (symbol) font the system would put in its place.
+inline const QStringList kFormFontFamilies{QStringLiteral("Trebuchet MS"),
+                                           QStringLiteral("DejaVu Sans")};
+// The same for fixed-width text (fonts-liberation).
+inline const QStringList kFixedFontFamilies{QStringLiteral("Courier New"),
+                                            QStringLiteral("Liberation Mono")};
+// A style rule giving the forms' family (or the families given) at that
+// size, for headings and big figures: "font-family: ...; font-size: 30pt;".
+QString FormFontRule(int pointSize, const QStringList& families = kFormFontFamilies);
+// The same as a font, for a control given its own.
+QFont FormFont(int pointSize, const QStringList& families = kFormFontFamilies);
 
 // The style rules every styled form carries, by control type.
 QString FormStyleSheet();

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -45,6 +46,16 @@ void FitCells(QTreeView* list) {
         list->resizeColumnToContents(c);
         if (list->columnWidth(c) < before) list->setColumnWidth(c, before);
     }
+}
+
+void KeepRowsInSight(QTreeView* list, int rows) {
+    list->ensurePolished();
+    // A row is the text's height and the item's margins above and below.
+    const int row = list->fontMetrics().height() +
+                    2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, list) + 1);
+    const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumHeight(header + rows * row + scrollBar + 2 * list->frameWidth());
 }
 
 bool PickListKey(const QKeyEvent* key, QWidget* list, QWidget* box,

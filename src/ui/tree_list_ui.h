@@ -41,6 +41,11 @@ void FitHeadings(QTreeView* list);
 // (call after a fill).
 void FitCells(QTreeView* list);
 
+// Keeps room in the list for that many rows under its headings in the font
+// it shows now (a horizontal scroll bar included), so that a window short of
+// room grows rather than squeezing the list to a row or two.
+void KeepRowsInSight(QTreeView* list, int rows);
+
 // For a grid that keeps its headings in its first row and its sums in its
 // last: widens each column whose heading, sum or other cell would be cut.
 void FitHeadingRow(QTableWidget* grid);

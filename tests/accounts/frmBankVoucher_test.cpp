@@ -541,9 +541,10 @@ TEST_P(BankScreenForm, FitsTheSmallScreen) {
     showFrameAtItsWidest(*f->F3);
     f->txtAccountName->setText(QStringLiteral("SUPPLIER A"));
     f->txtBankName->setText(QStringLiteral("STATE BANK"));
-    f->txtBal->setText(QStringLiteral("-99999999.99 Cr"));
+    f->txtBal->setText(QStringLiteral("99999999.99 Cr"));
     f->txtRefDate->setText(QStringLiteral("18/04/2024"));
     expectFitsSmallScreen(f);
+    expectBillsInSight(*f->F3);
 
     // The pick lists open inside the screen.
     f->resize(kSmallScreen);

@@ -10,6 +10,7 @@
 
 #include "accounts/cash_voucher.h"
 #include "accounts/cash_voucher_screen_ui.h"
+#include "common/nulls.h"
 #include "voucher_screen_keys.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST_P(CashScreenForm, OpensWithItsCaptionsAndANewVoucher) {
     EXPECT_EQ(f->aVdate->text(), "20/04/2024");
     EXPECT_EQ(f->txtBookCode->currentText(), "CASH");
     EXPECT_EQ(f->txtBookName->currentText(), "CASH IN HAND");
-    EXPECT_EQ(f->txtCashBal->text(), " 10000 Dr");
+    EXPECT_EQ(f->txtCashBal->text(), "10000 Dr");
     EXPECT_EQ(f->F3->title(), "Bill by Bill ");
     EXPECT_FALSE(f->F3->isVisible());
     EXPECT_EQ(f->F3->txtRefby->currentText(), "On account");
@@ -229,7 +230,7 @@ TEST_P(CashScreenForm, LinesByKeysAreStoredWithTheirAllocation) {
     EXPECT_EQ(focus(), f->txtAccountName);
     EXPECT_TRUE(f->txtAccountName->text().isEmpty());
     EXPECT_TRUE(f->txtAmount->text().isEmpty());
-    EXPECT_EQ(f->txtCashBal->text(), c.partyMode == QStringLiteral("D") ? " 9250 Dr" : " 10750 Dr");
+    EXPECT_EQ(f->txtCashBal->text(), c.partyMode == QStringLiteral("D") ? "9250 Dr" : "10750 Dr");
 }
 
 TEST_P(CashScreenForm, TheBookIsChosenFromTheListOfCashBooks) {
@@ -246,7 +247,7 @@ TEST_P(CashScreenForm, TheBookIsChosenFromTheListOfCashBooks) {
     press(Qt::Key_Down);
     EXPECT_EQ(f->txtBookName->currentText(), "PETTY CASH");
     EXPECT_EQ(f->txtBookCode->currentText(), "PETTY");
-    EXPECT_EQ(f->txtCashBal->text(), " 500 Dr");
+    EXPECT_EQ(f->txtCashBal->text(), "500 Dr");
     press(Qt::Key_Return);
     ASSERT_EQ(focus(), f->txtAccountName);
     lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("40"), false,
@@ -563,7 +564,7 @@ TEST_P(CashScreenForm, AVoucherReopenedFromAListShowsItsBookAndTakesMoreLines) {
     const CashScreenCase& c = GetParam();
     gCompanyConn.exec(
         QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES "
-                       "('PETTY', 'PETTY CASH', 'Cash-in-Hand', 0, 0)"));
+                       "('PETTY', 'PETTY CASH', 'Cash-in-Hand', 100, 0)"));
     CashVoucherScreen* f = openScreen();
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
@@ -594,6 +595,48 @@ TEST_P(CashScreenForm, AVoucherReopenedFromAListShowsItsBookAndTakesMoreLines) {
         4);
 }
 
+// A payment that would take cash in hand below zero asks first: No writes
+// nothing and leaves the line to be changed, Yes writes it. A receipt never
+// asks.
+TEST_P(CashScreenForm, CashBelowZeroAsksBeforeTheLineIsWritten) {
+    const CashScreenCase& c = GetParam();
+    const bool payment = c.partyMode == QStringLiteral("D");
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    into(f->txtAccountName);
+    if (payment) inst.prompts.answers = {Answer::No};
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("11591.55"), false,
+               QStringLiteral("rent"));
+    const QString question = QStringLiteral(
+        "This entry takes CASH IN HAND below zero: its balance will be 1591.55 Cr.\n"
+        "Do you want to save it anyway ?");
+    const auto stored = [] {
+        return gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt();
+    };
+    if (!payment) {
+        EXPECT_TRUE(inst.prompts.asked.isEmpty());
+        EXPECT_EQ(stored(), 2);
+        EXPECT_EQ(f->txtCashBal->text(), "21591.55 Dr");
+        return;
+    }
+    EXPECT_EQ(inst.prompts.asked, QStringList{question});
+    EXPECT_EQ(stored(), 0);
+    EXPECT_EQ(focus(), f->txtAmount);
+    EXPECT_EQ(f->txtAmount->text(), "11591.55");
+
+    inst.prompts.answers = {Answer::Yes};
+    into(f->cmdAdd);
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.asked, (QStringList{question, question}));
+    EXPECT_EQ(stored(), 2);
+    EXPECT_DOUBLE_EQ(NullVal(gCompanyConn.scalar(
+                         QStringLiteral("SELECT CrAmt FROM LedTbl WHERE Acno = 'CASH'"))),
+                     11591.55);
+    EXPECT_EQ(f->txtCashBal->text(), "1591.55 Cr");
+    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("\n").toStdString();
+}
+
 TEST_P(CashScreenForm, ListOfVoucherOpensTheListOfItsKind) {
     CashVoucherScreen* f = openScreen();
     ASSERT_TRUE(f);
@@ -607,9 +650,9 @@ TEST_P(CashScreenForm, FitsTheSmallScreen) {
     expectFitsSmallScreen(f);
     showFrameAtItsWidest(*f->F3);
     f->txtAccountName->setText(QStringLiteral("SUPPLIER A"));
-    f->txtBal->setText(QStringLiteral("-99999999.99 Cr"));
+    f->txtBal->setText(QStringLiteral("99999999.99 Cr"));
     expectFitsSmallScreen(f);
-
+    expectBillsInSight(*f->F3);
     // The pick lists open inside the screen.
     f->resize(kSmallScreen);
     SHOW_OR_SKIP(*f);

@@ -481,6 +481,7 @@ TEST_F(JournalScreenForm, FitsTheSmallScreen) {
     f->txtDR->setText(QStringLiteral("99999999.99"));
     f->txtCr->setText(QStringLiteral("99999999.99"));
     expectFitsSmallScreen(f);
+    expectBillsInSight(*f->F3);
 
     f->resize(kSmallScreen);
     SHOW_OR_SKIP(*f);

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "common/prompts.h"
 #include "printing/text_documents.h"
@@ -79,9 +80,9 @@ TEST_F(CashVouchers, PaymentAndReceiptRowsColumnByColumn) {
     };
     EXPECT_EQ(got, want);
 
-    // Balances: the book with a blank in front, the parties without.
-    EXPECT_EQ(BookBalanceText(*AccountBalance(gCompanyConn, "CASH")), " 9300 Dr");
-    EXPECT_EQ(BalanceText(*AccountBalance(gCompanyConn, "SUP1")), "-3500 Cr");
+    // Balances: one sign, the side.
+    EXPECT_EQ(BalanceText(*AccountBalance(gCompanyConn, "CASH")), "9300 Dr");
+    EXPECT_EQ(BalanceText(*AccountBalance(gCompanyConn, "SUP1")), "3500 Cr");
     EXPECT_EQ(BalanceText(*AccountBalance(gCompanyConn, "cus1 ")), "2200 Dr");
     EXPECT_EQ(BalanceText(*AccountBalanceByName(gCompanyConn, "CUSTOMER B")), "2200 Dr");
     EXPECT_EQ(*AccountBalanceUpTo(gCompanyConn, "CASH", QDate(2024, 4, 19)), 10000);
@@ -94,19 +95,19 @@ TEST_F(CashVouchers, BalanceRuleAndTexts) {
     exec(
         "INSERT INTO LedTbl (Acno, Vdate, Vmode, DrAmt, CrAmt, Sts) VALUES "
         "('EXP1', '2024-04-10', 'D', 50, NULL, 'A'), ('EXP1', '2024-04-25', 'D', NULL, 400, 'S')");
-    EXPECT_EQ(BalanceText(*AccountBalance(gCompanyConn, "EXP1")), "-250 Cr");
-    EXPECT_EQ(BookBalanceText(*AccountBalance(gCompanyConn, "EXP1")), "-250 Cr");
+    EXPECT_EQ(BalanceText(*AccountBalance(gCompanyConn, "EXP1")), "250 Cr");
     EXPECT_EQ(*AccountBalanceUpTo(gCompanyConn, "EXP1", QDate(2024, 4, 20)), 150);
+    // A credit balance shows its side, never a minus as well.
     const struct {
         double balance;
         const char* text;
-        const char* book;
-    } cases[] = {{1234.5, "1234.5 Dr", " 1234.5 Dr"}, {0, "0 Dr", " 0 Dr"},
-                 {-0.004, "0 Dr", " 0 Dr"},           {-0.005, "-0.01 Cr", "-0.01 Cr"},
-                 {2.675, "2.68 Dr", " 2.68 Dr"},      {-3500, "-3500 Cr", "-3500 Cr"}};
+        const char* money;
+    } cases[] = {{1234.5, "1234.5 Dr", "1234.50 Dr"}, {0, "0 Dr", "0.00 Dr"},
+                 {-0.004, "0 Dr", "0.00 Dr"},         {-0.005, "0.01 Cr", "0.01 Cr"},
+                 {2.675, "2.68 Dr", "2.68 Dr"},       {-11877, "11877 Cr", "11877.00 Cr"}};
     for (const auto& c : cases) {
         EXPECT_EQ(BalanceText(c.balance), c.text) << c.balance;
-        EXPECT_EQ(BookBalanceText(c.balance), c.book) << c.balance;
+        EXPECT_EQ(MoneyBalanceText(c.balance), c.money) << c.balance;
     }
 }
 
@@ -379,4 +380,39 @@ TEST_F(CashVouchers, CashBooksAccountListAndTheFixedCashAccount) {
     EXPECT_FALSE(AccountNameOf(gCompanyConn, ""));
     EXPECT_TRUE(AccountNameExists(gCompanyConn, "supplier a"));
     EXPECT_FALSE(AccountNameExists(gCompanyConn, "SUPPLIER"));
+}
+
+// Cash in hand below zero is found before a line is written: a payment, or a
+// rewrite raising one, that takes the cash book under zero on the paisa;
+// never a receipt, nor a line that leaves the book at zero or above.
+TEST_F(CashVouchers, CashBelowZeroIsFoundBeforeTheLineIsWritten) {
+    const double cash = *AccountBalance(gCompanyConn, "CASH");
+    ASSERT_GT(cash, 0);
+    const struct {
+        const VoucherKind* kind;
+        double amount;
+        std::optional<double> after;
+    } cases[] = {{&kCashPayment, cash, std::nullopt},
+                 {&kCashPayment, cash + 0.01, -0.01},
+                 {&kCashPayment, cash + 1591.55, -1591.55},
+                 {&kCashPayment, 0, std::nullopt},
+                 {&kCashReceipt, cash + 5000, std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CashBelowZeroAfter(gCompanyConn, *c.kind, entry(*c.kind, "SUP1", c.amount), false),
+                  c.after)
+            << c.kind->vtype << " " << c.amount;
+
+    // A stored payment of the whole cash: only what a rewrite changes counts.
+    VoucherLineEntry e = entry(kCashPayment, "SUP1", cash);
+    const AddedLine stored = add(kCashPayment, e);
+    e.voucherNo = stored.voucherNo;
+    e.vno = stored.vno;
+    for (const auto& [amount, after] : std::initializer_list<std::pair<double, std::optional<double>>>{
+             {cash, std::nullopt}, {cash - 100, std::nullopt}, {cash + 100, -100.0}}) {
+        e.amount = amount;
+        EXPECT_EQ(CashBelowZeroAfter(gCompanyConn, kCashPayment, e, true), after) << amount;
+    }
+    EXPECT_EQ(CashBelowZeroQuestion(QStringLiteral("CASH IN HAND "), -1591.55),
+              "This entry takes CASH IN HAND below zero: its balance will be 1591.55 Cr.\n"
+              "Do you want to save it anyway ?");
 }

@@ -21,6 +21,7 @@
 #include "test_env.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace voucher_keys {
 
@@ -160,11 +161,29 @@ inline void expectListOfVoucherOpens(QPushButton* command3, int kind) {
     EXPECT_EQ(openings[0].presets[0].value, kind);
 }
 
-// The bill frame open bill by bill with the widest total it shows.
+// The bill frame open bill by bill with the widest total it shows, and
+// five bills adjusted with the widest dates and figures, as the grid lists
+// them (an empty row after the last).
 inline void showFrameAtItsWidest(BillByBillFrame& f) {
     f.show();
     f.txtRefby->setCurrentIndex(1);
     f.txtAdjAmount->setText(QStringLiteral("99999999.99"));
+    QList<QStringList> bills(5, {QString(), QStringLiteral("99999"), QStringLiteral("AAS99999999"),
+                                 QStringLiteral("28/08/2028"), QStringLiteral("99999999.99"),
+                                 QStringLiteral("99999999.99"), QStringLiteral("99999999.99"),
+                                 QStringLiteral("V9999999")});
+    bills << QStringList();
+    FillTreeRows(f.MSGrid1, bills);
+}
+
+// The adjusted bills in sight without scrolling, however small the window
+// opened: five bills and the empty row after them.
+inline void expectBillsInSight(BillByBillFrame& f) {
+    QCoreApplication::processEvents();
+    const int row = f.MSGrid1->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    EXPECT_GE(f.MSGrid1->viewport()->height(), 6 * row)
+        << f.MSGrid1->viewport()->height() << " pixels for rows of " << row;
 }
 
 inline void expectFitsSmallScreen(QWidget* screen) {

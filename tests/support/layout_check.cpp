@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTreeView>
+#include <algorithm>
 #include <optional>
 #include <cmath>
 
@@ -136,7 +139,40 @@ void cutCells(const QWidget* view, QStringList& out) {
                     report(h ? h->text() : QString(), it->text());
             }
         }
+    } else if (auto* v = qobject_cast<const QTableView*>(view); v && v->model()) {
+        // A grid over a model (a report): its first rows, as many as a test fills.
+        const QAbstractItemModel* m = v->model();
+        const int rows = std::min(m->rowCount(), 2000);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (v->isColumnHidden(c) || v->columnWidth(c) == 0) continue;
+            const QString heading = m->headerData(c, Qt::Horizontal).toString();
+            const int room = v->columnWidth(c) - margins - (v->showGrid() ? 1 : 0);
+            for (int r = 0; r < rows; ++r) {
+                const QModelIndex i = m->index(r, c);
+                const QString text = m->data(i).toString();
+                if (text.isEmpty() || v->isRowHidden(r)) continue;
+                const QVariant own = m->data(i, Qt::FontRole);
+                const QFont font = own.isValid() ? own.value<QFont>().resolve(v->font()) : v->font();
+                if (QFontMetrics(font).horizontalAdvance(text) > room) report(heading, text);
+            }
+        }
     }
+}
+
+// The families a control asks for when none of them is on the machine (the
+// system would draw its text in whatever font it puts in their place, symbols
+// at worst); empty when one is, or when the control keeps the program's own
+// font.
+QString missingFont(const QWidget* w) {
+    auto asked = [](const QFont& f) {
+        return f.families().isEmpty() ? QStringList{f.family()} : f.families();
+    };
+    const QStringList families = asked(w->font());
+    if (families == asked(QApplication::font())) return {};
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& f : families)
+        if (installed.contains(f, Qt::CaseInsensitive)) return {};
+    return families.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -168,6 +204,8 @@ QStringList LayoutProblems(QWidget* form, QSize screen, CutText text) {
         const bool control = qobject_cast<QAbstractButton*>(w) || w->focusPolicy() != Qt::NoFocus ||
                              qobject_cast<QLabel*>(w);
         if (!control) continue;
+        if (const QString missing = missingFont(w); !missing.isEmpty())
+            out << QStringLiteral("%1: font \"%2\" not installed").arg(nameOf(w), missing);
         if (insideScrollArea(w, form) || w->inherits("QScrollBar")) continue;
         if (texts) cutCells(w, out);
         const QRect full(w->mapTo(form, QPoint(0, 0)), w->size());

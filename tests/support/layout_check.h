@@ -1,6 +1,8 @@
 #pragma once
 // What a shop owner on a 1366x768 screen would find wrong with a form: a
-// button or box outside what the form shows, a caption or heading cut off,
+// button or box outside what the form shows, text asked in a font family the
+// machine does not hold (none of its stand-ins either), a caption or heading
+// cut off,
 // the text a line box or a list's cell holds cut off (fill the boxes and
 // lists with the longest text they hold first).
 #include <QSize>
