@@ -27,6 +27,7 @@
 #include "db/app_context.h"
 #include "db/owner_only.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
 
 namespace {
 
@@ -121,8 +122,7 @@ frmRpt::frmRpt(QWidget* parent) : QMainWindow(parent) {
     RTB->setObjectName(QStringLiteral("RTB"));
     RTB->setAcceptRichText(false);
     RTB->setLineWrapMode(QTextEdit::NoWrap);
-    QFont base(QStringLiteral("Courier New"));
-    base.setPointSize(14);
+    const QFont base = FormFont(14, kFixedFontFamilies);
     RTB->document()->setDefaultFont(base);
     RTB->setFont(base);
     RTB->installEventFilter(this);
@@ -277,7 +277,12 @@ void frmRpt::toggleItalic() {
 void frmRpt::chooseFont(int entry) {
     const QString name =
         entry >= 0 && entry < kFontNames.size() ? kFontNames[entry] : QStringLiteral("Courier");
-    mergeIntoSelection([name](QTextCharFormat& f) { f.setFontFamilies({name}); });
+    // The installed stand-in of its kind where the machine lacks the family.
+    const QString standIn = name.startsWith(QLatin1String("Courier")) ||
+                                    name == QLatin1String("Lucida Console")
+                                ? kFixedFontFamilies.last()
+                                : kFormFontFamilies.last();
+    mergeIntoSelection([name, standIn](QTextCharFormat& f) { f.setFontFamilies({name, standIn}); });
 }
 
 void frmRpt::chooseSize(int entry) {

@@ -144,11 +144,15 @@ TEST_F(Viewer, FontsSizesColoursAndBold) {
     EXPECT_EQ(formatAt(v, 2).fontPointSize(), 28);
     EXPECT_EQ(formatAt(v, 3).foreground().color(), QColor(255, 0, 0));
     EXPECT_FALSE(formatAt(v, 4).hasProperty(QTextFormat::FontPointSize));
-    // Nothing chosen: the fall-backs.
+    // Nothing chosen: the fall-backs, the installed stand-in behind the family.
     select(v, 4, 5);
     v->chooseFont(-1);
     v->chooseSize(-1);
-    EXPECT_EQ(formatAt(v, 4).fontFamilies().toStringList(), QStringList{"Courier"});
+    EXPECT_EQ(formatAt(v, 4).fontFamilies().toStringList(),
+              (QStringList{"Courier", "Liberation Mono"}));
+    select(v, 5, 6);
+    v->chooseFont(v->C1->findText("Impact"));
+    EXPECT_EQ(formatAt(v, 5).fontFamilies().toStringList(), (QStringList{"Impact", "DejaVu Sans"}));
     EXPECT_EQ(formatAt(v, 4).fontPointSize(), 10);
     EXPECT_EQ(v->C1->count(), 10);
     EXPECT_EQ(v->C3->itemText(8), "MenuBar");
