@@ -80,15 +80,17 @@ QString AllocationTable(BillSide side) {
 
 QString PendingBillsSql(BillSide side, bool forAllParties, bool oneBill) {
     const QString alloc = AllocationTable(side);
-    const QList<BillSource> sources =
-        side == BillSide::Purchase
-            ? QList<BillSource>{{"LBill", "LBill.EntryType = 'P'", "LBill.Bamt", "LBill.PBILLNO",
-                                 "NULL"},
-                                {"Pur", "Pur.Pamt_Type IN ('Credit', 'C')", "Pur.Bamt",
-                                 "Pur.PBillno", "Pur.PDate"}}
-            : QList<BillSource>{
-                  {"LBill", "LBill.EntryType = 'S'", "LBill.Bamt", "LBill.PBILLNO", "NULL"},
-                  {"Sale", "Sale.CREDTAMT > 0", "Sale.CREDTAMT", "NULL", "NULL"}};
+    // Filled one by one: a conditional between two braced lists made GCC
+    // warn of an uninitialised temporary.
+    QList<BillSource> sources;
+    if (side == BillSide::Purchase) {
+        sources.append({"LBill", "LBill.EntryType = 'P'", "LBill.Bamt", "LBill.PBILLNO", "NULL"});
+        sources.append(
+            {"Pur", "Pur.Pamt_Type IN ('Credit', 'C')", "Pur.Bamt", "Pur.PBillno", "Pur.PDate"});
+    } else {
+        sources.append({"LBill", "LBill.EntryType = 'S'", "LBill.Bamt", "LBill.PBILLNO", "NULL"});
+        sources.append({"Sale", "Sale.CREDTAMT > 0", "Sale.CREDTAMT", "NULL", "NULL"});
+    }
     QStringList parts;
     int n = 0;
     for (const BillSource& s : sources) {
