@@ -407,6 +407,8 @@ void frmAccount::cmdAdd_Click() {
 void frmAccount::LoadSelectedAccount() {
     QTreeWidgetItem* item = Lv1->currentItem();
     if (Lv1->topLevelItemCount() == 0 || !item) return;
+    // A half-typed entry is not overwritten without asking.
+    if (!entry_->mayDiscard()) return;
     try {
         if (const auto a = LoadAccount(gCompanyConn, item->text(0))) {
             txtName->setText(a->name);

@@ -651,6 +651,41 @@ TEST_F(AccountFormsFixture, TypingOverTheProposedCodeReplacesIt) {
 // Escape on a new party asks whatever was entered, a choice alone included
 // (a state picked by keys, Cash ticked, a date typed): No keeps it, Yes
 // drops it and the form starts afresh; only then does Escape close.
+TEST_F(AccountFormsFixture, PickingFromTheListAsksBeforeOverwritingAHalfTypedEntry) {
+    using namespace form_keys;
+    auto* f = new frmAccount;
+    QPointer<frmAccount> alive(f);
+    if (!show(*f)) {
+        delete f;
+        GTEST_SKIP() << "no active window on this platform";
+    }
+    f->cmdNew->click();
+    f->txtGroup->setEditText(QStringLiteral("Sundry Debtors"));
+    f->txtName->setText(QStringLiteral("ravi stores"));
+    leave(f->txtName);
+    f->cmdAdd->click();
+    ASSERT_EQ(f->Lv1->topLevelItemCount(), 1);
+
+    into(f->txtName);
+    type(QStringLiteral("HALF TYPED"));
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::No};
+    into(f->Lv1);
+    f->Lv1->setCurrentItem(f->Lv1->topLevelItem(0));
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.asked, QStringList{kCancelOperation});
+    EXPECT_EQ(f->txtName->text(), "HALF TYPED");
+    EXPECT_EQ(f->entryMode(), "NEW");
+
+    inst.prompts.answers = {Answer::Yes};
+    into(f->Lv1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.asked.size(), 2);
+    EXPECT_EQ(f->txtName->text(), "RAVI STORES");
+    EXPECT_EQ(f->entryMode(), "EDIT");
+    delete alive.data();
+}
+
 TEST_F(AccountFormsFixture, EscapeAsksBeforeDroppingAnyEntry) {
     using namespace form_keys;
     auto* f = new frmAccount;
