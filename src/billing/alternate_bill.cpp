@@ -519,9 +519,8 @@ std::optional<AltMessage> AlternateBillModel::enterFree() {
 
 AltStock AlternateBillModel::checkStk(const QString& icode, const QString& bhno, double qty,
                                       double free) const {
-    const SaleStock stock =
-        SaleLineStock(db_, icode, bhno, qty + keyedQty(icode, bhno),
-                      free + keyedFree(icode, bhno), editOldQty + editOldFree);
+    const SaleStock stock = SaleLineStock(db_, icode, bhno, qty + keyedQty(icode, bhno),
+                                          free + keyedFree(icode, bhno), editOldQty + editOldFree);
     AltStock s;
     s.shortage = stock.shortOf;
     s.compared = stock.stock;

@@ -544,7 +544,8 @@ LookupOutcome SaleBillModel::enterFree(std::optional<BillMessage>* refusal) {
     if (settings.negative == 1 && !header.returnMode) {
         const StockCheck c = lineStockCheck(QStringLiteral("S"), line.rate);
         if (c.refused && refusal)
-            *refusal = BillMessage{stockMessage(c.available, line.qty + line.free), BillMessage::Critical};
+            *refusal =
+                BillMessage{stockMessage(c.available, line.qty + line.free), BillMessage::Critical};
     }
     return out;
 }
@@ -759,7 +760,8 @@ AddOutcome SaleBillModel::add() {
     if (!header.returnMode && settings.negative == 1) {
         const StockCheck c = lineStockCheck(kind, rate);
         if (c.refused) {
-            out.refusal = BillMessage{stockMessage(c.available, line.qty + line.free), BillMessage::Critical};
+            out.refusal =
+                BillMessage{stockMessage(c.available, line.qty + line.free), BillMessage::Critical};
             out.focus = BillBox::Qty;
             return out;
         }

@@ -332,10 +332,9 @@ std::optional<Supplier> supplierWhere(const Db& db, const QString& column, const
             .arg(column),
         {value.trimmed()});
     if (!q.next()) return std::nullopt;
-    return Supplier{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2)),
-                    NullText(q.value(3)),
-                    NullText(q.value(4)).trimmed().compare(QLatin1String("C"),
-                                                           Qt::CaseInsensitive) == 0};
+    return Supplier{
+        NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2)), NullText(q.value(3)),
+        NullText(q.value(4)).trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0};
 }
 
 QList<std::pair<QString, double>> debitNotes(const Db& db, const QString& acno,

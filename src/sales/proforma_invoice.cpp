@@ -692,8 +692,8 @@ ProformaStep ProformaInvoice::addLine() {
                                heldBhno_.compare(bhno, Qt::CaseInsensitive) == 0;
         QString batch = bhno;
         double stock = 0;
-        if (entry.checkStk(icode, batch, qty, free, sameBatch ? heldQty_ + heldFree_ : 0,
-                           &stock) == 1) {
+        const double back = sameBatch ? heldQty_ + heldFree_ : 0;
+        if (entry.checkStk(icode, batch, qty, free, back, &stock) == 1) {
             tell(QStringLiteral("Not sufficient stock for sale!!") + QChar(13) +
                  QStringLiteral("Current Qty :") + PlainNumber(stock) + QChar(13) +
                  QStringLiteral("Sale Qty    :") + PlainNumber(qty + free));

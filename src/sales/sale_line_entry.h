@@ -183,8 +183,8 @@ public:
     // less than the quantity and free pieces together, less back (what the
     // line's own stored row took), else 0; stock: the batch's. An empty batch
     // becomes the item's first by purchase bill.
-    int checkStk(const QString& icode, QString& batch, double qty, double free = 0,
-                 double back = 0, double* stock = nullptr) const;
+    int checkStk(const QString& icode, QString& batch, double qty, double free = 0, double back = 0,
+                 double* stock = nullptr) const;
     // The item's scheme on the quantity being entered; gives its caption
     // ("" when no scheme runs today).
     QString scheme();
