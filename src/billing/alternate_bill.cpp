@@ -232,7 +232,7 @@ void AlternateBillModel::refresh(const Db& mainDb, const QString& userName, cons
                                  bool* vouchersStored) {
     header.entryMode = QStringLiteral("NEW");
     clearLineBoxes();
-    editOldQty = 0;
+    editOldQty = editOldFree = 0;
     header.billNo.clear();
     header.dateText = DateDMY(today);
     header.billAmt.clear();
@@ -309,7 +309,7 @@ void AlternateBillModel::clearLineBoxes() {
     lineMfg.clear();
     lineExp.clear();
     // The old quantity belongs to the row taken by Modify only.
-    editOldQty = 0;
+    editOldQty = editOldFree = 0;
 }
 
 void AlternateBillModel::takeBatch(const BatchPick& b, bool datesOnlyValid) {
@@ -472,6 +472,21 @@ double AlternateBillModel::keyedQty(const QString& icode, const QString& bhno) c
     return q;
 }
 
+double AlternateBillModel::keyedFree(const QString& icode, const QString& bhno) const {
+    if (lineMode.toUpper() != QLatin1String("NEW")) return 0;
+    double q = 0;
+    for (int r = 1; r <= sale.lineCount(); ++r) {
+        if (sale.cell(r, ColICode).trimmed() != icode.trimmed() ||
+            sale.cell(r, ColBHNo).trimmed() != bhno.trimmed())
+            continue;
+        const bool mergedInto = sale.cell(r, ColBatch).trimmed() == bhno.trimmed() &&
+                                sale.cell(r, ColSize).trimmed() == lineSize.trimmed() &&
+                                sale.cell(r, ColColour).trimmed() == lineColour.trimmed();
+        if (!mergedInto) q += val(sale.cell(r, ColFree));
+    }
+    return q;
+}
+
 void AlternateBillModel::applyScheme() {
     const auto scheme = FindItemScheme(db_, line.icode.trimmed());
     if (!scheme) return;
@@ -495,21 +510,20 @@ void AlternateBillModel::leaveQty() {
 
 std::optional<AltMessage> AlternateBillModel::enterFree() {
     if (header.returnMode || settings.negative != 1) return std::nullopt;
-    const AltStock s = checkStk(line.icode, line.bhno, line.qty - editOldQty);
+    const AltStock s = checkStk(line.icode, line.bhno, line.qty, line.free);
     if (!s.shortage) return std::nullopt;
-    return AltMessage{SaleBillModel::stockMessage(s.compared, line.qty)};
+    return AltMessage{SaleBillModel::stockMessage(s.compared, line.qty + line.free)};
 }
 
 // --- The lines --------------------------------------------------------------------
 
-AltStock AlternateBillModel::checkStk(const QString& icode, const QString& bhno, double qty) const {
+AltStock AlternateBillModel::checkStk(const QString& icode, const QString& bhno, double qty,
+                                      double free) const {
+    const SaleStock stock = SaleLineStock(db_, icode, bhno, qty + keyedQty(icode, bhno),
+                                          free + keyedFree(icode, bhno), editOldQty + editOldFree);
     AltStock s;
-    qty += keyedQty(icode, bhno);
-    // A batch without a row holds no stock (an empty sum is not "no shortage").
-    s.compared = NullVal(
-        db_.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
-                   {icode.trimmed(), bhno.trimmed()}));
-    s.shortage = qty > s.compared;
+    s.shortage = stock.shortOf;
+    s.compared = stock.stock;
     return s;
 }
 
@@ -621,9 +635,9 @@ AltAdd AlternateBillModel::add() {
             return out;
         }
     if (!header.returnMode && settings.negative == 1) {
-        const AltStock s = checkStk(icode, line.bhno, qty - editOldQty);
+        const AltStock s = checkStk(icode, line.bhno, qty, line.free);
         if (s.shortage) {
-            out.refusal = AltMessage{SaleBillModel::stockMessage(s.compared, line.qty)};
+            out.refusal = AltMessage{SaleBillModel::stockMessage(s.compared, qty + line.free)};
             out.focus = AltBox::Qty;
             return out;
         }
@@ -760,7 +774,9 @@ bool AlternateBillModel::modify(int rowNo) {
     lineColour = r[ColColour];
     lineMfg = r[ColMfg];
     lineExp = r[ColExp];
-    editOldQty = header.entryMode.toUpper() == QLatin1String("EDIT") ? val(r[ColQty]) : 0;
+    const bool loadedBill = header.entryMode.toUpper() == QLatin1String("EDIT");
+    editOldQty = loadedBill ? val(r[ColQty]) : 0;
+    editOldFree = loadedBill ? val(r[ColFree]) : 0;
     (isSale ? editSaleRow : editReturnRow) = rowNo;
     lineMode = QStringLiteral("EDIT");
     return true;

@@ -223,7 +223,9 @@ public:
     AltLine line;
     QString lineMode = QStringLiteral("NEW");
     int editSaleRow = 0, editReturnRow = 0;
-    double editOldQty = 0;
+    // The quantity and free pieces of the row taken by Modify on a loaded
+    // bill: its stock is already out.
+    double editOldQty = 0, editOldFree = 0;
     QString editOldName;
     double lineTaxableRate = 0, lineTaxableAmt = 0, lineSTax = 0;
     QString lineLotNo, lineSize, lineColour, lineMfg, lineExp;
@@ -274,7 +276,9 @@ public:
     std::optional<AltFigureRefused> lineFigureRefusal() const;
     std::optional<AltFigureRefused> billFigureRefusal(bool tender = true) const;
     AltAdd add();
-    AltStock checkStk(const QString& icode, const QString& bhno, double qty) const;
+    // The line's quantity and free pieces with what the grid holds of the
+    // batch, against its stock (SaleLineStock).
+    AltStock checkStk(const QString& icode, const QString& bhno, double qty, double free) const;
     bool modify(int row);  // 1-based row of the grid in use
     void remove(int row);
     void addNew();
@@ -328,6 +332,9 @@ private:
     double val(const QString& t) const;
     // The sale grid's quantity of the batch, counted with a new line.
     double keyedQty(const QString& icode, const QString& bhno) const;
+    // Its free pieces that stay when a new line is added: the row the line
+    // merges into takes the line's free pieces in place of its own.
+    double keyedFree(const QString& icode, const QString& bhno) const;
     QList<TaxLineIn> taxLines(const LinesGrid& g) const;
     // The bill figures the sale grid's and the return grid's taxes are worked
     // out with.

@@ -544,7 +544,8 @@ LookupOutcome SaleBillModel::enterFree(std::optional<BillMessage>* refusal) {
     if (settings.negative == 1 && !header.returnMode) {
         const StockCheck c = lineStockCheck(QStringLiteral("S"), line.rate);
         if (c.refused && refusal)
-            *refusal = BillMessage{stockMessage(c.available, line.qty), BillMessage::Critical};
+            *refusal =
+                BillMessage{stockMessage(c.available, line.qty + line.free), BillMessage::Critical};
     }
     return out;
 }
@@ -552,7 +553,7 @@ LookupOutcome SaleBillModel::enterFree(std::optional<BillMessage>* refusal) {
 // --- Stock -----------------------------------------------------------------------
 
 StockCheck SaleBillModel::checkStk(const QString& icode, const QString& bhno, double qty,
-                                   double own) const {
+                                   double free, double own) const {
     StockCheck c;
     c.batch = bhno.trimmed();
     if (c.batch.isEmpty())
@@ -560,17 +561,9 @@ StockCheck SaleBillModel::checkStk(const QString& icode, const QString& bhno, do
             QStringLiteral(
                 "SELECT BHNO FROM Batch WHERE ICode = ? AND CurQty > 0 ORDER BY Billno LIMIT 1"),
             {icode.trimmed()}));
-    const QVariant s =
-        db_.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
-                   {icode.trimmed(), c.batch});
-    // A batch without a row has no stock.
-    if (!s.isValid() || s.isNull()) {
-        c.available = own;
-        c.refused = true;
-        return c;
-    }
-    c.available = NullVal(s) + own;
-    c.refused = qty > c.available;
+    const SaleStock s = SaleLineStock(db_, icode, c.batch, qty, free, own);
+    c.available = s.available;
+    c.refused = s.shortOf;
     return c;
 }
 
@@ -618,17 +611,20 @@ std::optional<SaleBillModel::OwnRow> SaleBillModel::editTarget(const QString& ki
 
 StockCheck SaleBillModel::lineStockCheck(const QString& kind, double rate) {
     const bool editing = lineMode.toUpper() == QLatin1String("EDIT");
-    double qty = line.qty + line.free;
+    double qty = line.qty, free = line.free;
     double own = 0;
     std::optional<OwnRow> row = editing ? editTarget(kind) : mergeTarget(kind, rate);
     if (row) {
-        if (!editing) qty += row->qty + row->free;
+        if (!editing) {
+            qty += row->qty;
+            free += row->free;
+        }
         // Only a row of this item and batch gives its stock back.
         if (row->icode.compare(line.icode.trimmed(), Qt::CaseInsensitive) == 0 &&
             row->bhno.compare(line.bhno.trimmed(), Qt::CaseInsensitive) == 0)
             own = ownStock(kind, row->srno);
     }
-    return checkStk(line.icode, line.bhno, qty, own);
+    return checkStk(line.icode, line.bhno, qty, free, own);
 }
 
 // --- Working lines ---------------------------------------------------------------
@@ -764,7 +760,8 @@ AddOutcome SaleBillModel::add() {
     if (!header.returnMode && settings.negative == 1) {
         const StockCheck c = lineStockCheck(kind, rate);
         if (c.refused) {
-            out.refusal = BillMessage{stockMessage(c.available, line.qty), BillMessage::Critical};
+            out.refusal =
+                BillMessage{stockMessage(c.available, line.qty + line.free), BillMessage::Critical};
             out.focus = BillBox::Qty;
             return out;
         }

@@ -331,9 +331,9 @@ public:
     // Picks an item of the pick list.
     void pickItem(const QString& icode, const QString& iname);
 
-    // The stock check: the quantity against the batch's stock plus what the
-    // line's own row already takes out of it.
-    StockCheck checkStk(const QString& icode, const QString& bhno, double qty,
+    // The stock check (SaleLineStock): the quantity and free pieces against
+    // the batch's stock plus what the line's own row already takes out of it.
+    StockCheck checkStk(const QString& icode, const QString& bhno, double qty, double free = 0,
                         double own = 0) const;
 
     // The first figure of the entry line or of the bill's boxes that no shop
@@ -392,7 +392,8 @@ public:
     QVariantList keyParams() const;
     bool savedBill() const { return header.counter.trimmed().toUpper() == QLatin1String("B"); }
 
-    // The shortage message of the standard and alternate billing screens.
+    // The shortage message of the standard and alternate billing screens;
+    // qty: the line's quantity and free pieces.
     static QString stockMessage(double available, double qty);
 
 private:

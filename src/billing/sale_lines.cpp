@@ -2,6 +2,7 @@
 
 #include "common/entry_values.h"
 #include "common/figure_limits.h"
+#include "common/nulls.h"
 #include "common/row_fields.h"
 
 std::optional<SaleItemOfCode> SaleItemByCode(const Db& db, const QString& icode) {
@@ -51,6 +52,19 @@ std::optional<BatchRow> FirstBatchOfItem(const Db& db, const QString& icode) {
                 {icode});
     if (r.isEmpty()) return std::nullopt;
     return ReadBatchRow(r.first());
+}
+
+SaleStock SaleLineStock(const Db& db, const QString& icode, const QString& bhno, double qty,
+                        double free, double back) {
+    const QVariant sum =
+        db.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
+                  {icode.trimmed(), bhno.trimmed()});
+    const bool found = sum.isValid() && !sum.isNull();
+    SaleStock s;
+    s.stock = found ? NullVal(sum) : 0;
+    s.available = s.stock + back;
+    s.shortOf = !found || qty + free > s.available;
+    return s;
 }
 
 std::optional<ScaleLine> ReadScaleLine(const Db& db, const QString& text, const QString& prefix,

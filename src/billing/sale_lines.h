@@ -35,6 +35,18 @@ QList<BatchRow> BatchesOfCodeOrLot(const Db& db, const QString& codeOrLot, bool 
 // The item's first batch by entry, whatever its stock.
 std::optional<BatchRow> FirstBatchOfItem(const Db& db, const QString& icode);
 
+// A sale line against its batch's stock, the one check of every sale screen:
+// the quantity and the free pieces both leave the batch, so both count. back
+// is what the line's own stored rows already took out of the stock and may
+// take again. A batch without a row holds no stock.
+struct SaleStock {
+    bool shortOf = false;
+    double stock = 0;      // the batch's CurQty (0 without a row)
+    double available = 0;  // stock and back together
+};
+SaleStock SaleLineStock(const Db& db, const QString& icode, const QString& bhno, double qty,
+                        double free, double back = 0);
+
 // A weighing-scale barcode read as a line: the item, its tax code and rate,
 // and the weight as the quantity (0 when the weight field is no number,
 // which the add refuses). Nothing when the text is no scale read.

@@ -672,6 +672,8 @@ void frmProduct::cmdSave_Click() {
     cmdNew->setFocus();
     mode_ = QStringLiteral("NEW");
     LoadItemList();
+    // The emptied form shows nothing of the item: the status line tells it went in.
+    SayInStatusLine(this, QStringLiteral("Item %1 %2 saved.").arg(e.code, e.name));
 }
 
 void frmProduct::cmdRefresh_Click() {

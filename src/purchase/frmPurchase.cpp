@@ -382,7 +382,20 @@ void frmPurchase::ClearPurchaseHeader() {
     Check4->setChecked(false);
     txtDRcrNoteNo->hide();
     txtCustomerType->clear();
+    payKindOf_.clear();
     loaded_ = false;
+}
+
+void frmPurchase::clearBillLists() {
+    LV1->clear();
+    lines_.clear();
+    txtTQty->setText(QStringLiteral("Total Qty: 0"));
+    clearReturnBoxes();
+    LVR->clear();
+    returnLines_.clear();
+    for (QLineEdit* e : {txtRStotal, txtRDiscount, txtRIGSTAmt, txtRCGSTAmt, txtRSGSTAmt,
+                         txtRSCharge, txtRNetTotal})
+        e->clear();
 }
 
 void frmPurchase::clearLineBoxes() {
@@ -459,6 +472,7 @@ void frmPurchase::ReadPurchase() {
         txtAcName->setText(h.acname);
         txtAcNo->setText(h.acno);
         (h.cash ? OptionCash : OptionCredit)->setChecked(true);
+        payKindOf_ = h.acno;
         txtBillno->setText(h.pbillNo);
         if (h.pdate.isValid()) aVPdate->setDate(h.pdate);
         txtDiscRate->setText(PlainNumber(h.discRate));
@@ -499,10 +513,18 @@ void frmPurchase::openDocument(const DocumentRequest& request) {
 
 // --- Header handlers -------------------------------------------------------------
 
+void frmPurchase::takeSupplier(const Supplier& s) {
+    txtCustomerType->setText(s.ctype);
+    // Leaving the box of the bill's own supplier keeps what the bill says.
+    if (s.acno.compare(payKindOf_, Qt::CaseInsensitive) == 0) return;
+    payKindOf_ = s.acno;
+    (s.credit ? OptionCredit : OptionCash)->setChecked(true);
+}
+
 void frmPurchase::supplierByName() {
     if (const auto s = SupplierByName(gCompanyConn, txtAcName->text())) {
         txtAcNo->setText(s->acno);
-        txtCustomerType->setText(s->ctype);
+        takeSupplier(*s);
     }
 }
 
@@ -510,7 +532,7 @@ bool frmPurchase::supplierByNo() {
     const auto s = SupplierByNo(gCompanyConn, txtAcNo->text());
     if (s) {
         txtAcName->setText(s->acname);
-        txtCustomerType->setText(s->ctype);
+        takeSupplier(*s);
     }
     return s.has_value();
 }
@@ -556,10 +578,7 @@ void frmPurchase::cancelOperation() {
     if (prompts().ask(kCaption, QStringLiteral("Cancel operation?")) != Answer::Yes) return;
     typed_->reset();
     ClearPurchaseHeader();
-    LV1->clear();
-    clearReturnBoxes();
-    LVR->clear();
-    returnLines_.clear();
+    clearBillLists();
     cmdAdd->setText(QStringLiteral("&Add"));
     cmdEdit->setEnabled(true);
     cmdDelete->setEnabled(true);
@@ -603,17 +622,15 @@ void frmPurchase::cmdnew_Click() {
     if (!keepSaved(r, QStringLiteral(
                           "Bill No %1 was taken by another computer; this bill is saved as %2.")))
         return;
-    LV1->clear();
-    lines_.clear();
-    clearReturnBoxes();
-    LVR->clear();
-    returnLines_.clear();
+    clearBillLists();
     ClearPurchaseHeader();
     setFramesEnabled(false);
     showEntering(false);
     setEditDeleteByRights(SavedDocumentsLocked(params_));
     typed_->reset();
     cmdnew->setFocus();
+    // The screen is empty again: the status line tells the bill went in.
+    SayInStatusLine(this, QStringLiteral("Purchase bill %1 saved.").arg(lastSaved_));
 }
 
 void frmPurchase::cmdSavePrint_Click() {
@@ -658,11 +675,7 @@ void frmPurchase::cmdDelete_Click() {
 void frmPurchase::cmdRefresh_Click() {
     backToIdle(SavedDocumentsLocked(params_));
     ClearPurchaseHeader();
-    LV1->clear();
-    lines_.clear();
-    clearReturnBoxes();
-    LVR->clear();
-    returnLines_.clear();
+    clearBillLists();
     setFramesEnabled(false);
     typed_->reset();
     cmdnew->setFocus();

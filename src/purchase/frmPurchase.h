@@ -141,6 +141,8 @@ private:
     void wireReturnKeys();
     void setFramesEnabled(bool on);
     void ClearPurchaseHeader();
+    // The bill's and its returns' lists and totals, emptied with the screen.
+    void clearBillLists();
     void clearLineBoxes();
     void ListPurchaseLines();
     // left: the header box whose leaving asks for it, told when its figure is refused.
@@ -150,6 +152,9 @@ private:
     void takeSupplierPick();
     void supplierByName();
     bool supplierByNo();
+    // The supplier's type caption; a supplier other than the bill's brings
+    // its own pay kind.
+    void takeSupplier(const Supplier& s);
     void itemByCode();
     void itemByBarcode();
     void showLineFill(const PurchaseLineFill& f);
@@ -183,6 +188,7 @@ private:
 
     Parameters params_;
     bool loaded_ = false;  // a saved bill is on the screen
+    QString payKindOf_;    // the supplier whose pay kind the bill shows
     bool lineEdit_ = false;
     int editSrno_ = 0;
     QString editName_;

@@ -327,12 +327,14 @@ std::optional<Supplier> supplierWhere(const Db& db, const QString& column, const
     if (value.trimmed().isEmpty()) return std::nullopt;
     QSqlQuery q = db.exec(
         QStringLiteral(
-            "SELECT AcNo, ACName, CType, Add1 FROM Head WHERE %1 = ? ORDER BY id LIMIT 1")
+            "SELECT AcNo, ACName, CType, Add1, PaymentType FROM Head WHERE %1 = ? ORDER BY id "
+            "LIMIT 1")
             .arg(column),
         {value.trimmed()});
     if (!q.next()) return std::nullopt;
-    return Supplier{NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2)),
-                    NullText(q.value(3))};
+    return Supplier{
+        NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2)), NullText(q.value(3)),
+        NullText(q.value(4)).trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0};
 }
 
 QList<std::pair<QString, double>> debitNotes(const Db& db, const QString& acno,

@@ -99,6 +99,9 @@ PurchaseTotals RecalcPurchaseBillTotalsAlone(const Db& db, const PurchaseHeader&
 
 struct Supplier {
     QString acno, acname, ctype, add1;
+    // The account's own pay kind: PaymentType "C" is credit; any other, as
+    // with a party's bill on the sale screens, leaves the bill in cash.
+    bool credit = false;
 };
 // Supplier names by name; with a typed text, those beginning with it.
 QStringList FillSupplierList(const Db& db, const QString& startsWith = QString());

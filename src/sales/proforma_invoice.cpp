@@ -690,10 +690,10 @@ ProformaStep ProformaInvoice::addLine() {
         // needs only its increase.
         const bool sameBatch = editing && heldICode_.compare(icode, Qt::CaseInsensitive) == 0 &&
                                heldBhno_.compare(bhno, Qt::CaseInsensitive) == 0;
-        const double needed = qty + free - (sameBatch ? heldQty_ + heldFree_ : 0);
         QString batch = bhno;
         double stock = 0;
-        if (entry.checkStk(icode, batch, needed, &stock) == 1) {
+        const double back = sameBatch ? heldQty_ + heldFree_ : 0;
+        if (entry.checkStk(icode, batch, qty, free, back, &stock) == 1) {
             tell(QStringLiteral("Not sufficient stock for sale!!") + QChar(13) +
                  QStringLiteral("Current Qty :") + PlainNumber(stock) + QChar(13) +
                  QStringLiteral("Sale Qty    :") + PlainNumber(qty + free));

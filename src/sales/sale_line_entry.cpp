@@ -625,8 +625,8 @@ SaleDocLineList SaleLineEntry::listDocumentLines() const {
     return list;
 }
 
-int SaleLineEntry::checkStk(const QString& icode, QString& batch, double qty,
-                            double* stock) const {
+int SaleLineEntry::checkStk(const QString& icode, QString& batch, double qty, double free,
+                            double back, double* stock) const {
     const QString code = icode.trimmed();
     if (batch.trimmed().isEmpty()) {
         const QVariant first = db_.scalar(
@@ -634,12 +634,9 @@ int SaleLineEntry::checkStk(const QString& icode, QString& batch, double qty,
             {code});
         if (first.isValid()) batch = NullText(first);
     }
-    const QVariant sum =
-        db_.scalar(QStringLiteral("SELECT SUM(CurQty) FROM Batch WHERE ICode = ? AND BHNO = ?"),
-                   {code, batch.trimmed()});
-    if (!sum.isValid() || sum.isNull()) return 1;
-    if (stock) *stock = NullVal(sum);
-    return qty <= NullVal(sum) ? 0 : 1;
+    const SaleStock s = SaleLineStock(db_, code, batch, qty, free, back);
+    if (stock) *stock = s.stock;
+    return s.shortOf ? 1 : 0;
 }
 
 QString SaleLineEntry::scheme() {

@@ -179,9 +179,12 @@ public:
     bool remove(qint64 id);
     SaleDocLineList listDocumentLines() const;
     int nextLineSrno() const;
-    // The stock check: 1 when the batch is missing or holds less than qty,
-    // else 0. An empty batch becomes the item's first by purchase bill.
-    int checkStk(const QString& icode, QString& batch, double qty, double* stock = nullptr) const;
+    // The stock check (SaleLineStock): 1 when the batch is missing or holds
+    // less than the quantity and free pieces together, less back (what the
+    // line's own stored row took), else 0; stock: the batch's. An empty batch
+    // becomes the item's first by purchase bill.
+    int checkStk(const QString& icode, QString& batch, double qty, double free = 0, double back = 0,
+                 double* stock = nullptr) const;
     // The item's scheme on the quantity being entered; gives its caption
     // ("" when no scheme runs today).
     QString scheme();

@@ -66,12 +66,14 @@ private:
     QWidget* box_;
 };
 
-// The status bar nearest the box: the form's own, else the main window's.
-QStatusBar* hintBarOf(const QWidget* box) {
-    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget())
+// The status bar nearest the widget: the form's own, else the main window's.
+QStatusBar* statusBarFrom(const QWidget* w) {
+    for (; w; w = w->parentWidget())
         if (auto* bar = w->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) return bar;
     return nullptr;
 }
+
+QStatusBar* hintBarOf(const QWidget* box) { return statusBarFrom(box->parentWidget()); }
 
 class BoxHintShower : public QObject {
 public:
@@ -128,6 +130,11 @@ void RefillRows(QComboBox* box, const QStringList& rows) {
 }
 
 void CloseWhenLeft(QWidget* list, QWidget* box) { new PickListCloser(list, box); }
+
+void SayInStatusLine(const QWidget* w, const QString& text) {
+    // Long enough to be read, then the main window's own panels come back.
+    if (QStatusBar* bar = statusBarFrom(w)) bar->showMessage(text, 15000);
+}
 
 void SetBoxHint(QWidget* box, const QString& hint) {
     box->setToolTip(hint);

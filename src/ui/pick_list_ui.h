@@ -33,3 +33,8 @@ void CloseWhenLeft(QWidget* list, QWidget* box);
 // also shows in the status bar of the window it is in, for staff who never
 // point at it.
 void SetBoxHint(QWidget* box, const QString& hint);
+
+// Says what was done in the status line nearest the widget (its form's own,
+// else the main window's), for a save that leaves nothing else to see. The
+// next hint or message replaces it.
+void SayInStatusLine(const QWidget* w, const QString& text);

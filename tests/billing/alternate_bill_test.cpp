@@ -389,6 +389,48 @@ TEST_F(AltBill, StockCheck) {
     EXPECT_TRUE(put("A1", 50, 100, "B2").written);
 }
 
+// Free pieces leave the batch as sold ones do, on the line and in what the
+// grid already holds of the batch.
+TEST_F(AltBill, FreePiecesCountAgainstTheStock) {
+    item("A1", "ALPHA", "G0", 100);
+    batch("A1", "B1", "L1", 16);
+    a->settings.negative = 1;
+    const QString told153 =
+        QStringLiteral("Not sufficient stock for sale !!\rCurrent Qty :16\rSale Qty    :153");
+    for (const auto& [qty, free] : {std::pair{3.0, 150.0}, std::pair{153.0, 0.0}}) {
+        const AltAdd r = put("A1", qty, 100, "B1", free);
+        ASSERT_TRUE(r.refusal);
+        EXPECT_EQ(r.refusal->text, told153);
+        EXPECT_EQ(r.focus, AltBox::Qty);
+    }
+    ASSERT_TRUE(put("A1", 10, 100, "B1", 4).written);
+    // Added to that row, a line's free pieces take the place of the row's:
+    // 15 with 2 free is one too many, 15 with 1 free fits.
+    const AltAdd over = put("A1", 5, 100, "B1", 2);
+    ASSERT_TRUE(over.refusal);
+    EXPECT_EQ(over.refusal->text,
+              QStringLiteral("Not sufficient stock for sale !!\rCurrent Qty :16\rSale Qty    :7"));
+    ASSERT_TRUE(put("A1", 5, 100, "B1", 1).written);
+    EXPECT_EQ(a->sale.cell(1, ColQty), "15");
+    EXPECT_EQ(a->sale.cell(1, ColFree), "1");
+    // Entering the free box of two more pieces tells the shortage at once.
+    a->line.icode = "A1";
+    a->line.bhno = "B1";
+    a->line.qty = 2;
+    a->line.free = 0;
+    EXPECT_TRUE(a->enterFree());
+    // A loaded bill's row taken by Modify gives back its quantity and free pieces.
+    a->clearLineBoxes();
+    a->header.entryMode = "EDIT";
+    ASSERT_TRUE(a->modify(1));
+    EXPECT_EQ(a->editOldQty, 15);
+    EXPECT_EQ(a->editOldFree, 1);
+    a->line.free = 18;  // 33 against 16 and the row's 16
+    EXPECT_TRUE(a->add().refusal);
+    a->line.free = 17;
+    EXPECT_TRUE(a->add().written);
+}
+
 TEST_F(AltBill, ModifyAndRemove) {
     item("A1", "ALPHA", "G0", 100);
     batch("A1", "B1", "L1", 10);

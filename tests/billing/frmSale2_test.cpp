@@ -243,6 +243,63 @@ TEST_F(SaleScreen, TypedFiguresReachTheLineOrAreRefused) {
     }
 }
 
+// With the stock check on, free pieces typed on a line count against the
+// batch as sold ones do: 3 with 18 free against 20 is refused as 21 would be.
+TEST_F(SaleScreen, FreePiecesTypedCountAgainstTheBatchsStock) {
+    Parameters p;
+    p.SaleRate = QStringLiteral("SRate");
+    p.Negative = QStringLiteral("1");
+    SaveParameters(main, gInstDir, p);
+    struct Case {
+        const char *qty, *free;
+        const char* told;  // nullptr: the line is written
+    } cases[] = {
+        {"3", "18", "Not sufficient stock for sale !!\rCurrent Qty :20\rSale Qty    :21"},
+        {"21", nullptr, "Not sufficient stock for sale !!\rCurrent Qty :20\rSale Qty    :21"},
+        {"3", "17", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + "+" + (c.free ? c.free : "0"));
+        frmSale2 f;
+        SHOW_OR_SKIP(f);
+        settle();
+        into(f.txtICode);
+        type("A1");
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);  // the name: on to the quantity
+        ASSERT_EQ(focus(), f.txtQty);
+        fill(f.txtQty, QString::fromUtf8(c.qty));
+        const qsizetype told = inst.prompts.told.size();
+        press(Qt::Key_Return);
+        // A quantity beyond the stock is told as the free box is entered;
+        // free pieces typed there are told at Add.
+        if (focus() == f.txtFree) {
+            if (c.free) fill(f.txtFree, QString::fromUtf8(c.free));
+            for (int i = 0; i < 4 && focus() != f.cmdAdd; ++i) press(Qt::Key_Return);
+            ASSERT_EQ(focus(), f.cmdAdd);
+            press(Qt::Key_Return);
+            settle();
+        }
+        if (c.told) {
+            ASSERT_GT(inst.prompts.told.size(), told);
+            EXPECT_EQ(inst.prompts.told.last(), c.told);
+            EXPECT_EQ(focus(), f.txtQty);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+        } else {
+            EXPECT_EQ(inst.prompts.told.size(), told) << inst.prompts.told.last().toStdString();
+            const QList<QVariantList> line = db.rows("SELECT QNTY, FREE FROM Sld");
+            ASSERT_EQ(line.size(), 1);
+            EXPECT_DOUBLE_EQ(NullVal(line[0][0]), 3);
+            EXPECT_DOUBLE_EQ(NullVal(line[0][1]), 17);
+            EXPECT_DOUBLE_EQ(NullVal(db.scalar("SELECT CurQty FROM Batch WHERE Bhno = 'B1'")), 0);
+        }
+        db.exec("DELETE FROM tempSld");
+        db.exec("DELETE FROM Sld");
+        UpdateBatchStock(db, "A1", "B1");
+        UpdateProductStock(db, "A1");
+    }
+}
+
 TEST_F(SaleScreen, LockClockPickListAndHandOver) {
     Parameters p;
     p.SaleRate = QStringLiteral("SRate");

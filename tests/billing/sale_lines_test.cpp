@@ -26,6 +26,9 @@ TEST_F(SaleLines, AddRefusalsAndWarnings) {
         {"quantity", "13/12/2026", "A1", 0, 0, 100, 0, 0, "Invalid Qty !!", BillBox::Qty},
         {"stock", "13/12/2026", "A1", 5, 0, 100, 0, 1,
          "Not sufficient stock for sale !!\rCurrent Qty :4\rSale Qty    :5", BillBox::Qty},
+        // Free pieces leave the batch too: told as the 5 pieces going out.
+        {"stock with free", "13/12/2026", "A1", 1, 4, 100, 0, 1,
+         "Not sufficient stock for sale !!\rCurrent Qty :4\rSale Qty    :5", BillBox::Qty},
         // Figures no shop means, though quantity and free together are above 0.
         {"negative with free", "13/12/2026", "A1", -1, 2, 100, 0, 0, "Qty must be more than 0 !!",
          BillBox::Qty},

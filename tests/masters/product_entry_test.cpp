@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <functional>
 #include <optional>
 
@@ -570,4 +572,25 @@ TEST_F(ProductEntryForm, PickBoxesKeepTheirOwnEmptyRuleAndOpenTheirMaster) {
         EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.master)});
         f.activateWindow();
     }
+}
+
+// The save empties the form, so the status line of the window it is in says
+// the item went in.
+TEST_F(ProductEntryForm, ASavedItemIsToldInTheStatusLine) {
+    QMainWindow main;
+    auto* f = new frmProduct;
+    main.setCentralWidget(f);
+    QStatusBar* bar = main.statusBar();
+    SHOW_OR_SKIP(main);
+    start(*f);
+    typeKeys(QStringLiteral("ghee"), QStringLiteral("GHE001"));
+    f->txtSRate->setText(QStringLiteral("50"));
+    f->txtINSRate->setText(QStringLiteral("60"));
+    f->txtPrate->setText(QStringLiteral("45"));
+    into(f->cmdSave);
+    enterOnButton();
+    ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join(u'|').toStdString();
+    EXPECT_EQ(items(), 1);
+    EXPECT_TRUE(f->txtName->text().isEmpty());
+    EXPECT_EQ(bar->currentMessage(), "Item GHE001 GHEE saved.");
 }

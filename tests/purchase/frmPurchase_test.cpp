@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include "exchange/frmImportData.h"
@@ -754,3 +755,103 @@ TEST_F(PurchaseForm, ABillBeingTypedIsKeptWhenAnotherIsOpenedOnTheScreen) {
 }
 
 }  // namespace
+
+// A supplier's own pay kind is the bill's default wherever the supplier is
+// chosen; staff may still change it, and leaving the box of the same
+// supplier, or opening a saved bill, keeps what the bill says.
+TEST_F(PurchaseForm, TheSuppliersOwnPayKindIsTheBillsDefaultAndStaffMayChangeIt) {
+    exec(
+        "INSERT INTO Head (AcNo, ACName, ACType, CType, PaymentType) VALUES ('SUP3', 'RAJ "
+        "AGENCIES', 'S', 'Local', 'C'), ('SUP4', 'NEW CASH MART', 'S', 'Local', 'P')");
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    const auto toBarcode = [&] {
+        while (focus() != f.txtBarcode && focus() != f.cmdnew) enter();
+        ASSERT_EQ(focusName(), "txtBarcode");
+    };
+
+    // Bill 1: the credit supplier by name; Enter from the bill date lands on Credit.
+    into(f.cmdnew);
+    enterOnButton();
+    enter(QStringLiteral("RAJ AGENCIES"));
+    EXPECT_TRUE(f.OptionCredit->isChecked());
+    enter(QStringLiteral("INV-1"));
+    enter();  // supplier's date
+    EXPECT_EQ(focus(), f.OptionCredit);
+    toBarcode();
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    altKey(&f, Qt::Key_S);
+    ASSERT_EQ(f.cmdnew->text(), "&New") << inst.prompts.told.join('|').toStdString();
+
+    // Bill 2: a cash supplier by name, then the credit one by code; staff
+    // switch it to cash by keys, and leaving the name box again keeps cash.
+    into(f.cmdnew);
+    enterOnButton();
+    enter(QStringLiteral("NEW CASH MART"));
+    EXPECT_TRUE(f.OptionCash->isChecked());
+    fill(f.txtAcNo, QStringLiteral("SUP3"));
+    into(f.txtAcName);
+    EXPECT_EQ(f.txtAcName->text(), "RAJ AGENCIES");
+    EXPECT_TRUE(f.OptionCredit->isChecked());
+    enter();
+    enter(QStringLiteral("INV-2"));
+    enter();  // supplier's date
+    ASSERT_EQ(focus(), f.OptionCredit);
+    press(Qt::Key_Left);
+    EXPECT_TRUE(f.OptionCash->isChecked());
+    into(f.txtAcName);
+    enter();
+    EXPECT_TRUE(f.OptionCash->isChecked());
+    enter(QStringLiteral("INV-2"));
+    enter();
+    toBarcode();
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("5"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    altKey(&f, Qt::Key_S);
+    ASSERT_EQ(f.cmdnew->text(), "&New") << inst.prompts.told.join('|').toStdString();
+
+    const QList<QVariantList> bills = gCompanyConn.rows(QStringLiteral(
+        "SELECT Billno, AcNo, Pamt_Type, RecAmt, BalAmt, Bamt FROM Pur ORDER BY Billno"));
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_EQ(bills[0][1].toString(), "SUP3");
+    EXPECT_EQ(bills[0][2].toString(), "Credit");
+    EXPECT_DOUBLE_EQ(NullVal(bills[0][3]), 0);
+    EXPECT_DOUBLE_EQ(NullVal(bills[0][4]), NullVal(bills[0][5]));
+    EXPECT_EQ(bills[1][1].toString(), "SUP3");
+    EXPECT_EQ(bills[1][2].toString(), "Cash");
+    EXPECT_DOUBLE_EQ(NullVal(bills[1][3]), NullVal(bills[1][5]));
+
+    // The cash bill of the credit supplier opened again stays cash, also
+    // when the cursor passes the supplier's name.
+    f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"), QStringLiteral("P"),
+                    bills[1][0].toString(), QStringLiteral("frmPurchase")});
+    ASSERT_EQ(focusName(), "txtAcName");
+    EXPECT_TRUE(f.OptionCash->isChecked());
+    enter();
+    EXPECT_TRUE(f.OptionCash->isChecked());
+}
+
+// The save empties every figure the bill showed, its total quantity too, and
+// the status line says the bill went in.
+TEST_F(PurchaseForm, TheSaveLeavesNoFigureOfTheBillAndSaysSoInTheStatusLine) {
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("130"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    EXPECT_EQ(f.txtTQty->text(), "Total Qty: 130");
+    altKey(&f, Qt::Key_S);
+    ASSERT_EQ(f.cmdnew->text(), "&New") << inst.prompts.told.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur WHERE Billno = 'P00001'"), 1);
+    EXPECT_EQ(f.txtTQty->text(), "Total Qty: 0");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    // The bill's totals and its supplier; the dates and series stay for the next bill.
+    QList<QLineEdit*> emptied = f.Frame3->findChildren<QLineEdit*>();
+    emptied << f.txtAcName << f.txtAcNo << f.txtBillno << f.txtSRNo;
+    for (QLineEdit* e : emptied)
+        EXPECT_TRUE(e->text().isEmpty())
+            << e->objectName().toStdString() << " keeps " << e->text().toStdString();
+    EXPECT_TRUE(f.txtCustomerType->text().isEmpty());
+    EXPECT_EQ(f.St1->currentMessage(), "Purchase bill P00001 saved.");
+}

@@ -237,6 +237,38 @@ TEST_F(SaleLineEntryTest, ListRemoveAndSummaries) {
     EXPECT_NEAR(e->totals.bill.subTotal, 210, 1e-9);
 }
 
+// Free pieces leave the batch as sold ones do: a line of 3 with 150 free
+// against 16 in stock is refused as a line of 153 is.
+TEST_F(SaleLineEntryTest, FreePiecesCountAgainstTheBatchsStock) {
+    db.exec("UPDATE Batch SET CurQty = 16 WHERE ICode = 'A001' AND Bhno = 'B1'");
+    auto e = entry();
+    struct Case {
+        const char* name;
+        const char* batch;
+        double qty, free, back;
+        int refused;
+    } cases[] = {
+        {"3 with 150 free", "B1", 3, 150, 0, 1},
+        {"153 sold", "B1", 153, 0, 0, 1},
+        {"all of it sold", "B1", 16, 0, 0, 0},
+        {"all of it with free", "B1", 10, 6, 0, 0},
+        {"one free piece too many", "B1", 10, 7, 0, 1},
+        {"free pieces alone", "B1", 0, 17, 0, 1},
+        {"the line's own row gives back", "B1", 3, 150, 137, 0},
+        {"given back short by one", "B1", 3, 150, 136, 1},
+        {"no such batch", "ZZ", 0, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString batch = QString::fromUtf8(c.batch);
+        double stock = -1;
+        EXPECT_EQ(e->checkStk("A001", batch, c.qty, c.free, c.back, &stock), c.refused);
+        if (batch == "B1") {
+            EXPECT_EQ(stock, 16);
+        }
+    }
+}
+
 TEST_F(SaleLineEntryTest, CheckStkAndScheme) {
     auto e = entry();
     QString b1 = "B1";
