@@ -1,12 +1,51 @@
 #include "accounts/day_book.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QStringList>
 #include <algorithm>
 
 #include "accounts/account_balance.h"
 #include "accounts/ledger_figures.h"
+#include "common/dates.h"
+#include "common/nulls.h"
 
 namespace acc {
+
+namespace {
+
+// The other accounts of the book's rows that carry no name of their own: a
+// row holding a code is named from the accounts; a journal's row holds none
+// (its voucher may have several lines), so the voucher's rows on the other
+// side name it. One statement for the period, by the book row's id.
+QHash<qint64, QList<QPair<QString, QString>>> dayBookOtherAccounts(ReportRead& read,
+                                                                   const QString& book,
+                                                                   const QDate& from,
+                                                                   const QDate& upto) {
+    const QString unnamed = QStringLiteral(
+        "b.Acno = ? AND b.Vdate >= ? AND b.Vdate <= ? AND COALESCE(b.SAcName, '') = ''");
+    const QString nameOf = QStringLiteral(
+        "(SELECT h.AcName FROM Head h WHERE h.Acno = %1 ORDER BY h.id LIMIT 1)");
+    const QList<QVariantList> rows = read.rows(
+        QStringLiteral(
+            "SELECT b.id, b.Sacno, %1, 0 FROM LedTbl b WHERE %3 AND COALESCE(b.Sacno, '') <> '' "
+            "UNION ALL "
+            "SELECT b.id, o.Acno, COALESCE(%2, o.Name), o.id FROM LedTbl b JOIN LedTbl o "
+            "ON o.Billno = b.Billno AND o.Sts = b.Sts AND o.Vtype = b.Vtype AND o.Acno <> b.Acno "
+            "AND ((COALESCE(b.DrAmt, 0) > 0 AND COALESCE(o.CrAmt, 0) > 0) OR "
+            "(COALESCE(b.DrAmt, 0) <= 0 AND COALESCE(o.DrAmt, 0) > 0)) "
+            "WHERE %3 AND COALESCE(b.Sacno, '') = '' ORDER BY 1, 4")
+            .arg(nameOf.arg(QStringLiteral("b.Sacno")), nameOf.arg(QStringLiteral("o.Acno")),
+                 unnamed),
+        {book, SqlDateParam(from), SqlDateParam(upto), book, SqlDateParam(from),
+         SqlDateParam(upto)});
+    QHash<qint64, QList<QPair<QString, QString>>> out;
+    for (const QVariantList& v : rows)
+        out[v.at(0).toLongLong()] << qMakePair(NullText(v.at(1)), NullText(v.at(2)));
+    return out;
+}
+
+}  // namespace
 
 DayBookDays DayBook(ReportRead& read, const QString& book, const QDate& from, const QDate& upto) {
     DayBookDays out;
@@ -21,10 +60,30 @@ DayBookDays DayBook(ReportRead& read, const QString& book, const QDate& from, co
             out.days.append(DayBookDay{r.vdate, balance, {}, 0, 0});
         }
         DayBookDay& d = out.days.last();
-        d.entries.append(DayBookEntry{r.sacNo, r.sacName, r.narration, r.dr, r.cr});
+        d.entries.append(DayBookEntry{r.sacNo, r.sacName, r.narration, r.dr, r.cr, r.id});
         d.receipts += r.dr;
         d.payments += r.cr;
     });
+    // Only a book with such rows pays for the third read.
+    const auto unnamed = [](const DayBookEntry& e) { return e.sacName.trimmed().isEmpty(); };
+    const bool any = std::any_of(out.days.cbegin(), out.days.cend(), [&](const DayBookDay& d) {
+        return std::any_of(d.entries.cbegin(), d.entries.cend(), unnamed);
+    });
+    if (!any) return out;
+    const auto others = dayBookOtherAccounts(read, book, from, upto);
+    for (DayBookDay& d : out.days)
+        for (DayBookEntry& e : d.entries) {
+            if (!unnamed(e)) continue;
+            const auto found = others.constFind(e.id);
+            if (found == others.cend()) continue;
+            QStringList codes, names;
+            for (const auto& [code, name] : *found) {
+                codes << code;
+                names << (name.trimmed().isEmpty() ? code : name);
+            }
+            if (e.sacNo.trimmed().isEmpty()) e.sacNo = codes.join(QStringLiteral(", "));
+            e.sacName = names.join(QStringLiteral(", "));
+        }
     return out;
 }
 

@@ -4,7 +4,8 @@
 // its totals and its closing. Receipts are DrAmt, payments CrAmt.
 //
 // Read in two statements inside the report's snapshot (the brought-forward
-// sum, the period's rows); the days are split here, never one statement a day.
+// sum, the period's rows), and a third when rows name no other account (a
+// journal's); the days are split here, never one statement a day.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -16,6 +17,7 @@ namespace acc {
 struct DayBookEntry {
     QString sacNo, sacName, narration;
     double dr = 0, cr = 0;
+    qint64 id = 0;  // the book's LedTbl row
 };
 
 struct DayBookDay {

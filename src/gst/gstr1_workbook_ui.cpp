@@ -87,6 +87,5 @@ void SaveGstr1Workbook(QWidget* parent, const Db& db, const QDate& from, const Q
         TellError(e.text());
         return;
     }
-    if (!OpenDocument(parent, path))
-        TellError(QStringLiteral("No program opens %1").arg(QDir::toNativeSeparators(path)));
+    ShowExportedFile(parent, path);
 }

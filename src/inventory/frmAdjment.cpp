@@ -356,8 +356,7 @@ void frmAdjment::cmdExport_Click() {
     try {
         const QString path = NewExportPath(ExportFolder(), objectName(), QStringLiteral("xlsx"));
         ExportAdjList(path, shownRows(LV2));
-        if (!OpenDocument(this, path))
-            throw AppError(QStringLiteral("No program opens ") + path);
+        ShowExportedFile(this, path);
     } catch (const AppError& e) {
         TellError(e.text());
     }

@@ -300,7 +300,7 @@ void frmStockchecking::cmdExport_Click() {
             NewExportPath(ExportFolder(), QStringLiteral("StockTaking"), QStringLiteral("xlsx"));
         ExportCountList(path, rows_);
         lastExport_ = path;
-        OpenDocument(this, path);
+        ShowExportedFile(this, path);
     } catch (const AppError& e) {
         TellError(e.text());
     }

@@ -21,6 +21,7 @@
 #include "printing/printer.h"
 #include "schema/staging_file.h"
 #include "ui/file_dialogs_ui.h"
+#include "ui/open_document_ui.h"
 
 QFont ReportFont(const ReportTemplate& tpl, const TemplateElement& e) {
     QFont f;
@@ -104,6 +105,7 @@ void savePreviewAsPdf(QWidget* parent, const PreparedReport& report, const QStri
                                                     QStringLiteral("PDF files (*.pdf)"));
         if (path.isEmpty()) return;
         writeReportPdf(path, report);
+        ShowExportedFile(parent, path, OpenExport::No);
     } catch (const AppError& e) {
         TellError(e.text());
     }

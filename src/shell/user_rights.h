@@ -17,10 +17,10 @@
 // row controls (the one its caption names).
 struct MenuRightRow {
     int row = 0;      // number of the row in its group's table
-    QString number;   // MENUID
+    QString number;   // MENUID: the row's place in the whole list, one a row
     QString group;    // MENUNAMEID
     QString caption;  // MENUNAME
-    QString key;      // FORMNAME
+    QString key;      // FORMNAME: the controlled item, "<menu array>(<index>)"
     int index = 0;    // MENUNAMEINDEX
 };
 

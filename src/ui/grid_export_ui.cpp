@@ -35,8 +35,8 @@ QString writeAndOpen(const QAbstractItemView* view) {
 
 namespace {
 
-// A new workbook in the export folder named after stem, written by write and
-// then opened.
+// A new workbook in the export folder named after stem, written by write,
+// then opened and its place told.
 template <typename Write>
 QString writeNewWorkbookAndOpen(QWidget* owner, const QString& stem, Write write) {
     QString name = stem;
@@ -44,8 +44,7 @@ QString writeNewWorkbookAndOpen(QWidget* owner, const QString& stem, Write write
     if (name.isEmpty()) name = QStringLiteral("Export");
     const QString path = NewExportPath(ExportFolder(), name, QStringLiteral("xlsx"));
     write(path);
-    if (!OpenDocument(owner, path))
-        throw AppError(QStringLiteral("No program opens %1").arg(QDir::toNativeSeparators(path)));
+    ShowExportedFile(owner, path);
     return path;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Grid and list exports from the screens: the texts a view shows go into a new
-// workbook, which is then opened with the desktop's spreadsheet program.
+// workbook, which is then opened with the desktop's spreadsheet program and
+// its path told (ShowExportedFile).
 #include <QString>
 
 #include "common/grid_export.h"

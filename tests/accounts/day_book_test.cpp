@@ -5,7 +5,10 @@
 #include <atomic>
 
 #include "accounts/account_balance.h"
+#include "accounts/cash_voucher.h"
+#include "accounts/journal_voucher.h"
 #include "accounts/ledger_figures.h"
+#include "masters/account_heads.h"
 #include "ledger_fixture.h"
 #include "workstations.h"
 
@@ -136,6 +139,79 @@ TEST_F(DayBookTest, WithoutRowsTheOpeningOfUptoAlone) {
         EXPECT_EQ(row(g, 1), c.title);
         EXPECT_EQ(row(g, 2), c.opening);
     }
+}
+
+// A shop's rent paid in cash to a new expense account, and rent and power
+// settled by a journal against cash: every line of the cash book names its
+// other account, a journal's lines (which hold none) by the voucher's other
+// side.
+TEST_F(DayBookTest, EveryLineNamesItsAccountJournalsToo) {
+    const QDate day(2024, 6, 3);
+    AccountEntry rent;
+    rent.code = "OFFRENT";
+    rent.name = "OFFICE RENT";
+    rent.group = "Indirect Expenses";
+    ASSERT_FALSE(SaveAccount(gCompanyConn, rent));
+
+    acc::VoucherLineEntry pay;
+    pay.vdate = day;
+    pay.bookCode = "CASH";
+    pay.partyCode = "OFFRENT";
+    pay.amount = 2500;
+    pay.voucherNo = acc::NextVoucherNumber(gCompanyConn, acc::kCashPayment);
+    ASSERT_TRUE(std::holds_alternative<acc::AddedLine>(
+        acc::AddVoucherLine(gCompanyConn, acc::kCashPayment, pay, "WS1")));
+
+    // One journal: OFFICE RENT and ELECTRICITY debited, CASH credited; a
+    // second one: CASH debited from COMMISSION RECEIVED.
+    const auto journal = [&](const QList<std::tuple<const char*, char, double>>& lines) {
+        acc::AddedLine last;
+        for (const auto& [acno, side, amount] : lines) {
+            acc::JournalLineEntry e;
+            e.vdate = day;
+            e.acno = acno;
+            e.acName = acno;
+            e.side = side;
+            e.amount = amount;
+            e.voucherNo = last.voucherNo.isEmpty()
+                              ? acc::NextVoucherNumber(gCompanyConn, acc::kJournal)
+                              : last.voucherNo;
+            e.vno = last.vno;
+            e.ownVoucher = !last.voucherNo.isEmpty();
+            const auto r = acc::AddJournalLine(gCompanyConn, e, "WS1");
+            if (!std::holds_alternative<acc::AddedLine>(r)) {
+                ADD_FAILURE() << std::get<acc::VoucherRefusal>(r).text.toStdString();
+                return;
+            }
+            last = std::get<acc::AddedLine>(r);
+        }
+    };
+    journal({{"OFFRENT", 'D', 1000}, {"ELEC", 'D', 200}, {"CASH", 'C', 1200}});
+    journal({{"CASH", 'D', 75}, {"COMM", 'C', 75}});
+
+    for (const auto layout : {acc::DayBookLayout::Single, acc::DayBookLayout::Double}) {
+        const bool dbl = layout == acc::DayBookLayout::Double;
+        SCOPED_TRACE(dbl ? "double" : "single");
+        const ReportGrid g = book("CASH", day, day, layout);
+        ASSERT_EQ(g.rowCount(), dbl ? 7 : 8) << "title, opening, the entries, total, closing";
+        QStringList names;
+        for (int r = 3; r < g.rowCount() - 2; ++r) {
+            if (!dbl) {
+                EXPECT_FALSE(g.text(r, 1).isEmpty()) << r;
+                names << g.text(r, 1) + " " + g.text(r, 2);
+                continue;
+            }
+            for (int c : {1, 5})
+                if (!g.text(r, c + 2).isEmpty()) names << g.text(r, c) + " " + g.text(r, c + 1);
+        }
+        names.sort();
+        EXPECT_EQ(names, QStringList({"COMM COMMISSION RECEIVED", "OFFRENT OFFICE RENT",
+                                      "OFFRENT, ELEC OFFICE RENT, ELECTRICITY"}));
+    }
+    // The figures are the ledger's whatever the names.
+    const ReportGrid g = book("CASH", day, day);
+    EXPECT_EQ(g.text(g.rowCount() - 2, 3), "75.00");
+    EXPECT_EQ(g.text(g.rowCount() - 2, 4), "3700.00");
 }
 
 TEST_F(DayBookTest, LastClosingAgreesWithTheLedger) {

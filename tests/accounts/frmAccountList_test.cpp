@@ -24,6 +24,7 @@
 #include "ui/open_document_ui.h"
 #include "voucher_list_fixture.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -345,8 +346,10 @@ TEST_F(AccountListForm, ExportWritesTheHeadingsAndTheListedRows) {
         });
         f->cmdExport->click();
     }
-    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
+    inst.prompts.told.clear();
+    inst.prompts.shown.clear();
     const QMap<QString, QString> got = cells(opened[0]);
     QStringList headings;
     for (const char c : QByteArrayLiteral("ABCDEFGHIK"))
@@ -362,11 +365,12 @@ TEST_F(AccountListForm, ExportWritesTheHeadingsAndTheListedRows) {
     EXPECT_EQ(got.value("C13"), "V0000006");
     EXPECT_FALSE(got.contains("A14"));
 
-    // A workbook nobody opens is told as an error.
+    // A workbook nobody opens: where it was saved, as information.
     const auto refuse = ScopedHook(SetOpenDocumentHook, [](const QString&) { return false; });
     f->cmdExport->click();
     ASSERT_EQ(inst.prompts.shown.size(), 1u);
-    EXPECT_TRUE(inst.prompts.shown[0].text.startsWith("Error :"));
+    EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Information);
+    EXPECT_TRUE(inst.prompts.shown[0].text.contains("No program"));
 }
 
 TEST_F(AccountListForm, HeadingSortsAndReversesKeepingTheRowInView) {

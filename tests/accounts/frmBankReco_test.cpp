@@ -22,6 +22,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(BankRecoForm, MarkUnmarkUpdateDateExportAndExitByKeys) {
     EXPECT_EQ(c.value("I4"), "48000.00 Dr");
     EXPECT_EQ(c.value("F7"), "Avlable Balance");
     EXPECT_FALSE(c.contains("K4"));
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join(" | ").toStdString();
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
 
     altKey(f, Qt::Key_X);
     ASSERT_TRUE(waitUntil([&] { return alive.isNull(); }));

@@ -23,6 +23,7 @@
 #include "ui/open_document_ui.h"
 #include "voucher_fixture.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -325,8 +326,8 @@ TEST_F(ChequeForm, ExportWritesHeadingsABlankRowAndTheListedCheques) {
         into(f.cmdExport);
         press(Qt::Key_Return);
     }
-    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
     const QMap<QString, QString> got = cells(opened[0]);
     auto sheetRow = [&](int r) {
         QStringList out;

@@ -22,6 +22,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(LedgerForms, PickByLettersShowTheLedgerAndCopyItToASheet) {
     EXPECT_EQ(typed.cells.value("G3").type, "n");
     EXPECT_EQ(typed.cells.value("G3").format, "0.00");
     EXPECT_EQ(typed.cells.value("I3").type, "s");
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join(" | ").toStdString();
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
 
     // The next account from the same form leaves nothing of the first.
     fill(f->aAcName, "MEHTA & SONS");

@@ -27,6 +27,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -386,6 +387,9 @@ TEST_F(PlReportForm, ExportWritesTheWholeGridOrTellsWhy) {
         EXPECT_EQ(sheet.cells.value(ref).format, "0.00") << ref;
     }
     EXPECT_EQ(sheet.cells.value("C2").type, "s");
+
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
+    inst.prompts.told.clear();
 
     // The export folder's name taken by a file.
     QFile blocker(ExportFolder());

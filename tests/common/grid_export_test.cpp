@@ -207,12 +207,43 @@ TEST_F(Exports, FailuresAreReportedAndLeaveNoFile) {
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
-    // No program to open it: the user learns where it is.
-    desktopAnswers = false;
-    prompts.told.clear();
-    ExportGridToExcel(&grid);
-    ASSERT_EQ(prompts.told.size(), 1);
-    EXPECT_TRUE(prompts.told[0].contains(".xlsx"));
+}
+
+// A written export is told by its full path, opened or not; a desktop without
+// a program for it is part of that information, never an error.
+TEST_F(Exports, SavedFileIsToldWhetherOrNotItOpens) {
+    QWidget screen;
+    screen.setObjectName("frmDaybook");
+    auto* grid = new QTableWidget(1, 1, &screen);
+    grid->setItem(0, 0, new QTableWidgetItem("x"));
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opened" : "no program");
+        desktopAnswers = opens;
+        prompts.shown.clear();
+        openedDocs.clear();
+        ExportGridToExcel(grid);
+        ASSERT_EQ(openedDocs.size(), 1);
+        const QString path = openedDocs[0];
+        EXPECT_TRUE(QFileInfo(path).isAbsolute());
+        EXPECT_TRUE(QFile::exists(path));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        const ScriptedPrompts::Shown& box = prompts.shown[0];
+        EXPECT_EQ(box.kind, ScriptedPrompts::Shown::Tell);
+        EXPECT_EQ(box.icon, Icon::Information);
+        EXPECT_FALSE(box.text.contains("Error"));
+        EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(path))) << box.text.toStdString();
+        EXPECT_EQ(box.text.contains("No program"), !opens);
+        EXPECT_EQ(box.text, ExportSavedText(path, opens));
+    }
+    // A file saved where the user chose and not to be opened: told, not opened.
+    prompts.shown.clear();
+    openedDocs.clear();
+    const QString pdf = QDir(dir.path()).filePath("Report.pdf");
+    ShowExportedFile(&screen, pdf, OpenExport::No);
+    EXPECT_TRUE(openedDocs.isEmpty());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].icon, Icon::Information);
+    EXPECT_EQ(prompts.shown[0].text, ExportSavedText(pdf, true));
 }
 
 TEST_F(Exports, PdfAppearsWholeOrNotAtAll) {

@@ -24,6 +24,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -156,6 +157,8 @@ TEST_F(Gstr3bScreens, SummaryExportWritesTheShownGridOrTellsWhy) {
     EXPECT_EQ(amount.type, "n");
     EXPECT_EQ(amount.format, "0.00");
 
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
+    inst.prompts.told.clear();
     blockExports();
     into(f->Command2);
     enterOnButton();
@@ -262,6 +265,8 @@ TEST_F(Gstr3bScreens, MonthGridExportWritesTheShownGridOrTellsWhy) {
     for (auto it = want.begin(); it != want.end(); ++it)
         EXPECT_EQ(c.value(it.key()), it.value()) << it.key().toStdString();
 
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
+    inst.prompts.told.clear();
     blockExports();
     into(f->Command2);
     enterOnButton();

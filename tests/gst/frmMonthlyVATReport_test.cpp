@@ -24,6 +24,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -246,8 +247,8 @@ TEST_F(MonthlyGstForm, PrintAndExportFromThePopup) {
     inst.prompts.told.clear();
 
     f->mnuExport->trigger();
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('\n').toStdString();
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
     const QMap<QString, QString> c = cells(opened[0]);
     EXPECT_EQ(c.value("A1"), "Month");
     EXPECT_EQ(c.value("B1"), "Taxable Values");

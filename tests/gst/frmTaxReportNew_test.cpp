@@ -23,6 +23,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(TaxReportNewForm, SaleRegistersByKeys) {
     EXPECT_EQ(f->grid().text(1, 10), " 1910");
     EXPECT_EQ(f->grid().text(8, 10), " 811275");
 
-    // Alt+O: the shown grid into a workbook, then "Process done".
+    // Alt+O: the shown grid into a workbook, where it was saved, then "Process done".
     inst.prompts.shown.clear();
     altKey(f, Qt::Key_O);
     ASSERT_EQ(opened.size(), 1);
@@ -113,9 +114,10 @@ TEST_F(TaxReportNewForm, SaleRegistersByKeys) {
     EXPECT_EQ(c.value("B2"), "05-Apr-2024");
     EXPECT_EQ(c.value("D2"), "200");
     EXPECT_EQ(c.value("C9"), "Total:");
-    ASSERT_EQ(inst.prompts.shown.size(), 1u);
-    EXPECT_EQ(inst.prompts.shown[0].text, "Process done");
-    EXPECT_EQ(inst.prompts.shown[0].title, kAppTitle);
+    ASSERT_EQ(inst.prompts.shown.size(), 2u);
+    EXPECT_EQ(inst.prompts.shown[0].text, SavedTold({opened[0]}).value(0));
+    EXPECT_EQ(inst.prompts.shown[1].text, "Process done");
+    EXPECT_EQ(inst.prompts.shown[1].title, kAppTitle);
 
     // The export folder's name taken by a file: the reason, no "Process done".
     ASSERT_TRUE(QDir(ExportFolder()).removeRecursively());

@@ -22,6 +22,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(FinalSummaryForm, ShowExportAndCloseByKeys) {
     EXPECT_EQ(c.value("A1"), "GST HEAD");
     EXPECT_EQ(c.value("B2"), "Purchase (01/04/2024-30/04/2024)");
     EXPECT_EQ(c.value("A3"), "GST 0% Purchase");
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
 
     form_keys::altKey(f, Qt::Key_C);
     ASSERT_TRUE(form_keys::waitUntil([&] { return alive.isNull(); }));

@@ -23,6 +23,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(GstListScreens, Gstr1ShowsBothLayoutsAndExportsByKeys) {
     EXPECT_EQ(c.value("L2"), "S000000001");
     EXPECT_EQ(c.value("E12"), "Total");
     EXPECT_DOUBLE_EQ(c.value("R12").toDouble(), 772395.24);
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
 
     // The return's workbook for the boxes' period, saved where asked and opened.
     ScriptedFileDialogs dialogs;
@@ -134,7 +135,7 @@ TEST_F(GstListScreens, Gstr1ShowsBothLayoutsAndExportsByKeys) {
     EXPECT_EQ(opened[1], book);
     EXPECT_EQ(xlsxBook(book).sheets, (QStringList{"b2b", "cdnr", "exemp", "hsn", "b2cs", "b2cl"}));
     EXPECT_EQ(xlsxSheet(book, "b2cl").cells.value("A5").value, "S000000003");
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0], book}));
 
     form_keys::altKey(f, Qt::Key_X);
     ASSERT_TRUE(form_keys::waitUntil([&] { return alive.isNull(); }));

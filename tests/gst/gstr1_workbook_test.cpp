@@ -38,6 +38,7 @@
 #include "ui/open_document_ui.h"
 #include "workstations.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -452,10 +453,11 @@ TEST_F(Gstr1Book, SavedUnderTheChosenNameAndOpened) {
     EXPECT_TRUE(QDir(ExportFolder()).exists());
     EXPECT_EQ(opened, QStringList{path});
     EXPECT_EQ(rows(path, "b2cl").size(), 1);
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold({path}));
 
     // Cancel in the dialog: nothing written, nothing opened, nothing told.
     opened.clear();
+    inst.prompts.told.clear();
     SaveGstr1Workbook(nullptr, db, aprilFrom(), aprilUpto());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(inst.prompts.told.isEmpty());

@@ -19,6 +19,7 @@
 #include "shell/first_window_ui.h"
 #include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ TEST_F(BatchForms, FilterAndOrderTypedByKeysListTheBatchesAndTheirTotals) {
     altKey(f, Qt::Key_X);
     SetOpenDocumentHook(nullptr);
     ASSERT_TRUE(exported.endsWith(".xlsx"));
+    EXPECT_EQ(inst.prompts.told, SavedTold({exported}));
+    inst.prompts.told.clear();
     const QStringList sheet = cells(exported).values();
     for (const char* t : {"BhNO", "STyle", "O1", "Values", "980"})
         EXPECT_TRUE(sheet.contains(QString::fromUtf8(t))) << t;

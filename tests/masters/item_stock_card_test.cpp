@@ -156,6 +156,7 @@ TEST_F(StockCardFixture, ReportIsWrittenByteForByte) {
 #include "ui/open_document_ui.h"
 #include "form_keys.h"
 #include "masters/frmProductQuery.h"
+#include "export_told.h"
 
 namespace {
 
@@ -238,5 +239,5 @@ TEST_F(StockCardFixture, FormPicksItemShowsCardPrintsAndExports) {
     SetOpenDocumentHook(nullptr);
     EXPECT_TRUE(exported.endsWith(".xlsx"));
     EXPECT_TRUE(QFile::exists(exported));
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("|").toStdString();
+    EXPECT_EQ(inst.prompts.told, SavedTold({exported}));
 }

@@ -21,6 +21,7 @@
 #include "shell/first_window_ui.h"
 #include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -327,13 +328,16 @@ TEST_F(Finder, ExportWritesTheSheetLayoutAndOpensIt) {
     EXPECT_EQ(got.value("L3"), "STATION ROAD");
     EXPECT_EQ(got.value("B5"), "S00000002");
     EXPECT_FALSE(got.contains("A6"));
-    EXPECT_TRUE(inst.prompts.shown.empty());
+    ASSERT_EQ(inst.prompts.shown.size(), 1u);
+    EXPECT_EQ(inst.prompts.shown[0].text, SavedTold({opened[0]}).value(0));
 
-    // A workbook that cannot be written is told.
+    // No program opens it: where it was saved, told as information.
+    inst.prompts.shown.clear();
     SetOpenDocumentHook([](const QString&) { return false; });
     altKey(v, Qt::Key_X);
     ASSERT_EQ(inst.prompts.shown.size(), 1u);
-    EXPECT_TRUE(inst.prompts.shown[0].text.startsWith("Error :"));
+    EXPECT_EQ(inst.prompts.shown[0].icon, Icon::Information);
+    EXPECT_TRUE(inst.prompts.shown[0].text.contains("No program")) << inst.prompts.shown[0].text.toStdString();
 }
 
 TEST_F(Finder, TheWindowFitsTheSmallScreenInEveryMode) {

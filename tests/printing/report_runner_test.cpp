@@ -13,6 +13,7 @@
 #include "printing/report_render_ui.h"
 #include "staging_fixture.h"
 #include "ui/file_dialogs_ui.h"
+#include "export_told.h"
 
 namespace {
 
@@ -165,7 +166,9 @@ TEST_F(RunnerOutputs, PreviewPdfButtonWritesThePagesShown) {
     EXPECT_EQ(dialogs.asked[0].dir,
               QDir(ExportFolder()).filePath(QStringLiteral("DateWiseSale_20240409_100000.pdf")));
     EXPECT_EQ(pdfPageCount(pdf), pages);
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('\n').toStdString();
+    // Where it was saved, told; the preview shows it already, so it is not opened.
+    EXPECT_EQ(inst.prompts.told, SavedTold({pdf}));
+    inst.prompts.told.clear();
 
     // Cancelled: nothing written, nothing said.
     dialogs.answers = {QString()};

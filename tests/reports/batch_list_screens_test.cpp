@@ -32,6 +32,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(BatchListScreens, StockSearchListsAsTheUserTypesAndSortsByHeading) {
     EXPECT_FALSE(c.contains("A2"));
     EXPECT_EQ(c.value("A3"), "T1");
     EXPECT_EQ(c.value("A5"), "G1");
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
 
     EXPECT_EQ(LayoutProblems(f).join(QLatin1Char('\n')).toStdString(), "");
     form_keys::altKey(f, Qt::Key_C);
@@ -292,7 +293,7 @@ TEST_F(BatchListScreens, ExpiryAndBatchStockByKeys) {
         }
     form_keys::altKey(f, Qt::Key_E);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
     EXPECT_EQ(LayoutProblems(f).join(QLatin1Char('\n')).toStdString(), "");
 
     // An empty date is refused with a message; the grid is kept.

@@ -15,6 +15,7 @@
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(CompanyWiseSaleForm, ListingPrintsAndCopiesByKeys) {
     const QMap<QString, QString> c = cells(opened[0]);
     EXPECT_EQ(c.value("B2"), "A00001");
     EXPECT_DOUBLE_EQ(c.value("M8").toDouble(), 1870.34);
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
 
     form_keys::altKey(f, Qt::Key_C);
     ASSERT_TRUE(form_keys::waitUntil([&] { return alive.isNull(); }));

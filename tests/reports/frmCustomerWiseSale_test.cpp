@@ -21,6 +21,7 @@
 #include "ui/entry_boxes_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_F(HeadWiseSaleForm, RegisterWithLinesItemTotalsAndPrintByKeys) {
     form_keys::altKey(&f, Qt::Key_E);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(cells(opened[0]).value("C2"), "FREE BAG");
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
 }
 
 TEST_F(HeadWiseSaleForm, FilterWithoutHeadAndItemTotalsWithoutHead) {

@@ -27,6 +27,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST_F(DailySalePurchaseForm, PrintStagesTheBillsAndKeepsTheGrid) {
     c = cells(opened[1]);
     EXPECT_EQ(c.value("C1"), "Sale Amount");
     EXPECT_DOUBLE_EQ(c.value("C5").toDouble(), 4260);
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
 }
 
 TEST_F(DailySalePurchaseForm, EveryViewHasItsShippedTemplate) {

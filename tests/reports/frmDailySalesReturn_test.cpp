@@ -18,6 +18,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(ReturnRegistersForm, SaleReturnsByBillThenByItem) {
     f->cmdExport->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(cells(opened[0]).value("M1"), "Net Total");
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
 }
 
 TEST_F(ReturnRegistersForm, PurchaseReturnsFilterOnTheSupplier) {

@@ -27,6 +27,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(DateWiseSaleForm, ShowPrintExportAndCloseByKeys) {
     EXPECT_DOUBLE_EQ(c.value("C2").toDouble(), 3540.5);
     EXPECT_EQ(c.value("B5"), "Total ");
     EXPECT_DOUBLE_EQ(c.value("C5").toDouble(), 4290.75);
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
 
     form_keys::altKey(f, Qt::Key_C);
     ASSERT_TRUE(form_keys::waitUntil([&] { return alive.isNull(); }));

@@ -33,6 +33,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -374,7 +375,7 @@ TEST_F(DumpFastScreens, OrderLevelByKeysListsAndExports) {
     EXPECT_EQ(c.value("B2"), "ASSAM TEA 250G");
     EXPECT_EQ(c.value("G2"), "22.5");
     EXPECT_EQ(xlsxSheet(exported[0], "Sheet1").cells.value("G2").format, "0.000");
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+    EXPECT_EQ(inst.prompts.told, SavedTold(exported));
 
     QPointer<frmMonthlyStock> alive(f);
     altKey(f, Qt::Key_C);

@@ -13,6 +13,7 @@
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(ItemBillWiseSaleForm, SaleLinesCustomerTotalsAndPurchaseByKeys) {
     form_keys::altKey(f, Qt::Key_E);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_DOUBLE_EQ(cells(opened[0]).value("D2").toDouble(), 14);
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
     {
         const QStringList problems = LayoutProblems(f);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();

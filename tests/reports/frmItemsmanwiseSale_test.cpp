@@ -13,6 +13,7 @@
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ TEST_F(SalesmanWiseSaleForm, ItemAndBillWiseByKeys) {
     // Export: columns 1 to 6, headings, an empty row, then the rows.
     form_keys::altKey(f, Qt::Key_E);
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
+    inst.prompts.told.clear();
     const QMap<QString, QString> c = cells(opened[0]);
     EXPECT_EQ(c.value("A1"), "BillNo");
     EXPECT_EQ(c.value("F1"), "Tax Amt");

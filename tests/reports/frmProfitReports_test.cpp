@@ -31,6 +31,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(ProfitScreens, BillWiseProfitByKeysWithItsLinesAndItems) {
     EXPECT_EQ(c.value("B1"), "Code");
     EXPECT_EQ(c.value("B2"), "I1");
     EXPECT_EQ(c.value("F3"), "1500");
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
 }
 
 TEST_F(ProfitScreens, MonthlyProfitDrillsToItsDaysAndPrintsAndExports) {
@@ -197,6 +198,8 @@ TEST_F(ProfitScreens, MonthlyProfitDrillsToItsDaysAndPrintsAndExports) {
     EXPECT_EQ(devBytes(), golden("monthly_profit.txt"));
     popupItem(f, Qt::Key_E);
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
+    inst.prompts.told.clear();
     const QMap<QString, QString> c = cells(opened[0]);
     EXPECT_EQ(c.value("A1"), "Month");
     EXPECT_EQ(c.value("E1"), "Net Margin%");

@@ -15,6 +15,7 @@
 #include "ui/entry_boxes_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ TEST_F(DetailsSheetForm, BillWiseThenABillBesideItsPurchase) {
     EXPECT_EQ(rowsOf(f.MSGridPur->grid(), 3, 8), QStringList{"Total|0||0.00|0|0.00"});
 
     form_keys::altKey(&f, Qt::Key_E);
-    EXPECT_EQ(opened.size(), 2);
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("\n").toStdString();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(inst.prompts.told, SavedTold(opened));
 }
 
 TEST_F(DetailsSheetForm, ItemLinesIgnoreTheSaleGridsCursor) {

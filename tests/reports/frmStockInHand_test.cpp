@@ -25,6 +25,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(StockInHandForm, AsOnListingPrintExportAndCloseByKeys) {
     EXPECT_EQ(c.value("A1"), "Batch");
     EXPECT_EQ(c.value("A2"), "T1");
     EXPECT_EQ(c.value("F6"), "11");
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
 
     form_keys::altKey(f, Qt::Key_C);
     ASSERT_TRUE(form_keys::waitUntil([&] { return alive.isNull(); }));

@@ -28,6 +28,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST_F(StockReportForms, ARowOpensTheItemsLedgerAsOnTheListedDay) {
     EXPECT_EQ(c.value("A3"), "A00001");
     EXPECT_EQ(c.value("D10"), "Total :");
     EXPECT_EQ(c.value("G10"), "24");
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
 
     // Esc closes the ledger, then the list.
     QPointer<frmItemLedger> ledgerAlive(g);

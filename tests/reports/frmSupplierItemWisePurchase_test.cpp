@@ -22,6 +22,7 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST_F(PurchaseAnalysisForm, RegisterByKeysWithPickedSupplierAndItemThenExport) 
     EXPECT_EQ(sheet.value("B2"), "P00001");
     EXPECT_EQ(sheet.value("I9"), "2520");
     EXPECT_EQ(xlsxSheet(opened[0], "Sheet1").cells.value("I9").format, "0.00");
-    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
     EXPECT_EQ(LayoutProblems(f).join(QLatin1Char('\n')).toStdString(), "");
 
     // A different supplier typed over the choice lists that supplier.

@@ -12,6 +12,7 @@
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(CustomerWiseSalesForm, TheMenuModeChoosesTheListing) {
     form_keys::enterOnButton();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(cells(opened[0]).value("C2"), "ANITA");
-    EXPECT_TRUE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
     form_keys::into(f->Command1);
     form_keys::enterOnButton();
     ASSERT_TRUE(form_keys::waitUntil([&] { return alive.isNull(); }));

@@ -32,6 +32,7 @@
 #include "scoped_changes.h"
 #include "ui/form_manager_ui.h"
 #include "xlsx_cells.h"
+#include "export_told.h"
 
 namespace {
 
@@ -519,8 +520,9 @@ TEST_F(PerformaInvForm, ExportWritesTheLinesAndReportsAFailure) {
     SHOW_OR_SKIP(f);
     typeTwoLines(f);
     f.cmdExport->click();
-    EXPECT_EQ(inst.prompts.told, QStringList());
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(inst.prompts.told, SavedTold({opened[0]}));
+    inst.prompts.told.clear();
     const QMap<QString, QString> c = cells(opened[0]);
     EXPECT_EQ(c.value("A1"), "BILLNO");
     EXPECT_EQ(c.value("G1"), "UNIT");

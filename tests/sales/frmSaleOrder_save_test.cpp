@@ -152,6 +152,7 @@ TEST_F(OrderScreen, SaveReadAndDeleteByKeys) {
     EXPECT_EQ(f.txtAcNo->text(), "CSALE");
     EXPECT_EQ(f.txtAcName->text(), "COUNTER SALE");
     EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(f.txtTotalQty->text(), "Total Qty:0") << "nothing of the saved order's lines";
     EXPECT_EQ(focus(), f.txtPOBy);
 
     // Typing the number reads the order back.

@@ -144,6 +144,7 @@ TEST_F(SaleReturnScreen, AReturnByKeysSavedAndReadBack) {
     EXPECT_EQ(focus(), f->txtICode);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 15);
     EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->txtTotalQty->text(), "10");
     EXPECT_EQ(f->txtBamt->text(), "1180");
     EXPECT_EQ(f->txtSGSTAmt->text(), "90");
 
@@ -172,6 +173,7 @@ TEST_F(SaleReturnScreen, AReturnByKeysSavedAndReadBack) {
               "BILL 12");
     EXPECT_EQ(f->txtBillno->text(), "L0000002");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(f->txtTotalQty->text(), "0") << "nothing of the saved return's lines";
 
     // Reopened by number: its lines and totals; a line added, Esc in a Modify ends it.
     fill(f->txtBillno, "L0000001");

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
@@ -22,155 +26,123 @@ namespace {
 struct ExpectedRow {
     const char* group;
     int row;
-    const char* number;
     const char* caption;
-    const char* key;
     const char* item;
 };
 const ExpectedRow kExpected[] = {
-    {"CREATION", 1, "1", "Create Company", "Create_Company", "Create Company"},
-    {"CREATION", 2, "2", "Select Company", "Create_Company", "Select Company"},
-    {"CREATION", 3, "3", "Change Login", "Create_Company", "Change Login"},
-    {"CREATION", 4, "4", "Change Password", "Create_Company", "Change Password"},
-    {"CREATION", 5, "5", "Create User Master", "Create User Master", "Create User Master"},
-    {"CREATION", 6, "6", "User Right", "Create_Company", "User Rights"},
-    {"CREATION", 7, "7", "Database Re-Index", "Create_Company", "Database Re-Index"},
-    {"CREATION", 8, "8", "Query Analyzer", "Create_Company", "Query Anilizer"},
-    {"CREATION", 9, "9", "Define computer", "Create_Company", "Define Computer"},
-    {"CREATION", 10, "10", "Branch/ Stores Master", "Create_Company", "Branch / Stores Master"},
-    {"CREATION", 11, "11", "Apps Users", "Create_Company", "Apps Users"},
-    {"MASTER", 1, "9", "Create Ledger  Group", "PRODUCT", "Create Ledger Group"},
-    {"MASTER", 2, "10", "Create Ledger   (Customer / Suppliers / Account)", "CUSTOMER",
-     "Create Ledger ( Customer / Suppliers / Account)"},
-    {"MASTER", 3, "11", "Create Category", "SUPPLIER", "Create Category"},
-    {"MASTER", 4, "12", "Create MFG/ Branch Master", "CATEGORY", "Create Mfg/Brand Master"},
-    {"MASTER", 5, "13", "Create  Product Master", "COMPANY", "Create Product Master"},
-    {"MASTER", 6, "14", "Create  Salesman", "AREA", "Create Salesman"},
-    {"MASTER", 7, "15", "Create  Tax Masters", "TRANSPORT", "Create Tax Masters"},
-    {"MASTER", 8, "16", "Create  Unit Masters", "DEPARTMENT", "Create Unit Master"},
-    {"MASTER", 9, "17", "Create  Opening Stock", "GODOWN", "Stock Entry"},
-    {"MASTER", 10, "18", "Stock Adjustment", "SALESMAN", "Stock Adjustment"},
-    {"MASTER", 11, "19", "Create  Scheme Master", "TAX", "Create Scheme master"},
-    {"MASTER", 12, "20", "Create  Loyalty Program", "UNIT", "Create Loyallty Program"},
-    {"MASTER", 13, "21", "Customer List", "BANK", "Customer List"},
-    {"ACCOUNT", 1, "9", "Cash Receipt", "CASHRECEIPT", "Cash Receipt"},
-    {"ACCOUNT", 2, "10", "Cash Payment", "CASHPAYMENT", "Cash Payment"},
-    {"ACCOUNT", 3, "11", "Deposit", "DEPOSIT", "Deposit"},
-    {"ACCOUNT", 4, "12", "Withdrawal", "WITHDRAWAL", "Withdrawal"},
-    {"ACCOUNT", 5, "13", "Journal", "JOURNAL", "Jounral"},
-    {"ACCOUNT", 6, "14", "Voucher list", "VOUCHERLIST", "Voucher List"},
-    {"ACCOUNT", 7, "15", "Day Book", "ACCOUNT_MENU", "Day Book"},
-    {"ACCOUNT", 8, "16", "Party ledger", "PAYMENT", "Party Ledger"},
-    {"ACCOUNT", 9, "17", "Bank Statement & Reco", "PAYMENTREP", "Bank Statement && Reco"},
-    {"ACCOUNT", 10, "18", "Trail Balance", "RECEIPT", "Trail Balance"},
-    {"ACCOUNT", 11, "18", "Group trial Balance", "RECEIPT", "Group Trail Balance"},
-    {"ACCOUNT", 12, "19", "Interest Calculation", "RECEIPTREP", "Interest Calculation"},
-    {"SALE", 1, "75", "Sale Invoice", "SALE", "Sale Invoice"},
-    {"SALE", 2, "76", "Sales Return", "COUNTERSALE", "Sales Return"},
-    {"SALE", 3, "77", "Performa / Challan Entry", "SALERETURN", "Performa / Challan Entry"},
-    {"SALE", 4, "78", "Sale Order", "CREDITNOTE", "Sales Order"},
-    {"SALE", 5, "79", "Stock Outward to Branch / Stores", "SCHALAN",
-     "Stock Outword to Branch / Stores"},
-    {"SALE", 6, "80", "Packing Slip", "CASHMEMO", "Packing Slip"},
-    {"SALE", 7, "81", "Stock Conversion", "INVSUMMARY", "Stock Conversion"},
-    {"PURCHASE", 1, "75", "Purchase Entry", "PURCHASE", "Purchase Invoice"},
-    {"PURCHASE", 2, "76", "Purchase Return", "PCHALLAN", "Purchase Return"},
-    {"PURCHASE", 3, "78", "Performa Purchase / Challan Entry", "PURRETURN",
-     "Performa Purchase / Challan entry"},
-    {"PURCHASE", 4, "79", "Purchase Order Entry", "DEBITNOTE", "Purchase Order Entry"},
-    {"PURCHASE", 5, "80", "Stock Inward from Branch / Stores", "INQUERY",
-     "Stock Inword from Branch / Stores"},
-    {"PURCHASE", 6, "81", "Debit Notes", "PURORD", "Debit Notes"},
-    {"PURCHASE", 7, "82", "Credit Notes", "PURORDLIST", "Credit Notes"},
-    {"REPORT", 1, "39", "Sale Report", "REPORT", "Sales Reports"},
-    {"REPORT", 2, "40", "Purchase report", "REPORT", "Purchase Reports"},
-    {"REPORT", 3, "41", "Business intelligence Report", "REPORT", "Business intelligence report "},
-    {"REPORT", 4, "42", "Stock Report", "REPORT", "Stock Reports"},
-    {"REPORT", 5, "43", "Tax Report", "REPORT", "GST Reports"},
-    {"REPORT", 6, "44", "OUTSTANDING REPORT", "REPORT", "Ouststanding reports"},
-    {"REPORT", 7, "45", "Batch/ Expiry wise reporting", "REPORT", "Batch / Expiry wise  reporting"},
-    {"REPORT", 8, "46", "Fast Moving Product", "REPORT", "Fast Moving Product"},
-    {"REPORT", 9, "47", "Dump Product", "REPORT", "Dump Products"},
-    {"REPORT", 10, "48", "Loyalty report", "REPORT", "Loyalty report"},
-    {"REPORT", 11, "49", "Customer Loyalty Points", "REPORT", "Customer Loyalty Points"},
-    {"MENU_REPORT_SALE", 1, "75", "Daily Sale & Purchase", "MENU_REPORT_SALE",
-     "Daily Sale && Purchase"},
-    {"MENU_REPORT_SALE", 2, "76", "Sale Sheet", "MENU_REPORT_SALE", "Sales Sheet"},
-    {"MENU_REPORT_SALE", 3, "77", "Product Wise Sale", "MENU_REPORT_SALE", "Product wise sale"},
-    {"MENU_REPORT_SALE", 4, "78", "Product Date Wise Sale & Purchase", "MENU_REPORT_SALE",
-     "Product Date Wise sale && Purchase"},
-    {"MENU_REPORT_SALE", 5, "79", "Company & Category Wise Sale", "MENU_REPORT_SALE",
-     "Compay && Catgory wise sale"},
-    {"MENU_REPORT_SALE", 6, "80", "Date Wise Sale", "MENU_REPORT_SALE", "Date wise Sale"},
-    {"MENU_REPORT_SALE", 7, "81", "Head Wise Sale", "MENU_REPORT_SALE", "Head wise sale"},
-    {"MENU_REPORT_SALE", 8, "82", "Batch / Style / Size Wise Sale", "MENU_REPORT_SALE",
-     "Batch / Style /Size wise sale"},
-    {"MENU_REPORT_SALE", 9, "83", "Customize Report", "MENU_REPORT_SALE", "Customize Report"},
-    {"MENU_REPORT_SALE", 10, "84", "Salesman Wise Sale", "MENU_REPORT_SALE", "Salesman wise Sale"},
-    {"MENU_REPORT_SALE", 11, "85", "Performa Sale", "MENU_REPORT_SALE", "Perforama Sale"},
-    {"MENU_REPORT_SALE", 12, "86", "Sales & Purchase Report", "MENU_REPORT_SALE",
-     "Sales && Purchase Report"},
-    {"MENU_REPORT_SALE", 13, "87", "Customer Wise Sale", "MENU_REPORT_SALE", "Customer Wise Sale"},
-    {"MENU_REPORT_SALE", 14, "88", "Customer Loyalty Point", "MENU_REPORT_SALE",
-     "Customer Loyallty Points"},
-    {"MENU_REPORT_SALE", 15, "89", "Top Most Valuable Customer", "MENU_REPORT_SALE",
-     "Top most valuable customers"},
-    {"MENU_REPORT_SALE", 16, "90", "Customer wise interested item list", "MENU_REPORT_SALE",
-     "Customer wise interested items list"},
-    {"MENU_REPORT_SALE", 17, "91", "Daily Sale Return Report", "MENU_REPORT_SALE",
-     "Daily Sales Return Report"},
-    {"MENU_REPORT_SALE", 18, "92", "Product Wise Sale Report", "MENU_REPORT_SALE",
-     "Product wise Sales Return"},
-    {"MENU_REPORT_PUR", 1, "50", "Daily Purchase Sheet", "MENU_REPORT_PUR", "Daily Purchase Sheet"},
-    {"MENU_REPORT_PUR", 2, "51", "Monthly Purchase Sheet", "MENU_REPORT_PUR",
-     "Monthly Purchase Sheet"},
-    {"MENU_REPORT_PUR", 3, "52", "Purchase & sale Report", "MENU_REPORT_PUR", "Pur && sale report"},
-    {"MENU_REPORT_PUR", 4, "53", "Product wise purchase", "MENU_REPORT_PUR",
-     "Product wise purchase"},
-    {"MENU_REPORT_PUR", 5, "54", "Supplier Wise purchase", "MENU_REPORT_PUR",
-     "Supplier wise purchase"},
-    {"MENU_REPORT_PUR", 6, "55", "Category wise purchase report", "MENU_REPORT_PUR",
-     "Category Wise Purchase"},
-    {"MENU_REPORT_PUR", 7, "56", "Company / Brand wise Purchase", "MENU_REPORT_PUR",
-     "Company/ Brand Wise Purchase"},
-    {"MENU_REPORT_PUR", 8, "57", "Performa Purchase", "MENU_REPORT_PUR", "Performa Purchase"},
-    {"MENU_REPORT_PUR", 9, "57", "Date wise purchase  Return", "MENU_REPORT_PUR",
-     "Date Wise Purchase Return"},
-    {"MENU_REPORT_PUR", 10, "57", "Supplier wise purchase return.", "MENU_REPORT_PUR",
-     "Supplier Wise Purchase Return"},
-    {"MENU_REPORT_OUTSTANDING", 1, "58", "Supplier Outstanding Report ", "MENU_REPORT_OUTSTANDING",
-     "Suppliers outstanding reports"},
-    {"MENU_REPORT_OUTSTANDING", 2, "59", "Customer Outstanding Report", "MENU_REPORT_OUTSTANDING",
-     "Customer outstanding reports"},
-    {"MENU_REPORT_OUTSTANDING", 3, "60", "Sales Hand Outstanding Report", "MENU_REPORT_OUTSTANDING",
-     "Sales Head wise outstanding"},
-    {"MENU_REPORT_TAX", 1, "67", "Sale Tax Report", "MENU_REPORT_TAX", "GST Report for Sale"},
-    {"MENU_REPORT_TAX", 2, "68", "Sale Tax Report Monthly", "MENU_REPORT_TAX",
-     "GST Report for Sale (Monthly)"},
-    {"MENU_REPORT_TAX", 3, "69", "Purchase Tax Report", "MENU_REPORT_TAX",
-     "GST Report for Purchase"},
-    {"MENU_REPORT_TAX", 4, "70", "Purchase Tax Report Monthly", "MENU_REPORT_TAX",
-     "GST Report for Purchase(Monthly)"},
-    {"MENU_REPORT_TAX", 5, "71", "Sale Tax Return", "MENU_REPORT_TAX", "Gst summary report"},
-    {"MENU_REPORT_STOCK", 1, "67", "Batch List", "MENU_REPORT_STOCK", "Batch List"},
-    {"MENU_REPORT_STOCK", 2, "68", "Product Query", "MENU_REPORT_STOCK", "Product Query"},
-    {"MENU_REPORT_STOCK", 3, "69", "Stock Summary", "MENU_REPORT_STOCK", "Stock summary"},
-    {"MENU_REPORT_STOCK", 4, "70", "Sales & Stock Report", "MENU_REPORT_STOCK",
-     "Sales && Stock  Report"},
-    {"MENU_REPORT_STOCK", 5, "71", "Stock Search", "MENU_REPORT_STOCK", "Stock Search"},
-    {"MENU_REPORT_STOCK", 6, "72", "Monthly Stocks", "MENU_REPORT_STOCK", "Check Stock level"},
-    {"MENU_REPORT_STOCK", 7, "72", "Stock in hand", "MENU_REPORT_STOCK", "Stock in hand"},
-    {"MENU_REPORT_STOCK", 8, "74", "Date Wise Stock Outword Listt new", "MENU_REPORT_STOCK",
-     "Date wise stock Outword List"},
-    {"MENU_REPORT_STOCK", 9, "74", "Date Wise Stock Inword List", "MENU_REPORT_STOCK",
-     "Date wise Stock inword list"},
-    {"UTILITY", 1, "75", "System Parameters", "UTILITY", "System parameters"},
-    {"UTILITY", 2, "76", "Data Backup", "UTILITY", "Data Backup"},
-    {"UTILITY", 3, "78", "Delete Utility", "UTILITY", "Delete Utility"},
-    {"UTILITY", 4, "79", "Delete Category wise stock", "UTILITY", "Delete category wise stock"},
-    {"UTILITY", 5, "79", "Stock Tacking", "UTILITY", "Stock Tacking"},
-    {"UTILITY", 6, "80", "View Log", "UTILITY", "View log"},
-    {"UTILITY", 10, "84", "Label Printing", "UTILITY", "Label Printing"},
+    {"CREATION", 1, "Create Company", "Create Company"},
+    {"CREATION", 2, "Select Company", "Select Company"},
+    {"CREATION", 3, "Change Login", "Change Login"},
+    {"CREATION", 4, "Change Password", "Change Password"},
+    {"CREATION", 5, "Create User Master", "Create User Master"},
+    {"CREATION", 6, "User Right", "User Rights"},
+    {"CREATION", 7, "Database Re-Index", "Database Re-Index"},
+    {"CREATION", 8, "Query Analyzer", "Query Anilizer"},
+    {"CREATION", 9, "Define computer", "Define Computer"},
+    {"CREATION", 10, "Branch/ Stores Master", "Branch / Stores Master"},
+    {"CREATION", 11, "Apps Users", "Apps Users"},
+    {"MASTER", 1, "Create Ledger  Group", "Create Ledger Group"},
+    {"MASTER", 2, "Create Ledger   (Customer / Suppliers / Account)", "Create Ledger ( Customer / Suppliers / Account)"},
+    {"MASTER", 3, "Create Category", "Create Category"},
+    {"MASTER", 4, "Create MFG/ Branch Master", "Create Mfg/Brand Master"},
+    {"MASTER", 5, "Create  Product Master", "Create Product Master"},
+    {"MASTER", 6, "Create  Salesman", "Create Salesman"},
+    {"MASTER", 7, "Create  Tax Masters", "Create Tax Masters"},
+    {"MASTER", 8, "Create  Unit Masters", "Create Unit Master"},
+    {"MASTER", 9, "Create  Opening Stock", "Stock Entry"},
+    {"MASTER", 10, "Stock Adjustment", "Stock Adjustment"},
+    {"MASTER", 11, "Create  Scheme Master", "Create Scheme master"},
+    {"MASTER", 12, "Create  Loyalty Program", "Create Loyallty Program"},
+    {"MASTER", 13, "Customer List", "Customer List"},
+    {"ACCOUNT", 1, "Cash Receipt", "Cash Receipt"},
+    {"ACCOUNT", 2, "Cash Payment", "Cash Payment"},
+    {"ACCOUNT", 3, "Deposit", "Deposit"},
+    {"ACCOUNT", 4, "Withdrawal", "Withdrawal"},
+    {"ACCOUNT", 5, "Journal", "Jounral"},
+    {"ACCOUNT", 6, "Voucher list", "Voucher List"},
+    {"ACCOUNT", 7, "Day Book", "Day Book"},
+    {"ACCOUNT", 8, "Party ledger", "Party Ledger"},
+    {"ACCOUNT", 9, "Bank Statement & Reco", "Bank Statement && Reco"},
+    {"ACCOUNT", 10, "Trail Balance", "Trail Balance"},
+    {"ACCOUNT", 11, "Group trial Balance", "Group Trail Balance"},
+    {"ACCOUNT", 12, "Interest Calculation", "Interest Calculation"},
+    {"SALE", 1, "Sale Invoice", "Sale Invoice"},
+    {"SALE", 2, "Sales Return", "Sales Return"},
+    {"SALE", 3, "Performa / Challan Entry", "Performa / Challan Entry"},
+    {"SALE", 4, "Sale Order", "Sales Order"},
+    {"SALE", 5, "Stock Outward to Branch / Stores", "Stock Outword to Branch / Stores"},
+    {"SALE", 6, "Packing Slip", "Packing Slip"},
+    {"SALE", 7, "Stock Conversion", "Stock Conversion"},
+    {"PURCHASE", 1, "Purchase Entry", "Purchase Invoice"},
+    {"PURCHASE", 2, "Purchase Return", "Purchase Return"},
+    {"PURCHASE", 3, "Performa Purchase / Challan Entry", "Performa Purchase / Challan entry"},
+    {"PURCHASE", 4, "Purchase Order Entry", "Purchase Order Entry"},
+    {"PURCHASE", 5, "Stock Inward from Branch / Stores", "Stock Inword from Branch / Stores"},
+    {"PURCHASE", 6, "Debit Notes", "Debit Notes"},
+    {"PURCHASE", 7, "Credit Notes", "Credit Notes"},
+    {"REPORT", 1, "Sale Report", "Sales Reports"},
+    {"REPORT", 2, "Purchase report", "Purchase Reports"},
+    {"REPORT", 3, "Business intelligence Report", "Business intelligence report "},
+    {"REPORT", 4, "Stock Report", "Stock Reports"},
+    {"REPORT", 5, "Tax Report", "GST Reports"},
+    {"REPORT", 6, "OUTSTANDING REPORT", "Ouststanding reports"},
+    {"REPORT", 7, "Batch/ Expiry wise reporting", "Batch / Expiry wise  reporting"},
+    {"REPORT", 8, "Fast Moving Product", "Fast Moving Product"},
+    {"REPORT", 9, "Dump Product", "Dump Products"},
+    {"REPORT", 10, "Loyalty report", "Loyalty report"},
+    {"REPORT", 11, "Customer Loyalty Points", "Customer Loyalty Points"},
+    {"MENU_REPORT_SALE", 1, "Daily Sale & Purchase", "Daily Sale && Purchase"},
+    {"MENU_REPORT_SALE", 2, "Sale Sheet", "Sales Sheet"},
+    {"MENU_REPORT_SALE", 3, "Product Wise Sale", "Product wise sale"},
+    {"MENU_REPORT_SALE", 4, "Product Date Wise Sale & Purchase", "Product Date Wise sale && Purchase"},
+    {"MENU_REPORT_SALE", 5, "Company & Category Wise Sale", "Compay && Catgory wise sale"},
+    {"MENU_REPORT_SALE", 6, "Date Wise Sale", "Date wise Sale"},
+    {"MENU_REPORT_SALE", 7, "Head Wise Sale", "Head wise sale"},
+    {"MENU_REPORT_SALE", 8, "Batch / Style / Size Wise Sale", "Batch / Style /Size wise sale"},
+    {"MENU_REPORT_SALE", 9, "Customize Report", "Customize Report"},
+    {"MENU_REPORT_SALE", 10, "Salesman Wise Sale", "Salesman wise Sale"},
+    {"MENU_REPORT_SALE", 11, "Performa Sale", "Perforama Sale"},
+    {"MENU_REPORT_SALE", 12, "Sales & Purchase Report", "Sales && Purchase Report"},
+    {"MENU_REPORT_SALE", 13, "Customer Wise Sale", "Customer Wise Sale"},
+    {"MENU_REPORT_SALE", 14, "Customer Loyalty Point", "Customer Loyallty Points"},
+    {"MENU_REPORT_SALE", 15, "Top Most Valuable Customer", "Top most valuable customers"},
+    {"MENU_REPORT_SALE", 16, "Customer wise interested item list", "Customer wise interested items list"},
+    {"MENU_REPORT_SALE", 17, "Daily Sale Return Report", "Daily Sales Return Report"},
+    {"MENU_REPORT_SALE", 18, "Product Wise Sale Report", "Product wise Sales Return"},
+    {"MENU_REPORT_PUR", 1, "Daily Purchase Sheet", "Daily Purchase Sheet"},
+    {"MENU_REPORT_PUR", 2, "Monthly Purchase Sheet", "Monthly Purchase Sheet"},
+    {"MENU_REPORT_PUR", 3, "Purchase & sale Report", "Pur && sale report"},
+    {"MENU_REPORT_PUR", 4, "Product wise purchase", "Product wise purchase"},
+    {"MENU_REPORT_PUR", 5, "Supplier Wise purchase", "Supplier wise purchase"},
+    {"MENU_REPORT_PUR", 6, "Category wise purchase report", "Category Wise Purchase"},
+    {"MENU_REPORT_PUR", 7, "Company / Brand wise Purchase", "Company/ Brand Wise Purchase"},
+    {"MENU_REPORT_PUR", 8, "Performa Purchase", "Performa Purchase"},
+    {"MENU_REPORT_PUR", 9, "Date wise purchase  Return", "Date Wise Purchase Return"},
+    {"MENU_REPORT_PUR", 10, "Supplier wise purchase return.", "Supplier Wise Purchase Return"},
+    {"MENU_REPORT_OUTSTANDING", 1, "Supplier Outstanding Report ", "Suppliers outstanding reports"},
+    {"MENU_REPORT_OUTSTANDING", 2, "Customer Outstanding Report", "Customer outstanding reports"},
+    {"MENU_REPORT_OUTSTANDING", 3, "Sales Hand Outstanding Report", "Sales Head wise outstanding"},
+    {"MENU_REPORT_TAX", 1, "Sale Tax Report", "GST Report for Sale"},
+    {"MENU_REPORT_TAX", 2, "Sale Tax Report Monthly", "GST Report for Sale (Monthly)"},
+    {"MENU_REPORT_TAX", 3, "Purchase Tax Report", "GST Report for Purchase"},
+    {"MENU_REPORT_TAX", 4, "Purchase Tax Report Monthly", "GST Report for Purchase(Monthly)"},
+    {"MENU_REPORT_TAX", 5, "Sale Tax Return", "Gst summary report"},
+    {"MENU_REPORT_STOCK", 1, "Batch List", "Batch List"},
+    {"MENU_REPORT_STOCK", 2, "Product Query", "Product Query"},
+    {"MENU_REPORT_STOCK", 3, "Stock Summary", "Stock summary"},
+    {"MENU_REPORT_STOCK", 4, "Sales & Stock Report", "Sales && Stock  Report"},
+    {"MENU_REPORT_STOCK", 5, "Stock Search", "Stock Search"},
+    {"MENU_REPORT_STOCK", 6, "Monthly Stocks", "Check Stock level"},
+    {"MENU_REPORT_STOCK", 7, "Stock in hand", "Stock in hand"},
+    {"MENU_REPORT_STOCK", 8, "Date Wise Stock Outword Listt new", "Date wise stock Outword List"},
+    {"MENU_REPORT_STOCK", 9, "Date Wise Stock Inword List", "Date wise Stock inword list"},
+    {"UTILITY", 1, "System Parameters", "System parameters"},
+    {"UTILITY", 2, "Data Backup", "Data Backup"},
+    {"UTILITY", 3, "Delete Utility", "Delete Utility"},
+    {"UTILITY", 4, "Delete Category wise stock", "Delete category wise stock"},
+    {"UTILITY", 5, "Stock Tacking", "Stock Tacking"},
+    {"UTILITY", 6, "View Log", "View log"},
+    {"UTILITY", 10, "Label Printing", "Label Printing"},
 };
 
 TEST(MenuRightsCatalogueTest, RowsHeadingsAndTheItemEachRowControls) {
@@ -195,9 +167,9 @@ TEST(MenuRightsCatalogueTest, RowsHeadingsAndTheItemEachRowControls) {
             SCOPED_TRACE(QStringLiteral("%1 row %2").arg(e.group).arg(e.row).toStdString());
             EXPECT_EQ(r.group, e.group);
             EXPECT_EQ(r.row, e.row);
-            EXPECT_EQ(r.number, e.number);
+            EXPECT_EQ(r.number, QString::number(i));
             EXPECT_EQ(r.caption, QString::fromUtf8(e.caption));
-            EXPECT_EQ(r.key, e.key);
+            EXPECT_EQ(r.key, QStringLiteral("%1(%2)").arg(MenuArrayOfGroup(r.group)).arg(r.index));
             const MenuItem* item = FindMenuItem(MenuArrayOfGroup(r.group), r.index);
             ASSERT_NE(item, nullptr);
             EXPECT_EQ(item->caption, QString::fromUtf8(e.item));
@@ -422,10 +394,10 @@ TEST_F(UserRightsDb, EditorUpdateWritesEveryListedRowAndTheSwitches) {
         "SELECT MENUID, MENUNAMEID, MENUNAMEINDEX, FORMNAME, DISABLEID, PRINTID FROM UserRight "
         "WHERE HIDEID = 1");
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 76);
+    EXPECT_EQ(q.value(0).toInt(), salesReturn - 3) << "its place in the list, less the group rows";
     EXPECT_EQ(q.value(1).toString(), "SALE");
     EXPECT_EQ(q.value(2).toString(), "2");
-    EXPECT_EQ(q.value(3).toString(), "COUNTERSALE");
+    EXPECT_EQ(q.value(3).toString(), "MENU_SALE(2)");
     EXPECT_EQ(q.value(4).toInt(), 1);
     EXPECT_EQ(q.value(5).toInt(), 1);
     q = gMainConn.exec(
@@ -450,6 +422,47 @@ TEST_F(UserRightsDb, EditorUpdateWritesEveryListedRowAndTheSwitches) {
     EXPECT_TRUE(g.chkDisablePrint->isChecked());
     EXPECT_TRUE(g.isTicked(salesReturn, frmUserRight::ColHide));
     EXPECT_FALSE(g.isTicked(salesReturn - 1, frmUserRight::ColHide));
+}
+
+// The list as the editor shows it: each menu item once, under an id no other
+// row has, beside the key of the very item its caption names.
+TEST_F(UserRightsDb, EditorListsEachItemOnceBesideItsOwnKey) {
+    frmUserRight f;
+    f.txtUser->setCurrentText("RAVI");
+    f.cmdShow->click();
+    QSet<QString> ids, keys;
+    int items = 0;
+    const QRegularExpression keyForm(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
+    for (int r = 0; r < f.MSGrid->rowCount(); ++r) {
+        if (f.isGroupRow(r)) continue;
+        const QString id = f.MSGrid->item(r, frmUserRight::ColMenuId)->text();
+        const QString caption = f.MSGrid->item(r, frmUserRight::ColMenuName)->text();
+        const QString key = f.MSGrid->item(r, frmUserRight::ColKey)->text();
+        SCOPED_TRACE((caption + " " + key).toStdString());
+        EXPECT_FALSE(ids.contains(id)) << "id " << id.toStdString() << " repeated";
+        EXPECT_FALSE(keys.contains(key)) << "item listed twice";
+        ids << id;
+        keys << key;
+        const QRegularExpressionMatch m = keyForm.match(key);
+        ASSERT_TRUE(m.hasMatch());
+        EXPECT_EQ(m.captured(1), MenuArrayOfGroup(f.MSGrid->item(r, frmUserRight::ColGroup)->text()));
+        const MenuItem* item = FindMenuItem(m.captured(1), m.captured(2).toInt());
+        ASSERT_NE(item, nullptr);
+        const ExpectedRow* e = std::find_if(std::begin(kExpected), std::end(kExpected),
+                                            [&](const ExpectedRow& x) {
+                                                return caption == QString::fromUtf8(x.caption);
+                                            });
+        ASSERT_NE(e, std::end(kExpected));
+        EXPECT_EQ(item->caption, QString::fromUtf8(e->item));
+        ++items;
+    }
+    EXPECT_EQ(items, int(std::size(kExpected)));
+    // The row the list used to pair with PAYMENT.
+    for (int r = 0; r < f.MSGrid->rowCount(); ++r) {
+        if (f.MSGrid->item(r, frmUserRight::ColMenuName)->text() == "Party ledger") {
+            EXPECT_EQ(f.MSGrid->item(r, frmUserRight::ColKey)->text(), "ACCOUNT_MENU(9)");
+        }
+    }
 }
 
 TEST_F(UserRightsDb, GroupFilterReplacesOnlyThatGroupAndAChangeClearsTheGrid) {
