@@ -196,9 +196,9 @@ TEST_F(FirstHour, FromNoDatabaseToAPrintedSaleBillOfAPurchasedItem) {
     // 3000 of goods, 12 % GST halved into the two input shares.
     EXPECT_EQ(LedgerRows(purchaseNo, QStringLiteral("P")),
               QStringList({"GSTP D 180.00", "GSTP D 180.00",
-                           QStringLiteral("%1 C 3360.00").arg(supplier), "PUR D 3000.00",
-                           // A purchase starts as a cash bill: paid at once.
-                           QStringLiteral("%1 D 3360.00").arg(supplier), "CASH C 3360.00"}));
+                           // A supplier made on the spot is on credit, and so is
+                           // its bill: nothing paid yet.
+                           QStringLiteral("%1 C 3360.00").arg(supplier), "PUR D 3000.00"}));
     into(purchase->cmdLogOff);
     enterOnButton();
     ASSERT_TRUE(waitUntil([&] { return forms.find("frmPurchase") == nullptr; })) << told().toStdString();
