@@ -512,7 +512,9 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
     ASSERT_TRUE(saleOn(12));
     ASSERT_NO_FATAL_FAILURE(saleLine(sale, kItems[5], 2));
     bills << saveSale(sale);
-    // A school bag brought back for cash.
+    // A school bag brought back for cash, on the return screen: before the
+    // bill with a return line, whose saved line that screen would take up
+    // as a working line of its own.
     on(14);
     auto* back = opened<frmSaleReturn>("frmSaleReturn");
     ASSERT_TRUE(back);
@@ -548,11 +550,8 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
     // The workstation's series "A".
     ASSERT_EQ(bills.join(' ').toStdString(),
               "A000000001 A000000002 A000000003 A000000004 A000000005 A000000006");
-    EXPECT_EQ(gCompanyConn
-                  .rows(QStringLiteral("SELECT Acno, CREDTAMT FROM Sale WHERE Billno = ?"),
-                        {bills[2]})
-                  .value(0)
-                  .value(0)
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT Acno FROM Sale WHERE Billno = ?"),
+                                  {bills[2]})
                   .toString(),
               acno("RAJ STORES"));
     EXPECT_EQ(paise(QStringLiteral("SELECT CREDTAMT FROM Sale WHERE Billno = ?"), {bills[2]}),
@@ -903,5 +902,31 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
             fromReturn << cells.join('|');
         }
         EXPECT_EQ(Lines(listed), Lines(fromReturn)) << GridText(list).toStdString();
+        // Per bill: the taxable value and tax of its lines as typed.
+        QMap<QString, std::array<double, 3>> perBill;
+        for (int r = 1; r < list.rowCount(); ++r) {
+            const QString bill = list.text(r, 3).trimmed();
+            if (bill.isEmpty()) continue;
+            std::array<double, 3>& sums = perBill[bill];
+            int k = 0;
+            for (int col : {6, 10, 12}) sums[k++] += list.value(r, col).value_or(0);
+        }
+        QStringList byBill;
+        for (auto b = perBill.cbegin(); b != perBill.cend(); ++b)
+            byBill << b.key() + '|' + Fig(b.value()[0]) + '|' + Fig(b.value()[1]) + '|' +
+                          Fig(b.value()[2]);
+        const auto half = [](double taxable, int rate) { return Fig(taxable * rate / 200.0); };
+        const auto bill = [&](int n, double taxable, const QString& sgst) {
+            return bills[n] + '|' + Fig(taxable) + '|' + sgst + '|' + sgst;
+        };
+        EXPECT_EQ(Lines(byBill),
+                  Lines({bill(0, 2 * 500, half(1000, 5)),
+                         bill(1, 800, half(800, 18)),
+                         bill(2, 2 * 1250 + 2000, Fig(2500 * 0.06 + 2000 * 0.09)),
+                         bill(3, 3 * 500 * 0.9 + 250, Fig(1350 * 0.025 + 250 * 0.025)),
+                         bill(4, 2 * 1200, half(2400, 12)),
+                         // the return line left out, as above
+                         bill(5, 4 * 250, half(1000, 5))}))
+            << GridText(list).toStdString();
     }
 }
