@@ -485,6 +485,48 @@ TEST_F(BillScreen, ACardSaleIsStoredAndPostedAsCardWhicheverWayItIsTaken) {
     }
 }
 
+// The Credit option empties the party, so the tender first lands on cash;
+// the credit party chosen afterwards takes it to credit.
+TEST_F(BillScreen, ACreditPartyChosenAfterTheCreditOptionTakesTheTenderToCredit) {
+    db.exec("INSERT INTO Head (Acno, AcName, GName, CType, PaymentType) VALUES ('P7', "
+            "'PARTY SEVEN', 'Sundry Debtors', 'Local', 'C')");
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    addByKeys(f, "A1", "4");
+    ASSERT_EQ(f.txtBamt->text(), "420.00");
+    into(f.OpCredit);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(f.OpCredit->isChecked());
+    ASSERT_TRUE(f.txtAcName->text().isEmpty());
+    fill(f.txtAcName, "PARTY SEVEN");
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(f.txtAcNo->text(), "P7");
+    EXPECT_EQ(f.txtCreditAmt->text().toDouble(), 420);
+    EXPECT_EQ(f.txtCashAmt->text().toDouble(), 0);
+    into(f.txtICode);
+    press(Qt::Key_F5);
+    settle();
+    if (count("SELECT COUNT(*) FROM Sale") == 0) {
+        into(f.txtICode);
+        press(Qt::Key_F5);
+        settle();
+    }
+    const QList<QVariantList> s =
+        db.rows("SELECT Acno, CASHAMT, CREDTAMT FROM Sale WHERE Billno = 'S000000001'");
+    ASSERT_EQ(s.size(), 1) << told().toStdString();
+    EXPECT_EQ(s[0][0].toString(), "P7");
+    EXPECT_DOUBLE_EQ(NullVal(s[0][1]), 0);
+    EXPECT_DOUBLE_EQ(NullVal(s[0][2]), 420);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT SUM(DrAmt - CrAmt) FROM LedTbl WHERE Billno = "
+                                   "'S000000001' AND Sts = 'S' AND Acno = 'P7'")),
+                     420);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT SUM(DrAmt - CrAmt) FROM LedTbl WHERE Billno = "
+                                   "'S000000001' AND Sts = 'S' AND Acno = 'CASH'")),
+                     0);
+}
+
 TEST_F(BillScreen, ImportFromOrderChecksTheParty) {
     SaleOrderImportRequest got;
     int calls = 0;

@@ -499,10 +499,8 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
     fill(sale->txtAcName, QStringLiteral("RAJ STORES"));
     press(Qt::Key_Return);
     EXPECT_EQ(sale->txtAcNo->text(), acno("RAJ STORES"));
-    // The tender stays where the Credit option left it before the party was
-    // chosen: the credit is typed.
-    fill(sale->txtCreditAmt, QStringLiteral("5160"));
-    press(Qt::Key_Tab);
+    // The credit party takes the tender to credit.
+    EXPECT_EQ(sale->txtCreditAmt->text().toDouble(), 5160);
     EXPECT_EQ(sale->txtCashAmt->text().toDouble(), 0);
     bills << saveSale(sale);
     ASSERT_TRUE(saleOn(10));
