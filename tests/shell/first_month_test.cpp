@@ -251,7 +251,8 @@ struct FirstMonth : first_run::FirstRunFixture {
             enterUntil(f->txtSRate, {{"txtStax", "S" + rate}, {"txtPTax", "P" + rate}}))
             << focusName().toStdString();
         type(QString::number(i.sale));
-        fill(f->txtHSNCode, QLatin1String(i.hsn));
+        into(f->txtHSNCode);
+        type(QLatin1String(i.hsn));
         into(f->cmdSave);
         enterOnButton();
         ASSERT_EQ(told().toStdString(), "");
