@@ -667,17 +667,22 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
         const acc::DayBookDays book = acc::DayBook(read, QStringLiteral("CASH"), from, upto);
         QStringList days;
         for (const acc::DayBookDay& d : book.days) {
-            days << d.day.toString(QStringLiteral("dd")) + ' ' + Fig(d.receipts - d.payments) +
-                        ' ' + Fig(d.closing());
+            days << d.day.toString(QStringLiteral("dd")) + ' ' + Fig(d.receipts) + ' ' +
+                        Fig(d.payments) + ' ' + Fig(d.receipts - d.payments) + ' ' +
+                        Fig(d.closing());
             for (const acc::DayBookEntry& e : d.entries)
                 EXPECT_FALSE(e.sacName.trimmed().isEmpty()) << d.day.toString().toStdString();
         }
         // 2 x 500 + 5 %; 1350 + 250 + 80; 2400 + 12 %; the bag's 944 back;
-        // 1000 - 500 + 25; 3000 in; 5000 out.
-        EXPECT_EQ(Lines(days), Lines({"05 1050.00 1050.00", "10 1680.00 2730.00",
-                                      "12 2688.00 5418.00", "14 -944.00 4474.00",
-                                      "15 525.00 4999.00", "22 3000.00 7999.00",
-                                      "25 -5000.00 2999.00"}));
+        // 1000 - 500 + 25; 3000 in; 5000 out. Each once: receipts, payments,
+        // the day's net, the closing.
+        EXPECT_EQ(Lines(days), Lines({"05 1050.00 0.00 1050.00 1050.00",
+                                      "10 1680.00 0.00 1680.00 2730.00",
+                                      "12 2688.00 0.00 2688.00 5418.00",
+                                      "14 0.00 944.00 -944.00 4474.00",
+                                      "15 525.00 0.00 525.00 4999.00",
+                                      "22 3000.00 0.00 3000.00 7999.00",
+                                      "25 0.00 5000.00 -5000.00 2999.00"}));
     }
 
     // The bill's return line (a shirt of 500 at 5 %) is taken off the bill at
