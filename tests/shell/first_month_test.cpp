@@ -511,10 +511,21 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
     ASSERT_TRUE(saleOn(12));
     ASSERT_NO_FATAL_FAILURE(saleLine(sale, kItems[5], 2));
     bills << saveSale(sale);
-    // A school bag brought back for cash, on the return screen: before the
-    // bill with a return line, whose saved line that screen would take up
-    // as a working line of its own.
-    on(14);
+    ASSERT_TRUE(saleOn(14));
+    into(sale->ChkReturn);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(sale->ChkReturn->isChecked());
+    ASSERT_NO_FATAL_FAILURE(saleLine(sale, kItems[0], 1));
+    into(sale->ChkReturn);
+    press(Qt::Key_Space);
+    ASSERT_FALSE(sale->ChkReturn->isChecked());
+    ASSERT_NO_FATAL_FAILURE(saleLine(sale, kItems[2], 4));
+    bills << saveSale(sale);
+    // A school bag brought back for cash, on the return screen, the day
+    // after the bill with a return line.
+    closeForm("frmSale2");
+    sale = nullptr;
+    on(15);
     auto* back = opened<frmSaleReturn>("frmSaleReturn");
     ASSERT_TRUE(back);
     into(back->txtICode);
@@ -535,16 +546,6 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
     // The screen's own number series.
     EXPECT_EQ(saleReturn, "A0000001");
 
-    ASSERT_TRUE(saleOn(15));
-    into(sale->ChkReturn);
-    press(Qt::Key_Space);
-    ASSERT_TRUE(sale->ChkReturn->isChecked());
-    ASSERT_NO_FATAL_FAILURE(saleLine(sale, kItems[0], 1));
-    into(sale->ChkReturn);
-    press(Qt::Key_Space);
-    ASSERT_FALSE(sale->ChkReturn->isChecked());
-    ASSERT_NO_FATAL_FAILURE(saleLine(sale, kItems[2], 4));
-    bills << saveSale(sale);
     inst.prompts.told.clear();
     // The workstation's series "A".
     ASSERT_EQ(bills.join(' ').toStdString(),
@@ -555,7 +556,13 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
               acno("RAJ STORES"));
     EXPECT_EQ(paise(QStringLiteral("SELECT CREDTAMT FROM Sale WHERE Billno = ?"), {bills[2]}),
               516000);
-    closeForm("frmSale2");
+    // The bill kept its return line.
+    EXPECT_EQ(gCompanyConn
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND "
+                                         "Rec_Type = 'L'"),
+                          {bills[5]})
+                  .toInt(),
+              1);
 
     // Two linen shirts sent back to Kamal Traders against its bill.
     on(20);
@@ -679,8 +686,8 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
         EXPECT_EQ(Lines(days), Lines({"05 1050.00 0.00 1050.00 1050.00",
                                       "10 1680.00 0.00 1680.00 2730.00",
                                       "12 2688.00 0.00 2688.00 5418.00",
-                                      "14 0.00 944.00 -944.00 4474.00",
-                                      "15 525.00 0.00 525.00 4999.00",
+                                      "14 525.00 0.00 525.00 5943.00",
+                                      "15 0.00 944.00 -944.00 4999.00",
                                       "22 3000.00 0.00 3000.00 7999.00",
                                       "25 0.00 5000.00 -5000.00 2999.00"}));
     }
@@ -829,7 +836,7 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
         const ReportGrid days = RunReportNow(LoadDateWise, c, gCompanyConn);
         const QMap<QString, QString> expected{
             {"05-Apr-2024", "1050.00"}, {"06-Apr-2024", "944.00"},  {"08-Apr-2024", "5160.00"},
-            {"10-Apr-2024", "1680.00"}, {"12-Apr-2024", "2688.00"}, {"15-Apr-2024", "525.00"},
+            {"10-Apr-2024", "1680.00"}, {"12-Apr-2024", "2688.00"}, {"14-Apr-2024", "525.00"},
             {"Total", "12047.00"}};
         EXPECT_EQ(Lines(GridFigures(days, 1, {2})), Lines(expected)) << GridText(days).toStdString();
     }
