@@ -248,16 +248,18 @@ TEST_F(LedgerPosting, SaleRoundOffAndReceiptRowsFollowTheStoredBill) {
               "Direct Incomes");
 }
 
-// A bill to the cash or bank account itself is received by its own row: no
-// pair of that account with itself, which the day book would count twice.
-TEST_F(LedgerPosting, ASaleToTheCashOrBankAccountPostsNoPairWithItself) {
+// A bill to the cash account itself is received by its own row: no pair of
+// cash with cash, which the cash day book would count twice. A card sale to
+// the bank keeps its deposit pair.
+TEST_F(LedgerPosting, ASaleToTheCashAccountPostsNoPairWithItself) {
     const struct {
         const char* party;
         const char* column;
         QStringList expected;
     } cases[] = {
         {"CASH", "CASHAMT", L({"CASH D 1000.00", "SALE C 1000.00"})},
-        {"BANK", "CARDAMT", L({"BANK D 1000.00", "SALE C 1000.00"})},
+        {"BANK", "CARDAMT",
+         L({"BANK D 1000.00", "SALE C 1000.00", "BANK C 1000.00", "BANK D 1000.00"})},
         {"CSALE", "CASHAMT",
          L({"CSALE D 1000.00", "SALE C 1000.00", "CSALE C 1000.00", "CASH D 1000.00"})},
     };
