@@ -5,6 +5,7 @@
 #include "billing/bill_taxes.h"
 #include "common/amount_words.h"
 #include "common/account_lookup.h"
+#include "common/working_lines.h"
 #include "common/dates.h"
 #include "common/document_number.h"
 #include "common/nulls.h"
@@ -373,6 +374,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
             }
 
             WriteSaleLines(db, m, billNo, in.salesman);
+            MarkSaleBillReturnLinesSaved(db, series, billNo);
             m.writeLineTaxes(billNo);
             // The bill's GST is its lines', to the paisa.
             const DocumentGst gst = SettleDocumentGst(db, kSavedSaleLines, {billNo, series});

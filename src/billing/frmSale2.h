@@ -239,6 +239,9 @@ private:
     void choosePayment(const QString& kind, bool setParty);
     void moveTender();
     void followPartyPayment();
+    // Where the tender was last moved: a party chosen afterwards moves it again
+    // when it belongs elsewhere.
+    TenderBox tenderAt_ = TenderBox::Cash;
     void cashRemainder();
     void leaveMobile();
     void showCustomer(const QString& mobile);

@@ -469,6 +469,7 @@ void frmSale2::moveTender() {
     pullBill();
     try {
         model_->moveTender();
+        tenderAt_ = model_->tenderBox();
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -483,7 +484,13 @@ void frmSale2::followPartyPayment() {
     // A bank account as the party is a card sale, as the card option makes it.
     if (OpCreditCard->isChecked()) return;
     try {
-        if (!IsBankAccount(gCompanyConn, txtAcNo->text())) return;
+        if (!IsBankAccount(gCompanyConn, txtAcNo->text())) {
+            // A credit party chosen after the Credit option (or a cash party
+            // after it) takes the tender to its own box.
+            pullBill();
+            if (model_->tenderBox() != tenderAt_) moveTender();
+            return;
+        }
     } catch (const AppError&) {
         return;
     }

@@ -7,6 +7,7 @@
 #include "billing/vendor_purchase.h"
 #include "common/dates.h"
 #include "common/document_number.h"
+#include "common/working_lines.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/row_fields.h"
@@ -270,6 +271,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                  QVariantList{vdate, acno, h.acName, billNo} + lineParams);
         db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
                  QVariantList{billNo} + lineParams);
+        MarkSaleBillReturnLinesSaved(db_, series, billNo);
         // The bill's GST is its lines', to the paisa.
         const DocumentGst gst = SettleDocumentGst(db_, kSavedSaleLines, bill);
 

@@ -63,6 +63,13 @@ int MarkWorkingLinesSaved(const Db& db, const WorkingLineKind& k, const QString&
         params);
 }
 
+int MarkSaleBillReturnLinesSaved(const Db& db, const QString& series, const QString& billNo) {
+    return db.execCount(
+        QStringLiteral("UPDATE Sld SET ComputerName = NULL WHERE Billno = ? AND SR = ? AND "
+                       "COUNTERNO = 'B' AND Rec_Type = 'L' AND ComputerName IS NOT NULL"),
+        {billNo.trimmed(), series.trimmed()});
+}
+
 void MoveWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,
                       const QString& computer, const QString& from, const QString& to) {
     if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0) return;

@@ -50,6 +50,12 @@ QString WorkingLinesSeenSql(const WorkingLineKind& k, bool savedDocument, const 
 int MarkWorkingLinesSaved(const Db& db, const WorkingLineKind& k, const QString& series,
                           const QString& number, const QString& computer);
 
+// Inside a sale bill's save, once its lines are stamped saved (counter "B"):
+// its return lines are Rec_Type "L", as a sale return's lines are, and lose
+// their workstation as every saved "L" line does, so no return screen takes
+// them for its working lines. Gives the lines marked.
+int MarkSaleBillReturnLinesSaved(const Db& db, const QString& series, const QString& billNo);
+
 // Moves the workstation's working lines (and their copies) from one number to
 // another, their serials after the lines it sees there, so no two lines of
 // the document share one. The caller holds the series lock.

@@ -422,8 +422,12 @@ void frmProduct::ClearItemForm() {
          {txtMin, txtMax, txtCommission, txtSComm, txtSRate, txtPrate, txtINSRate, txtOpQty})
         b->clear();
     for (QLineEdit* b : txtRate) b->clear();
-    txtCategry->setEditText(QString());
-    txtCompany->setEditText(QString());
+    for (QLineEdit* b : txtExtra) b->clear();
+    // The combo boxes keep their lists; only what was typed goes.
+    for (QComboBox* b : {txtCategry, txtCompany, txtHSNCode})
+        b->setEditText(QString());
+    txtImagePAth->clear();
+    Image1->clear();
     ListofCat->hide();
     ListofCompany->hide();
     txtCase->setText(QStringLiteral("1"));

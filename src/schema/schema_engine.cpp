@@ -537,6 +537,15 @@ void applyLayoutSteps(const Db& db, Store store, int from) {
             "UPDATE Sld SET ComputerName = NULL WHERE Rec_Type = 'L' AND ComputerName IS NOT NULL "
             "AND EXISTS (SELECT 1 FROM SalR r WHERE r.Billno = Sld.Billno AND r.SR = Sld.SR)"));
     }
+    if (from < 3) {
+        // From layout 3 a sale bill's save clears its return lines'
+        // workstation too; before it, a saved bill's "L" lines kept theirs
+        // and a return screen took them for its own working lines.
+        db.execCount(QStringLiteral(
+            "UPDATE Sld SET ComputerName = NULL WHERE Rec_Type = 'L' AND COUNTERNO = 'B' AND "
+            "ComputerName IS NOT NULL AND EXISTS (SELECT 1 FROM Sale s WHERE s.Billno = "
+            "Sld.Billno AND s.SR = Sld.SR)"));
+    }
 }
 
 // Carries out a plan inside the caller's transaction; the schema statements

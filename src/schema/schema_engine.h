@@ -15,7 +15,7 @@ namespace schema {
 // The layout version recorded in SCHEMAINFO (item "LAYOUT") of the main and
 // company databases; the same row's CATALOGUE holds the catalogue stamp.
 // 2: the lines of saved sale returns carry no workstation.
-constexpr int kLayoutVersion = 2;
+constexpr int kLayoutVersion = 3;
 
 struct EnsureReport {
     QStringList createdTables;

@@ -15,6 +15,8 @@
 #include <functional>
 
 #include "billing/frmSale2.h"
+#include "common/working_lines.h"
+#include "sales/sale_document_kinds.h"
 #include "billing_fixture.h"
 #include "common/clock.h"
 #include "ui/entry_boxes_ui.h"
@@ -483,6 +485,77 @@ TEST_F(BillScreen, ACardSaleIsStoredAndPostedAsCardWhicheverWayItIsTaken) {
         EXPECT_TRUE(f.OpCash->isChecked());
         EXPECT_EQ(f.txtAcNo->text(), "CSALE");
     }
+}
+
+// The Credit option empties the party, so the tender first lands on cash;
+// the credit party chosen afterwards takes it to credit.
+TEST_F(BillScreen, ACreditPartyChosenAfterTheCreditOptionTakesTheTenderToCredit) {
+    db.exec("INSERT INTO Head (Acno, AcName, GName, CType, PaymentType) VALUES ('P7', "
+            "'PARTY SEVEN', 'Sundry Debtors', 'Local', 'C')");
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    addByKeys(f, "A1", "4");
+    ASSERT_EQ(f.txtBamt->text(), "420.00");
+    into(f.OpCredit);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(f.OpCredit->isChecked());
+    ASSERT_TRUE(f.txtAcName->text().isEmpty());
+    fill(f.txtAcName, "PARTY SEVEN");
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(f.txtAcNo->text(), "P7");
+    EXPECT_EQ(f.txtCreditAmt->text().toDouble(), 420);
+    EXPECT_EQ(f.txtCashAmt->text().toDouble(), 0);
+    into(f.txtICode);
+    press(Qt::Key_F5);
+    settle();
+    if (count("SELECT COUNT(*) FROM Sale") == 0) {
+        into(f.txtICode);
+        press(Qt::Key_F5);
+        settle();
+    }
+    const QList<QVariantList> s =
+        db.rows("SELECT Acno, CASHAMT, CREDTAMT FROM Sale WHERE Billno = 'S000000001'");
+    ASSERT_EQ(s.size(), 1) << told().toStdString();
+    EXPECT_EQ(s[0][0].toString(), "P7");
+    EXPECT_DOUBLE_EQ(NullVal(s[0][1]), 0);
+    EXPECT_DOUBLE_EQ(NullVal(s[0][2]), 420);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT SUM(DrAmt - CrAmt) FROM LedTbl WHERE Billno = "
+                                   "'S000000001' AND Sts = 'S' AND Acno = 'P7'")),
+                     420);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT SUM(DrAmt - CrAmt) FROM LedTbl WHERE Billno = "
+                                   "'S000000001' AND Sts = 'S' AND Acno = 'CASH'")),
+                     0);
+}
+
+// A return line typed inside a bill is saved with the bill: the return
+// screen's working-line rule never sees it as a line of its own.
+TEST_F(BillScreen, ABillsReturnLineIsSavedAndNoReturnScreensWorkingLine) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    into(f.ChkReturn);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(f.ChkReturn->isChecked());
+    addByKeys(f, "B2", "1");
+    into(f.ChkReturn);
+    press(Qt::Key_Space);
+    ASSERT_FALSE(f.ChkReturn->isChecked());
+    addByKeys(f, "A1", "4");
+    for (int i = 0; i < 2 && count("SELECT COUNT(*) FROM Sale") == 0; ++i) {
+        into(f.txtICode);
+        press(Qt::Key_F5);
+        settle();
+    }
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1) << told().toStdString();
+    EXPECT_EQ(db.rows("SELECT Rec_Type, COUNTERNO, COALESCE(ComputerName, '-') FROM Sld WHERE "
+                      "Billno = 'S000000001' ORDER BY Rec_Type"),
+              (QList<QVariantList>{{"L", "B", "-"}, {"S", "B", gComputerName}}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'L' AND ") +
+                        OwnWorkingLineSql(SaleReturnKind().workingLines, QStringLiteral("Sld")),
+                    {gComputerName}),
+              0);
 }
 
 TEST_F(BillScreen, ImportFromOrderChecksTheParty) {

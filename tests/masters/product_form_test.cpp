@@ -336,3 +336,29 @@ TEST_F(ProductFormFixture, ItemMasterIsRegisteredByName) {
     RegisterItemMasterForms();
     EXPECT_TRUE(FormManager::instance().isRegistered(QStringLiteral("frmProduct")));
 }
+
+// New after a save empties every box the entry holds: an HSN code typed
+// into the next item is that item's own, not appended to the last one's.
+TEST_F(ProductFormFixture, NewAfterASaveClearsTheHsnAndTheOtherTypedBoxes) {
+    frmProduct f;
+    f.Autocode->setChecked(true);
+    struct Typed {
+        const char* name;
+        const char* hsn;
+        const char* code;
+    };
+    for (const Typed& t : {Typed{"rice bag", "1006", "RIC001"}, Typed{"wheat bag", "1001", "WHE001"}}) {
+        SCOPED_TRACE(t.name);
+        f.cmdNew->click();
+        EXPECT_EQ(f.txtHSNCode->currentText(), "");
+        EXPECT_EQ(f.txtExtra[0]->text(), "");
+        fill(f, t.name);
+        QTest::keyClicks(f.txtHSNCode, QString::fromLatin1(t.hsn));
+        f.txtExtra[0]->setText(QStringLiteral("X"));
+        f.cmdSave->click();
+        ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join(u'|').toStdString();
+        EXPECT_EQ(value("SELECT HSNCODE FROM Product WHERE ICode = ?", {QLatin1String(t.code)})
+                      .toString(),
+                  t.hsn);
+    }
+}

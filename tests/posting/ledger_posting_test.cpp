@@ -248,6 +248,31 @@ TEST_F(LedgerPosting, SaleRoundOffAndReceiptRowsFollowTheStoredBill) {
               "Direct Incomes");
 }
 
+// A bill to the cash account itself is received by its own row: no pair of
+// cash with cash, which the cash day book would count twice. A card sale to
+// the bank keeps its deposit pair.
+TEST_F(LedgerPosting, ASaleToTheCashAccountPostsNoPairWithItself) {
+    const struct {
+        const char* party;
+        const char* column;
+        QStringList expected;
+    } cases[] = {
+        {"CASH", "CASHAMT", L({"CASH D 1000.00", "SALE C 1000.00"})},
+        {"BANK", "CARDAMT",
+         L({"BANK D 1000.00", "SALE C 1000.00", "BANK C 1000.00", "BANK D 1000.00"})},
+        {"CSALE", "CASHAMT",
+         L({"CSALE D 1000.00", "SALE C 1000.00", "CSALE C 1000.00", "CASH D 1000.00"})},
+    };
+    for (const auto& c : cases) {
+        postSale({{"Acno", c.party},
+                  {"Acname", c.party},
+                  {"Samt", 1000},
+                  {"Bamt", 1000},
+                  {QLatin1String(c.column), 1000}});
+        EXPECT_EQ(saleRows(), c.expected) << c.party;
+    }
+}
+
 TEST_F(LedgerPosting, EverySaleAmountTheBillCarriesIsPostedAndTheBillBalances) {
     const struct {
         QVariantMap bill;
@@ -288,11 +313,11 @@ TEST_F(LedgerPosting, EverySaleAmountTheBillCarriesIsPostedAndTheBillBalances) {
 }
 
 TEST_F(LedgerPosting, ASaleReturnReversesTheSaleAndRefundsCashInAnyLetterCase) {
-    auto ret = [&](const QString& settlement) {
+    auto ret = [&](const QString& settlement, const char* party = "C1") {
         db.exec(QStringLiteral("DELETE FROM SalR"));
         insert("SalR", {{"Billno", "R0001"},
                         {"Vdate", "2026-04-06"},
-                        {"Acno", "C1"},
+                        {"Acno", party},
                         {"Acname", "RAM"},
                         {"Bamt", 1180},
                         {"SGSTAMT", 90},
@@ -322,6 +347,12 @@ TEST_F(LedgerPosting, ASaleReturnReversesTheSaleAndRefundsCashInAnyLetterCase) {
     // The sales and cash accounts are only looked up by a return.
     EXPECT_FALSE(
         db.scalar(QStringLiteral("SELECT 1 FROM Head WHERE Acno IN ('SALE', 'CASH')")).isValid());
+    // The cash account as the party is paid by the return itself: no pair
+    // of cash to cash.
+    ret(QStringLiteral("Cash"), "CASH");
+    post(kSaleReturnStatus, QStringLiteral("R0001"));
+    EXPECT_EQ(rows(kSaleReturnStatus, QStringLiteral("R0001")),
+              L({"SGSTS D 90.00", "CGSTS D 90.00", "CASH C 1180.00", "SALE D 1000.00"}));
     ret(QStringLiteral("Cash"));
     post(kSaleReturnStatus, QStringLiteral("R0001"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vtype FROM LedTbl WHERE Acno = 'CASH'")).toString(),

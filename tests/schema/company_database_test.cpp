@@ -283,6 +283,26 @@ TEST(CompanyDatabase, AnOlderLayoutsSavedReturnLinesBecomeTheReturnsOnce) {
     db.close();
 }
 
+TEST(CompanyDatabase, AnOlderLayoutsSavedSaleBillReturnLinesBecomeSavedOnce) {
+    TestInstallation inst;
+    Db db = OpenScratchDatabase(inst, "Layout", "layoutconn3");
+    CreateCompanyTables(db);
+    db.exec("INSERT INTO Sale (Billno, SR) VALUES ('A000000006', 'A')");
+    // The saved bill's return line and sale line, a return's working line,
+    // and a working line of the bill's number not yet saved (another counter).
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, Srno, COUNTERNO, ComputerName) VALUES "
+        "('A000000006', 'A', 'L', 1, 'B', 'TILL-1'), ('A000000006', 'A', 'S', 1, 'B', 'TILL-1'), "
+        "('A0000001', 'A', 'L', 1, 'B', 'TILL-1'), ('A000000006', 'A', 'L', 2, '1', 'TILL-2')");
+    db.exec("UPDATE SCHEMAINFO SET VERSION = 2");
+    EXPECT_EQ(EnsureStore(db, Store::Company).layoutFrom, 2);
+    EXPECT_EQ(rows(db, "SELECT Billno, Rec_Type, COALESCE(ComputerName, '-') FROM Sld ORDER BY id"),
+              QStringList({"A000000006|L|-", "A000000006|S|TILL-1", "A0000001|L|TILL-1",
+                           "A000000006|L|TILL-2"}));
+    EXPECT_EQ(StoredLayoutVersion(db), kLayoutVersion);
+    db.close();
+}
+
 TEST(RowIdentity, IdentitiesAreNeverReusedAfterADelete) {
     TestInstallation inst;
     Db db = OpenScratchDatabase(inst, "Ident", "identconn2");

@@ -4,6 +4,7 @@
 // controls' names.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QSqlQuery>
 
 #include "first_run_support.h"
