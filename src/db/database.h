@@ -172,9 +172,12 @@ private:
 };
 
 // Runs one action in its own unit of work and commits it. On PostgreSQL an
-// action that fails with a deadlock or serialization error is run once more
-// from the start before the error reaches the caller. Inside an open unit of
-// work it only joins it (the outer action retries as a whole).
+// action that fails with a deadlock or serialization error is run again from
+// the start, up to kActionRetries more times, before the error reaches the
+// caller (a recompute of every line beside several saving tills can lose
+// more than once). Inside an open unit of work it only joins it (the outer
+// action retries as a whole).
+inline constexpr int kActionRetries = 3;
 template <typename Fn>
 auto RunAction(const Db& db, Fn fn) {
     for (int attempt = 0;; ++attempt) {
@@ -191,7 +194,7 @@ auto RunAction(const Db& db, Fn fn) {
                 return result;
             }
         } catch (const DbError& e) {
-            if (nested || attempt > 0 || !e.retryable()) throw;
+            if (nested || attempt >= kActionRetries || !e.retryable()) throw;
         }
     }
 }

@@ -166,6 +166,7 @@ void frmProduct::layoutControls() {
     txtBarCode = NamedEdit(this, "txtBarCode", this);
     txtBarCode->setToolTip(Label9->toolTip());
     txtHSNCode = combo("txtHSNCode");
+    txtHSNCode->installEventFilter(this);
     txtDescription = NamedEdit(this, "txtDescription", this);
     txtCommission = new NumberBox(this, "txtCommission", amount, this);
     txtSComm = new NumberBox(this, "txtSComm", amount, this);
@@ -422,12 +423,9 @@ void frmProduct::ClearItemForm() {
          {txtMin, txtMax, txtCommission, txtSComm, txtSRate, txtPrate, txtINSRate, txtOpQty})
         b->clear();
     for (QLineEdit* b : txtRate) b->clear();
-    for (QLineEdit* b : txtExtra) b->clear();
-    // The combo boxes keep their lists; only what was typed goes.
-    for (QComboBox* b : {txtCategry, txtCompany, txtHSNCode})
-        b->setEditText(QString());
-    txtImagePAth->clear();
-    Image1->clear();
+    // The combo boxes keep their lists; only what was typed goes. The HSN
+    // code, the extra boxes and the picture stay for the next, like item.
+    for (QComboBox* b : {txtCategry, txtCompany}) b->setEditText(QString());
     ListofCat->hide();
     ListofCompany->hide();
     txtCase->setText(QStringLiteral("1"));
@@ -918,6 +916,12 @@ bool frmProduct::enterMoves(QObject* box) {
 
 bool frmProduct::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The HSN code kept from the last item is selected as the cursor comes
+    // in, so a new code typed replaces it rather than joining it.
+    if (type == QEvent::FocusIn && watched == txtHSNCode && txtHSNCode->lineEdit())
+        QTimer::singleShot(0, txtHSNCode, [box = txtHSNCode] {
+            if (box->hasFocus() && box->lineEdit()) box->lineEdit()->selectAll();
+        });
     if (type == QEvent::FocusOut) {
         if (watched == txtName)
             txtName_LostFocus();

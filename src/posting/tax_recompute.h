@@ -33,7 +33,7 @@ void RecalcPurReturnTax(const Db& db, UnitOfWork& uow);
 void RecalcPurReturnTax(const Db& db);
 
 // The four above, purchases, purchase returns, sales, sale returns, as one
-// action (retried once on a deadlock); step(n) is told after the n-th.
+// action (retried on a deadlock, as every action is); step(n) is told after the n-th.
 void RecalcAllTax(const Db& db, const std::function<void(int done)>& step = {});
 
 // 1 when the party (a Head row under that alias, or none) is outside the

@@ -337,28 +337,30 @@ TEST_F(ProductFormFixture, ItemMasterIsRegisteredByName) {
     EXPECT_TRUE(FormManager::instance().isRegistered(QStringLiteral("frmProduct")));
 }
 
-// New after a save empties every box the entry holds: an HSN code typed
-// into the next item is that item's own, not appended to the last one's.
-TEST_F(ProductFormFixture, NewAfterASaveClearsTheHsnAndTheOtherTypedBoxes) {
+// The HSN code stays for the next item, as the other like boxes do, and is
+// selected when the cursor comes in: a code typed replaces it, never joins it.
+TEST_F(ProductFormFixture, TheKeptHsnIsReplacedByTheNextItemsCode) {
     frmProduct f;
+    if (!form_keys::show(f)) GTEST_SKIP() << "no active window on this platform";
     f.Autocode->setChecked(true);
     struct Typed {
         const char* name;
         const char* hsn;
         const char* code;
     };
-    for (const Typed& t : {Typed{"rice bag", "1006", "RIC001"}, Typed{"wheat bag", "1001", "WHE001"}}) {
+    const Typed items[] = {{"rice bag", "1006", "RIC001"}, {"wheat bag", "1001", "WHE001"}};
+    for (const Typed& t : items) {
         SCOPED_TRACE(t.name);
         f.cmdNew->click();
-        EXPECT_EQ(f.txtHSNCode->currentText(), "");
-        EXPECT_EQ(f.txtExtra[0]->text(), "");
         fill(f, t.name);
-        QTest::keyClicks(f.txtHSNCode, QString::fromLatin1(t.hsn));
-        f.txtExtra[0]->setText(QStringLiteral("X"));
+        form_keys::into(f.txtHSNCode);
+        form_keys::type(QString::fromLatin1(t.hsn));
         f.cmdSave->click();
         ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join(u'|').toStdString();
         EXPECT_EQ(value("SELECT HSNCODE FROM Product WHERE ICode = ?", {QLatin1String(t.code)})
                       .toString(),
                   t.hsn);
     }
+    f.cmdNew->click();
+    EXPECT_EQ(f.txtHSNCode->currentText(), "1001");
 }
