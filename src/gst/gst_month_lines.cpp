@@ -102,19 +102,23 @@ ReportGrid dateRangeLines(const QString& code, const QDate& from, const QDate& u
         const QString ownReturn = QStringLiteral(
             "CASE WHEN EXISTS (SELECT 1 FROM %1 r WHERE r.Billno = l.Billno AND r.SR = l.SR) "
             "THEN 1 ELSE 0 END");
+        // Each kind's lines as stored: none counts against another here.
         const struct {
             LineKind kind;
+            GstDocs docs;
             QString ownHeader;
-        } kinds[] = {{LineKind::Sale, QStringLiteral("1")},
-                     {LineKind::SaleReturn, ownReturn.arg(QStringLiteral("SalR"))},
-                     {LineKind::Purchase, QStringLiteral("1")},
-                     {LineKind::PurchaseReturn, ownReturn.arg(QStringLiteral("Purr"))}};
+        } kinds[] = {{LineKind::Sale, GstDocs::Sales, QStringLiteral("1")},
+                     {LineKind::SaleReturn, GstDocs::CreditNotes, ownReturn.arg(QStringLiteral("SalR"))},
+                     {LineKind::Purchase, GstDocs::Purchases, QStringLiteral("1")},
+                     {LineKind::PurchaseReturn, GstDocs::DebitNotes,
+                      ownReturn.arg(QStringLiteral("Purr"))}};
         QStringList selects;
         QVariantList params;
         for (const auto& k : kinds) {
             const SqlPart c = CountedLinesSql(k.kind, QStringLiteral("l"));
             selects << monthLineColumnsSql() + k.ownHeader +
-                           QStringLiteral(", l.Srno FROM Sld l WHERE ") + c.sql +
+                           QStringLiteral(", l.Srno FROM Sld l ") + GstLineSignJoinSql(k.docs) +
+                           QStringLiteral("WHERE ") + c.sql +
                            QStringLiteral(" AND ") + period.sql + QStringLiteral(" AND l.Tax = ?");
             params += c.params + period.params + QVariantList{key};
         }
