@@ -7,8 +7,8 @@
 //   p  the party: Head by the header's Acno (absent: unregistered)
 //   i  the item (Product by the line's ICode)
 //   t  the first Tax row of the line's code (absent: the code is unknown)
-// Figures are the stored ones, a Null counting 0; sums are of the unrounded
-// values, rounded once when shown.
+// Figures are the stored ones, a Null counting 0, signed as the line counts
+// in its document; sums are of the unrounded values, rounded once when shown.
 #include <QDate>
 #include <QString>
 

@@ -2,6 +2,8 @@
 // bill's figures are net of them in GSTR-3B, the GSTR-1 bill sheets and the
 // HSN lists, as the bill's amount and its posting are.
 #include "gst/gst_hsn_lists.h"
+#include "gst/gst_month_lines.h"
+#include "gst/gst_monthly.h"
 #include "gst/gstr1_workbook.h"
 #include "gst/gstr3b.h"
 #include "gst/gstr1_layout.h"
@@ -98,6 +100,37 @@ TEST_F(GstBillReturns, TheHsnSaleListIsNetOfTheGoodsTakenBack) {
     EXPECT_EQ(gridRow(g, 2, 3, 12),
               "S000000012 | 10-Apr-2024 | 6109 | 500.00 | 5 | 25.00 | 0 | 0.00 | 0 | 0.00");
     EXPECT_EQ(gridRow(g, 4, 6, 12), "1500.00 |  | 25.00 |  | 25.00 |  | 25.00");
+}
+
+TEST_F(GstBillReturns, TheMonthlySaleGstAndItsLinesAreNetOfTheGoodsTakenBack) {
+    const QDate yearStart(2024, 4, 1);
+    const ReportGrid months = RunReportNow(
+        [&](const ReportCriteria&, ReportRead& read) {
+            return gst::LoadMonthlyGST(gst::RegisterKind::Sale, yearStart, read);
+        },
+        {}, db);
+    EXPECT_EQ(gridRow(months, 1, 1, 3), "April | 1500.00 | 75.00");
+
+    const ReportGrid lines = RunReportNow(
+        [&](const ReportCriteria&, ReportRead& read) {
+            return gst::LoadDateWiseItemSaleVAT(gst::GstMonthPeriod(4, yearStart),
+                                                QStringLiteral("S5%"), read);
+        },
+        {}, db);
+    QStringList shown;
+    for (int r = 1; r < lines.rowCount(); ++r) shown << gridRow(lines, r, 1, 7);
+    EXPECT_EQ(shown, (QStringList{
+                         "S000000011 | 10-Apr-2024 | WALKIN LOCAL | 2 | S5% | 1000.00 | 50.00",
+                         "S000000011 | 10-Apr-2024 | WALKIN LOCAL | -1 | S5% | -500.00 | -25.00",
+                         "S000000012 | 10-Apr-2024 | GUJ BUYER | 2 | S5% | 1000.00 | 50.00",
+                         "S000000012 | 10-Apr-2024 | GUJ BUYER | -1 | S5% | -500.00 | -25.00",
+                         "S000000013 | 10-Apr-2024 | RAJ TRADERS | 2 | S5% | 1000.00 | 50.00",
+                         "S000000013 | 10-Apr-2024 | RAJ TRADERS | -1 | S5% | -500.00 | -25.00",
+                         " |  | Total : |  |  | 1500.00 | 75.00"}));
+    // A line taken back on a bill opens its bill.
+    const gst::GstLineTarget back = gst::GstLineTargetOf(lines, 2);
+    EXPECT_TRUE(back.saleBill);
+    EXPECT_EQ(back.number, "S000000011");
 }
 
 }  // namespace
