@@ -18,9 +18,11 @@ namespace gst {
 
 // Which saved documents' lines: sale bills, credit notes (sale returns of
 // their own), purchase bills, debit notes (purchase returns of their own).
-// SalesNet: sale bills with the goods each took back (its return lines,
-// Rec_Type "L"), which the figures below count against it, as the bill's
-// amount and its posting do: what the returns declare.
+// Sales holds a bill's sale lines alone (for lists that show the goods taken
+// back apart, as the bill register's Dr/CR column). SalesNet: sale bills with
+// the goods each took back (its return lines, Rec_Type "L"), which the
+// figures below count against it, as the bill's amount and its posting do:
+// what the returns declare.
 enum class GstDocs { Sales, CreditNotes, Purchases, DebitNotes, SalesNet };
 
 // The date a period selects on: the line's own, or the supplier's bill date
