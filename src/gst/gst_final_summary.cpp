@@ -16,7 +16,8 @@ struct FinalSummarySection {
 const FinalSummarySection kFinalSummarySections[] = {
     {"Purchase (", "PURCHASE", GstDocs::Purchases},
     {"Purchase Return (", "PURCHASE", GstDocs::DebitNotes},
-    {"Sale  (", "SALE", GstDocs::Sales},
+    // A bill's sales net of the goods it took back, as the returns count them.
+    {"Sale  (", "SALE", GstDocs::SalesNet},
     {"Sale Return  (", "SALE", GstDocs::CreditNotes},
 };
 

@@ -94,7 +94,8 @@ ReportGrid loadHsnList(GstDocs docs, const ReportCriteria& criteria, ReportRead&
 }  // namespace
 
 ReportGrid LoadHsnSaleList(const ReportCriteria& criteria, ReportRead& read) {
-    return loadHsnList(GstDocs::Sales, criteria, read);
+    // A bill's row is net of the goods it took back.
+    return loadHsnList(GstDocs::SalesNet, criteria, read);
 }
 
 ReportGrid LoadHsnPurchaseList(const ReportCriteria& criteria, ReportRead& read) {

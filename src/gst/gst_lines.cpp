@@ -13,7 +13,8 @@ struct GstDocShape {
 
 GstDocShape gstDocShape(GstDocs docs) {
     switch (docs) {
-        case GstDocs::Sales: return {LineKind::Sale, "Sale"};
+        case GstDocs::Sales:
+        case GstDocs::SalesNet: return {LineKind::Sale, "Sale"};
         // Only returns of their own: goods taken back on a bill net in the bill.
         case GstDocs::CreditNotes: return {LineKind::SaleReturn, "SalR"};
         case GstDocs::Purchases: return {LineKind::Purchase, "Pur"};
@@ -22,15 +23,26 @@ GstDocShape gstDocShape(GstDocs docs) {
     return {LineKind::Sale, "Sale"};
 }
 
-QString zeroIfNull(const char* column) {
-    return QStringLiteral("COALESCE(l.%1, 0)").arg(QLatin1String(column));
+// A line's stored figure, signed, a Null counting 0.
+QString signedFigure(const char* column) {
+    return QStringLiteral("(%1 * COALESCE(l.%2, 0))").arg(GstLineSignSql(), QLatin1String(column));
+}
+
+// The counted lines of the documents, the header joined as h.
+SqlPart gstCountedLines(GstDocs docs, const GstDocShape& shape) {
+    if (docs != GstDocs::SalesNet)
+        return CountedLinesSql(shape.kind, QStringLiteral("l"), QStringLiteral("h"));
+    // The saved bill's sale lines and the goods it took back, both stamped
+    // "B" as the bill's own (kSavedSaleLines, kSavedBillReturnLines).
+    return {QStringLiteral("(l.Rec_Type = ? OR l.Rec_Type = ?) AND l.COUNTERNO = ?"),
+            {QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("B")}};
 }
 
 }  // namespace
 
 SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto, GstPeriodOn on) {
     const GstDocShape shape = gstDocShape(docs);
-    const SqlPart counted = CountedLinesSql(shape.kind, QStringLiteral("l"), QStringLiteral("h"));
+    const SqlPart counted = gstCountedLines(docs, shape);
     // The supplier's bill date is a purchase header's only.
     const QString dateColumn = on == GstPeriodOn::SupplierBillDate && docs == GstDocs::Purchases
                                    ? QStringLiteral("h.PDate")
@@ -41,10 +53,10 @@ SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto, GstPeri
     out.sql = QStringLiteral(
                   "FROM Sld l JOIN %1 h ON h.Billno = l.Billno AND h.SR = l.SR "
                   "LEFT JOIN Head p ON p.Acno = h.Acno "
-                  "LEFT JOIN Product i ON i.ICode = l.ICode %2"
+                  "LEFT JOIN Product i ON i.ICode = l.ICode %2%5"
                   "WHERE %3 AND %4")
                   .arg(QLatin1String(shape.header), GstTaxRowJoinSql(QStringLiteral("l.Tax")),
-                       counted.sql, period.sql);
+                       counted.sql, period.sql, GstLineSignJoinSql(docs));
     out.params = counted.params + period.params;
     return out;
 }
@@ -57,10 +69,21 @@ QString GstTaxRowJoinSql(const QString& codeColumn) {
         .arg(codeColumn);
 }
 
-QString GstTaxableSql() { return zeroIfNull("TaxValue"); }
-QString GstIgstSql() { return zeroIfNull("IGSTAMT"); }
-QString GstCgstSql() { return zeroIfNull("CGSTAMT"); }
-QString GstSgstSql() { return zeroIfNull("SGSTAMT"); }
+QString GstLineSignJoinSql(GstDocs docs) {
+    // The one kind of line that counts against its documents ('' for none).
+    return QStringLiteral("CROSS JOIN (SELECT '%1' AS against) gs ")
+        .arg(docs == GstDocs::SalesNet ? QStringLiteral("L") : QString());
+}
+
+QString GstLineSignSql() {
+    return QStringLiteral("(CASE WHEN l.Rec_Type = gs.against THEN -1 ELSE 1 END)");
+}
+
+QString GstQtySql() { return signedFigure("Qnty"); }
+QString GstTaxableSql() { return signedFigure("TaxValue"); }
+QString GstIgstSql() { return signedFigure("IGSTAMT"); }
+QString GstCgstSql() { return signedFigure("CGSTAMT"); }
+QString GstSgstSql() { return signedFigure("SGSTAMT"); }
 QString GstTotalTaxSql() {
     return QStringLiteral("(%1 + %2 + %3)").arg(GstIgstSql(), GstCgstSql(), GstSgstSql());
 }

@@ -7,8 +7,8 @@
 //   p  the party: Head by the header's Acno (absent: unregistered)
 //   i  the item (Product by the line's ICode)
 //   t  the first Tax row of the line's code (absent: the code is unknown)
-// Figures are the stored ones, a Null counting 0; sums are of the unrounded
-// values, rounded once when shown.
+// Figures are the stored ones, a Null counting 0, signed as the line counts
+// in its document; sums are of the unrounded values, rounded once when shown.
 #include <QDate>
 #include <QString>
 
@@ -18,7 +18,12 @@ namespace gst {
 
 // Which saved documents' lines: sale bills, credit notes (sale returns of
 // their own), purchase bills, debit notes (purchase returns of their own).
-enum class GstDocs { Sales, CreditNotes, Purchases, DebitNotes };
+// Sales holds a bill's sale lines alone (for lists that show the goods taken
+// back apart, as the bill register's Dr/CR column). SalesNet: sale bills with
+// the goods each took back (its return lines, Rec_Type "L"), which the
+// figures below count against it, as the bill's amount and its posting do:
+// what the returns declare.
+enum class GstDocs { Sales, CreditNotes, Purchases, DebitNotes, SalesNet };
 
 // The date a period selects on: the line's own, or the supplier's bill date
 // of a purchase (Pur.PDate).
@@ -33,7 +38,17 @@ SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto,
 // freight code, say), as GstLinesFrom joins a line's.
 QString GstTaxRowJoinSql(const QString& codeColumn);
 
-// Figures of a line, a Null counting 0.
+// "CROSS JOIN … gs": what the figures below read to know which lines count
+// against their document (GstLinesFrom joins it; a statement of its own over
+// the documents' lines joins it too).
+QString GstLineSignJoinSql(GstDocs docs);
+// -1 for a line that counts against its document (goods taken back on a
+// sale bill, in SalesNet), else 1.
+QString GstLineSignSql();
+
+// Figures of a line as its document's sums count them (signed as above), a
+// Null counting 0.
+QString GstQtySql();      // Qnty
 QString GstTaxableSql();  // TaxValue
 QString GstIgstSql();
 QString GstCgstSql();

@@ -21,12 +21,13 @@ QString monthLineGstSql() {
         .arg(GstTotalTaxSql());
 }
 
-// The columns both listings select, in the order monthLinesGrid reads them.
+// The columns both listings select, in the order monthLinesGrid reads them;
+// quantity and taxable value signed as the line counts (Null stays Null).
 QString monthLineColumnsSql() {
     return QStringLiteral(
-               "SELECT l.Billno, l.Vdate, l.Acname, l.Qnty, l.Tax, l.TaxValue, %1, "
+               "SELECT l.Billno, l.Vdate, l.Acname, %2 * l.Qnty, l.Tax, %2 * l.TaxValue, %1, "
                "l.SR, l.Rec_Type, ")
-        .arg(monthLineGstSql());
+        .arg(monthLineGstSql(), GstLineSignSql());
 }
 
 const QString& monthLinesOrderSql() {
@@ -84,7 +85,10 @@ ReportGrid monthLines(GstDocs docs, const GstMonthDays& days, const QString& cod
     // A total row's drill-down (month 0, no code) lists nothing.
     if (days.from.isValid() && days.from <= days.upto && !key.isEmpty()) {
         const SqlPart lines = GstLinesFrom(docs, days.from, days.upto);
-        rows = read.rows(monthLineColumnsSql() + QStringLiteral("1 ") + lines.sql +
+        // Goods taken back on a bill have no header of their own: they open the bill.
+        rows = read.rows(monthLineColumnsSql() +
+                             QStringLiteral("CASE WHEN l.Rec_Type = 'L' THEN 0 ELSE 1 END ") +
+                             lines.sql +
                              QStringLiteral(" AND l.Tax = ?") + monthLinesOrderSql(),
                          lines.params + QVariantList{key});
     }
@@ -102,19 +106,23 @@ ReportGrid dateRangeLines(const QString& code, const QDate& from, const QDate& u
         const QString ownReturn = QStringLiteral(
             "CASE WHEN EXISTS (SELECT 1 FROM %1 r WHERE r.Billno = l.Billno AND r.SR = l.SR) "
             "THEN 1 ELSE 0 END");
+        // Each kind's lines as stored: none counts against another here.
         const struct {
             LineKind kind;
+            GstDocs docs;
             QString ownHeader;
-        } kinds[] = {{LineKind::Sale, QStringLiteral("1")},
-                     {LineKind::SaleReturn, ownReturn.arg(QStringLiteral("SalR"))},
-                     {LineKind::Purchase, QStringLiteral("1")},
-                     {LineKind::PurchaseReturn, ownReturn.arg(QStringLiteral("Purr"))}};
+        } kinds[] = {{LineKind::Sale, GstDocs::Sales, QStringLiteral("1")},
+                     {LineKind::SaleReturn, GstDocs::CreditNotes, ownReturn.arg(QStringLiteral("SalR"))},
+                     {LineKind::Purchase, GstDocs::Purchases, QStringLiteral("1")},
+                     {LineKind::PurchaseReturn, GstDocs::DebitNotes,
+                      ownReturn.arg(QStringLiteral("Purr"))}};
         QStringList selects;
         QVariantList params;
         for (const auto& k : kinds) {
             const SqlPart c = CountedLinesSql(k.kind, QStringLiteral("l"));
             selects << monthLineColumnsSql() + k.ownHeader +
-                           QStringLiteral(", l.Srno FROM Sld l WHERE ") + c.sql +
+                           QStringLiteral(", l.Srno FROM Sld l ") + GstLineSignJoinSql(k.docs) +
+                           QStringLiteral("WHERE ") + c.sql +
                            QStringLiteral(" AND ") + period.sql + QStringLiteral(" AND l.Tax = ?");
             params += c.params + period.params + QVariantList{key};
         }
@@ -130,7 +138,8 @@ ReportGrid dateRangeLines(const QString& code, const QDate& from, const QDate& u
 
 ReportGrid LoadDateWiseItemSaleVAT(const GstMonthDays& month, const QString& code,
                                    ReportRead& read) {
-    return monthLines(GstDocs::Sales, month, code, read);
+    // The lines behind the monthly sale figures, which are net of returns on bills.
+    return monthLines(GstDocs::SalesNet, month, code, read);
 }
 
 ReportGrid LoadDateWiseItemPurVAT(const GstMonthDays& month, const QString& code,

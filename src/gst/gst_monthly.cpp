@@ -52,7 +52,8 @@ void gstMonthlyTotalRow(ReportGrid& g, const GstMonthlyTotals& totals, const QSt
 }
 
 GstDocs gstMonthlyDocs(RegisterKind kind) {
-    return kind == RegisterKind::Sale ? GstDocs::Sales : GstDocs::Purchases;
+    // A bill's sales net of the goods it took back, as the returns count them.
+    return kind == RegisterKind::Sale ? GstDocs::SalesNet : GstDocs::Purchases;
 }
 
 ReportGrid gstMonthHeads(RegisterKind kind, int month, const QDate& yearStart, ReportRead& read) {

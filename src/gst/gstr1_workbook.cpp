@@ -156,7 +156,7 @@ TypedSheet gstr1B2b(ReportRead& read, const QDate& from, const QDate& upto,
                     const Gstr1SaleExtras& extras, const QString& homeState) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2b);
     const QList<Gstr1BillGroup> groups = gstr1BillGroups(
-        read, GstDocs::Sales, from, upto, GstRegisteredSql() + " = 1", extras, homeState);
+        read, GstDocs::SalesNet, from, upto, GstRegisteredSql() + " = 1", extras, homeState);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const Gstr1BillGroup& g = groups[i];
         Gstr1Row row(Gstr1Sheet::B2b);
@@ -173,7 +173,7 @@ TypedSheet gstr1B2cl(ReportRead& read, const QDate& from, const QDate& upto,
                      const Gstr1SaleExtras& extras, const QString& homeState) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2cl);
     const QList<Gstr1BillGroup> groups = gstr1BillGroups(
-        read, GstDocs::Sales, from, upto, gstr1LargeInterStateSql() + " = 1", extras, homeState);
+        read, GstDocs::SalesNet, from, upto, gstr1LargeInterStateSql() + " = 1", extras, homeState);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const Gstr1BillGroup& g = groups[i];
         Gstr1Row row(Gstr1Sheet::B2cl);
@@ -221,7 +221,7 @@ struct Gstr1B2csSums {
 TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto,
                      const QString& homeState) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2cs);
-    const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
+    const SqlPart f = GstLinesFrom(GstDocs::SalesNet, from, upto);
     // Among codes that are not zero-rated, only an unknown one has no rate.
     const QString sql =
         QStringLiteral("SELECT p.Fax, %1, t.taxRate, %2 ")
@@ -253,14 +253,14 @@ TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto,
 
 TypedSheet gstr1Hsn(ReportRead& read, const QDate& from, const QDate& upto) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Hsn);
-    const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
+    const SqlPart f = GstLinesFrom(GstDocs::SalesNet, from, upto);
     // The sale screens keep no unit on their lines: the item's unit stands in.
     const QString sql = QStringLiteral(
                             "SELECT MAX(COALESCE(i.HSNCODE, '')), l.IName, "
                             "CASE WHEN TRIM(COALESCE(l.Unit, '')) <> '' THEN l.Unit "
                             "ELSE MAX(i.Packing) END, "
-                            "SUM(COALESCE(l.Qnty, 0)), SUM(%1 + %2), %3 ")
-                            .arg(GstTaxableSql(), GstTotalTaxSql(), gstr1FiguresSql()) +
+                            "SUM(%4), SUM(%1 + %2), %3 ")
+                            .arg(GstTaxableSql(), GstTotalTaxSql(), gstr1FiguresSql(), GstQtySql()) +
                         f.sql +
                         QStringLiteral(
                             " AND %1 = 1 AND %2 = 0 GROUP BY l.ICode, l.IName, l.Unit "
@@ -285,7 +285,7 @@ TypedSheet gstr1Exemp(ReportRead& read, const QDate& from, const QDate& upto) {
                                              "Inter-State supplies to unregistered persons"},
                                             {"Intra-State supplies to registered persons",
                                              "Inter-State supplies to registered persons"}};
-    const SqlPart f = GstLinesFrom(GstDocs::Sales, from, upto);
+    const SqlPart f = GstLinesFrom(GstDocs::SalesNet, from, upto);
     const QString sql = QStringLiteral("SELECT %1, %2, SUM(%3) ")
                             .arg(GstRegisteredSql(), GstInterStateSql(), GstTaxableSql()) +
                         f.sql +

@@ -66,9 +66,10 @@ Gstr3bSide gstr3bSide(ReportRead& read, const SqlPart& adds, const QString& adds
     return side;
 }
 
-// Sale lines by their date and their own IGST, net of credit notes.
+// Sale lines by their date and their own IGST, net of the goods taken back
+// on the bills and of credit notes.
 Gstr3bSide gstr3bOutward(ReportRead& read, const QDate& from, const QDate& upto) {
-    return gstr3bSide(read, GstLinesFrom(GstDocs::Sales, from, upto), GstIgstSql(),
+    return gstr3bSide(read, GstLinesFrom(GstDocs::SalesNet, from, upto), GstIgstSql(),
                       GstLinesFrom(GstDocs::CreditNotes, from, upto), GstIgstSql());
 }
 

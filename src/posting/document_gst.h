@@ -35,3 +35,8 @@ DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList
 // stamped counter "B".
 inline const QString kSavedSaleLines =
     QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'S' AND COUNTERNO = 'B'");
+
+// The goods a saved sale bill took back, by its Billno and SR: its return
+// lines, stamped counter "B".
+inline const QString kSavedBillReturnLines =
+    QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'L' AND COUNTERNO = 'B'");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "common/dates.h"
 #include "common/nulls.h"
@@ -208,23 +209,38 @@ void addSettlement(DocumentRows& rows, const QString& book, const QString& party
     rows.add(book, acno, acName, side == D ? C : D, amount, party, partyName, vtype, narration);
 }
 
-// The sale-side GST and cess rows, on `side` (credit on a sale, debit on its
-// return); each account is made when its amount is not 0.00.
+// One GST or cess account and its amount.
+struct SaleTaxFigure {
+    const FixedAccount& ac;
+    double amount;
+};
+
+// Sale-side GST and cess rows, on `side`; each account is made when its
+// amount is not 0.00.
+void addSaleTaxFigures(const Db& db, UnitOfWork& uow, DocumentRows& rows,
+                       std::initializer_list<SaleTaxFigure> figures, const QString& side,
+                       const QString& party, const QString& partyName, const QString& vtype,
+                       const QString& narration) {
+    for (const SaleTaxFigure& t : figures) {
+        if (Paise(t.amount) == 0) continue;
+        ensureAccount(db, uow, t.ac);
+        rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
+                 QString::fromLatin1(t.ac.name), side, t.amount, party, partyName, vtype,
+                 narration);
+    }
+}
+
+// The document's own GST and cess (its header's), on `side` (credit on a
+// sale, debit on its return).
 void addSaleTaxRows(const Db& db, UnitOfWork& uow, DocumentRows& rows, const Header& h,
                     const QString& side, const QString& party, const QString& partyName,
                     const QString& vtype, const QString& narration) {
-    const struct {
-        const FixedAccount& ac;
-        const char* column;
-    } taxes[] = {
-        {kIgstAc, "IGSTAMT"}, {kSgstAc, "SGSTAMT"}, {kCgstAc, "CGSTAMT"}, {kCessAc, "SCHARGE"}};
-    for (const auto& t : taxes) {
-        const double amount = h.num(t.column);
-        if (Paise(amount) == 0) continue;
-        ensureAccount(db, uow, t.ac);
-        rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
-                 QString::fromLatin1(t.ac.name), side, amount, party, partyName, vtype, narration);
-    }
+    addSaleTaxFigures(db, uow, rows,
+                      {{kIgstAc, h.num("IGSTAMT")},
+                       {kSgstAc, h.num("SGSTAMT")},
+                       {kCgstAc, h.num("CGSTAMT")},
+                       {kCessAc, h.num("SCHARGE")}},
+                      side, party, partyName, vtype, narration);
 }
 
 // The sale round-off row, on `side`, of the amount given (0 when the document
@@ -240,6 +256,10 @@ void addSaleRounding(DocumentRows& rows, const QString& side, double amount, con
 // of a sale return's lines.
 double saleLinesTaxable(const Db& db, const Header& h) {
     return DocumentGstOf(db, kSavedSaleLines, {h.text("Billno"), h.text("SR")}).taxable;
+}
+// The taxable value and GST of the goods a saved bill took back.
+DocumentGst billReturnLinesGst(const Db& db, const Header& h) {
+    return DocumentGstOf(db, kSavedBillReturnLines, {h.text("Billno"), h.text("SR")});
 }
 double returnLinesTaxable(const Db& db, const Header& h) {
     return DocumentGstOf(db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'L'"),
@@ -385,14 +405,21 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
                   partyName, V, narr);
     // The additional charge is sales income of its own.
     rows.add(QStringLiteral("SALE"), sale, saleName, C, h.num("AddAmt"), party, partyName, V, narr);
-    // A credit note set off is used up on the party; returns on the bill go
-    // back against sales.
-    if (!h.text("DRCRNO").isEmpty())
+    // A credit note set off is used up on the party; goods taken back on the
+    // bill give back their taxable value to sales and their GST to the tax
+    // accounts, as the GST returns net them. What the return amount (DrCr)
+    // differs from its lines by is rounding, and the round-off row takes it.
+    if (!h.text("DRCRNO").isEmpty()) {
         rows.add(QStringLiteral("SALE"), party, partyName, D, h.num("DrCr"), sale, saleName, V,
                  narr);
-    else
-        rows.add(QStringLiteral("SALE"), sale, saleName, D, h.num("DrCr"), party, partyName, V,
+    } else {
+        const DocumentGst back = billReturnLinesGst(db, h);
+        rows.add(QStringLiteral("SALE"), sale, saleName, D, back.taxable, party, partyName, V,
                  narr);
+        addSaleTaxFigures(db, uow, rows,
+                          {{kIgstAc, back.igst}, {kSgstAc, back.sgst}, {kCgstAc, back.cgst}}, D,
+                          party, partyName, V, narr);
+    }
     addSaleTaxRows(db, uow, rows, h, C, party, partyName, V, narr);
     // RoundOff is a text column: the amount that brought the bill to the
     // rupee; what the rounding of the bill's figures left joins it.

@@ -282,10 +282,6 @@ TEST_F(LedgerPosting, EverySaleAmountTheBillCarriesIsPostedAndTheBillBalances) {
         {{{"Samt", 1000}, {"SGSTAMT", 90}, {"CGSTAMT", 90}, {"AddAmt", 50}, {"Bamt", 1230}},
          L({"CSALE D 1230.00", "SALE C 1000.00", "SALE C 50.00", "SGSTS C 90.00",
             "CGSTS C 90.00"})},
-        // Goods taken back on the bill.
-        {{{"Samt", 1000}, {"SGSTAMT", 90}, {"CGSTAMT", 90}, {"DrCr", 118}, {"Bamt", 1062}},
-         L({"CSALE D 1062.00", "SALE C 1000.00", "SALE D 118.00", "SGSTS C 90.00",
-            "CGSTS C 90.00"})},
         // A credit note used up on the bill.
         {{{"Samt", 1000},
           {"SGSTAMT", 90},
@@ -295,10 +291,6 @@ TEST_F(LedgerPosting, EverySaleAmountTheBillCarriesIsPostedAndTheBillBalances) {
           {"Bamt", 1000}},
          L({"CSALE D 1000.00", "SALE C 1000.00", "CSALE D 180.00", "SGSTS C 90.00",
             "CGSTS C 90.00"})},
-        // Returns above the sales: the customer is paid back in cash.
-        {{{"Samt", 100}, {"DrCr", 300}, {"Bamt", -200}, {"CASHAMT", -200}},
-         L({"CSALE C 200.00", "SALE C 100.00", "SALE D 300.00", "CSALE D 200.00",
-            "CASH C 200.00"})},
         // A row of 0.00 is not written; amounts go to the paisa.
         {{{"Samt", 10.004}, {"IGSTAMT", 0.004}, {"Bamt", 10}, {"CHQAMT", 10}, {"VDISC", 0.001}},
          L({"CSALE D 10.00", "SALE C 10.00", "CSALE C 10.00", "BANK D 10.00"})},
@@ -310,6 +302,89 @@ TEST_F(LedgerPosting, EverySaleAmountTheBillCarriesIsPostedAndTheBillBalances) {
         postSale(c.bill);
         EXPECT_EQ(saleRows(), c.expected);
     }
+}
+
+TEST_F(LedgerPosting, GoodsTakenBackOnABillGiveBackTheirValueAndTheirGst) {
+    // A line of the bill: kind, taxable value, IGST, CGST, SGST.
+    struct Line {
+        const char* kind;
+        double taxable, igst, cgst, sgst;
+    };
+    const struct {
+        const char* what;
+        QList<Line> lines;
+        QVariantMap bill;
+        QStringList expected;
+    } cases[] = {
+        {"local: a sale of 1000 and a return of 500, at 5 %, cash",
+         {{"S", 1000, 0, 25, 25}, {"L", 500, 0, 12.5, 12.5}},
+         {{"Samt", 1000}, {"SGSTAMT", 25}, {"CGSTAMT", 25}, {"DrCr", 525}, {"Bamt", 525},
+          {"CASHAMT", 525}},
+         L({"CSALE D 525.00", "SALE C 1000.00", "SALE D 500.00", "SGSTS D 12.50",
+            "CGSTS D 12.50", "SGSTS C 25.00", "CGSTS C 25.00", "CSALE C 525.00",
+            "CASH D 525.00"})},
+        {"inter-state: the same with IGST",
+         {{"S", 1000, 50, 0, 0}, {"L", 500, 25, 0, 0}},
+         {{"Samt", 1000}, {"IGSTAMT", 50}, {"DrCr", 525}, {"Bamt", 525}, {"CASHAMT", 525}},
+         L({"CSALE D 525.00", "SALE C 1000.00", "SALE D 500.00", "IGSTS D 25.00",
+            "IGSTS C 50.00", "CSALE C 525.00", "CASH D 525.00"})},
+        {"at 18 %, on credit",
+         {{"S", 1000, 0, 90, 90}, {"L", 100, 0, 9, 9}},
+         {{"Samt", 1000}, {"SGSTAMT", 90}, {"CGSTAMT", 90}, {"DrCr", 118}, {"Bamt", 1062}},
+         L({"CSALE D 1062.00", "SALE C 1000.00", "SALE D 100.00", "SGSTS D 9.00",
+            "CGSTS D 9.00", "SGSTS C 90.00", "CGSTS C 90.00"})},
+        {"the return amount rounded to the rupee: the paisa to round-off",
+         {{"S", 1000, 0, 25, 25}, {"L", 476.19, 0, 11.90, 11.90}},
+         {{"Samt", 1000}, {"SGSTAMT", 25}, {"CGSTAMT", 25}, {"DrCr", 500}, {"Bamt", 550},
+          {"CASHAMT", 550}},
+         L({"CSALE D 550.00", "SALE C 1000.00", "SALE D 476.19", "SGSTS D 11.90",
+            "CGSTS D 11.90", "SGSTS C 25.00", "CGSTS C 25.00", "ROFS D 0.01", "CSALE C 550.00",
+            "CASH D 550.00"})},
+        {"returns above the sales: the customer is paid back in cash",
+         {{"S", 100, 0, 0, 0}, {"L", 300, 0, 0, 0}},
+         {{"Samt", 100}, {"DrCr", 300}, {"Bamt", -200}, {"CASHAMT", -200}},
+         L({"CSALE C 200.00", "SALE C 100.00", "SALE D 300.00", "CSALE D 200.00",
+            "CASH C 200.00"})},
+    };
+    for (const auto& c : cases) {
+        db.exec(QStringLiteral("DELETE FROM Sld"));
+        int srno = 0;
+        for (const Line& l : c.lines)
+            db.exec(QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, COUNTERNO, Srno, "
+                                   "TaxValue, IGSTAMT, CGSTAMT, SGSTAMT) VALUES (?, 'S000000001', "
+                                   "'A', 'B', ?, ?, ?, ?, ?)"),
+                    {QLatin1String(l.kind), ++srno, l.taxable, l.igst, l.cgst, l.sgst});
+        // Another counter's return line typed under the number counts nowhere.
+        db.exec(QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, COUNTERNO, TaxValue, "
+                               "CGSTAMT, SGSTAMT) VALUES ('L', 'S000000001', 'A', '2', 700, 35, "
+                               "35)"));
+        QVariantMap bill = c.bill;
+        bill.insert(QStringLiteral("SR"), QStringLiteral("A"));
+        postSale(bill);
+        EXPECT_EQ(saleRows(), c.expected) << c.what;
+    }
+
+    // The accounts over the first case alone: the shop owes the tax of what it
+    // kept, sales hold what it kept.
+    db.exec(QStringLiteral("DELETE FROM Sld"));
+    db.exec(QStringLiteral("DELETE FROM LedTbl"));
+    for (const Line& l : cases[0].lines)
+        db.exec(QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, COUNTERNO, TaxValue, "
+                               "IGSTAMT, CGSTAMT, SGSTAMT) VALUES (?, 'S000000001', 'A', 'B', ?, ?, "
+                               "?, ?)"),
+                {QLatin1String(l.kind), l.taxable, l.igst, l.cgst, l.sgst});
+    QVariantMap bill = cases[0].bill;
+    bill.insert(QStringLiteral("SR"), QStringLiteral("A"));
+    postSale(bill);
+    QStringList balances;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT Acno, SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) FROM LedTbl GROUP BY Acno "
+        "ORDER BY Acno"));
+    while (q.next())
+        balances << q.value(0).toString() + QLatin1Char(' ') +
+                        FormatNumber(q.value(1).toDouble(), QStringLiteral("#0.00"));
+    EXPECT_EQ(balances, L({"CASH 525.00", "CGSTS -12.50", "CSALE 0.00", "SALE -500.00",
+                           "SGSTS -12.50"}));
 }
 
 TEST_F(LedgerPosting, ASaleReturnReversesTheSaleAndRefundsCashInAnyLetterCase) {
