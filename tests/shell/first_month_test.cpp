@@ -692,13 +692,11 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
                                       "25 0.00 5000.00 -5000.00 2999.00"}));
     }
 
-    // The bill's return line (a shirt of 500 at 5 %) is taken off the bill at
-    // 525, its tax included: the books debit sales with the 525 and leave its
-    // 25 of tax in output tax, and the GST returns leave the line out. The
-    // figures below follow the program there; by the GST rules sales would
-    // lose 500 and output tax 25.
-    const double returnLine = 500, returnLineTax = 25;
-    const double outputTax = 1247 + returnLineTax - 144;  // the bills', the bag's back
+    // The bill's return line (a shirt of 500 at 5 %) comes off sales with its
+    // taxable value and off output tax with its 25, in the books and in the
+    // returns alike.
+    const double returnLine = 500;
+    const double outputTax = 1247 - 144;  // the bills', the bag's back
 
     // Trial balance: debits equal credits, each account as worked out.
     {
@@ -726,7 +724,7 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
         double trading = 0;
         for (const acc::AccountFigure& a : t.accounts)
             if (!expected.contains(a.acno.trimmed())) trading += a.balance();
-        EXPECT_EQ(Fig(trading), Fig(-10800 + returnLineTax + 800 + 200 + 44700 - 2000));
+        EXPECT_EQ(Fig(trading), Fig(-10800 + 800 + 200 + 44700 - 2000));
         // The debit balances: cash, bank, Raj Stores, input tax, purchases
         // less the return.
         EXPECT_EQ(Fig(sum.drTotal), Fig(2999 + 944 + 1960 + 4954 + (44700 - 2000)));
@@ -734,7 +732,7 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
 
     // Profit and loss: closing stock at cost, the net profit.
     const double closingStock = 16 * 400 + 6 * 1000 + 25 * 200 + 10 * 600 + 4 * 1500 + 6 * 900;
-    const double sales = 10800 - returnLineTax;
+    const double sales = 10800;
     const double profit = (sales - 800 - 200) - (44700 - 2000) + closingStock + 100;
     {
         const acc::StockValues stock = acc::ReadStockValues(read, 0, 0);
@@ -851,16 +849,16 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
                      "27-Maharashtra|12.00|4900.00|0.00|294.00|294.00",
                      // 800 + 2000 at 18 %
                      "27-Maharashtra|18.00|2800.00|0.00|252.00|252.00",
-                     // 1000 + 1350 + 250 + 1000 at 5 %, the return line left out
-                     "27-Maharashtra|5.00|" + Fig(3100 + returnLine) + "|0.00|" +
-                         Fig((3100 + returnLine) * 0.025) + '|' +
-                         Fig((3100 + returnLine) * 0.025)}));
+                     // 1000 + 1350 + 250 + 1000 at 5 %, less the shirt taken back
+                     "27-Maharashtra|5.00|" + Fig(3600 - returnLine) + "|0.00|" +
+                         Fig((3600 - returnLine) * 0.025) + '|' +
+                         Fig((3600 - returnLine) * 0.025)}));
     const QStringList hsnExpected{
         "4202|1.00|800.00|0.00|72.00|72.00",
         "4203|1.00|2000.00|0.00|180.00|180.00",
         "4205|2.00|2400.00|0.00|144.00|144.00",
-        // 2 + 3 shirts: 1000 + 1350, the return line left out.
-        "6205|5.00|2350.00|0.00|58.75|58.75",
+        // 2 + 3 shirts: 1000 + 1350, less the one taken back.
+        "6205|4.00|1850.00|0.00|46.25|46.25",
         "6206|2.00|2500.00|0.00|150.00|150.00",
         "6209|5.00|1250.00|0.00|31.25|31.25",
     };
@@ -879,7 +877,7 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
             return cells.join('|');
         };
         EXPECT_EQ(row(gst::kGstr3bOutLocalRow),
-                  Fig(10800 + returnLine - 800) + "|0.00|" + Fig(outputTax / 2) + '|' +
+                  Fig(10800 - 800) + "|0.00|" + Fig(outputTax / 2) + '|' +
                       Fig(outputTax / 2))
             << GridText(g).toStdString();
         EXPECT_EQ(row(gst::kGstr3bOutInterRow), "0.00|0.00|0.00|0.00");
@@ -936,8 +934,8 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
                          bill(2, 2 * 1250 + 2000, Fig(2500 * 0.06 + 2000 * 0.09)),
                          bill(3, 3 * 500 * 0.9 + 250, Fig(1350 * 0.025 + 250 * 0.025)),
                          bill(4, 2 * 1200, half(2400, 12)),
-                         // the return line left out, as above
-                         bill(5, 4 * 250, half(1000, 5))}))
+                         // less the shirt taken back on it
+                         bill(5, 4 * 250 - returnLine, half(1000 - returnLine, 5))}))
             << GridText(list).toStdString();
     }
 }
