@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "common/document_number.h"
 #include "db/database.h"
 
 struct DocumentGst {
@@ -40,3 +41,8 @@ inline const QString kSavedSaleLines =
 // lines, stamped counter "B".
 inline const QString kSavedBillReturnLines =
     QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'L' AND COUNTERNO = 'B'");
+
+// The goods a saved purchase bill sent back, by its Billno and SR: its
+// return lines, no workstation's working lines.
+inline const QString kSavedPurchaseReturnLines =
+    QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + SavedLineSql();

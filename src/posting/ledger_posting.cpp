@@ -539,17 +539,27 @@ QList<ParameterRow> purchaseParameterRows(const Parameters& p, const PurchasePos
         if (Paise(amount) != 0) out << ParameterRow{acno.trimmed(), name, side, amount, which};
     };
     add(PurchasePostingAccount::Discount, p.PDiscAcNo, p.PDiscAcName, C, f.discAmt);
-    // The bill's own rounding: what the bill amount adds to its parts. A
-    // rupee or more is no rounding: the stored figures disagree and the
-    // purchase row takes it.
-    const double roundOff = f.bamt - (f.samt + f.igst + f.sgst + f.cgst + f.cess + f.other +
-                                      f.fright + f.packing - f.discAmt - f.idiscAmt - f.drcr);
-    if (std::llabs(Paise(roundOff)) <= kRoundingLimitPaise)
-        add(PurchasePostingAccount::RoundOff, p.PROffAcNo, p.PROffAcName, D, roundOff);
+    // The bill's own rounding: what the bill amount adds to its parts; and
+    // what the value of the goods sent back adds to the return amount (that
+    // is rounded to the rupee). A rupee or more is no rounding: the stored
+    // figures disagree and the purchase row takes it.
+    const bool sentBack = f.sentBack.lines > 0;
+    const double billRounding =
+        f.bamt - (f.samt + f.igst + f.sgst + f.cgst + f.cess + f.other + f.fright + f.packing -
+                  f.discAmt - f.idiscAmt - f.drcr);
+    const double returnRounding =
+        sentBack ? f.sentBack.taxable + f.sentBack.tax() - f.drcr : 0.0;
+    double roundOff = 0;
+    for (double r : {billRounding, returnRounding})
+        if (std::llabs(Paise(r)) <= kRoundingLimitPaise) roundOff += r;
+    add(PurchasePostingAccount::RoundOff, p.PROffAcNo, p.PROffAcName, D, roundOff);
     for (double charge : {f.other, f.fright, f.packing})
         add(PurchasePostingAccount::Other, p.POtherAcNo, p.POtherAcName, D, charge);
     for (double tax : {f.igst, f.sgst, f.cgst, f.cess})
         add(PurchasePostingAccount::Tax, p.TaxAcNo, p.TaxAcName, D, tax);
+    // The input tax of the goods sent back is given back.
+    for (double tax : {f.sentBack.igst, f.sentBack.sgst, f.sentBack.cgst})
+        add(PurchasePostingAccount::Tax, p.TaxAcNo, p.TaxAcName, C, tax);
     return out;
 }
 
@@ -559,8 +569,12 @@ void tellGapOnce(Warnings& warnings, PurchasePostingAccount account) {
     if (!warnings.texts().contains(text)) warnings.add(text);
 }
 
-PurchasePostingFigures purchaseFiguresOf(const Header& h) {
+// The header's figures; the goods the bill sent back read from its saved
+// return lines when no debit note is set off.
+PurchasePostingFigures purchaseFiguresOf(const Db& db, const Header& h) {
     PurchasePostingFigures f;
+    if (h.text("DRCRNO").isEmpty())
+        f.sentBack = DocumentGstOf(db, kSavedPurchaseReturnLines, {h.text("Billno"), h.text("SR")});
     f.bamt = h.num("Bamt");
     f.samt = h.num("Samt");
     f.discAmt = h.num("DiscAmt");
@@ -588,7 +602,7 @@ QStringList PurchasePostingGaps(const Parameters& params, const PurchasePostingF
 void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& params,
                         const QString& billNo, Warnings& warnings) {
     const QString select = QStringLiteral(
-        "SELECT Billno, Vdate, Acno, Acname, PBillno, Bamt, Samt, DiscAmt, IDISCAMT, Other, "
+        "SELECT Billno, SR, Vdate, Acno, Acname, PBillno, Bamt, Samt, DiscAmt, IDISCAMT, Other, "
         "Fright, Packingcharge, IGSTAMT, SGSTAMT, CGSTAMT, CESSAMT, DRCR, DRCRNO, Pamt_Type "
         "FROM Pur WHERE Billno = ? ORDER BY Vdate, id");
     auto rowsOf = [&](UnitOfWork& uow, const Header& h, DocumentRows& rows) {
@@ -601,7 +615,8 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
         const QString to = kToBill + h.text("PBillno");
         const QString by = kByBill + h.text("PBillno");
         const QString V = QStringLiteral("Purchase");
-        for (const ParameterRow& r : purchaseParameterRows(params, purchaseFiguresOf(h))) {
+        const PurchasePostingFigures figures = purchaseFiguresOf(db, h);
+        for (const ParameterRow& r : purchaseParameterRows(params, figures)) {
             if (r.acno.isEmpty()) {
                 tellGapOnce(warnings, r.account);
                 continue;
@@ -611,10 +626,15 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
         }
         rows.add(QStringLiteral("PUR"), party, partyName, C, h.num("Bamt"), pur, purName, V, by);
         // A debit note set off is used up on the party; goods sent back on
-        // the bill go against purchases.
+        // the bill give back their taxable value to purchases (their GST
+        // went back to the tax account above), as the GST returns net them;
+        // an amount set off without either goes against purchases.
         if (!h.text("DRCRNO").isEmpty())
             rows.add(QStringLiteral("PUR"), party, partyName, C, h.num("DRCR"), pur, purName, V,
                      by);
+        else if (figures.sentBack.lines > 0)
+            rows.add(QStringLiteral("PUR"), pur, purName, C, figures.sentBack.taxable, party,
+                     partyName, V, to);
         else
             rows.add(QStringLiteral("PUR"), pur, purName, C, h.num("DRCR"), party, partyName, V,
                      to);

@@ -17,6 +17,7 @@
 
 #include "common/prompts.h"
 #include "db/database.h"
+#include "posting/document_gst.h"
 
 struct Parameters;
 
@@ -94,10 +95,15 @@ void PostPurReturnLedger(const Db& db, UnitOfWork& uow, const Parameters& params
 enum class PurchasePostingAccount { Discount, RoundOff, Other, Tax };
 QString PostingAccountMissingText(PurchasePostingAccount account);
 
-// The figures of a purchase that go to those accounts (Pur's columns).
+// The figures of a purchase that go to those accounts (Pur's columns), and
+// the goods the bill sent back (its return lines) when no debit note is set
+// off: their GST goes back to the tax account, and what the return amount
+// (drcr) differs from their value by is rounding. Without return lines drcr
+// goes against purchases as it stands.
 struct PurchasePostingFigures {
     double bamt = 0, samt = 0, discAmt = 0, idiscAmt = 0, other = 0, fright = 0, packing = 0,
            igst = 0, sgst = 0, cgst = 0, cess = 0, drcr = 0;
+    DocumentGst sentBack{};
 };
 // The messages of the accounts such a purchase needs that the parameters
 // leave empty, each once, in the posting's order: what its posting would

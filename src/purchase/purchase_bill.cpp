@@ -847,9 +847,15 @@ std::optional<PurchaseRefusal> purchaseSaveRefusal(const Db& db, const PurchaseH
 }
 
 // What the save will write to Pur for the posting accounts, as the bill
-// stands: the totals of its lines and the header's charges.
-PurchasePostingFigures postingFiguresOf(const PurchaseHeader& h, const PurchaseTotals& t) {
+// stands: the totals of its lines and the header's charges; and the goods it
+// sends back, as its posting will read them.
+PurchasePostingFigures postingFiguresOf(const Db& db, const PurchaseHeader& h,
+                                        const PurchaseTotals& t, const QString& computer) {
     PurchasePostingFigures f;
+    if (h.drcrNo.trimmed().isEmpty())
+        f.sentBack = DocumentGstOf(
+            db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + seen(h.saved),
+            {h.billNo.trimmed(), h.sr, computer});
     f.bamt = t.bamt;
     f.samt = t.samt;
     f.discAmt = t.discAmt;
@@ -873,7 +879,8 @@ QStringList PurchaseSaveGaps(const Db& db, const PurchaseHeader& h, const Parame
     PurchaseHeader bill = h;
     bill.billNo = h.billNo.trimmed();
     bill.saved = loaded;
-    return PurchasePostingGaps(p, postingFiguresOf(bill, PurchaseBillTotals(db, bill, computer)));
+    return PurchasePostingGaps(
+        p, postingFiguresOf(db, bill, PurchaseBillTotals(db, bill, computer), computer));
 }
 
 QString PurchaseGapsQuestion(const QStringList& gaps) {
@@ -959,6 +966,9 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
             QStringLiteral("UPDATE Sld SET ComputerName = NULL WHERE Billno = ? AND SR = ? "
                            "AND Rec_Type = 'R' AND ComputerName = ?"),
             {bill.billNo, bill.sr, computer});
+        // The goods sent back hold their GST to the paisa, as the posting and
+        // the GST returns add them up.
+        SettleDocumentGst(db, kSavedPurchaseReturnLines, {bill.billNo, bill.sr});
         PostPurchaseLedger(db, uow, p, bill.billNo, out.warnings);
     });
     // What the operator agreed to before the save is not told again.

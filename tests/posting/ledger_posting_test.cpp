@@ -387,6 +387,102 @@ TEST_F(LedgerPosting, GoodsTakenBackOnABillGiveBackTheirValueAndTheirGst) {
                            "SGSTS -12.50"}));
 }
 
+TEST_F(LedgerPosting, GoodsSentBackOnAPurchaseBillGiveBackTheirValueAndTheirGst) {
+    // A line of the bill: kind, taxable value, IGST, CGST, SGST.
+    struct Line {
+        const char* kind;
+        double taxable, igst, cgst, sgst;
+    };
+    const struct {
+        const char* what;
+        QList<Line> lines;
+        QVariantMap bill;
+        QStringList expected;
+    } cases[] = {
+        {"local: 10 x 100 at 5 % with 2 x 100 sent back, on credit",
+         {{"P", 1000, 0, 25, 25}, {"R", 200, 0, 5, 5}},
+         {{"Samt", 1000}, {"SGSTAMT", 25}, {"CGSTAMT", 25}, {"DRCR", 210}, {"Bamt", 840}},
+         L({"PTAX D 25.00", "PTAX D 25.00", "PTAX C 5.00", "PTAX C 5.00", "SUP1 C 840.00",
+            "PUR C 200.00", "PUR D 1000.00"})},
+        {"inter-state: the same with IGST, paid in cash",
+         {{"P", 1000, 50, 0, 0}, {"R", 200, 10, 0, 0}},
+         {{"Samt", 1000}, {"IGSTAMT", 50}, {"DRCR", 210}, {"Bamt", 840}, {"Pamt_Type", "Cash"}},
+         L({"PTAX D 50.00", "PTAX C 10.00", "SUP1 C 840.00", "PUR C 200.00", "PUR D 1000.00",
+            "SUP1 D 840.00", "CASH C 840.00"})},
+        {"the return amount rounded to the rupee: the paisa to round-off",
+         {{"P", 1000, 0, 25, 25}, {"R", 476.19, 0, 11.90, 11.90}},
+         {{"Samt", 1000}, {"SGSTAMT", 25}, {"CGSTAMT", 25}, {"DRCR", 500}, {"Bamt", 550}},
+         L({"PROFF C 0.01", "PTAX D 25.00", "PTAX D 25.00", "PTAX C 11.90", "PTAX C 11.90",
+            "SUP1 C 550.00", "PUR C 476.19", "PUR D 1000.00"})},
+        {"the bill's rounding and the return's join in one round-off row",
+         {{"P", 1000.40, 0, 0, 0}, {"R", 99.90, 0, 0, 0}},
+         {{"Samt", 1000.40}, {"DRCR", 100}, {"Bamt", 900}},
+         L({"PROFF C 0.50", "SUP1 C 900.00", "PUR C 99.90", "PUR D 1000.40"})},
+        {"returns above the purchases: the supplier owes the shop",
+         {{"P", 100, 0, 2.5, 2.5}, {"R", 300, 0, 7.5, 7.5}},
+         {{"Samt", 100}, {"SGSTAMT", 2.5}, {"CGSTAMT", 2.5}, {"DRCR", 315}, {"Bamt", -210}},
+         L({"PTAX D 2.50", "PTAX D 2.50", "PTAX C 7.50", "PTAX C 7.50", "SUP1 D 210.00",
+            "PUR C 300.00", "PUR D 100.00"})},
+        {"a debit note set off: the note is used up on the supplier, as before",
+         {{"P", 1000, 0, 25, 25}, {"R", 200, 0, 5, 5}},
+         {{"Samt", 1000}, {"SGSTAMT", 25}, {"CGSTAMT", 25}, {"DRCR", 210}, {"DRCRNO", "D0001"},
+          {"Bamt", 840}},
+         L({"PTAX D 25.00", "PTAX D 25.00", "SUP1 C 840.00", "SUP1 C 210.00", "PUR D 1000.00"})},
+    };
+    auto typeLines = [&](const QList<Line>& lines) {
+        db.exec(QStringLiteral("DELETE FROM Sld"));
+        int srno = 0;
+        for (const Line& l : lines)
+            db.exec(QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, Srno, TaxValue, "
+                                   "IGSTAMT, CGSTAMT, SGSTAMT) VALUES (?, 'P1', 'P', ?, ?, ?, ?, "
+                                   "?)"),
+                    {QLatin1String(l.kind), ++srno, l.taxable, l.igst, l.cgst, l.sgst});
+        // A return line another workstation is typing under the number, and
+        // one of another series, count nowhere.
+        db.exec(QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, ComputerName, TaxValue, "
+                               "CGSTAMT, SGSTAMT) VALUES ('R', 'P1', 'P', 'TILL2', 700, 35, 35)"));
+        db.exec(QStringLiteral("INSERT INTO Sld (Rec_Type, Billno, SR, TaxValue, CGSTAMT, "
+                               "SGSTAMT) VALUES ('R', 'P1', 'Q', 600, 30, 30)"));
+    };
+    for (const auto& c : cases) {
+        typeLines(c.lines);
+        QVariantMap bill = c.bill;
+        bill.insert(QStringLiteral("SR"), QStringLiteral("P"));
+        postPurchase(bill);
+        EXPECT_EQ(purRows(), c.expected) << c.what;
+        EXPECT_TRUE(warnings.empty()) << c.what;
+    }
+
+    // The accounts over the first case alone: purchases hold what the shop
+    // kept, the input tax is the tax of what it kept, the supplier is owed 840.
+    typeLines(cases[0].lines);
+    db.exec(QStringLiteral("DELETE FROM LedTbl"));
+    QVariantMap bill = cases[0].bill;
+    bill.insert(QStringLiteral("SR"), QStringLiteral("P"));
+    postPurchase(bill);
+    QStringList balances;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT Acno, SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) FROM LedTbl GROUP BY Acno "
+        "ORDER BY Acno"));
+    while (q.next())
+        balances << q.value(0).toString() + QLatin1Char(' ') +
+                        FormatNumber(q.value(1).toDouble(), QStringLiteral("#0.00"));
+    EXPECT_EQ(balances, L({"PTAX 40.00", "PUR 800.00", "SUP1 -840.00"}));
+
+    // No parameter row: the purchase row keeps the tax, as it keeps the bill's.
+    Parameters none;
+    postPurchase(bill, &none);
+    EXPECT_EQ(purRows(), L({"SUP1 C 840.00", "PUR C 200.00", "PUR D 1040.00"}));
+    // No tax account: told, even when only the goods sent back carry tax.
+    Parameters noTax = params;
+    noTax.TaxAcNo.clear();
+    PurchasePostingFigures untaxedBill{/*bamt*/ 790, /*samt*/ 1000};
+    untaxedBill.drcr = 210;
+    untaxedBill.sentBack = {1, 200, 0, 5, 5};
+    EXPECT_EQ(PurchasePostingGaps(noTax, untaxedBill),
+              QStringList{PostingAccountMissingText(PurchasePostingAccount::Tax)});
+}
+
 TEST_F(LedgerPosting, ASaleReturnReversesTheSaleAndRefundsCashInAnyLetterCase) {
     auto ret = [&](const QString& settlement, const char* party = "C1") {
         db.exec(QStringLiteral("DELETE FROM SalR"));
