@@ -14,7 +14,8 @@ struct FinalSummarySection {
 };
 
 const FinalSummarySection kFinalSummarySections[] = {
-    {"Purchase (", "PURCHASE", GstDocs::Purchases},
+    // A bill's purchases net of the goods it sent back, as the returns count them.
+    {"Purchase (", "PURCHASE", GstDocs::PurchasesNet},
     {"Purchase Return (", "PURCHASE", GstDocs::DebitNotes},
     // A bill's sales net of the goods it took back, as the returns count them.
     {"Sale  (", "SALE", GstDocs::SalesNet},

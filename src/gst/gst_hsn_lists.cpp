@@ -99,7 +99,8 @@ ReportGrid LoadHsnSaleList(const ReportCriteria& criteria, ReportRead& read) {
 }
 
 ReportGrid LoadHsnPurchaseList(const ReportCriteria& criteria, ReportRead& read) {
-    return loadHsnList(GstDocs::Purchases, criteria, read);
+    // A bill's row is net of the goods it sent back.
+    return loadHsnList(GstDocs::PurchasesNet, criteria, read);
 }
 
 }  // namespace gst

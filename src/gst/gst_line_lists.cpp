@@ -36,7 +36,8 @@ QList<LineListColumn> lineListItemColumns(bool withUnit) {
     QList<LineListColumn> c = {
         {"Goods/Services", 3200, LineListCell::Text, QStringLiteral("l.Iname"), true},
         {"HSN/SAC", 1500, LineListCell::Text, QStringLiteral("i.HSNCODE"), true},
-        {"QTY", 1500, LineListCell::Plain, QStringLiteral("l.Qnty")},
+        // Signed as the line counts (Null stays Null).
+        {"QTY", 1500, LineListCell::Plain, GstLineSignSql() + QStringLiteral(" * l.Qnty")},
     };
     if (withUnit) c << LineListColumn{"UNIT", 1500, LineListCell::Text, QStringLiteral("l.UNIT")};
     c << LineListColumn{"Taxable Value", 1500, LineListCell::Money, GstTaxableSql()}
@@ -174,14 +175,14 @@ ReportGrid LoadGstr1AddressList(const ReportCriteria& criteria, ReportRead& read
 
 ReportGrid LoadGstr2List(const ReportCriteria& criteria, ReportRead& read) {
     return loadLineList(gstr2Columns(false),
-                        GstLinesFrom(GstDocs::Purchases, criteria.from, criteria.upto,
+                        GstLinesFrom(GstDocs::PurchasesNet, criteria.from, criteria.upto,
                                      GstPeriodOn::SupplierBillDate),
                         read);
 }
 
 ReportGrid LoadGstr2AddressList(const ReportCriteria& criteria, ReportRead& read) {
     return loadLineList(gstr2Columns(true),
-                        GstLinesFrom(GstDocs::Purchases, criteria.from, criteria.upto,
+                        GstLinesFrom(GstDocs::PurchasesNet, criteria.from, criteria.upto,
                                      GstPeriodOn::SupplierBillDate),
                         read);
 }

@@ -1,5 +1,6 @@
 #include "gst/gst_lines.h"
 
+#include "common/document_number.h"
 #include "posting/tax_recompute.h"
 
 namespace gst {
@@ -17,7 +18,8 @@ GstDocShape gstDocShape(GstDocs docs) {
         case GstDocs::SalesNet: return {LineKind::Sale, "Sale"};
         // Only returns of their own: goods taken back on a bill net in the bill.
         case GstDocs::CreditNotes: return {LineKind::SaleReturn, "SalR"};
-        case GstDocs::Purchases: return {LineKind::Purchase, "Pur"};
+        case GstDocs::Purchases:
+        case GstDocs::PurchasesNet: return {LineKind::Purchase, "Pur"};
         case GstDocs::DebitNotes: return {LineKind::PurchaseReturn, "Purr"};
     }
     return {LineKind::Sale, "Sale"};
@@ -28,14 +30,31 @@ QString signedFigure(const char* column) {
     return QStringLiteral("(%1 * COALESCE(l.%2, 0))").arg(GstLineSignSql(), QLatin1String(column));
 }
 
+// The kind of line that counts against the documents: goods taken back on a
+// sale bill, sent back on a purchase bill; none elsewhere.
+QString againstRecType(GstDocs docs) {
+    switch (docs) {
+        case GstDocs::SalesNet: return QStringLiteral("L");
+        case GstDocs::PurchasesNet: return QStringLiteral("R");
+        default: return QString();
+    }
+}
+
 // The counted lines of the documents, the header joined as h.
 SqlPart gstCountedLines(GstDocs docs, const GstDocShape& shape) {
-    if (docs != GstDocs::SalesNet)
-        return CountedLinesSql(shape.kind, QStringLiteral("l"), QStringLiteral("h"));
-    // The saved bill's sale lines and the goods it took back, both stamped
-    // "B" as the bill's own (kSavedSaleLines, kSavedBillReturnLines).
-    return {QStringLiteral("(l.Rec_Type = ? OR l.Rec_Type = ?) AND l.COUNTERNO = ?"),
-            {QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("B")}};
+    switch (docs) {
+        case GstDocs::SalesNet:
+            // The saved bill's sale lines and the goods it took back, both
+            // stamped "B" as the bill's own (kSavedSaleLines, kSavedBillReturnLines).
+            return {QStringLiteral("(l.Rec_Type = ? OR l.Rec_Type = ?) AND l.COUNTERNO = ?"),
+                    {QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("B")}};
+        case GstDocs::PurchasesNet:
+            // The saved bill's purchase lines and the goods it sent back, no
+            // workstation's working lines (kSavedPurchaseReturnLines).
+            return {QStringLiteral("(l.Rec_Type = ? OR l.Rec_Type = ?) AND ") + SavedLineSql("l"),
+                    {QStringLiteral("P"), QStringLiteral("R")}};
+        default: return CountedLinesSql(shape.kind, QStringLiteral("l"), QStringLiteral("h"));
+    }
 }
 
 }  // namespace
@@ -44,7 +63,8 @@ SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto, GstPeri
     const GstDocShape shape = gstDocShape(docs);
     const SqlPart counted = gstCountedLines(docs, shape);
     // The supplier's bill date is a purchase header's only.
-    const QString dateColumn = on == GstPeriodOn::SupplierBillDate && docs == GstDocs::Purchases
+    const bool purchaseBills = docs == GstDocs::Purchases || docs == GstDocs::PurchasesNet;
+    const QString dateColumn = on == GstPeriodOn::SupplierBillDate && purchaseBills
                                    ? QStringLiteral("h.PDate")
                                    : QStringLiteral("l.Vdate");
     const SqlPart period = PeriodSql(dateColumn, from, upto);
@@ -71,12 +91,15 @@ QString GstTaxRowJoinSql(const QString& codeColumn) {
 
 QString GstLineSignJoinSql(GstDocs docs) {
     // The one kind of line that counts against its documents ('' for none).
-    return QStringLiteral("CROSS JOIN (SELECT '%1' AS against) gs ")
-        .arg(docs == GstDocs::SalesNet ? QStringLiteral("L") : QString());
+    return QStringLiteral("CROSS JOIN (SELECT '%1' AS against) gs ").arg(againstRecType(docs));
 }
 
 QString GstLineSignSql() {
     return QStringLiteral("(CASE WHEN l.Rec_Type = gs.against THEN -1 ELSE 1 END)");
+}
+
+QString GstLineOwnHeaderSql() {
+    return QStringLiteral("(CASE WHEN l.Rec_Type = gs.against THEN 0 ELSE 1 END)");
 }
 
 QString GstQtySql() { return signedFigure("Qnty"); }

@@ -18,12 +18,14 @@ namespace gst {
 
 // Which saved documents' lines: sale bills, credit notes (sale returns of
 // their own), purchase bills, debit notes (purchase returns of their own).
-// Sales holds a bill's sale lines alone (for lists that show the goods taken
-// back apart, as the bill register's Dr/CR column). SalesNet: sale bills with
-// the goods each took back (its return lines, Rec_Type "L"), which the
-// figures below count against it, as the bill's amount and its posting do:
+// Sales (Purchases) holds a bill's sale (purchase) lines alone, for lists
+// that show the goods taken back (sent back) apart, as the bill register's
+// Dr/CR column. SalesNet: sale bills with the goods each took back (its
+// return lines, Rec_Type "L"); PurchasesNet: purchase bills with the goods
+// each sent back (its return lines, Rec_Type "R"). The figures below count
+// those lines against their bill, as the bill's amount and its posting do:
 // what the returns declare.
-enum class GstDocs { Sales, CreditNotes, Purchases, DebitNotes, SalesNet };
+enum class GstDocs { Sales, CreditNotes, Purchases, DebitNotes, SalesNet, PurchasesNet };
 
 // The date a period selects on: the line's own, or the supplier's bill date
 // of a purchase (Pur.PDate).
@@ -43,8 +45,11 @@ QString GstTaxRowJoinSql(const QString& codeColumn);
 // the documents' lines joins it too).
 QString GstLineSignJoinSql(GstDocs docs);
 // -1 for a line that counts against its document (goods taken back on a
-// sale bill, in SalesNet), else 1.
+// sale bill in SalesNet, sent back on a purchase bill in PurchasesNet), else 1.
 QString GstLineSignSql();
+// 1 for a line that has a header of its own, 0 for goods taken back or
+// sent back on a bill (they belong to the bill); needs the same join.
+QString GstLineOwnHeaderSql();
 
 // Figures of a line as its document's sums count them (signed as above), a
 // Null counting 0.

@@ -85,9 +85,9 @@ ReportGrid monthLines(GstDocs docs, const GstMonthDays& days, const QString& cod
     // A total row's drill-down (month 0, no code) lists nothing.
     if (days.from.isValid() && days.from <= days.upto && !key.isEmpty()) {
         const SqlPart lines = GstLinesFrom(docs, days.from, days.upto);
-        // Goods taken back on a bill have no header of their own: they open the bill.
-        rows = read.rows(monthLineColumnsSql() +
-                             QStringLiteral("CASE WHEN l.Rec_Type = 'L' THEN 0 ELSE 1 END ") +
+        // Goods taken or sent back on a bill have no header of their own:
+        // they open the bill.
+        rows = read.rows(monthLineColumnsSql() + GstLineOwnHeaderSql() + QLatin1Char(' ') +
                              lines.sql +
                              QStringLiteral(" AND l.Tax = ?") + monthLinesOrderSql(),
                          lines.params + QVariantList{key});
@@ -144,7 +144,8 @@ ReportGrid LoadDateWiseItemSaleVAT(const GstMonthDays& month, const QString& cod
 
 ReportGrid LoadDateWiseItemPurVAT(const GstMonthDays& month, const QString& code,
                                   ReportRead& read) {
-    return monthLines(GstDocs::Purchases, month, code, read);
+    // The lines behind the monthly purchase figures, net of returns on bills.
+    return monthLines(GstDocs::PurchasesNet, month, code, read);
 }
 
 ReportGrid LoadDateWiseDateSale(const QString& code, const QDate& from, const QDate& upto,

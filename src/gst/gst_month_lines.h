@@ -1,7 +1,8 @@
 #pragma once
 // The GST lines behind one tax head: those of a month of the financial year
-// (sale bills with the goods they took back, counted negative; or purchase
-// bills), or those of a date range of every GST kind (sale
+// (sale bills with the goods they took back, or purchase bills with the
+// goods they sent back, those counted negative), or those of a date range of
+// every GST kind (sale
 // bills, sale returns, purchase bills, purchase returns). Figures are the
 // lines' stored ones as the GST line rule reads them; a Null figure leaves
 // its cell empty and adds nothing.

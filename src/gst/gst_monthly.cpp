@@ -52,8 +52,9 @@ void gstMonthlyTotalRow(ReportGrid& g, const GstMonthlyTotals& totals, const QSt
 }
 
 GstDocs gstMonthlyDocs(RegisterKind kind) {
-    // A bill's sales net of the goods it took back, as the returns count them.
-    return kind == RegisterKind::Sale ? GstDocs::SalesNet : GstDocs::Purchases;
+    // A bill's sales (purchases) net of the goods it took (sent) back, as the
+    // returns count them.
+    return kind == RegisterKind::Sale ? GstDocs::SalesNet : GstDocs::PurchasesNet;
 }
 
 ReportGrid gstMonthHeads(RegisterKind kind, int month, const QDate& yearStart, ReportRead& read) {

@@ -74,12 +74,13 @@ Gstr3bSide gstr3bOutward(ReportRead& read, const QDate& from, const QDate& upto)
 }
 
 // Purchase lines by the supplier's bill date, split by the bill's IGST, net
-// of debit notes by their date and their document's IGST.
+// of the goods sent back on the bills and of debit notes by their date and
+// their document's IGST.
 Gstr3bSide gstr3bInward(ReportRead& read, const QDate& from, const QDate& upto) {
     const QString headerIgst = QStringLiteral("h.IGSTAMT");
-    return gstr3bSide(read,
-                      GstLinesFrom(GstDocs::Purchases, from, upto, GstPeriodOn::SupplierBillDate),
-                      headerIgst, GstLinesFrom(GstDocs::DebitNotes, from, upto), headerIgst);
+    return gstr3bSide(
+        read, GstLinesFrom(GstDocs::PurchasesNet, from, upto, GstPeriodOn::SupplierBillDate),
+        headerIgst, GstLinesFrom(GstDocs::DebitNotes, from, upto), headerIgst);
 }
 
 // Amounts as shown: two decimals, the number kept.
