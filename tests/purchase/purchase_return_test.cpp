@@ -76,6 +76,16 @@ TEST_F(PurchaseReturn, AnInclusiveReturnLineIsTaxedAndSetOffAgainstTheBill) {
     EXPECT_EQ(ledgerImbalance(QStringLiteral("P00002")), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00002' AND ComputerName IS NULL"),
               2);
+    // The save holds the return line's GST to the paisa, and the posting
+    // gives its taxable value back to purchases and its GST to the tax account.
+    EXPECT_DOUBLE_EQ(num("SELECT TaxValue FROM Sld WHERE Rec_Type = 'R'"), 100);
+    EXPECT_DOUBLE_EQ(num("SELECT SGSTAMT FROM Sld WHERE Rec_Type = 'R'"), 9);
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(CrAmt) FROM LedTbl WHERE Billno = 'P00002' AND Sts = 'P' "
+                         "AND Acno = 'PTAX'"),
+                     18);
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(CrAmt) FROM LedTbl WHERE Billno = 'P00002' AND Sts = 'P' "
+                         "AND Acno = 'PUR'"),
+                     100);
 }
 
 TEST_F(PurchaseReturn, AReturnInsideABillWhoseNumberAnotherSavedComesBackWithIt) {
