@@ -69,7 +69,8 @@ TEST_F(GstPurchaseBillReturns, Gstr3bInwardSuppliesAndItcAreNetOfTheGoodsSentBac
     // The two bills of ten: each 1000 bought less 200 sent back, and the tax
     // of what was kept.
     const ReportGrid early = gstr3b(april(1), april(10));
-    EXPECT_EQ(gridRow(early, 16, 1, 7), "(a) Local Purchases | 800.00 | 0.00 | 20.00 | 20.00 | 0 | 40");
+    EXPECT_EQ(gridRow(early, 16, 1, 7),
+              "(a) Local Purchases | 800.00 | 0.00 | 20.00 | 20.00 | 0 | 40");
     EXPECT_EQ(gridRow(early, 18, 1, 7),
               "(c) Inter State Purchases | 800.00 | 40.00 | 0.00 | 0.00 | 0 | 40");
     EXPECT_EQ(gridRow(early, 22, 1, 7),
@@ -78,7 +79,8 @@ TEST_F(GstPurchaseBillReturns, Gstr3bInwardSuppliesAndItcAreNetOfTheGoodsSentBac
     // The month: the bill that sent back more than it bought takes 200 and
     // its tax off the local purchases.
     const ReportGrid month = gstr3b(aprilFrom(), aprilUpto());
-    EXPECT_EQ(gridRow(month, 16, 1, 7), "(a) Local Purchases | 600.00 | 0.00 | 15.00 | 15.00 | 0 | 30");
+    EXPECT_EQ(gridRow(month, 16, 1, 7),
+              "(a) Local Purchases | 600.00 | 0.00 | 15.00 | 15.00 | 0 | 30");
     EXPECT_EQ(gridRow(month, 22, 1, 7),
               "Total Input Tax Credit | 1400.00 | 40.00 | 15.00 | 15.00 | 0 | 70");
 }
