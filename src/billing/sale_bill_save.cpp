@@ -272,8 +272,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
                  QVariantList{billNo} + lineParams);
         MarkSaleBillReturnLinesSaved(db_, series, billNo);
-        // The bill's GST is its lines', to the paisa.
-        const DocumentGst gst = SettleDocumentGst(db_, kSavedSaleLines, bill);
+        // The bill's GST is its lines', to the paisa, and so is what it
+        // charged for its goods.
+        const DocumentGst gst = SettleDocumentGst(db_, kSavedSaleLines, bill, h.discRate);
 
         // The header.
         const QVariantList common{vdate,

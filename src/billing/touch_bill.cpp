@@ -681,8 +681,10 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                          "UPDATE Sld SET COUNTERNO = 'B', Vdate = ?, Acno = ?, Acname = ? WHERE ") +
                          own,
                      QVariantList{SqlDateParam(date), ac, an} + key);
-            // The bill's GST is its lines', to the paisa.
-            const DocumentGst gst = SettleDocumentGst(db_, kSavedSaleLines, {savedNo, sr});
+            // The bill's GST is its lines', to the paisa, and so is what it
+            // charged for its goods.
+            const DocumentGst gst =
+                SettleDocumentGst(db_, kSavedSaleLines, {savedNo, sr}, discRate);
             const double bamt = t.billAmt;
             db_.exec(
                 QStringLiteral(

@@ -7,10 +7,11 @@ double DocumentGst::tax() const { return igst + cgst + sgst; }
 
 namespace {
 
-// TaxValue, IGSTAMT, CGSTAMT, SGSTAMT and TaxAmt of each row, after its id.
+// TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, Total and Disc of each row,
+// after its id.
 QList<QVariantList> gstRowsOf(const Db& db, const QString& where, const QVariantList& params) {
-    return db.rows(QStringLiteral("SELECT id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt FROM "
-                                  "Sld WHERE ") +
+    return db.rows(QStringLiteral("SELECT id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, Total, "
+                                  "Disc FROM Sld WHERE ") +
                        where + QStringLiteral(" ORDER BY id"),
                    params);
 }
@@ -26,7 +27,8 @@ struct GstPaise {
 
 }  // namespace
 
-DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params) {
+DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params,
+                              double billDiscRate) {
     GstPaise sum;
     const QList<QVariantList> rows = gstRowsOf(db, where, params);
     for (const QVariantList& r : rows) {
@@ -35,7 +37,12 @@ DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariant
         bool changed = false;
         for (int c = 0; c < 4; ++c) {
             const QVariant& stored = r[c + 1];
-            p[c] = Paise(NullVal(stored));
+            double figure = NullVal(stored);
+            // The document discount's share of the line's own discount,
+            // which the header took and the taxable value did not.
+            if (c == 0 && figure != 0)
+                figure -= NullVal(r[6]) * NullVal(r[7]) * 0.01 * billDiscRate * 0.01;
+            p[c] = Paise(figure);
             const double rounded = double(p[c]) / 100;
             values << (stored.isNull() ? QVariant() : QVariant(rounded));
             changed = changed || (!stored.isNull() && NullVal(stored) != rounded);

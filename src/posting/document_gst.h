@@ -27,7 +27,16 @@ struct DocumentGst {
 // paisa, halves away from zero, writing only the rows that change, and gives
 // their sums. A Null figure stays Null and counts 0. Inside the caller's unit
 // of work.
-DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params);
+//
+// billDiscRate is the document's own discount per cent (DiscRate). Its
+// header takes that per cent of the lines' gross totals, while each line's
+// taxable value took it after the line's own discount; so, before rounding,
+// a line's taxable value also gives up that per cent of its own discount
+// (Total x Disc %), and the lines add up to what the document charged. Its
+// GST stays as worked out and charged. A line of no taxable value (taxed on
+// MRP, or of no tax on some screens) carries none of it.
+DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params,
+                              double billDiscRate = 0);
 
 // The sums of those rows' figures as stored, each to the paisa.
 DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList& params);

@@ -12,6 +12,7 @@
 #include "common/text_format.h"
 #include "gst/gstr1_layout.h"
 #include "gst/gstr1_workbook.h"
+#include "gst/gstr3b.h"
 #include "reports/report_reader.h"
 
 namespace {
@@ -108,6 +109,14 @@ struct BillBooks : BillSaveFixture {
             {bill, QLatin1String(acno)})));
     }
 
+    // What the bill charged for its goods: its amount less its tax and
+    // round-off, in paise.
+    qint64 chargedForGoods(const QString& bill) {
+        return paise("SELECT Bamt - TAXAMT - CAST(Roundoff AS DOUBLE PRECISION) FROM Sale WHERE "
+                     "Billno = ?",
+                     bill);
+    }
+
     void expectOnePaisaRule(const BillCase& c, const QString& bill) {
         SCOPED_TRACE(c.what);
         const qint64 igst = paise("SELECT IGSTAMT FROM Sale WHERE Billno = ?", bill);
@@ -130,6 +139,11 @@ struct BillBooks : BillSaveFixture {
         EXPECT_EQ(posted("CGSTS", bill), cgst);
         EXPECT_EQ(posted("SGSTS", bill), sgst);
         EXPECT_EQ(posted("SALE", bill), paise("SELECT SUM(TaxValue)" + lines, bill));
+        // Sales are what the bill charged for its goods, discounts and all,
+        // but for a paisa or so a line of rounding.
+        EXPECT_LE(std::llabs(posted("SALE", bill) - chargedForGoods(bill)),
+                  qint64(c.lines.size()) + 1)
+            << posted("SALE", bill) << " " << chargedForGoods(bill);
         // Whatever the rounding left is the round-off's, and the bill balances.
         EXPECT_LE(std::llabs(posted("ROFS", bill)), 99);
         EXPECT_EQ(paise("SELECT SUM(DrAmt) - SUM(CrAmt) FROM LedTbl WHERE Billno = ? AND Sts = 'S'",
@@ -151,6 +165,10 @@ TEST_F(BillBooks, TheBooksAndTheReturnAgreeToThePaisa) {
         {"a bill discount", {{"B1", 3, 33.33, 0}, {"C1", 1, 77.77, 0}}, 12.5},
         {"another state", {{"C1", 3, 99.99, 10}, {"A1", 1, 610, 10}}, 0, true},
         {"rounded to the rupee", {{"A1", 1, 610, 10}, {"C1", 1, 12.34, 0}}, 0, false, true},
+        {"a line discount and a bill discount",
+         {{"A1", 3, 99.95, 10}, {"B1", 7, 13.35, 0}, {"C1", 1, 1234.56, 7}}, 5},
+        {"both discounts, another state, rounded",
+         {{"C1", 2, 499.5, 12.5}, {"D1", 1, 1180, 10}}, 7.5, true, true},
     };
     int n = 0;
     for (const BillCase& c : cases) {
@@ -186,4 +204,66 @@ TEST_F(BillBooks, TheBooksAndTheReturnAgreeToThePaisa) {
     EXPECT_EQ(credit("CGSTS"), Paise(gstr1Sales(book, "Central Tax Amount")));
     EXPECT_EQ(credit("SGSTS"), Paise(gstr1Sales(book, "State/UT Tax Amount")));
     EXPECT_GT(credit("SALE"), 0);
+}
+
+// A line at 10 % discount and one without, under a bill discount of 5 %: the
+// bill takes 5 % of the gross 1500.00 (175.00 of discount in all), so it
+// charges 1325.00 for its goods, 850.00 of them the discounted line's. Its
+// GST is what it worked out and charged: 5 % of 855.00 and 12 % of 475.00.
+// The ledger, the trial balance, GSTR-1 (b2cs and hsn) and GSTR-3B all give
+// those figures.
+TEST_F(BillBooks, BothDiscountsGiveWhatTheBillCharged) {
+    const BillCase c{"both discounts", {{"A1", 1, 1000, 10}, {"B1", 1, 500, 0}}, 5};
+    const QString bill = save(c, 1);
+    ASSERT_FALSE(bill.isEmpty());
+    expectOnePaisaRule(c, bill);
+
+    EXPECT_EQ(paise("SELECT Samt FROM Sale WHERE Billno = ?", bill), 150000);
+    EXPECT_EQ(paise("SELECT Discount FROM Sale WHERE Billno = ?", bill), 17500);
+    EXPECT_EQ(paise("SELECT Bamt FROM Sale WHERE Billno = ?", bill), 142475);
+    // 21.375 + 28.50 for each half.
+    EXPECT_EQ(paise("SELECT CGSTAMT FROM Sale WHERE Billno = ?", bill), 4988);
+    EXPECT_EQ(paise("SELECT SGSTAMT FROM Sale WHERE Billno = ?", bill), 4988);
+    EXPECT_EQ(paise("SELECT TaxValue FROM Sld WHERE Billno = ? AND ICode = 'A1'", bill), 85000);
+    EXPECT_EQ(paise("SELECT TaxValue FROM Sld WHERE Billno = ? AND ICode = 'B1'", bill), 47500);
+
+    // The ledger: sales 1325.00, the GST as charged, a paisa of round-off.
+    EXPECT_EQ(posted("SALE", bill), 132500);
+    EXPECT_EQ(posted("CGSTS", bill), 4988);
+    EXPECT_EQ(posted("SGSTS", bill), 4988);
+    EXPECT_EQ(posted("ROFS", bill), -1);
+
+    const QDate day(2026, 12, 13);
+    QList<acc::AccountFigure> accounts;
+    ReportGrid summary;
+    RunReportNow(
+        [&](const ReportCriteria&, ReportRead& read) {
+            accounts = acc::AccountFiguresAsOn(read, day);
+            summary = gst::FillGstr3bSummary(read, day, day);
+            return ReportGrid();
+        },
+        {}, db);
+    auto credit = [&](const char* acno) {
+        for (const acc::AccountFigure& a : accounts)
+            if (a.acno == QLatin1String(acno)) return Paise(-a.balance());
+        return qint64(0);
+    };
+    EXPECT_EQ(credit("SALE"), 132500);
+    EXPECT_EQ(credit("CGSTS"), 4988);
+    EXPECT_EQ(credit("SGSTS"), 4988);
+
+    const gst::Gstr1Workbook book =
+        gst::BuildGstr1Workbook(db, day, day, QStringLiteral("27-Maharashtra"));
+    EXPECT_EQ(Paise(sheetColumn(book, "b2cs", "Taxable Value")), 132500);
+    EXPECT_EQ(Paise(sheetColumn(book, "b2cs", "Central Tax Amount")), 4988);
+    EXPECT_EQ(Paise(sheetColumn(book, "b2cs", "State/UT Tax Amount")), 4988);
+    EXPECT_EQ(Paise(sheetColumn(book, "hsn", "Taxable Value")), 132500);
+    EXPECT_EQ(Paise(sheetColumn(book, "hsn", "Central Tax Amount")), 4988);
+    EXPECT_EQ(Paise(sheetColumn(book, "hsn", "State/UT Tax Amount")), 4988);
+
+    // GSTR-3B's outward supplies: taxable value, IGST, CGST, SGST.
+    const int row = gst::kGstr3bOutTotalRow;
+    EXPECT_EQ(summary.text(row, 2), "1325.00");
+    EXPECT_EQ(summary.text(row, 4), "49.88");
+    EXPECT_EQ(summary.text(row, 5), "49.88");
 }

@@ -292,7 +292,9 @@ TEST_F(SaleReturnRules, ASavedReturnRewritesEveryLineWhenReopened) {
     o = SaveSaleReturn(*r, {}, ctx());
     ASSERT_TRUE(o.done) << o.refusal.toStdString();
     EXPECT_EQ(o.action, "Modify");
-    EXPECT_DOUBLE_EQ(value("SELECT TaxValue FROM Sld").toDouble(), 855);
+    // 1000 less its 50 and 10 % of the gross 1000, as the return takes it;
+    // the tax stays on 855 (1003.90 rounded).
+    EXPECT_DOUBLE_EQ(value("SELECT TaxValue FROM Sld").toDouble(), 850);
     EXPECT_DOUBLE_EQ(value("SELECT Bamt FROM SalR").toDouble(), 1004);
 }
 
@@ -800,4 +802,47 @@ TEST_F(SaleReturnRules, AReturnsGstIsItsLinesToThePaisaInTheBooksAndTheReturn) {
             titles[c].text == "State/UT Tax Amount")
             shown << money(row[c].number);
     EXPECT_EQ(shown, QStringList({"54.50", "4.91", "4.91"}));
+}
+
+// A line at 10 % discount and one without, under a return discount of 5 %:
+// the return takes 5 % of the gross 1500.00, so it gives back 1325.00 for the
+// goods, 850.00 of them the discounted line's; its GST stays as worked out
+// (18 % of 855.00 and of 475.00). The books and the credit note agree.
+TEST_F(SaleReturnRules, BothDiscountsGiveBackWhatTheReturnCharged) {
+    db.exec("INSERT INTO Head (Acno, ACName, CType, VATNo, Registationtype) VALUES ('C3', "
+            "'SHAH AND SONS', '', '27AAAPS1234A1Z5', 'Regular')");
+    auto e = entry();
+    e->header.acNo = "C3";
+    e->header.acName = "SHAH AND SONS";
+    ASSERT_TRUE(addLine(*e, "A001", "1", "1000", "B1", QString(), "10").written);
+    ASSERT_TRUE(addLine(*e, "A002", "1", "500", "C1").written);
+    e->header.discRate = 5;
+    SaleReturnSaveInput in;
+    in.payType = "Credit";
+    const SaleReturnOutcome o = SaveSaleReturn(*e, in, ctx());
+    ASSERT_TRUE(o.done) << o.refusal.toStdString();
+    EXPECT_EQ(money(NullVal(value("SELECT Discount FROM SalR WHERE Billno = ?", {o.number}))),
+              "175.00");
+    EXPECT_EQ(money(NullVal(value("SELECT SUM(TaxValue) FROM Sld WHERE Billno = ? AND "
+                                  "Rec_Type = 'L'",
+                                  {o.number}))),
+              "1325.00");
+    const QStringList rows = ledger(db, o.number);
+    for (const char* want : {"SGSTS D 119.70", "CGSTS D 119.70", "SALE D 1325.00"})
+        EXPECT_TRUE(rows.contains(QLatin1String(want))) << want << "\n"
+                                                        << rows.join('\n').toStdString();
+    const QDate day(2026, 12, 13);
+    const gst::Gstr1Workbook book =
+        gst::BuildGstr1Workbook(db, day, day, QStringLiteral("27-Maharashtra"));
+    const TypedSheet* cdnr = book.sheet("cdnr");
+    ASSERT_TRUE(cdnr);
+    ASSERT_EQ(cdnr->rows.size(), gst::kGstr1TitleRow + 1);
+    const QList<SheetCell>& titles = cdnr->rows[gst::kGstr1TitleRow - 1];
+    const QList<SheetCell>& row = cdnr->rows[gst::kGstr1TitleRow];
+    QStringList shown;
+    for (qsizetype c = 0; c < titles.size() && c < row.size(); ++c)
+        if (titles[c].text == "Taxable Value" || titles[c].text == "Central Tax Amount" ||
+            titles[c].text == "State/UT Tax Amount")
+            shown << money(row[c].number);
+    EXPECT_EQ(shown, QStringList({"1325.00", "119.70", "119.70"}));
 }
