@@ -200,11 +200,9 @@ void addSettlement(DocumentRows& rows, const QString& book, const QString& party
                    const QString& partyName, const QString& side, double amount,
                    const QString& acno, const QString& acName, const QString& vtype,
                    const QString& narration) {
-    // The cash account as the party is settled already: a pair of its own
-    // would show the amount twice in the cash book.
-    if (book == QLatin1String("CASH") &&
-        party.trimmed().compare(acno.trimmed(), Qt::CaseInsensitive) == 0)
-        return;
+    // The cash or bank account as the party is settled by its own row: a
+    // pair with itself would show the amount twice in its book.
+    if (party.trimmed().compare(acno.trimmed(), Qt::CaseInsensitive) == 0) return;
     rows.add(book, party, partyName, side, amount, acno, acName, vtype, narration);
     rows.add(book, acno, acName, side == D ? C : D, amount, party, partyName, vtype, narration);
 }

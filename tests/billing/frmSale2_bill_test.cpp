@@ -13,7 +13,9 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <functional>
+#include <string>
 
+#include "accounts/day_book.h"
 #include "billing/frmSale2.h"
 #include "common/working_lines.h"
 #include "sales/sale_document_kinds.h"
@@ -21,11 +23,13 @@
 #include "common/clock.h"
 #include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
+#include "common/text_format.h"
 #include "printing/pdf_export_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/printer.h"
 #include "printing/report_stream.h"
+#include "reports/report_reader.h"
 #include "schema/staging_file.h"
 #include "scoped_changes.h"
 
@@ -424,27 +428,29 @@ TEST_F(BillScreen, ACardSaleIsStoredAndPostedAsCardWhicheverWayItIsTaken) {
         const char* way;
         std::function<void(frmSale2&)> take;
         const char* party;
+        const char* contra;  // the other account of the bank book's row
     } ways[] = {
-        {"the Credit Card option", [](frmSale2& f) { f.OpCreditCard->click(); }, "BANK"},
+        {"the Credit Card option", [](frmSale2& f) { f.OpCreditCard->click(); }, "BANK", "SALE"},
         {"the card account typed as the party",
          [](frmSale2& f) {
              fill(f.txtAcNo, "BANK");
              press(Qt::Key_Tab);
          },
-         "BANK"},
+         "BANK", "SALE"},
         {"a bank account typed as the party",
          [](frmSale2& f) {
              fill(f.txtAcNo, "HDFC");
              press(Qt::Key_Tab);
          },
-         "HDFC"},
+         "HDFC", "HDFC"},
         {"the card box",
          [](frmSale2& f) {
              fill(f.txtCardAmt, f.txtBamt->text());
              press(Qt::Key_Tab);
          },
-         "CSALE"},
+         "CSALE", "CSALE"},
     };
+    DirectReportRead read(db);
     frmSale2 f;
     SHOW_OR_SKIP(f);
     settle();
@@ -477,10 +483,17 @@ TEST_F(BillScreen, ACardSaleIsStoredAndPostedAsCardWhicheverWayItIsTaken) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = ? AND Vtype = 'Received'",
                         {bill}),
                   0);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = ? AND Vtype = 'Deposit' AND "
-                        "Acno = 'BANK' AND DrAmt = 420",
-                        {bill}),
-                  1);
+        // The bank book shows the bill once, as a receipt of 420, whichever
+        // account the bill names.
+        const acc::DayBookDays book =
+            acc::DayBook(read, QStringLiteral("BANK"), QDate(2026, 12, 13), QDate(2026, 12, 13));
+        QStringList entries;
+        for (const acc::DayBookDay& d : book.days)
+            for (const acc::DayBookEntry& e : d.entries)
+                if (e.narration.endsWith(bill))
+                    entries << e.sacNo.trimmed() + ' ' + Money(e.dr) + ' ' + Money(e.cr);
+        EXPECT_EQ(entries.join(QStringLiteral("; ")).toStdString(),
+                  std::string(w.contra) + " 420.00 0.00");
         // The next bill is a cash sale again.
         EXPECT_TRUE(f.OpCash->isChecked());
         EXPECT_EQ(f.txtAcNo->text(), "CSALE");

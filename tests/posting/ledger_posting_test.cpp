@@ -248,28 +248,33 @@ TEST_F(LedgerPosting, SaleRoundOffAndReceiptRowsFollowTheStoredBill) {
               "Direct Incomes");
 }
 
-// A bill to the cash account itself is received by its own row: no pair of
-// cash with cash, which the cash day book would count twice. A card sale to
-// the bank keeps its deposit pair.
-TEST_F(LedgerPosting, ASaleToTheCashAccountPostsNoPairWithItself) {
+// A bill to the cash or bank account itself is received by its own row: no
+// pair of that account with itself, which its day book would count twice.
+// What is paid another way still settles with that way's account.
+TEST_F(LedgerPosting, ASaleToTheCashOrBankAccountPostsNoPairWithItself) {
     const struct {
         const char* party;
-        const char* column;
+        double cash, card;
         QStringList expected;
     } cases[] = {
-        {"CASH", "CASHAMT", L({"CASH D 1000.00", "SALE C 1000.00"})},
-        {"BANK", "CARDAMT",
-         L({"BANK D 1000.00", "SALE C 1000.00", "BANK C 1000.00", "BANK D 1000.00"})},
-        {"CSALE", "CASHAMT",
+        {"CASH", 1000, 0, L({"CASH D 1000.00", "SALE C 1000.00"})},
+        {"BANK", 0, 1000, L({"BANK D 1000.00", "SALE C 1000.00"})},
+        {"bank ", 0, 1000, L({"bank D 1000.00", "SALE C 1000.00"})},
+        {"BANK", 400, 600,
+         L({"BANK D 1000.00", "SALE C 1000.00", "BANK C 400.00", "CASH D 400.00"})},
+        {"CSALE", 1000, 0,
          L({"CSALE D 1000.00", "SALE C 1000.00", "CSALE C 1000.00", "CASH D 1000.00"})},
+        {"CSALE", 0, 1000,
+         L({"CSALE D 1000.00", "SALE C 1000.00", "CSALE C 1000.00", "BANK D 1000.00"})},
     };
     for (const auto& c : cases) {
         postSale({{"Acno", c.party},
                   {"Acname", c.party},
                   {"Samt", 1000},
                   {"Bamt", 1000},
-                  {QLatin1String(c.column), 1000}});
-        EXPECT_EQ(saleRows(), c.expected) << c.party;
+                  {"CASHAMT", c.cash},
+                  {"CARDAMT", c.card}});
+        EXPECT_EQ(saleRows(), c.expected) << c.party << ' ' << c.cash << ' ' << c.card;
     }
 }
 

@@ -692,6 +692,16 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
                                       "25 0.00 5000.00 -5000.00 2999.00"}));
     }
 
+    // Day book of the bank: the card bill once, received into the bank.
+    {
+        const acc::DayBookDays book = acc::DayBook(read, QStringLiteral("BANK"), from, upto);
+        QStringList days;
+        for (const acc::DayBookDay& d : book.days)
+            days << d.day.toString(QStringLiteral("dd")) + ' ' + QString::number(d.entries.size()) +
+                        ' ' + Fig(d.receipts) + ' ' + Fig(d.payments) + ' ' + Fig(d.closing());
+        EXPECT_EQ(Lines(days), Lines({"06 1 944.00 0.00 944.00"}));
+    }
+
     // The bill's return line (a shirt of 500 at 5 %) comes off sales with its
     // taxable value and off output tax with its 25, in the books and in the
     // returns alike.
