@@ -12,7 +12,8 @@ struct Member {
     const char* kind;    // Sld.Rec_Type of its lines
     bool writeHeader;
     bool lotDisc;  // the purchase save takes the line's lot discount off its taxable value
-    bool savedByCounter;  // its saved lines are stamped counter "B" (else their workstation is cleared)
+    // Its saved lines are stamped counter "B"; else their save clears their workstation.
+    bool savedByCounter;
 };
 const Member kSale{"Sale", "S", true, false, true};
 const Member kSaleReturn{"SalR", "L", true, false, false};

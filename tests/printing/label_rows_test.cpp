@@ -138,7 +138,8 @@ TEST_F(LabelRows, PurchaseBillRows) {
     gCompanyConn.exec(QStringLiteral("UPDATE Sld SET ComputerName = 'POS2' WHERE Qnty = 9"));
 
     clear();
-    BarcodeRowsForBill(QStringLiteral(" P0000007"), QStringLiteral("2"), PurchaseLinesSeenSql(true));
+    BarcodeRowsForBill(QStringLiteral(" P0000007"), QStringLiteral("2"),
+                       PurchaseLinesSeenSql(true));
     const QList<StagingRow> rows = sld();
     ASSERT_EQ(rows.size(), 1 + 4 + 2);
     EXPECT_EQ(column(rows, "SRNO"), (QStringList{"1", "3", "4", "5", "6", "3", "4"}));
