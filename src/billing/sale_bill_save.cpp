@@ -389,11 +389,14 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     out.vendor = h.vendor.trimmed();
     for (const WorkLine& l : [&] {
              if (out.vendor.isEmpty()) return QList<WorkLine>();
-             // The bill's sale lines as saved, for the vendor's message.
+             // The bill's sale lines as saved (counter "B"), for the vendor's
+             // message: lines parked on other counters or typed at another
+             // workstation under the number are not the bill's.
              QList<WorkLine> saved;
              for (const QVariantList& r : db_.rows(
                       QStringLiteral("SELECT ICode, Iname, Qnty FROM Sld WHERE Billno = ? AND SR "
-                                     "= ? AND Rec_Type = 'S' ORDER BY Srno DESC"),
+                                     "= ? AND Rec_Type = 'S' AND COUNTERNO = 'B' "
+                                     "ORDER BY Srno DESC"),
                       {out.savedNo, series})) {
                  WorkLine l;
                  l.icode = NullText(r[0]);

@@ -29,7 +29,9 @@ QList<QStringList> LoadSaledetails(const Db& db, const QString& search, SaleFind
         "SELECT Sld.Billno, Sld.Vdate, Sld.ICode, Sld.IName, Sld.Bhno, Sld.Colour, Sld.SSize, "
         "Sld.LotNo, Sld.Qnty, Sld.Free, Sld.Rate, Sld.Total, Sale.Email, Sale.CustName, "
         "Sale.Mobile, Sale.DiscRate, Sld.Disc FROM Sld LEFT JOIN Sale ON Sale.Billno = Sld.Billno "
-        "WHERE Sld.Rec_Type = 'S' AND ");
+        // Saved lines only (counter "B"): another workstation's unsaved lines
+        // under a bill's number were never sold on it.
+        "WHERE Sld.Rec_Type = 'S' AND Sld.COUNTERNO = 'B' AND ");
     const QString text = search.trimmed();
     QVariantList params;
     switch (by) {
@@ -91,7 +93,8 @@ std::optional<double> EarlierPurchaseDiscount(const Db& db, const QString& mobil
     if (mobile.trimmed().isEmpty() || lotNo.trimmed().isEmpty()) return std::nullopt;
     const QList<QVariantList> r = db.rows(
         QStringLiteral("SELECT Sld.Disc, Sale.DiscRate FROM Sld LEFT JOIN Sale ON Sale.Billno = "
-                       "Sld.Billno WHERE Sale.Mobile = ? AND Sld.Rec_Type = 'S' AND Sld.LotNo = ? "
+                       "Sld.Billno WHERE Sale.Mobile = ? AND Sld.Rec_Type = 'S' AND "
+                       "Sld.COUNTERNO = 'B' AND Sld.LotNo = ? "
                        "ORDER BY Sld.Billno, Sld.id LIMIT 1"),
         {mobile.trimmed(), lotNo.trimmed()});
     if (r.isEmpty()) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "common/working_lines.h"
 #include "db/dialect.h"
 
 namespace {
@@ -11,11 +12,22 @@ struct Member {
     const char* kind;    // Sld.Rec_Type of its lines
     bool writeHeader;
     bool lotDisc;  // the purchase save takes the line's lot discount off its taxable value
+    // Its saved lines are stamped counter "B"; else their save clears their workstation.
+    bool savedByCounter;
 };
-const Member kSale{"Sale", "S", true, false};
-const Member kSaleReturn{"SalR", "L", true, false};
-const Member kPurchase{"Pur", "P", true, true};
-const Member kPurReturn{"Purr", "R", false, false};
+const Member kSale{"Sale", "S", true, false, true};
+const Member kSaleReturn{"SalR", "L", true, false, false};
+const Member kPurchase{"Pur", "P", true, true, false};
+const Member kPurReturn{"Purr", "R", false, false, false};
+
+// The saved documents' lines under the alias: another workstation's unsaved
+// lines under a saved number are not the document's, and take neither its
+// bill discount nor a place in its included tax.
+QString savedLineSql(const Member& m, const QString& alias) {
+    WorkingLineKind k;
+    k.savedByCounter = m.savedByCounter;
+    return SavedDocumentLineSql(k, alias);
+}
 
 // The first Tax row of each code, as a look-up by code finds it.
 const char* const kTaxOfCode =
@@ -47,7 +59,7 @@ QString differsSql(const char* column) {
         .arg(QLatin1String(column));
 }
 
-// Every line of the kind with its document's bill discount (the header of the
+// Every saved line of the kind with its document's bill discount (the header of the
 // line's series; any header of its number when that series has none), its
 // tax row and its party (Head by the line's Acno).
 //
@@ -109,14 +121,15 @@ QString linesSql(const Member& m, Engine e) {
                "ON hs.Billno = s.Billno AND hs.SR = s.SR "
                "JOIN %1 h ON h.id = COALESCE(hs.srid, ha.anyid) %3"
                "LEFT JOIN Head p ON p.Acno = s.Acno "
-               "WHERE s.Rec_Type = ?) b) c) d%4) n "
+               "WHERE s.Rec_Type = ? AND %9) b) c) d%4) n "
                "WHERE Sld.id = n.sid AND (%8)")
         .arg(QLatin1String(m.header), QLatin1String(kLineAmount), QLatin1String(kTaxOfCode),
              dialect::subqueryFence(e), ruleTaxableSql(m), ld,
-             PartyOutsideStateSql(QStringLiteral("p")), differs.join(QStringLiteral(" OR ")));
+             PartyOutsideStateSql(QStringLiteral("p")), differs.join(QStringLiteral(" OR ")),
+             savedLineSql(m, QStringLiteral("s")));
 }
 
-// The tax inside the inclusive lines of the document's number, on the same
+// The tax inside the inclusive saved lines of the document's number, on the same
 // amount as their taxable value (after the bill discount); 0 without lines.
 QString headerSql(const Member& m) {
     return QStringLiteral(
@@ -124,10 +137,11 @@ QString headerSql(const Member& m) {
                "SELECT h.id AS hid, COALESCE(SUM(CASE WHEN TRIM(t.OnInclusive) = '1' THEN "
                "(%2 - %2 * COALESCE(h.DiscRate, 0) * 0.01) * COALESCE(t.Stax, 0) * 0.01 ELSE 0 "
                "END), 0) "
-               "AS t FROM %1 h LEFT JOIN Sld s ON s.Billno = h.Billno AND s.Rec_Type = ? %3"
+               "AS t FROM %1 h LEFT JOIN Sld s ON s.Billno = h.Billno AND s.Rec_Type = ? AND %4 %3"
                "GROUP BY h.id) n "
                "WHERE %1.id = n.hid AND (%1.IDISCAMT IS NULL OR %1.IDISCAMT <> n.t)")
-        .arg(QLatin1String(m.header), QLatin1String(kLineAmount), QLatin1String(kTaxOfCode));
+        .arg(QLatin1String(m.header), QLatin1String(kLineAmount), QLatin1String(kTaxOfCode),
+             savedLineSql(m, QStringLiteral("s")));
 }
 
 void recalc(const Db& db, const Member& m) {

@@ -1,10 +1,12 @@
 #pragma once
-// Rebuilds the net and tax columns of every line of one document kind from
-// the line's amounts, its document's bill discount and its tax code, before
-// the GST reports read them: NetSRate, NetSAmt, TaxValue and TaxAmt of the
-// Sld lines, and the tax contained in inclusive prices (IDISCAMT) of each
+// Rebuilds the net and tax columns of every saved line of one document kind
+// from the line's amounts, its document's bill discount and its tax code,
+// before the GST reports read them: NetSRate, NetSAmt, TaxValue and TaxAmt of
+// the Sld lines, and the tax contained in inclusive prices (IDISCAMT) of each
 // header. One statement over all lines, one over all headers; rows whose
-// values already stand are not written again.
+// values already stand are not written again. A workstation's unsaved lines
+// under a saved number are not that document's: they are left as they are
+// and count in no header.
 //
 // A line whose save stored its GST keeps its taxable value and split, and
 // its TaxAmt becomes their sum: the reports then agree with the bills, the

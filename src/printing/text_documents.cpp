@@ -1,9 +1,9 @@
 // Document lines, the sale return note, the proforma bill and the estimates.
 #include "printing/text_documents.h"
 
-#include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "printing/report_stream.h"
@@ -15,7 +15,8 @@ namespace {
 }  // namespace
 
 QList<TextDocLine> LoadTextDocLines(const Db& companyDb, const QString& billNo,
-                                    const QString& recType, TextLineOrder order, bool ownerSaved) {
+                                    const QString& recType, SavedTextLinesBy savedBy,
+                                    TextLineOrder order) {
     QString orderBy;
     switch (order) {
         case TextLineOrder::Stored:
@@ -29,12 +30,14 @@ QList<TextDocLine> LoadTextDocLines(const Db& companyDb, const QString& billNo,
             orderBy = QStringLiteral("LOWER(COALESCE(Extra1, '')), id");
             break;
     }
+    WorkingLineKind saved;
+    saved.savedByCounter = savedBy == SavedTextLinesBy::Counter;
     QList<TextDocLine> out;
     QSqlQuery q = companyDb.exec(
         QStringLiteral("SELECT Billno, Vdate, Acname, ICode, Iname, Bhno, Colour, SSize, Extra1, "
-                       "Qnty, Rate, Total FROM Sld WHERE Billno = ? AND Rec_Type = ? ") +
-            (ownerSaved ? QStringLiteral("AND ") + SavedLineSql() + u' ' : QString()) +
-            QStringLiteral("ORDER BY ") + orderBy,
+                       "Qnty, Rate, Total FROM Sld WHERE Billno = ? AND Rec_Type = ? AND ") +
+            SavedDocumentLineSql(saved, QStringLiteral("Sld")) + QStringLiteral(" ORDER BY ") +
+            orderBy,
         {billNo.trimmed(), recType});
     while (q.next()) {
         TextDocLine l;
@@ -75,7 +78,7 @@ SaleReturnNote LoadSaleReturnNote(const Db& companyDb, const Db& mainDb, const Q
     d.bamt = NullVal(h.value(7));
     d.totalRec = NullText(h.value(8));
 
-    d.lines = LoadTextDocLines(companyDb, billNo, QStringLiteral("L"), TextLineOrder::Stored, true);
+    d.lines = LoadTextDocLines(companyDb, billNo, QStringLiteral("L"), SavedTextLinesBy::Owner);
     for (const TextDocLine& l : d.lines) {
         QSqlQuery b = companyDb.exec(
             QStringLiteral("SELECT Mrp FROM Batch WHERE ICode = ? AND Bhno = ? LIMIT 1"),
@@ -153,7 +156,7 @@ namespace {
 
 ProformaText loadProformaFrom(const Db& companyDb, const Db& mainDb, const QString& billNo,
                               const QString& table, const QString& recType, const QString& missing,
-                              bool ownerSaved) {
+                              SavedTextLinesBy savedBy) {
     ProformaText d;
     // The table name comes from the two callers below, never from input.
     QSqlQuery h =
@@ -166,7 +169,7 @@ ProformaText loadProformaFrom(const Db& companyDb, const Db& mainDb, const QStri
     d.acname = NullText(h.value(2));
     d.bamt = NullVal(h.value(3));
     d.samt = NullVal(h.value(4));
-    d.lines = LoadTextDocLines(companyDb, billNo, recType, TextLineOrder::Stored, ownerSaved);
+    d.lines = LoadTextDocLines(companyDb, billNo, recType, savedBy);
     d.company = LoadCompanyLines(mainDb, gInstDir, gCompanyName);
     d.billMessage = LoadBillMessage(mainDb, gInstDir);
     return d;
@@ -177,12 +180,14 @@ ProformaText loadProformaFrom(const Db& companyDb, const Db& mainDb, const QStri
 ProformaText LoadProformaText(const Db& companyDb, const Db& mainDb, const QString& billNo) {
     return loadProformaFrom(companyDb, mainDb, billNo, QStringLiteral("PerForma"),
                             QStringLiteral("M"),
-                            QStringLiteral("There is no proforma bill numbered %1"), true);
+                            QStringLiteral("There is no proforma bill numbered %1"),
+                            SavedTextLinesBy::Owner);
 }
 
 ProformaText LoadSaleEstimateText(const Db& companyDb, const Db& mainDb, const QString& billNo) {
     return loadProformaFrom(companyDb, mainDb, billNo, QStringLiteral("Sale"), QStringLiteral("S"),
-                            QStringLiteral("There is no sale bill numbered %1"), false);
+                            QStringLiteral("There is no sale bill numbered %1"),
+                            SavedTextLinesBy::Counter);
 }
 
 void WriteProformaText(const ProformaText& d, ProformaLayout layout) {

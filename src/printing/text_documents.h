@@ -26,12 +26,15 @@ enum class TextLineOrder {
     NameBatchColour,  // item name, batch and colour joined, without letter case
     Group,            // Extra1, without letter case
 };
-// ownerSaved: the document's save clears its lines' workstation, so lines
-// still being typed under its number at a workstation are left out.
+// How the saved document's lines are told from lines still being typed
+// under its number at a workstation: the sale side's saves stamp them counter
+// "B" (sale bills, sale orders), every other save clears their workstation.
+enum class SavedTextLinesBy { Counter, Owner };
+// The saved document's lines only: another workstation's unsaved lines under
+// the same number are never part of it.
 QList<TextDocLine> LoadTextDocLines(const Db& companyDb, const QString& billNo,
-                                    const QString& recType,
-                                    TextLineOrder order = TextLineOrder::Stored,
-                                    bool ownerSaved = false);
+                                    const QString& recType, SavedTextLinesBy savedBy,
+                                    TextLineOrder order = TextLineOrder::Stored);
 
 // --- Sale return note (40 columns) ------------------------------------------
 struct SaleReturnNote {

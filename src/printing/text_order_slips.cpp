@@ -28,7 +28,7 @@ OrderSlip LoadOrderSlip(const Db& companyDb, const Db& mainDb, const QString& or
     d.address = NullText(h.value(3));
     d.amount = NullVal(h.value(4));
     d.advAmt = NullVal(h.value(5));
-    d.lines = LoadTextDocLines(companyDb, orderNo, QStringLiteral("O"));
+    d.lines = LoadTextDocLines(companyDb, orderNo, QStringLiteral("O"), SavedTextLinesBy::Counter);
     d.company = LoadCompanyLines(mainDb, gInstDir, gCompanyName);
     d.billMessage = LoadBillMessage(mainDb, gInstDir);
     d.heading = PrinterSetting(QStringLiteral("ORDERSLIPHEADING"));
@@ -73,7 +73,8 @@ namespace {
 OrderList loadOrderList(const Db& companyDb, const Db& mainDb, const QString& orderNo,
                         TextLineOrder order) {
     OrderList d;
-    d.lines = LoadTextDocLines(companyDb, orderNo, QStringLiteral("O"), order);
+    d.lines =
+        LoadTextDocLines(companyDb, orderNo, QStringLiteral("O"), SavedTextLinesBy::Counter, order);
     // The list has no header row: an order without lines is not there.
     if (d.lines.isEmpty())
         throw AppError(QStringLiteral("There is no order numbered %1").arg(orderNo.trimmed()));

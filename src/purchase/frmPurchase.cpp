@@ -196,6 +196,7 @@ void frmPurchase::layoutControls() {
         r.reportFile = params_.RPTBarCode;
         r.port = params_.PrinterPort;
         r.purchaseNo = txtSRNo->text().trimmed();
+        r.savedBill = loaded_;
         r.supplierCode = txtAcNo->text().trimmed();
         for (const PurchaseListLine& l : lines_)
             r.lines << LabelLine{l.icode, l.bhno, l.lotNo, l.qty, l.mrp};

@@ -11,6 +11,7 @@
 #include "printing/labels/label_template.h"
 #include "printing/labels/label_writers.h"
 #include "printing/report_stream.h"
+#include "purchase/purchase_bill.h"
 #include "schema/staging_file.h"
 
 namespace {
@@ -69,7 +70,7 @@ void labelReport(const LabelPrintRequest& r, const LabelLine* selected, LabelRou
     }
     if (r.multiple) {
         routines.clearLabelRows();
-        routines.rowsForBill(r.purchaseNo, *start);
+        routines.rowsForBill(r.purchaseNo, *start, r.savedBill);
     } else {
         if (!selected || r.labels < 1) return;
         routines.clearLabelRows();
@@ -210,8 +211,9 @@ void LabelWriterRoutines::rowsForBatch(const QString& icode, const QString& bhno
     BarcodeRowsForBatch(icode, bhno, mrp, labels, start);
 }
 
-void LabelWriterRoutines::rowsForBill(const QString& billNo, const QString& start) {
-    BarcodeRowsForBill(billNo, start);
+void LabelWriterRoutines::rowsForBill(const QString& billNo, const QString& start,
+                                      bool savedBill) {
+    BarcodeRowsForBill(billNo, start, PurchaseLinesSeenSql(savedBill));
 }
 
 void LabelWriterRoutines::billRow(const QString& billNo) {

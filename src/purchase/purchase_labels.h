@@ -26,6 +26,7 @@ struct LabelPrintRequest {
     QString reportFile;    // RPTBARCODE: the label report or the label-designer document
     QString port;          // PrinterPort
     QString purchaseNo;    // the bill's number (txtSRNo)
+    bool savedBill = false;  // the screen shows the saved bill, not a new one of its own
     QString supplierCode;  // txtAcNo
     QList<LabelLine> lines;
     int selected = -1;      // the selected line, -1 for none
@@ -57,7 +58,7 @@ public:
     virtual void clearLabelRows() = 0;
     virtual void rowsForBatch(const QString& icode, const QString& bhno, double mrp, double labels,
                               const QString& start) = 0;
-    virtual void rowsForBill(const QString& billNo, const QString& start) = 0;
+    virtual void rowsForBill(const QString& billNo, const QString& start, bool savedBill) = 0;
     // The row that heads a label-designer print of several lines: the bill
     // number at position 1.
     virtual void billRow(const QString& billNo) = 0;
@@ -84,7 +85,7 @@ public:
     void clearLabelRows() override;
     void rowsForBatch(const QString& icode, const QString& bhno, double mrp, double labels,
                       const QString& start) override;
-    void rowsForBill(const QString& billNo, const QString& start) override;
+    void rowsForBill(const QString& billNo, const QString& start, bool savedBill) override;
     void billRow(const QString& billNo) override;
     void fromTemplate(const QString& icode, const QString& lotNo, double labels) override;
     void commands(CommandWriter writer, const QString& icode, const QString& key, int labels,

@@ -36,8 +36,8 @@ struct ReturnScreen : BillingFixture {
         db.exec("INSERT INTO Sale (Billno, SR, Vdate, Mobile, CustName, DiscRate) VALUES "
                 "('S000000012', 'S', '2026-11-02', '9876543210', 'ASHA', 5)");
         db.exec("INSERT INTO Sld (Billno, SR, Vdate, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
-                "Total, Disc, Rec_Type) VALUES ('S000000012', 'S', '2026-11-02', 'A1', "
-                "'BLUE SHIRT', 'B1', '8901', 3, 0, 250, 750, 10, 'S')");
+                "Total, Disc, Rec_Type, COUNTERNO) VALUES ('S000000012', 'S', '2026-11-02', 'A1', "
+                "'BLUE SHIRT', 'B1', '8901', 3, 0, 250, 750, 10, 'S', 'B')");
     }
     void TearDown() override {
         gComputerName.clear();

@@ -28,13 +28,16 @@ struct SaleFinder : BillingFixture {
                                "VALUES (?, ?, '2026-11-02', ?, 'ASHA', ?)"),
                 {no, sr, mobile, discRate});
     }
+    // A saved bill's line (counter "B"), or a workstation's unsaved copy.
     void line(const QString& no, const QString& code, const QString& name, const QString& bhno,
               const QString& lot, double qty, double free, double rate, double disc,
-              const QString& kind = QStringLiteral("S")) {
+              const QString& kind = QStringLiteral("S"), const QString& counter = "B",
+              const QVariant& computer = QStringLiteral("TILL-1")) {
         db.exec(QStringLiteral("INSERT INTO Sld (Billno, Vdate, ICode, IName, Bhno, LotNo, Qnty, "
-                               "Free, Rate, Total, Disc, Rec_Type, SR) VALUES (?, '2026-11-02', ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?, 'S')"),
-                {no, code, name, bhno, lot, qty, free, rate, qty * rate, disc, kind});
+                               "Free, Rate, Total, Disc, Rec_Type, SR, COUNTERNO, ComputerName) "
+                               "VALUES (?, '2026-11-02', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', ?, ?)"),
+                {no, code, name, bhno, lot, qty, free, rate, qty * rate, disc, kind, counter,
+                 computer});
     }
     static QStringList bills(const QList<QStringList>& grid) {
         QStringList out;
@@ -118,6 +121,19 @@ TEST_F(SaleFinder, AReturnedBatchTakesTheDiscountOfTheEarliestBill) {
     EXPECT_TRUE(m->add().written);
     EXPECT_EQ(m->lines("L").size(), 1);
     EXPECT_TRUE(m->lines("S").isEmpty());
+}
+
+TEST_F(SaleFinder, AnotherTillsUnsavedLinesUnderASavedNumberWereNotSold) {
+    // TILL-1 saved S000000010 for the customer; TILL-2, shown the same
+    // number, still types a line of the batch under it.
+    bill("S000000010", "S", "9876543210", 0);
+    line("S000000010", "B2", "RED CAP", "C1", "8902", 1, 0, 50, 0);
+    line("S000000010", "A1", "BLUE SHIRT", "B1", "8901", 1, 0, 100, 40, "S", "1", "TILL-2");
+    EXPECT_EQ(bills(LoadSaledetails(db, "9876543210", SaleFinderBy::Mobile)),
+              QStringList({"S000000010", "S000000012", "S000000020"}));
+    EXPECT_EQ(LoadSaledetails(db, "S000000010", SaleFinderBy::Billno).size(), 1 + 1 + 2);
+    EXPECT_EQ(EarlierPurchaseDiscount(db, "9876543210", "8901"), 15)
+        << "the earliest saved sale of the batch, S000000012";
 }
 
 TEST_F(SaleFinder, TakingARowAsAReturnLine) {

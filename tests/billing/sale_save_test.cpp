@@ -769,14 +769,20 @@ TEST_F(SaleSave, ALocalVendorsPurchaseCarriesItsGstAndIsOwed) {
     params.PROffAcNo = "PROFF";
     m->settings.autoPurchase = 1;
     m->header.vendor = "V1";
-    // A line parked on another counter under the same number is not bought.
+    // A line parked on another counter under the same number is not bought,
+    // nor another workstation's line typed under it.
     m->header.counter = "2";
     ASSERT_TRUE(addLine(*m, "B2", 1, 50, "C1").written);
     m->header.counter = "1";
     ASSERT_TRUE(addLine(*m, "A1", 2, 100, "B1").written);
+    auto till2 = model("TILL-2");
+    ASSERT_EQ(till2->header.billNo, m->header.billNo);
+    ASSERT_TRUE(addLine(*till2, "B2", 3, 50, "C1").written);
     prime(*m);
     SaveOutcome o = m->save(ctx());
     ASSERT_TRUE(o.saved);
+    // The vendor's message names the bill's own lines only.
+    EXPECT_EQ(o.vendorCodes.toStdString(), " A1 : 2,");
     const QList<QVariantList> pur = db.rows(
         "SELECT Billno, SBILLNO, Samt, Bamt, Pamt_Type, RecAmt, BalAmt, SGSTAMT, CGSTAMT, "
         "COALESCE(IGSTAMT, 0), TaxAmt FROM Pur");

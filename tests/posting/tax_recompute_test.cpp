@@ -34,7 +34,7 @@ protected:
         return db.insertReturning(
             QStringLiteral(
                 "INSERT INTO Sld (SR, Billno, Rec_Type, Tax, Total, Disc, Rate, IDISC, Qnty, "
-                "COUNTERNO, Srno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1', 1) RETURNING id"),
+                "COUNTERNO, Srno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'B', 1) RETURNING id"),
             {sr, bill, QString::fromLatin1(kind), tax, total, disc, rate, idisc, qty});
     }
     struct Line {
@@ -142,6 +142,43 @@ TEST_F(TaxRecompute, EachMemberWorksOnItsOwnKindOfLines) {
     EXPECT_DOUBLE_EQ(read(b).taxValue, 50);
 }
 
+TEST_F(TaxRecompute, AnotherTillsUnsavedLinesUnderASavedNumberAreLeftAlone) {
+    // Till 1 saved each document under number 5 (a sale's lines stamped
+    // counter "B", every other kind's without a workstation); till 2 still
+    // types its own document under the same number it was shown.
+    const struct {
+        const char* header;
+        const char* kind;
+    } members[] = {{"Sale", "S"}, {"SalR", "L"}, {"Pur", "P"}, {"Purr", "R"}};
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.header);
+        const QString no = QStringLiteral("%1-5").arg(QLatin1String(m.header));
+        header(m.header, no, 10);
+        const qint64 saved = line(no, m.kind, "I18", 1180, 0);
+        const qint64 unsaved = db.insertReturning(
+            QStringLiteral("INSERT INTO Sld (SR, Billno, Rec_Type, Tax, Total, Disc, Qnty, "
+                           "COUNTERNO, ComputerName, Srno) VALUES ('A', ?, ?, 'I18', 1180, 0, 1, "
+                           "'1', 'TILL-2', 1) RETURNING id"),
+            {no, QString::fromLatin1(m.kind)});
+
+        RecalcAllTax(db);
+
+        // The saved line takes its bill's 10 % discount.
+        EXPECT_NEAR(read(saved).taxValue, 900.000396, 1e-9);
+        // Till 2's line keeps what its own screen wrote: its bill's discount
+        // is not known until it saves.
+        const QList<QVariantList> u = db.rows(
+            QStringLiteral("SELECT NetSRate, NetSAmt, TaxValue, TaxAmt, IGSTAMT, CGSTAMT, SGSTAMT "
+                           "FROM Sld WHERE id = ?"),
+            {unsaved});
+        ASSERT_EQ(u.size(), 1);
+        for (const QVariant& v : u[0]) EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+        if (qstrcmp(m.header, "Purr") != 0) {
+            EXPECT_NEAR(included(m.header, no), 161.999604, 1e-9) << "the saved line alone";
+        }
+    }
+}
+
 namespace {
 
 // Lines as the saves leave them: with or without their GST split.
@@ -176,8 +213,9 @@ protected:
         return db.insertReturning(
             QStringLiteral(
                 "INSERT INTO Sld (SR, Billno, Rec_Type, Acno, Tax, Total, LotDisc, TaxValue, "
-                "TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT, Srno) "
-                "VALUES ('A', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) RETURNING id"),
+                "TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT, Srno, "
+                "COUNTERNO) VALUES ('A', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 'B') "
+                "RETURNING id"),
             {QLatin1String(bill), QLatin1String(kind), QLatin1String(acno), QLatin1String(tax),
              total, lotDisc, s.taxValue, s.taxAmt, s.igst.isNull() ? QVariant() : QVariant(12),
              s.igst, s.cgst.isNull() ? QVariant() : QVariant(6), s.cgst,

@@ -3,6 +3,7 @@
 #include "printing/labels/label_rows.h"
 
 #include "label_fixture.h"
+#include "purchase/purchase_bill.h"
 
 class LabelRows : public LabelFixture {
 protected:
@@ -137,7 +138,8 @@ TEST_F(LabelRows, PurchaseBillRows) {
     gCompanyConn.exec(QStringLiteral("UPDATE Sld SET ComputerName = 'POS2' WHERE Qnty = 9"));
 
     clear();
-    BarcodeRowsForBill(QStringLiteral(" P0000007"), QStringLiteral("2"));
+    BarcodeRowsForBill(QStringLiteral(" P0000007"), QStringLiteral("2"),
+                       PurchaseLinesSeenSql(true));
     const QList<StagingRow> rows = sld();
     ASSERT_EQ(rows.size(), 1 + 4 + 2);
     EXPECT_EQ(column(rows, "SRNO"), (QStringList{"1", "3", "4", "5", "6", "3", "4"}));
@@ -171,9 +173,43 @@ TEST_F(LabelRows, PurchaseBillRows) {
 
     // A bill without purchase lines: the blank rows alone.
     clear();
-    BarcodeRowsForBill(QStringLiteral("P0000099"), QStringLiteral("3"));
+    BarcodeRowsForBill(QStringLiteral("P0000099"), QStringLiteral("3"), PurchaseLinesSeenSql(true));
     EXPECT_EQ(column(sld(), "SRNO"), (QStringList{"1", "2"}));
     EXPECT_EQ(column(sld(), "BILLNO"), (QStringList{"P0000099", "P0000099"}));
+}
+
+TEST_F(LabelRows, ABillsLabelsAreTheLinesItsScreenShows) {
+    // POS1 saved P0000007 (the fixture's Pur row) and now adds a line to it;
+    // POS2, shown the same number for its new bill, types its own lines
+    // under it.
+    const QString saved = gComputerName;
+    gComputerName = QStringLiteral("POS1");
+    purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A001"), QStringLiteral("B1"), 1, 0,
+                 300, 500);
+    for (const auto& [qty, computer] : {std::pair{2, "POS1"}, std::pair{3, "POS2"}}) {
+        purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A001"), QStringLiteral("B1"), qty,
+                     0, 300, 500);
+        exec(QStringLiteral("UPDATE Sld SET ComputerName = ? WHERE Qnty = ?"),
+             {QString::fromLatin1(computer), qty});
+    }
+    const struct {
+        const char* what;
+        const char* computer;
+        bool savedBill;
+        QStringList quantities;  // QNTY of the label rows after the blank first
+    } cases[] = {
+        {"the saved bill with its own new line", "POS1", true, {"1", "2", "2"}},
+        {"another workstation's new bill under the number", "POS2", false, {"3", "3", "3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gComputerName = QLatin1String(c.computer);
+        clear();
+        BarcodeRowsForBill(QStringLiteral("P0000007"), QStringLiteral("2"),
+                           PurchaseLinesSeenSql(c.savedBill));
+        EXPECT_EQ(column(sld(), "QNTY").mid(1), c.quantities);
+    }
+    gComputerName = saved;
 }
 
 TEST_F(LabelRows, AFailureLeavesNoRows) {

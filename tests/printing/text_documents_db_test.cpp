@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <functional>
 
 #include "common/clock.h"
 #include "common/parameters.h"
@@ -61,17 +62,33 @@ protected:
         QFile f(DevTxtPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // A saved document's line, as its save leaves it: a sale bill's and a
+    // sale order's stamped counter "B", every other kind's without a
+    // workstation.
     void line(const QString& billno, const QString& kind, const TextDocLine& l,
               const QString& icode = QString(), const QVariant& vdate = date(2026, 12, 5),
               const QString& acname = QString()) {
+        const bool counterStamped = kind == QLatin1String("S") || kind == QLatin1String("O");
+        writeLine(billno, kind, l, icode, vdate, acname, QStringLiteral("B"),
+                  counterStamped ? QVariant(QStringLiteral("TILL-1")) : QVariant());
+    }
+    // A line a workstation is still typing under the number (counter 1).
+    void workingLine(const QString& billno, const QString& kind, const TextDocLine& l,
+                     const QString& computer) {
+        writeLine(billno, kind, l, QString(), date(2026, 12, 5), QString(), QStringLiteral("1"),
+                  computer);
+    }
+    void writeLine(const QString& billno, const QString& kind, const TextDocLine& l,
+                   const QString& icode, const QVariant& vdate, const QString& acname,
+                   const QString& counter, const QVariant& computer) {
         gCompanyConn.exec(
             QStringLiteral("INSERT INTO Sld (Billno, Rec_Type, Vdate, Acname, ICode, Iname, Bhno, "
-                           "Colour, SSize, Extra1, Qnty, Rate, Total) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "Colour, SSize, Extra1, Qnty, Rate, Total, COUNTERNO, ComputerName) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {billno, kind, vdate, acname.isEmpty() ? QVariant() : QVariant(acname),
              icode.isEmpty() ? QVariant() : QVariant(icode), l.iname,
              l.bhno.isEmpty() ? QVariant() : QVariant(l.bhno), l.colour, l.ssize, l.extra1, l.qnty,
-             l.rate, l.total});
+             l.rate, l.total, counter, computer});
     }
     void batch(const QString& icode, const QString& bhno, const QVariant& mrp) {
         gCompanyConn.exec(QStringLiteral("INSERT INTO Batch (ICode, Bhno, Mrp) VALUES (?, ?, ?)"),
@@ -248,4 +265,47 @@ TEST_F(StoredTextDocuments, OrderSlipAndOrderLists) {
     EXPECT_EQ(devTxt(), ReadGolden("order_list.txt"));
     PrintOrderListByGroup(QStringLiteral("O00032"));
     EXPECT_EQ(devTxt(), ReadGolden("order_list_by_group.txt"));
+}
+
+TEST_F(StoredTextDocuments, AnotherTillsUnsavedLinesUnderTheNumberAreNoPartOfTheDocument) {
+    // Till 1 saved each document under number 5; till 2 was shown the same
+    // number and still types its own lines under it.
+    const QString no = QStringLiteral("X0000005");
+    const QString sql = QStringLiteral("INSERT INTO %1 (Billno, Vdate) VALUES (?, ?)");
+    for (const char* table : {"Sale", "SalR", "PerForma"})
+        gCompanyConn.exec(sql.arg(QLatin1String(table)), {no, date(2026, 12, 5)});
+    gCompanyConn.exec(QStringLiteral("INSERT INTO ROrder (OrderNo, OrderDate) VALUES (?, ?)"),
+                      {no, date(2026, 12, 5)});
+    for (const char* kind : {"S", "L", "M", "O"}) {
+        line(no, kind, DocLine(QStringLiteral("SAVED"), 1, 10, 10));
+        workingLine(no, kind, DocLine(QStringLiteral("TILL 2 UNSAVED"), 2, 20, 40),
+                    QStringLiteral("TILL-2"));
+        // Till 1's own next document, not saved yet, under the same number.
+        workingLine(no, kind, DocLine(QStringLiteral("TILL 1 UNSAVED"), 3, 30, 90),
+                    QStringLiteral("TILL-1"));
+    }
+    const auto names = [](const QList<TextDocLine>& lines) {
+        QStringList out;
+        for (const TextDocLine& l : lines) out << l.iname;
+        return out.join(QLatin1Char(',')).toStdString();
+    };
+    const struct {
+        const char* what;
+        std::function<QList<TextDocLine>()> load;
+    } cases[] = {
+        {"sale estimate", [&] { return LoadSaleEstimateText(gCompanyConn, gMainConn, no).lines; }},
+        {"sale return note", [&] { return LoadSaleReturnNote(gCompanyConn, gMainConn, no).lines; }},
+        {"proforma", [&] { return LoadProformaText(gCompanyConn, gMainConn, no).lines; }},
+        {"order slip", [&] { return LoadOrderSlip(gCompanyConn, gMainConn, no).lines; }},
+        {"order list", [&] { return LoadOrderList(gCompanyConn, gMainConn, no).lines; }},
+        {"order list by group",
+         [&] { return LoadOrderListByGroup(gCompanyConn, gMainConn, no).lines; }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(c.load()), "SAVED") << c.what;
+
+    // Under a number no order is saved with, working lines make no order list.
+    workingLine(QStringLiteral("X0000006"), QStringLiteral("O"), DocLine("UNSAVED", 1, 1, 1),
+                QStringLiteral("TILL-2"));
+    EXPECT_THROW(LoadOrderList(gCompanyConn, gMainConn, QStringLiteral("X0000006")), AppError);
 }

@@ -42,8 +42,9 @@ struct RecordingRoutines : LabelRoutines {
         add(QStringLiteral("BarcodeRowsForBatch(%1,%2,%3,%4,%5)")
                 .arg(icode, bhno, n(mrp), n(labels), start));
     }
-    void rowsForBill(const QString& billNo, const QString& start) override {
-        add(QStringLiteral("BarcodeRowsForBill(%1,%2)").arg(billNo, start));
+    void rowsForBill(const QString& billNo, const QString& start, bool savedBill) override {
+        add(QStringLiteral("BarcodeRowsForBill(%1,%2%3)")
+                .arg(billNo, start, savedBill ? QStringLiteral(",saved") : QString()));
     }
     void billRow(const QString& billNo) override { add(QStringLiteral("billRow(%1)").arg(billNo)); }
     void fromTemplate(const QString& icode, const QString& lotNo, double labels) override {
@@ -95,6 +96,7 @@ struct LabelDispatch : ::testing::Test {
             r.format == QLatin1String("DATABASE") ? QString() : QStringLiteral("Labels.rpt");
         r.port = QStringLiteral("LPT2");
         r.purchaseNo = QStringLiteral("P00004");
+        r.savedBill = true;  // the screen shows the saved bill
         r.supplierCode = QStringLiteral("SUP1");
         r.lines = {
             {QStringLiteral("RIC001"), QStringLiteral("B1"), QStringLiteral("L1"), 3.7, 60, true},
@@ -125,7 +127,7 @@ TEST_F(LabelDispatch, EachFormatCallsItsWriterWithItsKeyCountAndOutput) {
         {"RPTBarCode", false,
          start + "clear; BarcodeRowsForBatch(SOAP01,B2,30,2.5,3); report Labels.rpt printer"},
         {"RPTBarCode", true,
-         start + "clear; BarcodeRowsForBill(P00004,3); report Labels.rpt printer"},
+         start + "clear; BarcodeRowsForBill(P00004,3,saved); report Labels.rpt printer"},
         {"DATABASE", false,
          "clear; BarcodeRowsForBatch(SOAP01,B2,30,3.5,1); "
          "document glabels-batch Database.btw"},

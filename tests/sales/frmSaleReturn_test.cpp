@@ -438,9 +438,9 @@ TEST_F(SaleReturnScreen, TheSaleReferenceFrame) {
         "INSERT INTO Sale (Billno, SR, DiscRate, Mobile) VALUES ('S000000001', 'S', 5, "
         "'9876543210')");
     db.exec(
-        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
-        "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A001', 'BLUE SHIRT', 'B1', "
-        "'7001', 2, 0, 130, 10, 260, '2026-12-01')");
+        "INSERT INTO Sld (Billno, SR, COUNTERNO, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, "
+        "Free, Rate, Disc, Total, Vdate) VALUES ('S000000001', 'S', 'B', 'S', "
+        "'A001', 'BLUE SHIRT', 'B1', '7001', 2, 0, 130, 10, 260, '2026-12-01')");
     frmSaleReturn f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);
     SHOW_OR_SKIP(f);

@@ -513,13 +513,13 @@ TEST_F(SaleReturnRules, TheSaleReferenceAddsBySaleLine) {
         "INSERT INTO Sale (Billno, SR, DiscRate, Mobile) VALUES ('S000000001', 'S', 5, "
         "'9876543210')");
     db.exec(
-        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
-        "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A001', 'BLUE SHIRT', 'B1', "
-        "'7001', 2, 0, 130, 10, 260, '2026-12-01')");
+        "INSERT INTO Sld (Billno, SR, COUNTERNO, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, "
+        "Free, Rate, Disc, Total, Vdate) VALUES ('S000000001', 'S', 'B', 'S', "
+        "'A001', 'BLUE SHIRT', 'B1', '7001', 2, 0, 130, 10, 260, '2026-12-01')");
     db.exec(
-        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Free, Rate, "
-        "Disc, Total, Vdate) VALUES ('S000000001', 'S', 'S', 'A002', 'RED SHIRT', 'C1', '', "
-        "3, 1, 190, 0, 570, '2026-12-01')");
+        "INSERT INTO Sld (Billno, SR, COUNTERNO, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, "
+        "Free, Rate, Disc, Total, Vdate) VALUES ('S000000001', 'S', 'B', 'S', "
+        "'A002', 'RED SHIRT', 'C1', '', 3, 1, 190, 0, 570, '2026-12-01')");
     db.exec("UPDATE Batch SET LotNo = '' WHERE Bhno = 'C1'");
     const QList<QStringList> grid = LoadSaledetails(db, "S000000001", SaleFinderBy::Billno);
     ASSERT_EQ(grid.size(), 5);  // headings, two lines, the empty row, the totals
@@ -558,9 +558,9 @@ TEST_F(SaleReturnRules, TheReturnKeepsTheBillItRefersTo) {
         "INSERT INTO Sale (Billno, SR, Vdate, Acno) VALUES ('S000000001', 'S', '2026-12-01', "
         "'C1')");
     db.exec(
-        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, Rate, Total, "
-        "Vdate) VALUES ('S000000001', 'S', 'S', 'A002', 'RED SHIRT', 'C1', '', 2, 200, 400, "
-        "'2026-12-01')");
+        "INSERT INTO Sld (Billno, SR, COUNTERNO, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, "
+        "Rate, Total, Vdate) VALUES ('S000000001', 'S', 'B', 'S', "
+        "'A002', 'RED SHIRT', 'C1', '', 2, 200, 400, '2026-12-01')");
     const QList<QStringList> grid = LoadSaledetails(db, "S000000001", SaleFinderBy::Billno);
     ASSERT_EQ(grid.size(), 4);  // headings, the line, the empty row, the totals
     for (int i : {0, 2, 3}) EXPECT_FALSE(SaleReferenceOf(grid[i])) << i;

@@ -7,7 +7,6 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
@@ -112,14 +111,14 @@ void BarcodeRowsForBatch(const QString& icode, const QString& bhno, double mrp, 
     writeRows(QString(), s, out);
 }
 
-void BarcodeRowsForBill(const QString& billNo, const QString& start) {
+void BarcodeRowsForBill(const QString& billNo, const QString& start, const QString& linesSeen) {
     const int s = LabelStartPosition(start);
     const QString bill = billNo.trimmed();
     const QList<QVariantList> lines = gCompanyConn.rows(
         QStringLiteral("SELECT Billno, Vdate, Acno, ACNAME, ICode, IName, Bhno, Qnty, Free, Rate, "
                        "Total, MRP, COMPANY, Colour, SSize, MFG, EXP FROM Sld "
-                       "WHERE Billno = ? AND Rec_Type = 'P' AND (") +
-            SavedLineSql() + QStringLiteral(" OR ComputerName = ?) ORDER BY id"),
+                       "WHERE Billno = ? AND Rec_Type = 'P' AND ") +
+            linesSeen + QStringLiteral(" ORDER BY id"),
         {bill, gComputerName});
     QList<Labels> out;
     if (!lines.isEmpty()) {

@@ -22,6 +22,9 @@ int LabelStartPosition(const QString& start);
 void BarcodeRowsForBatch(const QString& icode, const QString& bhno, double mrp, double labels,
                          const QString& start);
 // One row per unit (quantity plus free) of every purchase line ("P") of the
-// bill, numbered from s + 1 again for each line. A line whose batch is not
-// found still gets its rows, with empty batch values.
-void BarcodeRowsForBill(const QString& billNo, const QString& start);
+// bill the screen shows, numbered from s + 1 again for each line. A line
+// whose batch is not found still gets its rows, with empty batch values.
+// linesSeen is the condition on Sld (one value: gComputerName) that keeps the
+// bill's lines to those the screen shows: a saved bill's, or a new bill's
+// own working lines, never another workstation's under the same number.
+void BarcodeRowsForBill(const QString& billNo, const QString& start, const QString& linesSeen);
