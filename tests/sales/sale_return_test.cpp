@@ -32,6 +32,24 @@ QStringList ledger(const Db& db, const QString& number) {
     return out;
 }
 
+// The day's one credit note in GSTR-1's cdnr sheet: its taxable value, central
+// and state tax.
+QStringList cdnrFigures(const Db& db, const QDate& day) {
+    const gst::Gstr1Workbook book =
+        gst::BuildGstr1Workbook(db, day, day, QStringLiteral("27-Maharashtra"));
+    const TypedSheet* cdnr = book.sheet("cdnr");
+    if (!cdnr || cdnr->rows.size() != gst::kGstr1TitleRow + 1)
+        return {QStringLiteral("not one credit note")};
+    const QList<SheetCell>& titles = cdnr->rows[gst::kGstr1TitleRow - 1];
+    const QList<SheetCell>& row = cdnr->rows[gst::kGstr1TitleRow];
+    QStringList shown;
+    for (qsizetype c = 0; c < titles.size() && c < row.size(); ++c)
+        if (titles[c].text == "Taxable Value" || titles[c].text == "Central Tax Amount" ||
+            titles[c].text == "State/UT Tax Amount")
+            shown << money(row[c].number);
+    return shown;
+}
+
 }  // namespace
 
 TEST_F(SaleReturnRules, NumbersFollowTheSeriesWithSevenDigits) {
@@ -789,19 +807,7 @@ TEST_F(SaleReturnRules, AReturnsGstIsItsLinesToThePaisaInTheBooksAndTheReturn) {
               QStringList({"SGSTS D 4.91", "CGSTS D 4.91", "C3 C 64.00", "SALE D 54.50",
                            "ROFS C 0.32"}));
     // The credit note's taxable value and tax in GSTR-1 are the books'.
-    const QDate day(2026, 12, 13);
-    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, day, day, QStringLiteral("27-Maharashtra"));
-    const TypedSheet* cdnr = book.sheet("cdnr");
-    ASSERT_TRUE(cdnr);
-    ASSERT_EQ(cdnr->rows.size(), gst::kGstr1TitleRow + 1);
-    const QList<SheetCell>& titles = cdnr->rows[gst::kGstr1TitleRow - 1];
-    const QList<SheetCell>& row = cdnr->rows[gst::kGstr1TitleRow];
-    QStringList shown;
-    for (qsizetype c = 0; c < titles.size() && c < row.size(); ++c)
-        if (titles[c].text == "Taxable Value" || titles[c].text == "Central Tax Amount" ||
-            titles[c].text == "State/UT Tax Amount")
-            shown << money(row[c].number);
-    EXPECT_EQ(shown, QStringList({"54.50", "4.91", "4.91"}));
+    EXPECT_EQ(cdnrFigures(db, QDate(2026, 12, 13)), QStringList({"54.50", "4.91", "4.91"}));
 }
 
 // A line at 10 % discount and one without, under a return discount of 5 %:
@@ -831,18 +837,6 @@ TEST_F(SaleReturnRules, BothDiscountsGiveBackWhatTheReturnCharged) {
     for (const char* want : {"SGSTS D 119.70", "CGSTS D 119.70", "SALE D 1325.00"})
         EXPECT_TRUE(rows.contains(QLatin1String(want))) << want << "\n"
                                                         << rows.join('\n').toStdString();
-    const QDate day(2026, 12, 13);
-    const gst::Gstr1Workbook book =
-        gst::BuildGstr1Workbook(db, day, day, QStringLiteral("27-Maharashtra"));
-    const TypedSheet* cdnr = book.sheet("cdnr");
-    ASSERT_TRUE(cdnr);
-    ASSERT_EQ(cdnr->rows.size(), gst::kGstr1TitleRow + 1);
-    const QList<SheetCell>& titles = cdnr->rows[gst::kGstr1TitleRow - 1];
-    const QList<SheetCell>& row = cdnr->rows[gst::kGstr1TitleRow];
-    QStringList shown;
-    for (qsizetype c = 0; c < titles.size() && c < row.size(); ++c)
-        if (titles[c].text == "Taxable Value" || titles[c].text == "Central Tax Amount" ||
-            titles[c].text == "State/UT Tax Amount")
-            shown << money(row[c].number);
-    EXPECT_EQ(shown, QStringList({"1325.00", "119.70", "119.70"}));
+    EXPECT_EQ(cdnrFigures(db, QDate(2026, 12, 13)),
+              QStringList({"1325.00", "119.70", "119.70"}));
 }
