@@ -475,13 +475,16 @@ TEST_F(CustomerFormsFixture, InterestedItemsListsCustomerSalesAndTheirItems) {
 TEST_F(CustomerFormsFixture, TopCustomersRankByYearOrMonth) {
     addCustomer(QStringLiteral("9000000001"), QStringLiteral("ASHA"), CustomerKind::Customer);
     addCustomer(QStringLiteral("9000000002"), QStringLiteral("BINA"), CustomerKind::Customer);
-    addBill(QStringLiteral("S1"), QStringLiteral("9000000001"), QDate(2025, 5, 2), 100);
-    addBill(QStringLiteral("S2"), QStringLiteral("9000000001"), QDate(2025, 5, 20), 250);
-    addBill(QStringLiteral("S3"), QStringLiteral("9000000002"), QDate(2025, 6, 1), 500);
+    // The sales are two years back, so whatever the clock says, this year
+    // holds none.
+    const int year = QDate::currentDate().year();
+    const int sold = year - 2;
+    addBill(QStringLiteral("S1"), QStringLiteral("9000000001"), QDate(sold, 5, 2), 100);
+    addBill(QStringLiteral("S2"), QStringLiteral("9000000001"), QDate(sold, 5, 20), 250);
+    addBill(QStringLiteral("S3"), QStringLiteral("9000000002"), QDate(sold, 6, 1), 500);
 
     frmCustomertopmostvaluable f;
     EXPECT_EQ(f.windowTitle(), "Top most valuable Customers");
-    const int year = QDate::currentDate().year();
     EXPECT_EQ(f.txtYear->itemText(0), QString::number(year - 1));
     EXPECT_EQ(f.txtYear->itemText(1), QString::number(year));
     EXPECT_EQ(f.txtMonth->count(), 12);
@@ -491,8 +494,8 @@ TEST_F(CustomerFormsFixture, TopCustomersRankByYearOrMonth) {
     EXPECT_FALSE(f.txtMonth->isHidden());
 
     // The year box holds only last year and this year; the rule takes any year.
-    f.txtYear->addItem(QStringLiteral("2025"));
-    f.txtYear->setCurrentText(QStringLiteral("2025"));
+    f.txtYear->addItem(QString::number(sold));
+    f.txtYear->setCurrentText(QString::number(sold));
     f.txtMonth->setCurrentText(QStringLiteral("May"));
     f.cmdFilter->click();
     ASSERT_EQ(f.MSGrid->rowCount(), 2);
