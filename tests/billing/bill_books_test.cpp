@@ -266,4 +266,13 @@ TEST_F(BillBooks, BothDiscountsGiveWhatTheBillCharged) {
     EXPECT_EQ(summary.text(row, 2), "1325.00");
     EXPECT_EQ(summary.text(row, 4), "49.88");
     EXPECT_EQ(summary.text(row, 5), "49.88");
+
+    // Saved again after a recall, the lines give the bill discount's share once.
+    auto x = model(QStringLiteral("TILL-1"));
+    x->header.billNo = bill;
+    ASSERT_TRUE(x->readSale());
+    x->header.cash = ParseNumberEntry(x->header.billAmt).value_or(0);
+    ASSERT_TRUE(x->save(ctx()).saved);
+    EXPECT_EQ(paise("SELECT TaxValue FROM Sld WHERE Billno = ? AND ICode = 'A1'", bill), 85000);
+    EXPECT_EQ(posted("SALE", bill), 132500);
 }
