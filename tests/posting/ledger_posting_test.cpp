@@ -117,11 +117,28 @@ protected:
         purchase(v);
         post(kPurchaseStatus, QStringLiteral("P1"), p);
     }
+    // Every account's balance over the ledger, "ACNO debit-less-credit".
+    QStringList balances() {
+        QStringList out;
+        QSqlQuery q = db.exec(QStringLiteral(
+            "SELECT Acno, SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) FROM LedTbl GROUP BY Acno "
+            "ORDER BY Acno"));
+        while (q.next())
+            out << q.value(0).toString() + QLatin1Char(' ') +
+                       FormatNumber(q.value(1).toDouble(), QStringLiteral("#0.00"));
+        return out;
+    }
 
     TestInstallation inst;
     Db db;
     Parameters params;
     Warnings warnings;
+};
+
+// A line of a bill: kind, taxable value, IGST, CGST, SGST.
+struct TaxedLine {
+    const char* kind;
+    double taxable, igst, cgst, sgst;
 };
 
 QStringList L(std::initializer_list<const char*> items) {
@@ -310,11 +327,7 @@ TEST_F(LedgerPosting, EverySaleAmountTheBillCarriesIsPostedAndTheBillBalances) {
 }
 
 TEST_F(LedgerPosting, GoodsTakenBackOnABillGiveBackTheirValueAndTheirGst) {
-    // A line of the bill: kind, taxable value, IGST, CGST, SGST.
-    struct Line {
-        const char* kind;
-        double taxable, igst, cgst, sgst;
-    };
+    using Line = TaxedLine;
     const struct {
         const char* what;
         QList<Line> lines;
@@ -381,23 +394,12 @@ TEST_F(LedgerPosting, GoodsTakenBackOnABillGiveBackTheirValueAndTheirGst) {
     QVariantMap bill = cases[0].bill;
     bill.insert(QStringLiteral("SR"), QStringLiteral("A"));
     postSale(bill);
-    QStringList balances;
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT Acno, SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) FROM LedTbl GROUP BY Acno "
-        "ORDER BY Acno"));
-    while (q.next())
-        balances << q.value(0).toString() + QLatin1Char(' ') +
-                        FormatNumber(q.value(1).toDouble(), QStringLiteral("#0.00"));
-    EXPECT_EQ(balances, L({"CASH 525.00", "CGSTS -12.50", "CSALE 0.00", "SALE -500.00",
+    EXPECT_EQ(balances(), L({"CASH 525.00", "CGSTS -12.50", "CSALE 0.00", "SALE -500.00",
                            "SGSTS -12.50"}));
 }
 
 TEST_F(LedgerPosting, GoodsSentBackOnAPurchaseBillGiveBackTheirValueAndTheirGst) {
-    // A line of the bill: kind, taxable value, IGST, CGST, SGST.
-    struct Line {
-        const char* kind;
-        double taxable, igst, cgst, sgst;
-    };
+    using Line = TaxedLine;
     const struct {
         const char* what;
         QList<Line> lines;
@@ -465,14 +467,7 @@ TEST_F(LedgerPosting, GoodsSentBackOnAPurchaseBillGiveBackTheirValueAndTheirGst)
     QVariantMap bill = cases[0].bill;
     bill.insert(QStringLiteral("SR"), QStringLiteral("P"));
     postPurchase(bill);
-    QStringList balances;
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT Acno, SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) FROM LedTbl GROUP BY Acno "
-        "ORDER BY Acno"));
-    while (q.next())
-        balances << q.value(0).toString() + QLatin1Char(' ') +
-                        FormatNumber(q.value(1).toDouble(), QStringLiteral("#0.00"));
-    EXPECT_EQ(balances, L({"PTAX 40.00", "PUR 800.00", "SUP1 -840.00"}));
+    EXPECT_EQ(balances(), L({"PTAX 40.00", "PUR 800.00", "SUP1 -840.00"}));
 
     // No parameter row: the purchase row keeps the tax, as it keeps the bill's.
     Parameters none;
