@@ -15,6 +15,7 @@
 #include "shell/first_window_ui.h"
 #include "shell/start_check_ui.h"
 #include "shell/startup.h"
+#include "ui/series_wait_ui.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     DesktopPrinter printer;
     SetPrinter(&printer);
     InstallReportRenderer();
+    InstallSeriesWaitDisplay();
     const auto leave = [&](int rc) {
         DeleteTopLevelWindows();
         SetPrinter(nullptr);

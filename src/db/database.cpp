@@ -23,10 +23,12 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sqlite3.h>
 
 #include "db/dialect.h"
 #include "db/session.h"
 #include "db/owner_only.h"
+#include "db/series_wait.h"
 
 namespace {
 std::atomic<int> gDdl{0};
@@ -154,10 +156,62 @@ void bindAll(QSqlQuery& q, const QVariantList& params) {
     }
 }
 
-// SQLite: connections wait for a writer instead of failing at once.
+// SQLite: connections wait for a writer instead of failing at once (the
+// busy handler below, installed at the open, bounds and shows the wait).
 constexpr const char* kSqliteOptions = "QSQLITE_BUSY_TIMEOUT=15000";
 
+// The wait of this thread's SQLite statement for another connection's write
+// lock: told to the screen after a second, given up at the limit.
+struct SqliteWait {
+    QElapsedTimer clock;
+    bool shown = false;
+    qint64 lastNoteMs = 0;
+};
+thread_local SqliteWait tSqliteWait;
+
+int sqliteBusy(void*, int calls) {
+    SqliteWait& w = tSqliteWait;
+    if (calls == 0 || !w.clock.isValid()) {
+        w.clock.start();
+        w.lastNoteMs = 0;
+    }
+    const qint64 waited = w.clock.elapsed();
+    if (waited >= qint64(SeriesWaitLimitSeconds()) * 1000) return 0;
+    if (waited >= kSeriesWaitShownAfterMs && (!w.shown || waited - w.lastNoteMs >= 1000)) {
+        w.shown = true;
+        w.lastNoteMs = waited;
+        NoteSeriesWait({true, QString(), int(waited)});
+    }
+    QThread::msleep(calls < 10 ? 1 : 5);
+    return 1;
+}
+
+// Ends a wait the screen was told of (after any statement: a write outside
+// an action waits too).
+void endSqliteWait() {
+    SqliteWait& w = tSqliteWait;
+    if (w.shown) {
+        w.shown = false;
+        NoteSeriesWait({false, QString(), int(w.clock.isValid() ? w.clock.elapsed() : 0)});
+    }
+    w.clock.invalidate();
+}
+
+sqlite3* sqliteOf(const QSqlDriver* driver) {
+    const QVariant v = driver ? driver->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// SQLITE_BUSY and its extended codes.
+bool sqliteBusyError(const QSqlError& e) {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok && (code & 0xff) == SQLITE_BUSY;
+}
+
 void initSqlite(QSqlDatabase& db) {
+    if (sqlite3* h = sqliteOf(db.driver())) sqlite3_busy_handler(h, &sqliteBusy, nullptr);
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -176,7 +230,12 @@ QSqlDatabase addPg(const ServerSettings& s, const QString& database, const QStri
         db.setUserName(s.user);
         db.setPassword(s.password);
     }
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    // The workstation's name shows in the server's list of sessions: a till
+    // waiting for a series names the one that holds it.
+    QString options = QStringLiteral("connect_timeout=10");
+    const QString app = WorkstationConnectOption();
+    if (!app.isEmpty()) options += QLatin1Char(';') + app;
+    db.setConnectOptions(options);
     return db;
 }
 
@@ -287,7 +346,9 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params) const {
     bindAll(q, params);
     ++gStatements;
     if (gObserver) gObserver(sql, params);
-    if (!q.exec()) throw failedOn(name_, errorOf(q.lastError()));
+    const bool ok = q.exec();
+    if (engine_ == Engine::SQLite) endSqliteWait();
+    if (!ok) throw failedOn(name_, errorOf(q.lastError()));
     return q;
 }
 
@@ -332,7 +393,9 @@ auto Db::runPrepared(const QString& sql, const QVariantList& params, Fn read) co
     bindAll(*q, params);
     ++gStatements;
     if (gObserver) gObserver(sql, params);
-    if (!q->exec()) throw failedOn(name_, errorOf(q->lastError()));
+    const bool ok = q->exec();
+    if (engine_ == Engine::SQLite) endSqliteWait();
+    if (!ok) throw failedOn(name_, errorOf(q->lastError()));
     return read(*q);
 }
 
@@ -512,7 +575,15 @@ UnitOfWork::UnitOfWork(const Db& db) : db_(db), exceptionsAtStart_(std::uncaught
     else
         begin = db_.isPg() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
     ++gStatements;
-    if (!q.exec(begin)) throw failedOn(db_.connectionName(), errorOf(q.lastError()));
+    const bool begun = q.exec(begin);
+    if (!db_.isPg() && depth == 1) endSqliteWait();
+    if (!begun) {
+        // Another workstation kept the write lock past the limit: nothing
+        // was done, and the user may try again.
+        if (!db_.isPg() && depth == 1 && sqliteBusyError(q.lastError()))
+            throw AppError(SeriesHeldText(QString()));
+        throw failedOn(db_.connectionName(), errorOf(q.lastError()));
+    }
     depth_ = enterUow(db_.connectionName());
     if (depth_ == 1) {
         QMutexLocker l(&gUowMutex);
@@ -585,13 +656,95 @@ void NoteActionFailure(const QString& text) {
         if (it.value() == self) doomLocked(it.key(), text, QString());
 }
 
+namespace {
+
+// A statement of a series wait, sent without dooming the action: a lock
+// time-out is part of the wait. The error, if any.
+std::optional<DbError> waitStep(const QSqlDatabase& h, const QString& sql,
+                                const QVariantList& params = {}) {
+    QSqlQuery q(h);
+    ++gStatements;
+    bool ok = false;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else if (q.prepare(sql)) {
+        bindAll(q, params);
+        ok = q.exec();
+    }
+    if (ok) return std::nullopt;
+    return errorOf(q.lastError());
+}
+
+const QString kLockNotAvailable = QStringLiteral("55P03");
+
+// PostgreSQL: holds the keys' rows of SERIESLOCK until the transaction ends,
+// in the keys' order. FOR UPDATE needs UPDATE on the table, which a login
+// that may only read has not: it can neither take a series nor hold one up.
+// A row held elsewhere is waited for as series_wait.h says.
+void lockSeriesRows(const Db& db, const QStringList& keys) {
+    // Free rows are taken at once, in one round trip; the first one held
+    // elsewhere (or missing) and those after it are then waited for in turn.
+    const int held = db.scalar(series_sql::tryLock(int(keys.size())),
+                                QVariantList(keys.begin(), keys.end()))
+                         .toInt();
+    const QStringList rest = keys.mid(held);
+    if (rest.isEmpty()) return;
+
+    const QString conn = db.connectionName();
+    const QSqlDatabase h = db.handle();
+    const qint64 limitMs = qint64(SeriesWaitLimitSeconds()) * 1000;
+    QElapsedTimer clock;
+    clock.start();
+    bool shown = false;
+    QString holder;
+    auto giveUp = [&](std::optional<DbError> e) {
+        if (shown) NoteSeriesWait({false, holder, int(clock.elapsed())});
+        if (e) throw failedOn(conn, *e);
+        throw AppError(SeriesHeldText(holder));
+    };
+    for (const QString& key : rest) {
+        for (;;) {
+            // A first short wait (a missing row is made; a held one waited
+            // for), then longer ones, each ending to tell the screen.
+            const qint64 waited = clock.elapsed();
+            const qint64 slice =
+                std::max<qint64>(1, std::min(shown ? 2000 : kSeriesWaitShownAfterMs - waited,
+                                             limitMs - waited));
+            std::optional<DbError> e =
+                waitStep(h, QStringLiteral("SAVEPOINT series_wait"));
+            if (!e)
+                e = waitStep(h, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+                             {QString::number(slice)});
+            if (!e) e = waitStep(h, series_sql::insertKey(), {key});
+            if (!e) e = waitStep(h, series_sql::lock(), {key});
+            if (!e) {
+                if ((e = waitStep(h, QStringLiteral("RELEASE SAVEPOINT series_wait"))) ||
+                    (e = waitStep(h, QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"))))
+                    giveUp(e);
+                break;
+            }
+            if (waitStep(h, QStringLiteral("ROLLBACK TO SAVEPOINT series_wait")) ||
+                waitStep(h, QStringLiteral("RELEASE SAVEPOINT series_wait")) ||
+                e->sqlState() != kLockNotAvailable)
+                giveUp(e);
+            holder = db.scalar(series_sql::holder(), {key}).toString();
+            if (clock.elapsed() >= limitMs) giveUp(std::nullopt);
+            shown = true;
+            NoteSeriesWait({true, holder, int(clock.elapsed())});
+        }
+    }
+    if (shown) NoteSeriesWait({false, holder, int(clock.elapsed())});
+}
+
+}  // namespace
+
 void UnitOfWork::lockSeries(const QString& key) {
     if (!db_.isPg() || lockHeld(db_.connectionName(), key)) return;
-    // Prepared once per connection: an action takes several series.
-    db_.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {key});
+    lockSeriesRows(db_, {key});
     // A savepoint rolled back gives up what it took: only the outermost notes.
     if (depth_ == 1) noteLock(db_.connectionName(), key);
 }
+
 
 void UnitOfWork::lock(std::initializer_list<LockKey> keys) { lock(QList<LockKey>(keys)); }
 
@@ -601,18 +754,11 @@ void UnitOfWork::lock(QList<LockKey> keys) {
     });
     if (!db_.isPg()) return;
     keys.removeIf([&](const LockKey& k) { return lockHeld(db_.connectionName(), k.key); });
-    if (keys.size() < 2) {
-        for (const LockKey& k : keys) lockSeries(k.key);
-        return;
-    }
-    // One round trip: the server takes them left to right, in this order.
-    QStringList locks;
-    QVariantList values;
-    for (const LockKey& k : keys) {
-        locks << QStringLiteral("pg_advisory_xact_lock(hashtext(?))");
-        values << k.key;
-    }
-    db_.scalar(QStringLiteral("SELECT ") + locks.join(QStringLiteral(", ")), values);
+    if (keys.isEmpty()) return;
+    QStringList wanted;
+    for (const LockKey& k : keys)
+        if (!wanted.contains(k.key)) wanted << k.key;
+    lockSeriesRows(db_, wanted);
     if (depth_ == 1)
         for (const LockKey& k : keys) noteLock(db_.connectionName(), k.key);
 }
@@ -657,6 +803,19 @@ bool DatabaseExists(const ServerSettings& s, const QString& name) {
     });
 }
 
+namespace {
+void revokePublicCreate(const Db& db) {
+    if (!db.isPg()) return;
+    // Servers before 15 let every login create in public, where a function
+    // named as a built-in one would run as whoever calls it. A login that
+    // does not own the schema cannot revoke it; the reader check then
+    // refuses a reader that may create there.
+    QSqlQuery q(db.handle());
+    ++gStatements;
+    q.exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+}
+}  // namespace
+
 void CreateDatabase(const ServerSettings& s, const QString& name) {
     requireSafeName(name);
     if (s.engine == Engine::SQLite) {
@@ -687,6 +846,7 @@ void CreateDatabase(const ServerSettings& s, const QString& name) {
         QSqlQuery q(db);
         const bool ok = q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
         const QString err = describe(q.lastError());
+        if (ok) revokePublicCreate(Db(cn, Engine::PostgreSQL, name));
         q = QSqlQuery();
         db.close();
         db = QSqlDatabase();
@@ -697,6 +857,7 @@ void CreateDatabase(const ServerSettings& s, const QString& name) {
         }
     }
 }
+
 
 void DropDatabase(const ServerSettings& s, const QString& name) {
     requireSafeName(name);

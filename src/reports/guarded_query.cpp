@@ -9,8 +9,9 @@
 #include <optional>
 #include <thread>
 
-#include "db/read_transaction.h"
 #include "db/app_context.h"
+#include "db/dialect.h"
+#include "db/read_transaction.h"
 
 namespace {
 
@@ -333,50 +334,154 @@ TypedSource TypedSourceOf(const Db& company) {
         s.login.password = reader.password;
         s.readerLogin = true;
     }
+    const QString mainName = gSqlTxt.value(1).trimmed();
+    if (!mainName.isEmpty()) {
+        s.mainDatabase = dialect::serverName(Engine::PostgreSQL, mainName);
+        if (s.mainDatabase == s.login.database) s.mainDatabase.clear();
+    }
     return s;
 }
 
-LoginExcess ReaderLoginExcess(PgSession& session) {
-    // Server roles and functions that reach past the company's rows: the
-    // server's files and programs, other sessions, every table's rows.
-    const QList<QVariantList> rows = session.rows(QStringLiteral(
-        "SELECT r.rolname::text, r.rolsuper, r.rolcreaterole, "
-        "COALESCE((SELECT string_agg(g.rolname::text, ', ' ORDER BY g.rolname) FROM pg_roles g "
-        "  WHERE g.rolname IN ('pg_read_server_files', 'pg_write_server_files', "
-        "    'pg_execute_server_program', 'pg_signal_backend', 'pg_write_all_data') "
-        "  AND pg_has_role(r.oid, g.oid, 'MEMBER')), ''), "
-        "COALESCE((SELECT string_agg(DISTINCT p.proname::text, ', ') FROM pg_proc p "
-        "  WHERE p.proname IN ('pg_read_file', 'pg_read_binary_file', 'pg_ls_dir', "
-        "    'pg_stat_file', 'lo_import', 'lo_export', 'pg_file_write', 'pg_file_rename', "
-        "    'pg_file_unlink', 'dblink_connect_u') "
-        "  AND has_function_privilege(r.oid, p.oid, 'EXECUTE')), ''), "
-        "COALESCE((SELECT string_agg(x.name, ', ') FROM (SELECT c.relname::text AS name "
-        "  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "  WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname <> 'information_schema' "
-        "  AND n.nspname NOT LIKE 'pg\\_%' "
-        "  AND has_table_privilege(r.oid, c.oid, "
-        "    'INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') "
-        "  ORDER BY c.relname LIMIT 3) x), '') "
-        "FROM pg_roles r WHERE r.rolname = current_user"));
+namespace {
+
+// Server roles whose members reach past the company's rows: the server's
+// files and programs, other sessions and their statements, the server's
+// settings, every table's rows for writing.
+const char* const kServerRoles =
+    "'pg_read_server_files', 'pg_write_server_files', 'pg_execute_server_program', "
+    "'pg_signal_backend', 'pg_monitor', 'pg_read_all_stats', 'pg_read_all_settings', "
+    "'pg_stat_scan_tables', 'pg_write_all_data', 'pg_checkpoint', 'pg_create_subscription', "
+    "'pg_use_reserved_connections'";
+// Functions of the server that read or write its files, or steer it.
+const char* const kServerFunctions =
+    "'pg_read_file', 'pg_read_binary_file', 'pg_ls_dir', 'pg_stat_file', 'pg_ls_logdir', "
+    "'pg_ls_waldir', 'pg_ls_tmpdir', 'pg_ls_archive_statusdir', 'pg_ls_logicalsnapdir', "
+    "'pg_ls_logicalmapdir', 'pg_ls_replslotdir', 'pg_current_logfile', 'lo_import', "
+    "'lo_export', 'pg_reload_conf', 'pg_rotate_logfile', 'pg_promote', 'pg_switch_wal', "
+    "'pg_create_restore_point', 'pg_backup_start', 'pg_backup_stop'";
+// Extensions that reach other databases, other servers or the server's files.
+const char* const kReachingExtensions =
+    "'dblink', 'postgres_fdw', 'file_fdw', 'adminpack', 'pageinspect'";
+
+// Every role the session's login reaches by membership, inherited or not
+// (a NOINHERIT member may still SET ROLE), with the shortest path to it
+// (empty for the login itself), and one row per thing a role may do beyond
+// reading: kind, what (a name, or up to three), the path.
+QString excessSql(bool roleWide) {
+    const QString reach = QStringLiteral(
+        "WITH RECURSIVE reach(oid, path) AS ("
+        " SELECT r.oid, ARRAY[]::text[] FROM pg_roles r WHERE r.rolname = session_user"
+        " UNION ALL"
+        " SELECT m.roleid, reach.path || g.rolname::text FROM reach"
+        " JOIN pg_auth_members m ON m.member = reach.oid JOIN pg_roles g ON g.oid = m.roleid"
+        " WHERE cardinality(reach.path) < 16), "
+        "roles AS (SELECT DISTINCT ON (reach.oid) reach.oid, reach.path, g.rolname::text AS name,"
+        " g.rolsuper, g.rolcreaterole, g.rolcreatedb, g.rolreplication, g.rolbypassrls"
+        " FROM reach JOIN pg_roles g ON g.oid = reach.oid ORDER BY reach.oid, cardinality(reach.path)) ");
+    QStringList parts;
+    if (roleWide) {
+        parts << QStringLiteral("SELECT 'super' AS kind, '' AS what, path FROM roles WHERE rolsuper")
+              << QStringLiteral("SELECT 'createrole', '', path FROM roles WHERE rolcreaterole")
+              << QStringLiteral("SELECT 'createdb', '', path FROM roles WHERE rolcreatedb")
+              << QStringLiteral("SELECT 'replication', '', path FROM roles WHERE rolreplication")
+              << QStringLiteral("SELECT 'bypassrls', '', path FROM roles WHERE rolbypassrls")
+              << QStringLiteral("SELECT 'server', '', path FROM roles WHERE name IN (%1)")
+                     .arg(QLatin1String(kServerRoles));
+    }
+    auto some = [](const QString& names) {
+        return QStringLiteral("(SELECT string_agg(x, ', ') FROM (%1 ORDER BY 1 LIMIT 3) y)").arg(names);
+    };
+    const QString tables = some(QStringLiteral(
+        "SELECT c.relname::text AS x FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+        " WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname <> 'information_schema'"
+        " AND n.nspname NOT LIKE 'pg\\_%' AND has_table_privilege(r.oid, c.oid,"
+        " 'INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER')"));
+    const QString foreign = some(QStringLiteral(
+        "SELECT c.relname::text AS x FROM pg_class c WHERE c.relkind = 'f'"
+        " AND has_table_privilege(r.oid, c.oid, 'SELECT')"));
+    const QString servers = some(QStringLiteral(
+        "SELECT s.srvname::text AS x FROM pg_foreign_server s"
+        " WHERE has_server_privilege(r.oid, s.oid, 'USAGE')"));
+    const QString functions = some(QStringLiteral(
+        "SELECT DISTINCT p.proname::text AS x FROM pg_proc p"
+        " WHERE (p.proname IN (%1) OR p.oid IN (SELECT d.objid FROM pg_depend d"
+        "  JOIN pg_extension e ON e.oid = d.refobjid WHERE d.classid = 'pg_proc'::regclass"
+        "  AND d.refclassid = 'pg_extension'::regclass AND d.deptype = 'e'"
+        "  AND e.extname IN (%2)))"
+        " AND has_function_privilege(r.oid, p.oid, 'EXECUTE')")
+                                        .arg(QLatin1String(kServerFunctions),
+                                             QLatin1String(kReachingExtensions)));
+    const QString schemas = some(QStringLiteral(
+        "SELECT n.nspname::text AS x FROM pg_namespace n WHERE n.nspname <> 'information_schema'"
+        " AND n.nspname NOT LIKE 'pg\\_%' AND has_schema_privilege(r.oid, n.oid, 'CREATE')"));
+    for (const auto& [kind, list] : {std::pair{"table", tables}, std::pair{"foreign", foreign},
+                                     std::pair{"fdwserver", servers},
+                                     std::pair{"function", functions},
+                                     std::pair{"schema", schemas}})
+        parts << QStringLiteral("SELECT '%1' AS kind, %2 AS what, r.path FROM roles r"
+                                " WHERE NOT r.rolsuper AND %2 IS NOT NULL")
+                     .arg(QLatin1String(kind), list);
+    parts << QStringLiteral(
+        "SELECT 'database' AS kind, current_database()::text AS what, r.path FROM roles r"
+        " WHERE NOT r.rolsuper AND has_database_privilege(r.oid, current_database(), 'CREATE')");
+    return reach + QStringLiteral("SELECT kind, what, array_to_string(path, chr(1)) FROM (") +
+           parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") f");
+}
+
+// What a role may do, as the finding's words: for the login itself ("may
+// create roles") or for a role it reaches ("a role that may create roles").
+QString excessWords(const QString& kind, const QString& what, bool self, const QString& where) {
+    const QString role = self ? QString() : QStringLiteral("a role that ");
+    if (kind == QLatin1String("super")) return self ? QStringLiteral("is a superuser") : QStringLiteral("a superuser");
+    if (kind == QLatin1String("createrole")) return role + QStringLiteral("may create roles");
+    if (kind == QLatin1String("createdb")) return role + QStringLiteral("may create databases");
+    if (kind == QLatin1String("replication")) return self ? QStringLiteral("has REPLICATION") : QStringLiteral("a role with REPLICATION");
+    if (kind == QLatin1String("bypassrls")) return self ? QStringLiteral("has BYPASSRLS") : QStringLiteral("a role with BYPASSRLS");
+    if (kind == QLatin1String("table")) return role + QStringLiteral("may change the table %1%2").arg(what, where);
+    if (kind == QLatin1String("foreign"))
+        return role + QStringLiteral("may read the foreign table %1%2").arg(what, where);
+    if (kind == QLatin1String("fdwserver"))
+        return role + QStringLiteral("may use the foreign server %1%2").arg(what, where);
+    if (kind == QLatin1String("function")) return role + QStringLiteral("may call %1%2").arg(what, where);
+    if (kind == QLatin1String("schema"))
+        return role + QStringLiteral("may create in the schema %1%2").arg(what, where);
+    if (kind == QLatin1String("database"))
+        return role + QStringLiteral("may create in the database %1").arg(what);
+    return role + kind;
+}
+
+void addExcess(PgSession& session, bool roleWide, const QString& where, LoginExcess& x) {
+    for (const QVariantList& r : session.rows(excessSql(roleWide))) {
+        const QString kind = r.value(0).toString(), what = r.value(1).toString();
+        const QStringList path = r.value(2).toString().split(QChar(1), Qt::SkipEmptyParts);
+        QString phrase;
+        if (path.isEmpty()) {
+            phrase = excessWords(kind, what, true, where);
+        } else {
+            // "is a member of mid, a member of boss, a superuser"; a server
+            // role is the finding itself.
+            phrase = QStringLiteral("is a member of ") + path.join(QStringLiteral(", a member of "));
+            if (kind != QLatin1String("server")) phrase += QStringLiteral(", ") + excessWords(kind, what, false, where);
+        }
+        if (kind == QLatin1String("super") && path.isEmpty()) {
+            // A superuser may do all the rest.
+            x.phrases = QStringList{phrase};
+            x.superuser = true;
+            return;
+        }
+        if (!x.superuser && !x.phrases.contains(phrase)) x.phrases << phrase;
+    }
+}
+
+}  // namespace
+
+LoginExcess ReaderLoginExcess(PgSession& session, PgSession* mainSession) {
     LoginExcess x;
-    if (rows.isEmpty()) {
-        x.phrases << QStringLiteral("cannot be looked up");
-        return x;
-    }
-    const QVariantList& r = rows.first();
-    x.login = r.value(0).toString();
-    // A superuser may do all the rest.
-    if (r.value(1).toBool()) {
-        x.phrases << QStringLiteral("is a superuser");
-        return x;
-    }
-    if (r.value(2).toBool()) x.phrases << QStringLiteral("may create roles");
-    if (!r.value(3).toString().isEmpty())
-        x.phrases << QStringLiteral("is a member of %1").arg(r.value(3).toString());
-    if (!r.value(4).toString().isEmpty())
-        x.phrases << QStringLiteral("may call %1").arg(r.value(4).toString());
-    if (!r.value(5).toString().isEmpty())
-        x.phrases << QStringLiteral("may change the table %1").arg(r.value(5).toString());
+    const QList<QVariantList> who = session.rows(QStringLiteral("SELECT session_user::text"));
+    x.login = who.isEmpty() ? QString() : who.first().value(0).toString();
+    addExcess(session, true, QString(), x);
+    if (mainSession && !x.superuser)
+        addExcess(*mainSession, false, QStringLiteral(" of the main database"), x);
     return x;
 }
 
@@ -522,7 +627,20 @@ GuardedResult readTypedPg(const TypedSource& source, const QString& statement,
         if (timeLimitSeconds > 0)
             s.exec(QStringLiteral("SELECT set_config('statement_timeout', $1, true)"),
                    {QString::number(qint64(timeLimitSeconds) * 1000)});
-        const LoginExcess excess = ReaderLoginExcess(s);
+        // The main database's tables too, where the login may connect (one
+        // it may not connect to it cannot change).
+        std::optional<PgSession> mainSession;
+        if (!source.mainDatabase.isEmpty()) {
+            PgLogin mainLogin = source.login;
+            mainLogin.database = source.mainDatabase;
+            // Without the stop: it holds the cancel of one session, the run's.
+            try {
+                mainSession.emplace(mainLogin);
+            } catch (const DbError&) {
+            }
+        }
+        const LoginExcess excess = ReaderLoginExcess(s, mainSession ? &*mainSession : nullptr);
+        mainSession.reset();
         if (!excess.phrases.isEmpty()) throw AppError(ReaderLoginRefusal(source, excess));
         r.rows = s.rows(statement, params, kGuardedRowLimit, &r.columns, &r.truncated);
     } catch (const DbError& e) {

@@ -97,18 +97,28 @@ struct TypedSource {
     QString sqliteFile;
     PgLogin login;
     bool readerLogin = false;  // the login of Sql.txt lines 6 and 7
+    // The server's name of the main database (PostgreSQL; empty: none), whose
+    // tables the login may not change either.
+    QString mainDatabase;
 };
 TypedSource TypedSourceOf(const Db& company);
 
-// What a PostgreSQL login can do beyond reading the company's tables (a
-// superuser, a role that reads or writes the server's files or runs its
-// programs, a table it may change …), one phrase per finding; none when it
-// can only read. Asked on the login's own session.
+// What a PostgreSQL login can do beyond reading the company's tables, by
+// itself or through any role it is a member of (inherited or NOINHERIT, which
+// may still SET ROLE): a superuser, a role that may create roles or
+// databases, the server's file, program, session and monitoring roles,
+// REPLICATION, BYPASSRLS, a table it may change, a function of the server's
+// files or of an extension that reaches other databases or files, a foreign
+// server or table, a schema or database it may create in. One phrase per
+// finding naming the path ("is a member of boss, a superuser"); none when it
+// can only read. Asked on the login's own session, and for the tables and
+// functions of the main database on a session there when one is given.
 struct LoginExcess {
     QString login;
     QStringList phrases;
+    bool superuser = false;  // the login itself: the one phrase
 };
-LoginExcess ReaderLoginExcess(PgSession& session);
+LoginExcess ReaderLoginExcess(PgSession& session, PgSession* mainSession = nullptr);
 // The refusal of a run whose login can do more than read, naming the
 // setting that enables typed SQL.
 QString ReaderLoginRefusal(const TypedSource& source, const LoginExcess& excess);

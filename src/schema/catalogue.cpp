@@ -51,15 +51,30 @@ const std::vector<Table>& tablesOf(Store store) {
 // SYNID of the tables copied between databases (copy_indexes.cpp).
 std::vector<Index> copyIndexes();
 
+namespace {
+// One row per key: two saves taking a new key at once insert it once.
+Index seriesLockIndex() {
+    return Index{QStringLiteral("IX_SERIESLOCK_LockKey"), QStringLiteral("SERIESLOCK"),
+                 {QStringLiteral("LockKey")}, true};
+}
+}  // namespace
+
 const std::vector<Index>& indexesOf(Store store) {
     static const std::vector<Index> none;
     static const std::vector<Index> company = [] {
         std::vector<Index> all = companyIndexes();
         for (Index& ix : accountIndexes()) all.push_back(std::move(ix));
         for (Index& ix : copyIndexes()) all.push_back(std::move(ix));
+        all.push_back(seriesLockIndex());
         return all;
     }();
-    return store == Store::Company ? company : none;
+    static const std::vector<Index> main{seriesLockIndex()};
+    switch (store) {
+        case Store::Company: return company;
+        case Store::Main: return main;
+        case Store::Staging: break;
+    }
+    return none;
 }
 
 const std::vector<View>& viewsOf(Store store) {

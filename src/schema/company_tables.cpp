@@ -22,6 +22,8 @@ constexpr const char* kCreationOrder[] = {
     "ACCOUNTSETTLEMENT", "SETTTBL", "CUSTOMERFAMILY", "CHPrint", "CRMACTIVITY", "CRMCOMPLAINT",
     "SBATCH", "PayRev", "tempSld", "TaxRep", "TaxReport", "VIEWLOG", "PMeter", "LocalSale",
     "LocalSld",
+    // the rows the series locks of a save take
+    "SERIESLOCK",
     // the layout version
     "SCHEMAINFO"};
 
@@ -34,6 +36,9 @@ std::vector<Table> companyTables() {
         std::vector<Table> g = group();
         std::move(g.begin(), g.end(), std::back_inserter(pool));
     }
+    // One row per series lock key: a save locks its row FOR UPDATE, which a
+    // login that may only read cannot do.
+    pool.push_back({"SERIESLOCK", Store::Company, {T("LockKey", 0)}});
     // Layout version of the database, as the main database keeps it.
     pool.push_back({"SCHEMAINFO", Store::Company, {T("ITEM"), I("VERSION"), I("CATALOGUE")}});
 

@@ -102,6 +102,10 @@ std::vector<Table> mainTables() {
     // User captions of form labels.
     t.push_back({"CAPMASTER", M, {T("PAGENAME"), T("LABELNAME"), T("LABELCAP"), ID("id")}});
 
+    // The rows the series locks of the main database's actions take (see
+    // the company table of that name).
+    t.push_back({"SERIESLOCK", M, {ID("id"), T("LockKey", 0)}});
+
     // Layout version of the database, for changes that adding columns cannot make,
     // and the stamp of the catalogue it was last completed to.
     t.push_back({"SCHEMAINFO", M, {T("ITEM"), I("VERSION"), I("CATALOGUE")}});

@@ -609,6 +609,20 @@ int StoredLayoutVersion(const Db& db) {
     return v.isValid() && !v.isNull() ? v.toInt() : 0;
 }
 
+namespace {
+// Schema changes of a database one at a time. The layout table's write lock
+// where it exists: a login that may only read cannot take one that stands in
+// its way (an advisory lock it could). A database without it is one being
+// made, which no reader knows yet.
+void lockSchemaChange(const Db& db) {
+    if (!db.isPg()) return;  // SQLite: the write transaction is the lock
+    if (db.tableExists(kLayoutTable))
+        db.execPlain(dialect::tableWriteLockSql(db.engine(), kLayoutTable));
+    else
+        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {kSchemaLock});
+}
+}  // namespace
+
 EnsureReport PlanTables(const Db& db, const std::vector<Table>& tables) {
     EnsureReport r;
     addTableReport(r, makePlan(db, tables));
@@ -619,7 +633,7 @@ EnsureReport EnsureTables(const Db& db, const std::vector<Table>& tables) {
     if (!PlanTables(db, tables).changed()) return {};
     UnitOfWork uow(db);
     // Another workstation may have done it meanwhile: look again under the lock.
-    uow.lockSeries(kSchemaLock);
+    lockSchemaChange(db);
     const Plan p = makePlan(db, tables);
     EnsureReport r;
     addTableReport(r, p);
@@ -639,7 +653,7 @@ EnsureReport ensureStore(const Db& db, Store store, bool made) {
     }
     UnitOfWork uow(db);
     // Another workstation may have done it meanwhile: look again under the lock.
-    uow.lockSeries(kSchemaLock);
+    lockSchemaChange(db);
     const EnsureReport r = applyStore(db, store, planStore(db, store, made));
     uow.commit();
     return r;
@@ -709,6 +723,7 @@ void CreateMainTables(const Db& db) {
     UnitOfWork uow(db);
     QStringList script;
     for (const Table& t : tablesOf(Store::Main)) script << createTableDdl(t, db.engine());
+    for (const Index& ix : indexesOf(Store::Main)) script << indexDdl(ix, db.engine());
     db.execDdlScript(script);
     writeLayout(db, CatalogueStamp(Store::Main, db.engine()));
     uow.commit();

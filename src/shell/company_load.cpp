@@ -6,6 +6,7 @@
 
 #include "common/dates.h"
 #include "common/nulls.h"
+#include "db/series_wait.h"
 
 namespace {
 QString gMachineOverride;
@@ -89,6 +90,7 @@ QString GetMachineNames() {
     if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
     gWinUserName = user;
     gComputerName = gMachineOverride.isEmpty() ? QHostInfo::localHostName() : gMachineOverride;
+    SetWorkstationName(gComputerName);
     return gComputerName;
 }
 

@@ -33,6 +33,8 @@ FirstWindow RunStartup(const QString& appFolder) {
 
     ReadSqlTxt(sqlTxt);
     const ServerSettings settings = CurrentServerSettings();
+    // Known before the first connection, which carries it to the server.
+    GetMachineNames();
 
     refuseEmptyMainFile(settings);
     CheckMainDatabase(settings.mainDb);

@@ -14,8 +14,10 @@
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "db/database.h"
+#include "db/series_wait.h"
 #include "masters/account_heads.h"
 #include "purchase/purchase_bill.h"
+#include "scoped_changes.h"
 #include "server_sessions.h"
 #include "workstations.h"
 
@@ -1112,4 +1114,44 @@ TEST_F(SaleSave, ANewNumberAfterARecallIsANewBill) {
     EXPECT_EQ(o.savedNo, "S000000002");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000001'"), 2);
+}
+
+// Another workstation holds the series past the limit: the save gives up
+// naming it (by its session's name on PostgreSQL), nothing is saved, the
+// lines stay, and they save once it lets go.
+TEST_F(SaleSave, ASeriesHeldElsewhereGivesUpNamingItAndKeepsTheLines) {
+    const int savedLimit = SeriesWaitLimitSeconds();
+    const ScopeGuard limit([savedLimit] { SetSeriesWaitLimitSeconds(savedLimit); });
+    SetSeriesWaitLimitSeconds(2);
+    const bool pg = TestEngine() == Engine::PostgreSQL;
+    twoLines(*m);
+    prime(*m);
+    const QString cn = QStringLiteral("counter_b");
+    const ScopeGuard dropOther([cn] { QSqlDatabase::removeDatabase(cn); });
+    Db other = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Bill")), cn);
+    if (pg)
+        other.scalar(QStringLiteral("SELECT set_config('application_name', ?, false)"),
+                     {QStringLiteral("COUNTER-B")});
+    const QStringList before = snapshot();
+    QString error;
+    {
+        UnitOfWork hold(other);
+        hold.lock({locks::documentSeries(QStringLiteral("Sale"), m->header.series)});
+        try {
+            m->save(ctx());
+            ADD_FAILURE() << "saved while the series was held";
+        } catch (const AppError& e) {
+            error = e.text();
+        }
+    }
+    EXPECT_EQ(error, pg ? QStringLiteral("Another workstation (COUNTER-B) holds this series; try again")
+                        : QStringLiteral("Another workstation holds this series; try again"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+
+    prime(*m);
+    const SaveOutcome o = m->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ?", {o.savedNo}), 2);
+    other.close();
 }

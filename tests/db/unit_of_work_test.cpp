@@ -6,11 +6,16 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "db/database.h"
+#include "db/series_wait.h"
+#include "scoped_changes.h"
+#include "series_lock_table.h"
 #include "test_env.h"
 
 namespace {
@@ -21,6 +26,7 @@ struct UnitOfWorkFixture : ::testing::Test {
     void SetUp() override {
         db = OpenScratchDatabase(inst, QStringLiteral("Uow"), kCompanyConnName);
         db.execDdl(QStringLiteral("CREATE TABLE T (n INTEGER, tag TEXT)"));
+        AddSeriesLockTable(db);
     }
     void TearDown() override { db.close(); }
     int rows() const { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(); }
@@ -292,10 +298,10 @@ TEST_F(UnitOfWorkFixture, AUniqueIndexRefusalIsKnownAsSuch) {
 
 TEST_F(UnitOfWorkFixture, ALockHeldIsNotAskedForAgain) {
     if (!db.isPg()) GTEST_SKIP() << "SQLite's write transaction is the lock";
+    // The series' rows: on a fresh database each one this transaction made,
+    // which no one else sees (or takes) before it commits.
     const auto taken = [&] {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' "
-                                        "AND pid = pg_backend_pid()"))
-            .toInt();
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM SERIESLOCK")).toInt();
     };
     UnitOfWork uow(db);
     uow.lock({locks::documentSeries("Sale", "S"), locks::voucherNumber()});
@@ -317,4 +323,85 @@ TEST_F(UnitOfWorkFixture, ALockHeldIsNotAskedForAgain) {
     next.lock({locks::voucherNumber()});
     EXPECT_EQ(Db::statementCount(), 1);
     next.commit();
+}
+
+// A series another workstation holds: the wait is told after a second, with
+// the holder's name on PostgreSQL; a holder that lets go lets the action
+// through, one that keeps it past the limit makes the action give up whole.
+TEST_F(UnitOfWorkFixture, ASeriesHeldElsewhereIsShownAndGivenUpAtTheLimit) {
+    const int savedLimit = SeriesWaitLimitSeconds();
+    const ScopeGuard limit([savedLimit] { SetSeriesWaitLimitSeconds(savedLimit); });
+    SetSeriesWaitLimitSeconds(3);
+    const QString holderName = QStringLiteral("COUNTER-B");
+    const QString expectedHolder = db.isPg() ? holderName : QString();
+    const QString cn = QStringLiteral("uow_holder");
+    const ScopeGuard dropHolder([cn] { QSqlDatabase::removeDatabase(cn); });
+    Db other = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Uow")), cn);
+    if (other.isPg())
+        other.scalar(QStringLiteral("SELECT set_config('application_name', ?, false)"), {holderName});
+
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "the holder lets go" : "the holder keeps it");
+        std::optional<UnitOfWork> hold;
+        hold.emplace(other);
+        hold->lock({locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("A"))});
+        std::vector<SeriesWait> told;
+        const auto watch = ScopedHook(SetSeriesWaitObserver, [&](const SeriesWait& w) {
+            told.push_back(w);
+            if (letGo && w.waiting && hold) {
+                hold->commit();
+                hold.reset();
+            }
+        });
+        QString error;
+        try {
+            RunAction(db, [&](UnitOfWork& uow) {
+                uow.lock({locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("A"))});
+                add(letGo ? 2 : 1);
+            });
+        } catch (const AppError& e) {
+            error = e.text();
+        }
+        hold.reset();
+        ASSERT_GE(told.size(), 2u);
+        EXPECT_TRUE(told.front().waiting);
+        EXPECT_GE(told.front().waitedMs, kSeriesWaitShownAfterMs);
+        EXPECT_EQ(told.front().holder, expectedHolder);
+        EXPECT_FALSE(told.back().waiting);
+        if (letGo) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(rows(), 1);
+        } else {
+            EXPECT_EQ(error, SeriesHeldText(expectedHolder));
+            EXPECT_EQ(rows(), 0);
+            EXPECT_GE(told.back().waitedMs, 2900);
+        }
+    }
+    EXPECT_EQ(SeriesHeldText(holderName),
+              QStringLiteral("Another workstation (COUNTER-B) holds this series; try again"));
+    other.close();
+}
+
+// The server lists every session of the program under the workstation's
+// name, the text made safe for the connection string.
+TEST_F(UnitOfWorkFixture, EveryConnectionCarriesTheWorkstationsName) {
+    if (!db.isPg()) GTEST_SKIP() << "a server's sessions";
+    const QString saved = WorkstationName();
+    const ScopeGuard restore([saved] { SetWorkstationName(saved); });
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"COUNTER 7", "COUNTER 7"}, {"o'neil;x=1 \\y", "o_neil_x_1 _y"}};
+    for (const auto& c : cases) {
+        SetWorkstationName(QString::fromUtf8(c.name));
+        const QString cn = QStringLiteral("uow_named");
+        {
+            Db named = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Uow")), cn);
+            EXPECT_EQ(named.scalar(QStringLiteral("SELECT current_setting('application_name')"))
+                          .toString(),
+                      QString::fromUtf8(c.shown));
+            named.close();
+        }
+        QSqlDatabase::removeDatabase(cn);
+    }
 }

@@ -352,8 +352,7 @@ TEST(CustomersConcurrency, SecondSaveOfAMobileWaitsForTheFirst) {
             QElapsedTimer clock;
             clock.start();
             while (!secondDone && clock.elapsed() < 10000) {
-                if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = "
-                                             "'advisory' AND NOT granted"))
+                if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted"))
                         .toInt() > 0) {
                     secondWaited = true;
                     break;

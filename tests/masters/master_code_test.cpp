@@ -10,6 +10,7 @@
 #include "lock_wait.h"
 #include "schema/catalogue.h"
 #include "schema/schema_engine.h"
+#include "series_lock_table.h"
 #include "test_env.h"
 
 namespace {
@@ -22,6 +23,7 @@ Db codedTables(TestInstallation& inst, const QString& conn = QStringLiteral("cod
         tables.push_back(*schema::findTable(schema::Store::Company, QLatin1String(t)));
     tables.push_back(*schema::findTable(schema::Store::Main, QStringLiteral("MComp")));
     schema::EnsureTables(db, tables);
+    AddSeriesLockTable(db);
     return db;
 }
 

@@ -5,10 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QUuid>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #include "db/app_context.h"
+#include "db/database.h"
 #include "db/pg_session.h"
 #include "reports/user_reports.h"
 #include "form_keys.h"
@@ -377,5 +382,170 @@ TEST_F(ServerGuard, AReaderThatCanDoMoreIsRefused) {
             EXPECT_TRUE(e.text().contains(QLatin1String(c.said))) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains(QStringLiteral("Sql.txt line 6"))) << e.text().toStdString();
         }
+    }
+}
+
+namespace {
+
+// A case of a reader that reaches more than reading: statements run as the
+// test server's login ("%1" the reader's name; "main:" on the main database),
+// the roles it makes besides the reader (named "%1_<suffix>"), statements
+// that undo what dropping the roles does not, and what the refusal says.
+struct ReachCase {
+    const char* label;
+    QStringList grants;
+    QStringList roles;
+    QStringList undo;
+    const char* said;
+};
+
+}  // namespace
+
+TEST_F(ServerGuard, AReaderReachingMoreByAnyMembershipIsRefusedNamingThePath) {
+    const ReachCase cases[] = {
+        {"nested member of a superuser role",
+         {"CREATE ROLE %1_boss SUPERUSER", "CREATE ROLE %1_mid", "GRANT %1_boss TO %1_mid",
+          "GRANT %1_mid TO %1"},
+         {"boss", "mid"},
+         {},
+         "is a member of %1_mid, a member of %1_boss, a superuser"},
+        {"NOINHERIT member of a superuser role",
+         {"CREATE ROLE %1_boss SUPERUSER", "ALTER ROLE %1 NOINHERIT", "GRANT %1_boss TO %1"},
+         {"boss"},
+         {},
+         "is a member of %1_boss, a superuser"},
+        {"member of a role that may create roles",
+         {"CREATE ROLE %1_maker CREATEROLE", "GRANT %1_maker TO %1"},
+         {"maker"},
+         {},
+         "is a member of %1_maker, a role that may create roles"},
+        {"NOINHERIT member of a login that writes the shop's tables",
+         {"CREATE ROLE %1_shop", "GRANT INSERT, UPDATE ON Grp TO %1_shop",
+          "ALTER ROLE %1 NOINHERIT", "GRANT %1_shop TO %1"},
+         {"shop"},
+         {},
+         "is a member of %1_shop, a role that may change the table grp"},
+        {"nested member of pg_monitor",
+         {"CREATE ROLE %1_mon", "GRANT pg_monitor TO %1_mon", "GRANT %1_mon TO %1"},
+         {"mon"},
+         {},
+         "is a member of %1_mon, a member of pg_monitor"},
+        {"member of pg_read_all_stats", {"GRANT pg_read_all_stats TO %1"}, {}, {},
+         "is a member of pg_read_all_stats"},
+        {"member of pg_read_all_settings", {"GRANT pg_read_all_settings TO %1"}, {}, {},
+         "is a member of pg_read_all_settings"},
+        {"REPLICATION", {"ALTER ROLE %1 REPLICATION"}, {}, {}, "has REPLICATION"},
+        {"BYPASSRLS", {"ALTER ROLE %1 BYPASSRLS"}, {}, {}, "has BYPASSRLS"},
+        {"CREATEDB", {"ALTER ROLE %1 CREATEDB"}, {}, {}, "may create databases"},
+        {"a table of the main database",
+         {"main:GRANT UPDATE ON ViewLog TO %1"},
+         {},
+         {"main:REVOKE UPDATE ON ViewLog FROM %1"},
+         "may change the table viewlog of the main database"},
+        {"create in public, as servers before 15 let everyone",
+         {"GRANT CREATE ON SCHEMA public TO PUBLIC"},
+         {},
+         {"REVOKE CREATE ON SCHEMA public FROM PUBLIC"},
+         "may create in the schema public"},
+    };
+    auto run = [&](const QString& statement, const QString& name) {
+        const bool main = statement.startsWith(QLatin1String("main:"));
+        (main ? gMainConn : gCompanyConn).execDdl((main ? statement.mid(5) : statement).arg(name));
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        reader.reset();
+        QStringList companyGrants, mainGrants;
+        for (const QString& g : c.grants)
+            (g.startsWith(QLatin1String("main:")) ? mainGrants : companyGrants) << g;
+        reader.emplace(inst, companyGrants);
+        const QString name = reader->name();
+        for (const QString& g : mainGrants) run(g, name);
+        try {
+            RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
+            ADD_FAILURE() << "ran";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.said).arg(name)))
+                << e.text().toStdString();
+        }
+        for (const QString& u : c.undo) run(u, name);
+        reader.reset();
+        for (const QString& r : c.roles) {
+            const QString role = QStringLiteral("%1_%2").arg(name, r);
+            gCompanyConn.execDdl(QStringLiteral("DROP OWNED BY %1").arg(role));
+            gCompanyConn.execDdl(QStringLiteral("DROP ROLE %1").arg(role));
+        }
+    }
+    // The plain reader still runs.
+    reader.emplace(inst);
+    EXPECT_EQ(RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1")).rows.size(), 1);
+}
+
+// dblink reaches other databases (and leaves sessions behind): while the
+// reader may call it, typed SQL refuses to run.
+TEST_F(ServerGuard, AnExtensionReachingOtherDatabasesRefusesTheReader) {
+    gCompanyConn.execDdl(QStringLiteral("CREATE EXTENSION dblink"));
+    try {
+        RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "ran with dblink callable";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("may call dblink"))) << e.text().toStdString();
+    }
+    gCompanyConn.execDdl(QStringLiteral("DROP EXTENSION dblink"));
+    EXPECT_EQ(RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1")).rows.size(), 1);
+}
+
+// What a reader's statement does, past the text check, while it runs: a
+// till's series is taken at once all the same (or the statement is refused).
+TEST_F(ServerGuard, AReadersStatementNeverHoldsATillsSeries) {
+    const LockKey series = locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("A"));
+    const auto save = [&] {
+        RunAction(gCompanyConn, [&](UnitOfWork& uow) { uow.lock({series}); });
+    };
+    save();  // the series' row is there, as after the series' first bill
+    const TypedSource source = TypedSourceOf(gCompanyConn);
+    ASSERT_TRUE(source.readerLogin);
+    const char* statements[] = {
+        "SELECT * FROM ts_stat('SELECT to_tsvector(concat(pg_' || 'advisory_xact_lock("
+        "hashtext(''doc:SALE.A'')), pg_sleep(30)))')",
+        "SELECT * FROM ts_stat('SELECT to_tsvector(LockKey || pg_sleep(30)::text) FROM "
+        "SERIESLOCK FOR UPDATE')",
+        "SELECT LockKey, pg_sleep(30) FROM SERIESLOCK FOR KEY SHARE",
+        "SELECT LockKey, pg_sleep(30) FROM SERIESLOCK",
+    };
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        TypedStop stop;
+        std::atomic<bool> done{false};
+        QString refusal;
+        std::thread run([&] {
+            try {
+                ReadTyped(source, QString::fromUtf8(sql), {}, 60, &stop);
+            } catch (const AppError& e) {
+                refusal = e.text();
+            }
+            done = true;
+        });
+        // Until it sleeps on the server, or has been refused.
+        const bool started = form_keys::waitUntil([&] {
+            return done.load() ||
+                   gCompanyConn
+                           .scalar(QStringLiteral(
+                                       "SELECT COUNT(*) FROM pg_stat_activity WHERE usename = ? "
+                                       "AND state = 'active' AND wait_event = 'PgSleep'"),
+                                   {reader->name()})
+                           .toInt() > 0;
+        });
+        EXPECT_TRUE(started);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_NO_THROW(save());
+        EXPECT_LT(clock.elapsed(), 3000) << refusal.toStdString();
+        stop.stop();
+        while (!done.load()) {
+            stop.stop();  // a stop that reached the server before the statement is sent again
+            QThread::msleep(20);
+        }
+        run.join();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "schema/catalogue.h"
 #include "schema/schema_engine.h"
+#include "series_lock_table.h"
 #include "test_env.h"
 
 using namespace schema;
@@ -81,6 +82,7 @@ TEST(UnitOfWorkTest, RollsBackUnlessCommitted) {
     TestInstallation inst;
     Db db = OpenScratchDatabase(inst, "Uow", "uowconn");
     EnsureTables(db, groupTable());
+    AddSeriesLockTable(db);
     {
         UnitOfWork uow(db);
         uow.lockSeries("Grp:G");

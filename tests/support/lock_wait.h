@@ -1,7 +1,8 @@
 #pragma once
 // Lets a test that holds a lock go on only once another worker is really
 // waiting for it, instead of sleeping and hoping: on PostgreSQL the worker's
-// backend waits for an advisory (series) lock in pg_locks; on SQLite its
+// backend waits for a lock in pg_locks (a series' row, or the transaction
+// that holds it); on SQLite its
 // connection's busy handler has been called (the holder has the write lock).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -57,7 +58,7 @@ private:
             if (w->pid != 0)
                 n += observer
                          .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = ? "
-                                                "AND locktype = 'advisory' AND NOT granted"),
+                                                "AND NOT granted"),
                                  {w->pid})
                          .toInt() > 0;
             else

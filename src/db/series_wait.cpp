@@ -1,0 +1,114 @@
+#include "db/series_wait.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <atomic>
+
+namespace {
+
+std::atomic<int> gSeriesWaitLimit{15};
+QMutex gWaitMutex;
+QString gWorkstation;
+SeriesWaitObserver gWaitObserver;
+
+}  // namespace
+
+int SeriesWaitLimitSeconds() { return gSeriesWaitLimit.load(); }
+void SetSeriesWaitLimitSeconds(int seconds) { gSeriesWaitLimit = std::max(1, seconds); }
+
+QString WorkstationName() {
+    QMutexLocker l(&gWaitMutex);
+    return gWorkstation;
+}
+
+void SetWorkstationName(const QString& name) {
+    QMutexLocker l(&gWaitMutex);
+    gWorkstation = name.trimmed();
+}
+
+QString WorkstationConnectOption() {
+    // Qt joins the options with blanks after turning ";" into one: the value
+    // keeps plain characters only, quoted, and within the server's 63 bytes.
+    QString v;
+    for (const QChar c : WorkstationName()) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                           (u >= '0' && u <= '9') || u == '-' || u == '_' || u == '.' || u == ' ';
+        v += plain ? c : QLatin1Char('_');
+    }
+    v = v.left(63).trimmed();
+    if (v.isEmpty()) return {};
+    return QStringLiteral("application_name='%1'").arg(v);
+}
+
+void SetSeriesWaitObserver(SeriesWaitObserver observer) {
+    QMutexLocker l(&gWaitMutex);
+    gWaitObserver = std::move(observer);
+}
+
+void NoteSeriesWait(const SeriesWait& wait) {
+    SeriesWaitObserver o;
+    {
+        QMutexLocker l(&gWaitMutex);
+        o = gWaitObserver;
+    }
+    if (o) o(wait);
+}
+
+QString SeriesHeldText(const QString& holder) {
+    if (holder.trimmed().isEmpty())
+        return QStringLiteral("Another workstation holds this series; try again");
+    return QStringLiteral("Another workstation (%1) holds this series; try again")
+        .arg(holder.trimmed());
+}
+
+QString SeriesWaitingText(const QString& holder) {
+    if (holder.trimmed().isEmpty()) return QStringLiteral("Waiting for another workstation...");
+    return QStringLiteral("Waiting for another workstation (%1)...").arg(holder.trimmed());
+}
+
+namespace series_sql {
+
+QString tryLock(int keys) {
+    // Each key's row only once the one before it is held: what is taken is
+    // always the first keys of the order, never a later one alone.
+    QStringList steps, counts;
+    for (int i = 1; i <= keys; ++i) {
+        steps << QStringLiteral("k%1 AS (SELECT LockKey FROM SERIESLOCK WHERE LockKey = ?%2 FOR "
+                                "UPDATE SKIP LOCKED)")
+                     .arg(i)
+                     .arg(i > 1 ? QStringLiteral(" AND EXISTS (SELECT 1 FROM k%1)").arg(i - 1)
+                                : QString());
+        counts << QStringLiteral("(SELECT COUNT(*) FROM k%1)").arg(i);
+    }
+    return QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) + QStringLiteral(" SELECT ") +
+           counts.join(QStringLiteral(" + "));
+}
+
+QString insertKey() {
+    return QStringLiteral(
+        "INSERT INTO SERIESLOCK (LockKey) VALUES (?) ON CONFLICT (LockKey) DO NOTHING");
+}
+
+QString lock() {
+    return QStringLiteral("SELECT LockKey FROM SERIESLOCK WHERE LockKey = ? FOR UPDATE");
+}
+
+QString holder() {
+    // The row's xmax is the transaction that locks it; that transaction's
+    // own lock names its session. A row still being made is seen by no one
+    // else: then the session that has written the table and not yet
+    // committed, the oldest first.
+    return QStringLiteral(
+        "SELECT COALESCE("
+        "(SELECT NULLIF(a.application_name, '') FROM SERIESLOCK s JOIN pg_locks l"
+        " ON l.locktype = 'transactionid' AND l.transactionid = s.xmax AND l.granted"
+        " AND l.mode = 'ExclusiveLock' JOIN pg_stat_activity a ON a.pid = l.pid"
+        " WHERE s.LockKey = ? AND a.pid <> pg_backend_pid() LIMIT 1), "
+        "(SELECT NULLIF(a.application_name, '') FROM pg_locks l JOIN pg_stat_activity a"
+        " ON a.pid = l.pid WHERE l.locktype = 'relation' AND l.relation = 'serieslock'::regclass"
+        " AND l.mode = 'RowExclusiveLock' AND l.granted AND a.pid <> pg_backend_pid()"
+        " ORDER BY a.xact_start LIMIT 1), '')");
+}
+
+}  // namespace series_sql
