@@ -372,7 +372,7 @@ QString excessSql(bool roleWide) {
         "WITH RECURSIVE reach(oid, path) AS ("
         " SELECT r.oid, ARRAY[]::text[] FROM pg_roles r WHERE r.rolname = session_user"
         " UNION ALL"
-        " SELECT m.roleid, reach.path || g.rolname::text FROM reach"
+        " SELECT m.roleid, reach.path || (g.rolname::text COLLATE \"default\") FROM reach"
         " JOIN pg_auth_members m ON m.member = reach.oid JOIN pg_roles g ON g.oid = m.roleid"
         " WHERE cardinality(reach.path) < 16), "
         "roles AS (SELECT DISTINCT ON (reach.oid) reach.oid, reach.path, g.rolname::text AS name,"

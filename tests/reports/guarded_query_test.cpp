@@ -448,24 +448,24 @@ TEST_F(ServerGuard, AReaderReachingMoreByAnyMembershipIsRefusedNamingThePath) {
          {"REVOKE CREATE ON SCHEMA public FROM PUBLIC"},
          "may create in the schema public"},
     };
+    const auto named = [](const QString& text, const QString& name) {
+        return text.contains(QLatin1String("%1")) ? text.arg(name) : text;
+    };
     auto run = [&](const QString& statement, const QString& name) {
         const bool main = statement.startsWith(QLatin1String("main:"));
-        (main ? gMainConn : gCompanyConn).execDdl((main ? statement.mid(5) : statement).arg(name));
+        (main ? gMainConn : gCompanyConn).execDdl(named(main ? statement.mid(5) : statement, name));
     };
     for (const ReachCase& c : cases) {
         SCOPED_TRACE(c.label);
         reader.reset();
-        QStringList companyGrants, mainGrants;
-        for (const QString& g : c.grants)
-            (g.startsWith(QLatin1String("main:")) ? mainGrants : companyGrants) << g;
-        reader.emplace(inst, companyGrants);
+        reader.emplace(inst);
         const QString name = reader->name();
-        for (const QString& g : mainGrants) run(g, name);
+        for (const QString& g : c.grants) run(g, name);
         try {
             RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
             ADD_FAILURE() << "ran";
         } catch (const AppError& e) {
-            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.said).arg(name)))
+            EXPECT_TRUE(e.text().contains(named(QString::fromUtf8(c.said), name)))
                 << e.text().toStdString();
         }
         for (const QString& u : c.undo) run(u, name);
