@@ -271,7 +271,7 @@ QList<NoteListItem> ReadNotes(const Db& db, const NoteKind& k) {
                                          "> 0 ORDER BY id DESC")
                               .arg(amount),
                           {noteSts(k)});
-    while (q.next()) {
+    while (NextRow(q)) {
         NoteListItem& item = out.emplaceBack();
         item.noteNo = NullText(q.value(0)).trimmed();
         item.vdate = StoredDate(q.value(1));

@@ -38,7 +38,7 @@ QList<RepostRow> RepostRowsOf(const Db& db, RepostKind kind, const RepostRequest
             break;
     }
     QList<RepostRow> rows;
-    while (q.next()) rows.append({NullText(q.value(0)), q.value(1).toInt() == 1});
+    while (NextRow(q)) rows.append({NullText(q.value(0)), q.value(1).toInt() == 1});
     return rows;
 }
 

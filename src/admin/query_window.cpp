@@ -18,8 +18,11 @@ QueryWindowCheck CheckQueryWindowText(const QString& text, Engine engine) {
         r.message = QStringLiteral("INVALID QUERY!! TRUNCATE QUERY NOT ALLOWED");
     else if (c.refusal == TypedCheck::Refusal::Empty)
         r.message = QStringLiteral("Error : ") + c.reason;
-    else
+    else if (c.refusal == TypedCheck::Refusal::NotSelect)
         r.message = QStringLiteral("INVALID QUERY !! ONLY SELECT QUERY ALLOWED");
+    else
+        // A second statement, a forbidden name …: the text says which.
+        r.message = QStringLiteral("INVALID QUERY !! ") + c.reason;
     return r;
 }
 

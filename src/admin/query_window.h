@@ -12,8 +12,8 @@ struct QueryWindowCheck {
 };
 
 // DELETE or TRUNCATE as the first word (after blanks and comments, any
-// case) get their own refusals; anything else the runner's check refuses is
-// "only SELECT".
+// case) get their own refusals, another first word "only SELECT"; a second
+// statement, a forbidden name and the rest say what was refused.
 QueryWindowCheck CheckQueryWindowText(const QString& text, Engine engine);
 
 // The 34-line script of date and figure column changes.

@@ -10,27 +10,59 @@ void EnsureCurlInitialised() {
 }
 
 namespace {
+// An answer's body or headers as they arrive, refused past the bound.
+struct Collected {
+    QByteArray* bytes = nullptr;
+    bool tooLarge = false;
+};
+
 size_t collectBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    auto* c = static_cast<Collected*>(target);
+    const qint64 n = qint64(size * count);
+    if (c->bytes->size() + n > kMaxHttpAnswerBytes) {
+        c->tooLarge = true;
+        c->bytes->clear();
+        return 0;  // libcurl ends the transfer
+    }
+    c->bytes->append(data, static_cast<qsizetype>(n));
     return size * count;
 }
 
+QString tooLargeText() {
+    return QStringLiteral("The server's answer is larger than %1 MB and was refused")
+        .arg(kMaxHttpAnswerBytes / (1024 * 1024));
+}
+
 // Runs a prepared request with the shared time limits and reads its answer
-// into r; only a 2xx status counts as done.
-void perform(CURL* curl, const HttpOptions& options, HttpResult& r) {
+// into r; only a 2xx status counts as done. headers, when given, collects
+// the answer's headers under the same bound.
+void perform(CURL* curl, const HttpOptions& options, HttpResult& r,
+             QByteArray* headers = nullptr) {
+    Collected body{&r.body}, head{headers};
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
                      static_cast<long>(options.connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(options.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    if (headers) {
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectBody);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &head);
+    }
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    // A declared length past the bound is refused before any of it comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxHttpAnswerBytes));
 
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
     curl_easy_cleanup(curl);
 
+    if (body.tooLarge || head.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        r.body.clear();
+        r.error = tooLargeText();
+        return;
+    }
     if (rc != CURLE_OK) {
         r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc));
         return;
@@ -88,9 +120,7 @@ HttpPostResult HttpPost(const QString& url, const QByteArray& body, const QList<
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.headers);
-    perform(curl, options, r);
+    perform(curl, options, r, &r.headers);
     curl_slist_free_all(list);
     return r;
 }

@@ -12,6 +12,10 @@ struct HttpResult {
     QString error;    // readable reason when !ok
 };
 
+// The largest answer (body, and headers apart) the program reads; a larger
+// one is refused with a message and nothing of it kept.
+inline constexpr qint64 kMaxHttpAnswerBytes = 4LL * 1024 * 1024;
+
 struct HttpOptions {
     int connectTimeoutSeconds = 15;
     int timeoutSeconds = 30;  // whole request

@@ -24,7 +24,7 @@ QString NewLotNo(const Db& companyDb, UnitOfWork& uow) {
         "SELECT LotNo FROM Batch WHERE LENGTH(LotNo) = 8 AND SUBSTR(LotNo, 1, 1) = '9' "
         "ORDER BY LotNo DESC"));
     double last = 0;
-    while (q.next()) {
+    while (NextRow(q)) {
         const QString lot = NullText(q.value(0));
         if (DigitsOnly(lot) == lot) {
             last = LeadingNumber(lot.right(7));

@@ -197,12 +197,12 @@ QString Parameters::RateName(int i) const {
 Parameters LoadParameters(const Db& mainDb, const QString& instDir) {
     Parameters p;
     QSqlQuery q = mainDb.exec(QStringLiteral("SELECT * FROM PMeter WHERE INSTDIR = ?"), {instDir});
-    if (q.next()) {
+    if (NextRow(q)) {
         p.rowFound = true;
         readRow(q.record(), kPMeter, p);
     }
     QSqlQuery s = mainDb.exec(QStringLiteral("SELECT * FROM SMS WHERE INSTDIR = ?"), {instDir});
-    if (s.next()) readRow(s.record(), kSms, p.sms);
+    if (NextRow(s)) readRow(s.record(), kSms, p.sms);
     return p;
 }
 

@@ -87,7 +87,7 @@ std::vector<ViewLogRow> ListViewLog(const Db& mainDb, const QString& filter, con
             {like, like, like});
     }
     std::vector<ViewLogRow> rows;
-    while (q.next()) {
+    while (NextRow(q)) {
         const QSqlRecord r = q.record();
         auto text = [&](const char* column) { return NullText(r.value(QLatin1String(column))); };
         const QDate billDate = ViewLogBillDate(text("Billdate"));

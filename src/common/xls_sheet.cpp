@@ -165,13 +165,26 @@ public:
         miniStream_ = chain(fat_, entries_.first().start, entries_.first().size, sector_, nullptr);
     }
 
-    // The named streams' bytes (names compared without letter case).
-    QList<QByteArray> streams(const QString& name) const {
+    // The streams of these names (compared without letter case), each once.
+    // In a sound file no sector belongs to two streams, so all of them
+    // together hold no more than the file (the mini stream): a directory
+    // whose entries share their sectors is refused once they pass that,
+    // which keeps the time and the memory within the file's size.
+    QList<QByteArray> streams(const QStringList& names) const {
         QList<QByteArray> out;
+        qint64 regular = 0, mini = 0;
         for (const Entry& e : entries_) {
-            if (e.type != 2 || e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-            out << (e.size < miniCutoff_ ? chain(miniFat_, e.start, e.size, 64, &miniStream_)
-                                         : chain(fat_, e.start, e.size, sector_, nullptr));
+            if (e.type != 2) continue;
+            bool named = false;
+            for (const QString& n : names) named = named || e.name.compare(n, Qt::CaseInsensitive) == 0;
+            if (!named) continue;
+            const bool small = e.size < miniCutoff_;
+            qint64& used = small ? mini : regular;
+            const qint64 room = (small ? miniStream_.size() : b_.size()) - used;
+            if (e.size > room) throw unreadableXls();
+            out << (small ? chain(miniFat_, e.start, e.size, 64, &miniStream_)
+                          : chain(fat_, e.start, e.size, sector_, nullptr));
+            used += out.last().size();
         }
         return out;
     }
@@ -246,8 +259,8 @@ void refuseLargeXls(const QString& file) {
         throw AppError(QStringLiteral("The workbook cannot be read: the file is larger than %1 MiB.")
                            .arg(kMaxXlsBytes / (1024 * 1024)));
     const CompoundStreams cf(f.readAll());
-    const QList<QByteArray> books = cf.streams(QStringLiteral("Workbook")) +
-                                    cf.streams(QStringLiteral("Book"));
+    const QList<QByteArray> books =
+        cf.streams({QStringLiteral("Workbook"), QStringLiteral("Book")});
     if (books.isEmpty()) throw unreadableXls();
     qint64 claimed = 0;
     for (const QByteArray& wb : books) claimed += claimedCells(wb);

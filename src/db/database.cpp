@@ -334,6 +334,46 @@ Db::StatementObserver gObserver;
 
 void Db::setStatementObserver(StatementObserver observer) { gObserver = std::move(observer); }
 
+bool NextRow(QSqlQuery& q) {
+    if (q.next()) return true;
+    // The engine stopped the read (interrupted, a value it could not make):
+    // what was read is no whole result.
+    if (!q.lastError().isValid()) return false;
+    // It dooms the action open on its connection, as a failed statement does.
+    for (const QString& name : QSqlDatabase::connectionNames())
+        if (QSqlDatabase::database(name, false).driver() == q.driver())
+            throw failedOn(name, errorOf(q.lastError()));
+    throw errorOf(q.lastError());
+}
+
+static bool NextRow(QSqlQuery& q, const QString& connectionName) {
+    if (q.next()) return true;
+    if (!q.lastError().isValid()) return false;
+    throw failedOn(connectionName, errorOf(q.lastError()));
+}
+
+qint64 ValueBytes(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::QString:
+            return 16 + qint64(sizeof(QChar)) * v.toString().size();
+        case QMetaType::QByteArray:
+            return 16 + v.toByteArray().size();
+        default:
+            return 16;
+    }
+}
+
+QString ResultTooLargeText(qint64 maxBytes) {
+    return QStringLiteral(
+               "The result is too large: it passed %1 MB and was stopped. Ask for fewer rows or "
+               "columns, or shorter values.")
+        .arg(maxBytes / (1024 * 1024));
+}
+
+DbError ResultTooLarge(qint64 maxBytes) {
+    return DbError(ResultTooLargeText(maxBytes), kResultTooLarge);
+}
+
 QSqlQuery Db::exec(const QString& sql, const QVariantList& params) const {
     QSqlDatabase db = handle();
     QSqlQuery q(db);
@@ -400,7 +440,10 @@ auto Db::runPrepared(const QString& sql, const QVariantList& params, Fn read) co
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) const {
-    return runPrepared(sql, params, [](QSqlQuery& q) { return q.next() ? q.value(0) : QVariant(); });
+    return runPrepared(sql, params, [this](QSqlQuery& q) {
+        if (NextRow(q, name_)) return q.value(0);
+        return QVariant();
+    });
 }
 
 int Db::execCount(const QString& sql, const QVariantList& params) const {
@@ -408,10 +451,10 @@ int Db::execCount(const QString& sql, const QVariantList& params) const {
 }
 
 QList<QVariantList> Db::rows(const QString& sql, const QVariantList& params) const {
-    return runPrepared(sql, params, [](QSqlQuery& q) {
+    return runPrepared(sql, params, [this](QSqlQuery& q) {
         QList<QVariantList> out;
         int width = -1;
-        while (q.next()) {
+        while (NextRow(q, name_)) {
             if (width < 0) width = q.record().count();
             QVariantList r;
             r.reserve(width);
@@ -427,7 +470,8 @@ void Db::eachRow(const QString& sql, const QVariantList& params,
     runPrepared(sql, params, [&](QSqlQuery& q) {
         QVariantList r;
         int width = -1;
-        while (q.next()) {
+        // A result broken off part way (a lost connection) is no whole report.
+        while (NextRow(q, name_)) {
             if (width < 0) {
                 width = q.record().count();
                 r.resize(width);
@@ -435,14 +479,12 @@ void Db::eachRow(const QString& sql, const QVariantList& params,
             for (int i = 0; i < width; ++i) r[i] = q.value(i);
             fn(r);
         }
-        // A result broken off part way (a lost connection) is no whole report.
-        if (q.lastError().isValid()) throw failedOn(name_, errorOf(q.lastError()));
         return 0;
     });
 }
 
 QList<QVariantList> Db::rowsUpTo(const QString& sql, const QVariantList& params, int maxRows,
-                                 QStringList* columns, bool* more) const {
+                                 QStringList* columns, bool* more, qint64 maxBytes) const {
     return runPrepared(sql, params, [&](QSqlQuery& q) {
         const QSqlRecord rec = q.record();
         if (columns) {
@@ -452,14 +494,20 @@ QList<QVariantList> Db::rowsUpTo(const QString& sql, const QVariantList& params,
         if (more) *more = false;
         QList<QVariantList> out;
         const int width = rec.count();
-        while (q.next()) {
+        qint64 bytes = 0;
+        while (NextRow(q, name_)) {
             if (out.size() >= maxRows) {
                 if (more) *more = true;
                 break;
             }
             QVariantList r;
             r.reserve(width);
-            for (int i = 0; i < width; ++i) r << q.value(i);
+            for (int i = 0; i < width; ++i) {
+                r << q.value(i);
+                bytes += ValueBytes(r.back());
+                // Counted as the values come: the rows read so far are let go.
+                if (maxBytes >= 0 && bytes > maxBytes) throw ResultTooLarge(maxBytes);
+            }
             out << std::move(r);
         }
         return out;
@@ -467,8 +515,8 @@ QList<QVariantList> Db::rowsUpTo(const QString& sql, const QVariantList& params,
 }
 
 qint64 Db::insertReturning(const QString& sql, const QVariantList& params) const {
-    return runPrepared(sql, params, [](QSqlQuery& q) {
-        if (!q.next()) throw DbError(QStringLiteral("The new row's identity was not returned"));
+    return runPrepared(sql, params, [this](QSqlQuery& q) {
+        if (!NextRow(q, name_)) throw DbError(QStringLiteral("The new row's identity was not returned"));
         return q.value(0).toLongLong();
     });
 }
@@ -522,7 +570,7 @@ void Db::resetCounts() {
 QStringList Db::tables() const {
     QStringList out;
     QSqlQuery q = execPlain(dialect::tableListSql(engine_));
-    while (q.next()) out << q.value(0).toString();
+    while (NextRow(q)) out << q.value(0).toString();
     return out;
 }
 
@@ -535,7 +583,7 @@ bool Db::tableExists(const QString& table) const {
 QStringList Db::columns(const QString& table) const {
     QStringList out;
     QSqlQuery q = exec(dialect::columnListSql(engine_), {table});
-    while (q.next()) out << q.value(0).toString();
+    while (NextRow(q)) out << q.value(0).toString();
     return out;
 }
 

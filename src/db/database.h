@@ -38,6 +38,18 @@ private:
     QString sqlState_;
 };
 
+// Reads the next row of a query: false at the end of its rows, DbError when
+// the engine stopped the read (interrupted, a value it could not make), so
+// that the rows read before are never taken for the whole result. Every loop
+// over a QSqlQuery's rows reads through it.
+bool NextRow(QSqlQuery& q);
+// What a value of a result takes in memory, roughly: its text or bytes.
+qint64 ValueBytes(const QVariant& v);
+// A read stopped because its values passed a byte bound (see rowsUpTo).
+inline const QString kResultTooLarge = QStringLiteral("RESULT_TOO_LARGE");
+QString ResultTooLargeText(qint64 maxBytes);
+DbError ResultTooLarge(qint64 maxBytes);
+
 // PostgreSQL's invalid_catalog_name: a connection named a database that does
 // not exist. OpenDatabase gives it on both engines.
 inline const QString kMissingDatabase = QStringLiteral("3D000");
@@ -89,9 +101,11 @@ public:
     void eachRow(const QString& sql, const QVariantList& params,
                  const std::function<void(const QVariantList& row)>& fn) const;
     // The same reading at most maxRows rows: columns gets the result's column
-    // names, more whether further rows were left unread.
+    // names, more whether further rows were left unread. Past maxBytes of
+    // values (counted as ValueBytes, as they are read; negative: no bound)
+    // the read stops with ResultTooLarge.
     QList<QVariantList> rowsUpTo(const QString& sql, const QVariantList& params, int maxRows,
-                                 QStringList* columns, bool* more) const;
+                                 QStringList* columns, bool* more, qint64 maxBytes = -1) const;
     // Schema statements: counted so that callers and tests can see that an
     // up-to-date database gets none.
     void execDdl(const QString& sql) const;

@@ -209,7 +209,7 @@ PgSession::~PgSession() {
 }
 
 QList<QVariantList> PgSession::rows(const QString& sql, const QVariantList& params, int maxRows,
-                                    QStringList* columns, bool* more) {
+                                    QStringList* columns, bool* more, qint64 maxBytes) {
     d->throwIfStopped();
     std::vector<QByteArray> texts;
     std::vector<const char*> values;
@@ -230,9 +230,16 @@ QList<QVariantList> PgSession::rows(const QString& sql, const QVariantList& para
     if (!PQsendQueryParams(d->conn, sql.toUtf8().constData(), int(values.size()), nullptr,
                            values.data(), nullptr, nullptr, 0))
         throw DbError(connectionText(d->conn), QString());
-    const bool oneByOne = maxRows >= 0 && PQsetSingleRowMode(d->conn);
+    const bool oneByOne = (maxRows >= 0 || maxBytes >= 0) && PQsetSingleRowMode(d->conn);
     QList<QVariantList> out;
-    bool haveColumns = false, leftOver = false;
+    bool haveColumns = false, leftOver = false, tooLarge = false;
+    qint64 bytes = 0;
+    // The rest is not wanted: the server stops making it.
+    auto stopServer = [&] {
+        if (!oneByOne || !d->cancel) return;
+        char why[256];
+        PQcancel(d->cancel, why, sizeof why);
+    };
     std::optional<DbError> failure;
     auto takeColumns = [&](const PGresult* r) {
         if (haveColumns) return;
@@ -246,15 +253,23 @@ QList<QVariantList> PgSession::rows(const QString& sql, const QVariantList& para
             case PGRES_TUPLES_OK: {
                 takeColumns(r);
                 const int width = PQnfields(r);
-                for (int row = 0; row < PQntuples(r); ++row) {
+                for (int row = 0; row < PQntuples(r) && !tooLarge; ++row) {
                     if (maxRows >= 0 && out.size() >= maxRows) {
-                        if (!leftOver && oneByOne && d->cancel) {
-                            // The rest is not wanted: the server stops making it.
-                            char why[256];
-                            PQcancel(d->cancel, why, sizeof why);
-                        }
+                        if (!leftOver) stopServer();
                         leftOver = true;
                         break;
+                    }
+                    if (maxBytes >= 0) {
+                        // Counted before the row is copied out of libpq's buffer.
+                        for (int c = 0; c < width; ++c)
+                            bytes += 16 + qint64(sizeof(QChar)) * PQgetlength(r, row, c);
+                        if (bytes > maxBytes) {
+                            tooLarge = true;
+                            out.clear();
+                            out.squeeze();
+                            stopServer();
+                            break;
+                        }
                     }
                     QVariantList values;
                     values.reserve(width);
@@ -281,7 +296,7 @@ QList<QVariantList> PgSession::rows(const QString& sql, const QVariantList& para
                 break;
             default:
                 // What follows a cancel of a result read in part is no failure.
-                if (!failure && !leftOver) failure = resultError(r, d->conn);
+                if (!failure && !leftOver && !tooLarge) failure = resultError(r, d->conn);
                 break;
         }
         PQclear(r);
@@ -291,6 +306,7 @@ QList<QVariantList> PgSession::rows(const QString& sql, const QVariantList& para
         }
     }
     if (failure) throw *failure;
+    if (tooLarge) throw ResultTooLarge(maxBytes);
     if (more) *more = leftOver;
     return out;
 }

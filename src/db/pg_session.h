@@ -51,9 +51,13 @@ public:
     // maxRows rows (all when negative), read a row at a time so that a long
     // result never sits in memory whole. columns gets the column names, more
     // whether rows were left unread. Throws DbError with the server's
-    // message and SQLSTATE (57014 when stopped or timed out).
+    // message and SQLSTATE (57014 when stopped or timed out); past maxBytes
+    // of values (as ValueBytes counts them; negative: no bound) the server
+    // is stopped and ResultTooLarge thrown. A row is held by libpq whole
+    // before it is counted: the server sends rows of up to 1 GB.
     QList<QVariantList> rows(const QString& sql, const QVariantList& params = {}, int maxRows = -1,
-                             QStringList* columns = nullptr, bool* more = nullptr);
+                             QStringList* columns = nullptr, bool* more = nullptr,
+                             qint64 maxBytes = -1);
     void exec(const QString& sql, const QVariantList& params = {});
 
 private:

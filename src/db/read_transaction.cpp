@@ -50,7 +50,7 @@ CancelToken CancelTokenOf(const Db& db) {
     if (db.isPg()) {
         // Sent as it stands: not one of the program's statements to count.
         QSqlQuery q(h);
-        if (!q.exec(QStringLiteral("SELECT pg_backend_pid()")) || !q.next())
+        if (!q.exec(QStringLiteral("SELECT pg_backend_pid()")) || !NextRow(q))
             throw DbError(q.lastError().text(), q.lastError().nativeErrorCode());
         t.pgPid = q.value(0).toLongLong();
     } else {

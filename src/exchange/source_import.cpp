@@ -193,7 +193,7 @@ QList<SrcRow> readSourceRows(const Db& source, const QString& table, const QStri
             }
             at2 << i;
         }
-        while (q.next()) {
+        while (NextRow(q)) {
             SrcRow row;
             for (int k = 0; k < cols.size(); ++k) {
                 const SrcColumn& c = cols.at(k);

@@ -57,7 +57,7 @@ double OpeningNetRate(const Db& db, const QString& tax, double prate, const QStr
                       const QString& bhno) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT taxrate, OnMrp FROM Tax WHERE TaxCode = ?"),
                           {tax.trimmed()});
-    if (!q.next()) return prate;
+    if (!NextRow(q)) return prate;
     const double rate = NullVal(q.value(0));
     const bool onMrp = NullVal(q.value(1)) == 1;
     q = QSqlQuery();
@@ -76,7 +76,7 @@ QList<StockBatchRow> StockEntryBatches(const Db& db, const QString& icode) {
                        "PCode, Colour, SSize, Mfg, Exp, Style, Company, FIT, OPRate FROM Batch "
                        "WHERE ICode = ? ORDER BY Bhno, id"),
         {icode.trimmed()});
-    while (q.next()) {
+    while (NextRow(q)) {
         StockBatchRow r;
         r.id = q.value(0).toLongLong();
         r.bhno = NullText(q.value(1));
@@ -159,7 +159,7 @@ bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno) {
 bool DeleteOpeningBatch(const Db& db, qint64 id) {
     return RunAction(db, [&](UnitOfWork&) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, Bhno FROM Batch WHERE id = ?"), {id});
-        if (!q.next()) return true;
+        if (!NextRow(q)) return true;
         const QString icode = NullText(q.value(0)), bhno = NullText(q.value(1));
         q = QSqlQuery();
         if (BatchHasLines(db, icode, bhno)) return false;
@@ -198,7 +198,7 @@ QList<ItemPick> ListofItem(const Db& db, const QString& text) {
                                          "Product %1 ORDER BY IName, id")
                               .arg(where),
                           values);
-    while (q.next()) {
+    while (NextRow(q)) {
         ItemPick p;
         p.icode = NullText(q.value(0));
         p.iname = NullText(q.value(1));
@@ -215,7 +215,7 @@ std::optional<StockEntryFill> OpeningItemByName(const Db& db, const QString& nam
     QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, IName, STax, Company, MRP, SRate FROM "
                                          "Product WHERE IName = ? ORDER BY id LIMIT 1"),
                           {name.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     StockEntryFill f;
     f.icode = NullText(q.value(0));
     f.iname = NullText(q.value(1));
@@ -242,7 +242,7 @@ std::optional<StockEntryFill> batchWhere(const Db& db, const QString& where,
                        "b.Mfg, b.Exp, b.LotNo FROM Batch b WHERE %1 ORDER BY b.id LIMIT 1")
             .arg(where),
         values);
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     StockEntryFill f;
     f.batch = true;
     f.icode = NullText(q.value(0));
@@ -276,7 +276,7 @@ std::optional<StockEntryFill> OpeningItemByBarcode(const Db& db, const QString& 
                        "PRODUCT_BR r LEFT JOIN Product p ON p.ICode = r.ICODE WHERE r.LOTNO = ? "
                        "ORDER BY r.id LIMIT 1"),
         {code});
-    if (q.next()) {
+    if (NextRow(q)) {
         StockEntryFill f;
         f.icode = NullText(q.value(0));
         f.iname = NullText(q.value(1));

@@ -42,7 +42,7 @@ QList<CountRow> countRows(const Db& db, const QString& where, const QVariantList
                                "ORDER BY s.IID DESC")
                     .arg(where),
                 values);
-    while (q.next()) {
+    while (NextRow(q)) {
         CountRow r;
         r.iid = q.value(0).toLongLong();
         r.batchId = q.value(1);
@@ -86,7 +86,7 @@ QList<BarcodeBatch> BatchesOfBarcode(const Db& db, const QString& barcode) {
                        "b.PRate, b.NRate, b.SSize, b.Colour, b.MFG, b.EXP, b.LotNo FROM Batch b "
                        "LEFT JOIN Product p ON p.ICode = b.ICode WHERE b.LotNo = ? ORDER BY b.id"),
         {barcode.trimmed()});
-    while (q.next()) {
+    while (NextRow(q)) {
         BarcodeBatch b;
         b.id = q.value(0).toLongLong();
         b.icode = NullText(q.value(1));
@@ -199,7 +199,7 @@ QList<CountRow> UncountedStock(const Db& db, const QString& category) {
                        "AND b.CurQty > 0 AND NOT EXISTS (SELECT 1 FROM SBATCH s WHERE "
                        "s.ICode = b.ICode AND s.Bhno = b.Bhno) ORDER BY b.ICode, b.Bhno"),
         {category.trimmed()});
-    while (q.next()) {
+    while (NextRow(q)) {
         CountRow r;
         r.batchId = q.value(0);
         r.icode = NullText(q.value(1));

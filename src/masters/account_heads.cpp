@@ -109,7 +109,7 @@ std::optional<AccountRef> AccountWithName(const Db& db, const QString& name,
     QSqlQuery q = db.exec(QStringLiteral("SELECT Acno, AcName FROM Head WHERE AcName = ? AND "
                                          "COALESCE(Acno, '') <> ? ORDER BY Acno LIMIT 1"),
                           {AccountNameForm(name), KeyText(exceptCode)});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return AccountRef{NullText(q.value(0)), NullText(q.value(1))};
 }
 
@@ -157,7 +157,7 @@ std::optional<Refusal> SaveAccount(const Db& db, UnitOfWork& uow, AccountEntry& 
             QSqlQuery q =
                 db.exec(QStringLiteral("SELECT Acno, AcName FROM Head WHERE Acno = ? LIMIT 1"),
                         {e.code});
-            if (q.next())
+            if (NextRow(q))
                 return Refusal{HeldBy(QStringLiteral("Account"), NullText(q.value(0)),
                                       NullText(q.value(1)), QStringLiteral("code")),
                                int(AccountField::Code)};
@@ -221,7 +221,7 @@ std::optional<AccountEntry> LoadAccount(const Db& db, const QString& acno) {
                     "VatNo, CSTNo, PANNo, CNAME, AREA, PIN, Add3, CType, Registationtype, Fax, "
                     "Status, PaymentType, AcType FROM Head WHERE Acno = ?"),
                 {acno});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     auto t = [&q](int i) { return NullText(q.value(i)); };
     AccountEntry e;
     e.name = t(0);
@@ -302,7 +302,7 @@ AccountListResult AccountList(const Db& db, const QString& group, const QString&
     sql += QStringLiteral(" ORDER BY AcName");
     QSqlQuery q = db.exec(sql, params);
     AccountListResult r;
-    while (q.next()) {
+    while (NextRow(q)) {
         QStringList row;
         for (int i = 0; i <= 16; ++i)
             row << ((i == 11 || i == 12) ? PlainNumber(NullVal(q.value(i))) : NullText(q.value(i)));
@@ -357,7 +357,7 @@ QList<QStringList> HeadList(const Db& db, bool byGroup, const QString& filter) {
                 QStringLiteral(" ORDER BY AcName"),
             {LikePattern(filter, LikeMatch::StartsWith)});
     QList<QStringList> rows;
-    while (q.next()) {
+    while (NextRow(q)) {
         QStringList row;
         for (int i = 0; i < 9; ++i) row << NullText(q.value(i));
         rows.push_back(row);
@@ -388,7 +388,7 @@ HeadListPrint WriteHeadListReport(const Db& db, bool allGroups, const QString& g
     QSqlQuery q = allGroups
                       ? db.exec(cols + QStringLiteral(" ORDER BY AcName"))
                       : db.exec(cols + QStringLiteral(" WHERE GName = ? ORDER BY AcName"), {group});
-    if (!q.next()) return HeadListPrint::NoRows;
+    if (!NextRow(q)) return HeadListPrint::NoRows;
     if (q.value(0).isNull()) return HeadListPrint::NoLedgerType;
 
     OpenReportStream();
@@ -414,7 +414,7 @@ HeadListPrint WriteHeadListReport(const Db& db, bool allGroups, const QString& g
         s.writeLine(QStringLiteral("  ") + PadRight(acno, 10) + PadRight(acName, 25) +
                     PadRight(address, 40));
         StreamPageBreak(pageNo, 54, s);
-    } while (q.next());
+    } while (NextRow(q));
     s.writeLine(rule);
     s.writeLine(QString(QChar(12)));
     s.close();

@@ -121,7 +121,7 @@ std::optional<QString> BatchReplaceQuestion(const Db& db, const BatchRequest& r)
     QSqlQuery q = db.exec(QStringLiteral("SELECT LotNo FROM Batch WHERE ICode = ? AND Bhno = ? "
                                          "ORDER BY id LIMIT 1"),
                           {r.icode.trimmed(), bhno});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     if (NullText(q.value(0)).trimmed() == typed) return std::nullopt;
     return kBatchReplaceQuestion;
 }
@@ -215,7 +215,7 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
     QSqlQuery q = db.exec(QStringLiteral("SELECT id, LotNo FROM Batch WHERE ICode = ? AND Bhno = ? "
                                          "ORDER BY id LIMIT 1"),
                           {code, out.bhno});
-    if (!q.next()) return out;
+    if (!NextRow(q)) return out;
     out.id = q.value(0).toLongLong();
     out.lotNo = NullText(q.value(1)).trimmed();
     q = QSqlQuery();

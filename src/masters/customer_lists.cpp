@@ -86,7 +86,7 @@ QList<BoughtItem> ItemsBoughtByCustomer(const Db& db, const QString& mobile, con
                        "ORDER BY Sld.ICode, Sld.Iname"),
         {mobile, SqlDateParam(from), SqlDateParam(upto)});
     QList<BoughtItem> out;
-    while (q.next())
+    while (NextRow(q))
         out << BoughtItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
                           q.value(3).toInt()};
     return out;

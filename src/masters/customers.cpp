@@ -183,7 +183,7 @@ std::optional<CustomerEntry> LoadCustomer(const Db& db, const QString& mobile) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM CUSTOMER WHERE MOBILE = ? LIMIT 1")
                               .arg(QLatin1String(kCustColumns)),
                           {lookupKey(mobile)});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return readCustomer(q);
 }
 
@@ -211,7 +211,7 @@ QList<CustomerEntry> ListCustomers(const Db& db, std::optional<CustomerKind> kin
     sql += QStringLiteral(" ORDER BY CNAME");
     QList<CustomerEntry> rows;
     QSqlQuery q = db.exec(sql, p);
-    while (q.next()) rows << readCustomer(q);
+    while (NextRow(q)) rows << readCustomer(q);
     return rows;
 }
 
@@ -228,7 +228,7 @@ QStringList LeadSources(const Db& db) {
     // Null and empty are one empty item, first on both engines.
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT COALESCE(LEADBY, '') FROM CUSTOMER GROUP BY COALESCE(LEADBY, '') ORDER BY 1"));
-    while (q.next()) out << q.value(0).toString();
+    while (NextRow(q)) out << q.value(0).toString();
     return out;
 }
 
@@ -238,7 +238,7 @@ QList<FamilyMember> LoadFamily(const Db& db, const QString& customerMobile) {
                                          "FAMILYEMAIL, FAMILYADDRESS FROM CUSTOMERFAMILY "
                                          "WHERE MOBILE = ? ORDER BY id"),
                           {lookupKey(customerMobile)});
-    while (q.next()) {
+    while (NextRow(q)) {
         FamilyMember m;
         m.id = q.value(0).toLongLong();
         m.name = q.value(1).toString();

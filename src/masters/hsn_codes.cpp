@@ -17,7 +17,7 @@ std::optional<Refusal> heldByOther(const Db& db, const QString& column, const QS
                                "ORDER BY id LIMIT 1")
                     .arg(column),
                 {value, self});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return Refusal{HeldBy(kWhat, NullText(q.value(0)), NullText(q.value(1)), field), int(box)};
 }
 
@@ -76,7 +76,7 @@ std::optional<HsnEntry> LoadHsn(const Db& db, qint64 id) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT HSNCODE, SHORTNAME, UNIT, MULTITAX, ONVALUE, "
                                          "STAX1, STAX2, id FROM HSN WHERE id = ?"),
                           {id});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     HsnEntry e;
     e.code = NullText(q.value(0));
     e.shortName = NullText(q.value(1));
@@ -96,7 +96,7 @@ QList<ListRow> HsnRows(const Db& db) {
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT HSNCODE, SHORTNAME, UNIT, MULTITAX, ONVALUE, "
                                "STAX1, STAX2, id FROM HSN ORDER BY HSNCODE, id"));
-    while (q.next()) {
+    while (NextRow(q)) {
         ListRow r{q.value(7).toLongLong(), {}};
         for (int i = 0; i < 7; ++i) r.cells << NullText(q.value(i));
         rows << r;

@@ -28,7 +28,7 @@ QList<QPair<QString, QString>> LabelCaptions(const Db& mainDb, const QString& pa
     QSqlQuery q = mainDb.exec(
         QStringLiteral("SELECT LABELNAME, LABELCAP FROM CAPMASTER WHERE PAGENAME = ? ORDER BY id"),
         {page});
-    while (q.next()) out.append({NullText(q.value(0)), NullText(q.value(1))});
+    while (NextRow(q)) out.append({NullText(q.value(0)), NullText(q.value(1))});
     return out;
 }
 

@@ -19,7 +19,7 @@ std::optional<QString> nameTooLong(const QString& name) {
 
 QList<ListRow> categoryRows(QSqlQuery q) {
     QList<ListRow> rows;
-    while (q.next())
+    while (NextRow(q))
         rows << ListRow{q.value(3).toLongLong(),
                         {NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2))}};
     return rows;
@@ -132,7 +132,7 @@ QStringList FreeCategories(const Db& db) {
         db.exec(QStringLiteral("SELECT GName FROM IGroup WHERE (SELECT COUNT(*) FROM GCategory "
                                "WHERE GCategory.GCode = IGroup.GName) = 0 ORDER BY GName"));
     QStringList names;
-    while (q.next()) names << NullText(q.value(0));
+    while (NextRow(q)) names << NullText(q.value(0));
     return names;
 }
 
@@ -140,7 +140,7 @@ QList<QStringList> GroupCategoryCounts(const Db& db) {
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT MGName, COUNT(*) FROM GCategory GROUP BY MGName ORDER BY MGName"));
     QList<QStringList> rows;
-    while (q.next()) rows << QStringList{NullText(q.value(1)), NullText(q.value(0))};
+    while (NextRow(q)) rows << QStringList{NullText(q.value(1)), NullText(q.value(0))};
     return rows;
 }
 
@@ -148,7 +148,7 @@ QList<QStringList> GroupMemberRows(const Db& db, const QString& group) {
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT id, GCode FROM GCategory WHERE MGName = ? ORDER BY GCode"), {group});
     QList<QStringList> rows;
-    while (q.next()) rows << QStringList{NullText(q.value(0)), NullText(q.value(1))};
+    while (NextRow(q)) rows << QStringList{NullText(q.value(0)), NullText(q.value(1))};
     return rows;
 }
 

@@ -47,7 +47,7 @@ std::optional<SchemeRow> FindItemScheme(const Db& db, const QString& icode) {
         db.exec(QStringLiteral("SELECT %1 FROM Scheme WHERE ICode = ? ORDER BY id LIMIT 1")
                     .arg(QLatin1String(kSchemeColumns)),
                 {icode});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return readRow(q);
 }
 
@@ -98,7 +98,7 @@ int writeAllBatches(const Db& db, const QString& icode, const QString& iname,
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT Bhno FROM Batch WHERE ICode = ? ORDER BY id"), {icode});
     QStringList batches;
-    while (q.next()) batches << q.value(0).toString();
+    while (NextRow(q)) batches << q.value(0).toString();
     q = QSqlQuery();
     for (const QString& b : batches) insertRow(db, icode, iname, b, terms);
     return int(batches.size());
@@ -159,7 +159,7 @@ QList<SchemeItem> SchemeItemList(const Db& db, const QString& filter) {
     sql += QStringLiteral(" ORDER BY IName, id");
     QList<SchemeItem> items;
     QSqlQuery q = db.exec(sql, params);
-    while (q.next()) {
+    while (NextRow(q)) {
         SchemeItem i;
         i.icode = q.value(0).toString();
         i.iname = q.value(1).toString();
@@ -251,7 +251,7 @@ QList<SchemeRow> LoadSchemes(const Db& db) {
     QList<SchemeRow> rows;
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Scheme ORDER BY IName, id")
                               .arg(QLatin1String(kSchemeColumns)));
-    while (q.next()) rows << readRow(q);
+    while (NextRow(q)) rows << readRow(q);
     return rows;
 }
 
@@ -271,7 +271,7 @@ int DeleteExpiredSchemes(const Db& db, UnitOfWork&, const QDate& today) {
         QStringLiteral("SELECT DISTINCT ICode, COALESCE(Bhno, '') FROM Scheme WHERE SUpto < ?"),
         {SqlDateParam(today)});
     QList<QPair<QString, QString>> keys;
-    while (q.next()) keys.append({q.value(0).toString(), q.value(1).toString()});
+    while (NextRow(q)) keys.append({q.value(0).toString(), q.value(1).toString()});
     int n = 0;
     for (const auto& k : keys)
         n += db.execCount(

@@ -31,7 +31,7 @@ QStringList ItemBatchNumbers(const Db& db, const QString& icode) {
     QStringList out;
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT BHNO FROM Batch WHERE ICode = ? ORDER BY id"), {icode.trimmed()});
-    while (q.next()) out << NullText(q.value(0));
+    while (NextRow(q)) out << NullText(q.value(0));
     return out;
 }
 
@@ -134,7 +134,7 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
 
     double running = card.opening;
     QSqlQuery q = db.exec(sql, params);
-    while (q.next()) {
+    while (NextRow(q)) {
         StockCardKind kind;
         double qty = NullVal(q.value(4)) + NullVal(q.value(5));
         const QString recType = NullText(q.value(2)).trimmed();

@@ -46,7 +46,7 @@ int InsertMissingStandardGroups(const Db& db) {
 QStringList GroupNames(const Db& db) {
     QStringList names;
     QSqlQuery q = db.exec(QStringLiteral("SELECT GName FROM Grp ORDER BY GName"));
-    while (q.next()) names << NullText(q.value(0));
+    while (NextRow(q)) names << NullText(q.value(0));
     return names;
 }
 
@@ -85,7 +85,7 @@ QList<GroupListRow> GroupList(const Db& db, const QString& filter) {
                     {like, like, like});
     }
     QList<GroupListRow> rows;
-    while (q.next())
+    while (NextRow(q))
         rows.push_back({q.value(5).toLongLong(), NullText(q.value(0)), NullText(q.value(1)),
                         NullText(q.value(2)), StatementCaption(q.value(3)),
                         SideCaption(q.value(4))});
@@ -120,7 +120,7 @@ std::optional<Refusal> SaveGroup(const Db& db, UnitOfWork& uow, const GroupEntry
     // The group that holds the name, in any letter case.
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT id, GName FROM Grp WHERE GName = ? ORDER BY id LIMIT 1"), {e.name});
-    const bool held = q.next();
+    const bool held = NextRow(q);
     const qint64 holder = held ? q.value(0).toLongLong() : 0;
     const QString holderName = held ? NullText(q.value(1)) : QString();
     q = QSqlQuery();
@@ -184,7 +184,7 @@ void ResetGroupsToStandard(const Db& db) {
     {
         QSqlQuery q = db.exec(QStringLiteral(
             "SELECT GName, GCode, Gtype, MainGroup, AcType, AcSide, IndexId FROM Grp"));
-        while (q.next())
+        while (NextRow(q))
             saved.push_back(
                 {NullText(q.value(0)),
                  {q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)}});
@@ -200,7 +200,7 @@ void ResetGroupsToStandard(const Db& db) {
         QStringLiteral("SELECT DISTINCT GName FROM Head WHERE GName IS NOT NULL AND GName <> '' "
                        "AND GName NOT IN (SELECT GName FROM Grp WHERE GName IS NOT NULL)"));
     QStringList missing;
-    while (q.next()) missing << NullText(q.value(0));
+    while (NextRow(q)) missing << NullText(q.value(0));
     for (const QString& name : missing) {
         const Saved* old = nullptr;
         for (const auto& s : saved)

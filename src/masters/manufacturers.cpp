@@ -52,7 +52,7 @@ std::optional<ManufacturerRefusal> SaveManufacturer(const Db& db, UnitOfWork& uo
         QSqlQuery q = db.exec(
             QStringLiteral("SELECT CompName FROM Company WHERE CompCode = ? ORDER BY id LIMIT 1"),
             {e.code});
-        if (q.next())
+        if (NextRow(q))
             return ManufacturerRefusal{HeldBy(QString::fromUtf8(kMakers.what), QString(),
                                               NullText(q.value(0)), QStringLiteral("code")),
                                        ManufacturerField::Code};
@@ -100,7 +100,7 @@ std::optional<ManufacturerEntry> LoadManufacturer(const Db& db, qint64 id) {
                                          "Fax, Email, Margen, AcNo, AcName, SName, id FROM Company "
                                          "WHERE id = ?"),
                           {id});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     ManufacturerEntry e;
     QString margin;
     QString* fields[] = {&e.name, &e.code,  &e.add1, &e.add2, &e.state,  &e.phone,
@@ -116,7 +116,7 @@ QList<ListRow> ManufacturerRows(const Db& db) {
         db.exec(QStringLiteral("SELECT CompCode, CompName, Add1, Add2, State, Phone, "
                                "Fax, Email, id FROM Company ORDER BY CompName, id"));
     QList<ListRow> rows;
-    while (q.next()) {
+    while (NextRow(q)) {
         ListRow r{q.value(8).toLongLong(), {}};
         for (int i = 0; i < 8; ++i) r.cells << NullText(q.value(i));
         rows << r;
@@ -146,7 +146,7 @@ std::optional<QString> DeleteManufacturer(const Db& db, qint64 id) {
 static QStringList supplierColumn(const Db& db, const QString& sql) {
     QSqlQuery q = db.exec(sql, {QStringLiteral("S")});
     QStringList out;
-    while (q.next()) out << NullText(q.value(0));
+    while (NextRow(q)) out << NullText(q.value(0));
     return out;
 }
 

@@ -58,7 +58,7 @@ std::optional<Held> HeldInTable(const Db& db, const MasterTable& t, const QStrin
                                   .arg(QLatin1String(t.code), QLatin1String(t.name),
                                        QLatin1String(t.table), QLatin1String(column)),
                               {value, self});
-        if (!q.next()) return std::nullopt;
+        if (!NextRow(q)) return std::nullopt;
         return QStringList{q.value(0).toString(), q.value(1).toString()};
     };
     const QString what = QString::fromUtf8(t.what);
@@ -105,7 +105,7 @@ void AddUsers(Users& users, const Db& db, const QString& labelSql, const QString
     if (n <= 0) return;
     if (users.first.size() < kUsersNamed) {
         QSqlQuery q = db.exec(labelSql, params);
-        while (users.first.size() < kUsersNamed && q.next())
+        while (users.first.size() < kUsersNamed && NextRow(q))
             users.first << q.value(0).toString().trimmed();
     }
     users.total += n;

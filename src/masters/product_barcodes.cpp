@@ -75,7 +75,7 @@ QStringList ItemBarcodes(const Db& db, const QString& code) {
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT LOTNO FROM PRODUCT_BR WHERE ICODE = ? ORDER BY id"),
                 {code.trimmed()});
-    while (q.next()) out << NullText(q.value(0));
+    while (NextRow(q)) out << NullText(q.value(0));
     return out;
 }
 

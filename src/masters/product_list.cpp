@@ -39,7 +39,7 @@ BarcodeRebuild RebuildProductBarcodes(const Db& db, UnitOfWork& uow, const QStri
     QSet<QString> held;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT LOTNO FROM PRODUCT_BR"));
-        while (q.next()) held.insert(NullText(q.value(0)).trimmed().toLower());
+        while (NextRow(q)) held.insert(NullText(q.value(0)).trimmed().toLower());
     }
 
     const ItemListSpec spec = ProductListSpec();
@@ -52,7 +52,7 @@ BarcodeRebuild RebuildProductBarcodes(const Db& db, UnitOfWork& uow, const QStri
     QList<std::pair<QString, QString>> listed;
     {
         QSqlQuery items = db.exec(sql, params);
-        while (items.next())
+        while (NextRow(items))
             listed.append({NullText(items.value(0)).trimmed(), NullText(items.value(1)).trimmed()});
     }
 

@@ -410,7 +410,7 @@ std::optional<LoadedProduct> LoadProduct(const Db& db, const QString& code) {
                        "AgeCategory, Productfor, Rate1, Rate2, Rate3, Rate4, Rate5, ImagePath "
                        "FROM Product WHERE ICode = ?"),
         {code.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     LoadedProduct out;
     ProductEntry& e = out.entry;
     int col = 0;
@@ -464,8 +464,8 @@ std::optional<LoadedProduct> LoadProduct(const Db& db, const QString& code) {
 }
 
 bool ProductHasLines(const Db& db, const QString& code) {
-    return db.exec(QStringLiteral("SELECT 1 FROM Sld WHERE ICode = ? LIMIT 1"), {code.trimmed()})
-        .next();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 1 FROM Sld WHERE ICode = ? LIMIT 1"), {code.trimmed()});
+    return NextRow(q);
 }
 
 namespace {
@@ -503,7 +503,7 @@ int DeleteProductsWithoutLines(const Db& db, const QStringList& codes) {
 namespace {
 QStringList firstColumn(QSqlQuery q) {
     QStringList out;
-    while (q.next()) out << NullText(q.value(0));
+    while (NextRow(q)) out << NullText(q.value(0));
     return out;
 }
 }  // namespace
@@ -544,14 +544,14 @@ ItemFormLists LoadItemFormLists(const Db& db) {
 std::optional<QString> StoredCategoryName(const Db& db, const QString& text) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT GName FROM IGroup WHERE GName = ? LIMIT 1"),
                           {text.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return NullText(q.value(0));
 }
 
 std::optional<QString> StoredManufacturerName(const Db& db, const QString& text) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT CompName FROM Company WHERE CompName = ? LIMIT 1"),
                           {text.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return NullText(q.value(0));
 }
 

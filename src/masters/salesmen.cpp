@@ -100,7 +100,7 @@ std::optional<Refusal> SaveSalesman(const Db& db, SalesmanEntry& e, const QStrin
 std::optional<SalesmanEntry> LoadSalesman(const Db& db, qint64 id) {
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT %1 FROM SMan WHERE id = ?").arg(QLatin1String(kSmanColumns)), {id});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return readSalesman(q);
 }
 
@@ -108,7 +108,7 @@ std::optional<SalesmanEntry> FindSalesman(const Db& db, const QString& code) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM SMan WHERE SCode = ? ORDER BY id LIMIT 1")
                               .arg(QLatin1String(kSmanColumns)),
                           {KeyText(code)});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return readSalesman(q);
 }
 
@@ -116,7 +116,7 @@ QList<SalesmanEntry> LoadSalesmen(const Db& db) {
     QList<SalesmanEntry> all;
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT %1 FROM SMan ORDER BY SName, id").arg(QLatin1String(kSmanColumns)));
-    while (q.next()) all << readSalesman(q);
+    while (NextRow(q)) all << readSalesman(q);
     return all;
 }
 
@@ -179,7 +179,7 @@ bool WriteSalesmanCard(const Db& db, const QString& folder, const QString& barCo
     // card leaves it empty, so no earlier card is printed by mistake.
     ReportStream card;
     card.open(QDir(folder).filePath(QStringLiteral("DEV.txt")));
-    if (!q.next()) {
+    if (!NextRow(q)) {
         card.close();
         return false;
     }
@@ -226,7 +226,7 @@ CommissionReport SalesmanCommission(const Db& db, const QString& code, const QDa
     sql += QStringLiteral(" ORDER BY Sld.Billno, Sld.id");
     CommissionReport r;
     QSqlQuery q = db.exec(sql, params);
-    while (q.next()) {
+    while (NextRow(q)) {
         CommissionLine l;
         l.billNo = q.value(0).toString();
         const QVariant d = q.value(1);

@@ -9,7 +9,7 @@ namespace {
 
 QStringList categoryTexts(QSqlQuery q) {
     QStringList out;
-    while (q.next()) out << NullText(q.value(0));
+    while (NextRow(q)) out << NullText(q.value(0));
     return out;
 }
 
@@ -43,7 +43,7 @@ SizeCategory LoadSizeCategory(const Db& db, const QString& category) {
                     "SELECT SRNO, SSize, MRP, SRATE FROM SSize WHERE CCODE = ? ORDER BY SRNO, id"),
                 {category});
     SizeCategory c;
-    while (q.next()) {
+    while (NextRow(q)) {
         if (c.sizes.isEmpty()) {
             c.mrp = NullVal(q.value(2));
             c.srate = NullVal(q.value(3));
@@ -106,7 +106,7 @@ std::optional<PriceMarkup> LoadPriceMarkup(const Db& db, const QString& category
         QStringLiteral(
             "SELECT MRP, SRATE, PRATE FROM SizePricesMarkup WHERE Category = ? ORDER BY id"),
         {category});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return PriceMarkup{NullVal(q.value(0)), NullVal(q.value(1)), NullVal(q.value(2))};
 }
 

@@ -19,7 +19,7 @@ std::optional<Refusal> heldByOther(const Db& db, const QString& where, const QVa
     QSqlQuery q = db.exec(QStringLiteral("SELECT TaxCode, taxname FROM Tax WHERE ") + where +
                               QStringLiteral(" ORDER BY id LIMIT 1"),
                           params);
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return Refusal{HeldBy(kWhat, NullText(q.value(0)), NullText(q.value(1)), field), int(box)};
 }
 
@@ -100,7 +100,7 @@ std::optional<TaxTypeEntry> LoadTaxType(const Db& db, qint64 id) {
         QStringLiteral("SELECT TaxCode, taxname, taxtype, taxRate, Stax, Cst, Acno, Acname, "
                        "OnMRP, OnDiscount, OnInclusive, id FROM Tax WHERE id = ?"),
         {id});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     TaxTypeEntry e;
     e.code = NullText(q.value(0));
     e.name = NullText(q.value(1));
@@ -167,7 +167,7 @@ QList<ListRow> TaxTypeList(const Db& db) {
     const auto money = [](const QVariant& v) {
         return FormatNumber(NullVal(v), QStringLiteral("#0.00"));
     };
-    while (q.next())
+    while (NextRow(q))
         rows << ListRow{
             q.value(7).toLongLong(),
             {NullText(q.value(0)), NullText(q.value(1)), money(q.value(2)), NullText(q.value(3)),
@@ -179,7 +179,7 @@ QStringList SaleTaxCodes(const Db& db) {
     QStringList codes;
     QSqlQuery q = db.exec(QStringLiteral("SELECT TaxCode FROM Tax WHERE taxtype = ? ORDER BY id"),
                           {QStringLiteral("Sale")});
-    while (q.next()) codes << NullText(q.value(0));
+    while (NextRow(q)) codes << NullText(q.value(0));
     return codes;
 }
 

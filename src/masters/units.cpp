@@ -13,7 +13,7 @@ constexpr MasterTable kUnits{"UNIT", "UCode", "UName", "Unit"};
 
 QList<ListRow> unitRows(QSqlQuery q) {
     QList<ListRow> rows;
-    while (q.next())
+    while (NextRow(q))
         rows << ListRow{q.value(2).toLongLong(), {NullText(q.value(0)), NullText(q.value(1))}};
     return rows;
 }

@@ -190,7 +190,7 @@ struct Header {
 QList<Header> headersOf(const Db& db, const QString& select, const QString& number) {
     QList<Header> out;
     QSqlQuery q = db.exec(select, {number});
-    while (q.next()) out << Header{q.record()};
+    while (NextRow(q)) out << Header{q.record()};
     return out;
 }
 

@@ -256,7 +256,7 @@ std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT Rate FROM Sld WHERE ICode = ? AND Rec_Type = 'P' "
                                          "ORDER BY Vdate DESC, id DESC LIMIT 1"),
                           {icode});
-    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    if (!NextRow(q) || q.value(0).isNull()) return std::nullopt;
     return q.value(0).toDouble();
 }
 

@@ -329,7 +329,7 @@ std::optional<FinderList> LoadFinderList(const Db& db, const FinderQuery& q) {
         list.columns = FinderOpeningColumns().mid(0, mode.cols.size());
 
     QSqlQuery query = db.exec(sql, params);
-    while (query.next()) {
+    while (NextRow(query)) {
         QStringList row;
         int field = 0;
         for (const Col& c : mode.cols)

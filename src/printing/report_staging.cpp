@@ -26,7 +26,7 @@ using MaybeRow = std::optional<Row>;
 QList<Row> readRows(const Db& db, const QString& sql, const QVariantList& params) {
     QSqlQuery q = db.exec(sql, params);
     QList<Row> out;
-    while (q.next()) {
+    while (NextRow(q)) {
         const QSqlRecord rec = q.record();
         Row r;
         for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i).toLower(), q.value(i));

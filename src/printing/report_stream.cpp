@@ -10,6 +10,7 @@
 #include "db/app_error.h"
 #include "common/code_page.h"
 #include "db/app_context.h"
+#include "db/owner_only.h"
 #include "printing/printer.h"
 
 ReportStream gReportStream;
@@ -121,6 +122,9 @@ void replaceWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         throw AppError(out.errorString() + QStringLiteral(": ") + path);
+    // A print holds the shop's figures: its owner's alone, whatever mode an
+    // older file of that name had.
+    MakeOwnerOnly(out);
     if (gWriteFaultAfterLines >= 0) {
         const int lines = std::exchange(gWriteFaultAfterLines, -1);
         out.write(firstLines(bytes, lines));

@@ -337,7 +337,7 @@ QList<StagingRow> ReadStagingRows(const Db& staging, const QString& table, const
     // The staging file is always SQLite: rowid is the order the rows were staged in.
     QSqlQuery q = staging.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t.name));
     QList<StagingRow> rows;
-    while (q.next()) {
+    while (NextRow(q)) {
         const QSqlRecord rec = q.record();
         StagingRow r;
         for (int i = 0; i < rec.count(); ++i)

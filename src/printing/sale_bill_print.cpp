@@ -11,7 +11,7 @@ SaleBillPrintSettings LoadSaleBillPrintSettings(const Db& mainDb, const QString&
         QStringLiteral("SELECT SaleBillFormat, RPTSale, NoofCopy FROM PMeter WHERE INSTDIR = ? "
                        "LIMIT 1"),
         {instDir});
-    if (q.next()) {
+    if (NextRow(q)) {
         s.format = NullText(q.value(0)).trimmed();
         s.reportFile = NullText(q.value(1));
         s.copies = std::max(1, static_cast<int>(NullVal(q.value(2))));
@@ -37,7 +37,7 @@ QList<PrintableBill> LoadPrintableBills(const Db& companyDb, const QDate& from, 
         QStringLiteral("SELECT Billno, Vdate, Acname, Samt, Discount, TaxAmt, Bamt FROM Sale "
                        "WHERE Vdate >= ? AND Vdate <= ? ORDER BY Billno, id"),
         {SqlDateParam(from), SqlDateParam(upto)});
-    while (q.next()) {
+    while (NextRow(q)) {
         PrintableBill b;
         b.billno = NullText(q.value(0));
         b.vdate = DocumentDate(q.value(1));

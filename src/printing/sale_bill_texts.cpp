@@ -24,7 +24,7 @@ QList<SaleBillLine> loadLines(const Db& db, const QString& billNo, const QString
             "SELECT Iname, ICode, Bhno, Tax, Qnty, Free, Rate, Disc, Total, MRP, Srno "
             "FROM Sld WHERE Billno = ? AND Rec_Type = ? AND COUNTERNO = 'B' ORDER BY id"),
         {billNo, kind});
-    while (q.next()) {
+    while (NextRow(q)) {
         SaleBillLine l;
         l.iname = NullText(q.value(0));
         l.icode = NullText(q.value(1));
@@ -44,7 +44,7 @@ QList<SaleBillLine> loadLines(const Db& db, const QString& billNo, const QString
             db.exec(QStringLiteral(
                         "SELECT Mrp FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
                     {l.icode.trimmed(), l.bhno.trimmed()});
-        if (b.next()) {
+        if (NextRow(b)) {
             l.hasBatch = true;
             l.batchMrp = NullVal(b.value(0));
         }
@@ -86,7 +86,7 @@ SaleBillText LoadSaleBillText(const Db& companyDb, const Db& mainDb, const QStri
                        "DrCr, Totalrec, RecAmt, CASHAMT, CARDAMT, CHQAMT, CREDTAMT, VDISC, "
                        "TECHDISC, TECHID FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
         {no});
-    if (h.next()) {
+    if (NextRow(h)) {
         d.found = true;
         d.billno = NullText(h.value(0));
         d.vdate = DocumentDate(h.value(1));
@@ -122,7 +122,7 @@ SaleBillText LoadSaleBillText(const Db& companyDb, const Db& mainDb, const QStri
             QStringLiteral("SELECT Acname, Add1, Add2, Phno, MNo, Email FROM Head WHERE Acno = ? "
                            "ORDER BY id LIMIT 1"),
             {d.acno.trimmed()});
-        if (p.next()) {
+        if (NextRow(p)) {
             d.headFound = true;
             d.headAcname = NullText(p.value(0));
             d.headAdd1 = NullText(p.value(1));
@@ -135,7 +135,7 @@ SaleBillText LoadSaleBillText(const Db& companyDb, const Db& mainDb, const QStri
         d.returns = loadLines(companyDb, no, QStringLiteral("L"));
         QSqlQuery c = companyDb.exec(
             QStringLiteral("SELECT ENCODE, DAMT FROM QPN WHERE BILLNO = ? ORDER BY id"), {no});
-        while (c.next()) d.coupons << CouponRow{NullText(c.value(0)), NullVal(c.value(1))};
+        while (NextRow(c)) d.coupons << CouponRow{NullText(c.value(0)), NullVal(c.value(1))};
     }
     d.company = LoadCompanyLines(mainDb, gInstDir, gCompanyName);
     d.billMessage = LoadBillMessage(mainDb, gInstDir);
@@ -460,7 +460,7 @@ LineMemo loadMemo(const Db& companyDb, const Db& mainDb, const QString& billNo, 
         params << SqlDateParam(date);
     }
     QSqlQuery q = companyDb.exec(sql + QStringLiteral(" ORDER BY id"), params);
-    while (q.next()) {
+    while (NextRow(q)) {
         if (d.lines.isEmpty()) {
             d.billno = NullText(q.value(0));
             d.vdate = DocumentDate(q.value(1));

@@ -42,7 +42,7 @@ CompanyLines LoadCompanyLines(const Db& mainDb, const QString& instDir,
         QStringLiteral("SELECT Add1, Add2, VatNo, CSTNo, Phone1, Phone2, Mobile FROM MComp "
                        "WHERE INSTDIR = ? ORDER BY COMPANYID LIMIT 1"),
         {instDir});
-    if (q.next()) {
+    if (NextRow(q)) {
         c.add1 = NullText(q.value(0));
         c.add2 = NullText(q.value(1));
         c.vatNo = NullText(q.value(2));

@@ -39,7 +39,7 @@ QList<TextDocLine> LoadTextDocLines(const Db& companyDb, const QString& billNo,
             SavedDocumentLineSql(saved, QStringLiteral("Sld")) + QStringLiteral(" ORDER BY ") +
             orderBy,
         {billNo.trimmed(), recType});
-    while (q.next()) {
+    while (NextRow(q)) {
         TextDocLine l;
         l.billno = NullText(q.value(0));
         l.vdate = DocumentDate(q.value(1));
@@ -66,7 +66,7 @@ SaleReturnNote LoadSaleReturnNote(const Db& companyDb, const Db& mainDb, const Q
         QStringLiteral("SELECT Billno, Vdate, SMan, InvUser, InvTime, Samt, Discount, Bamt, "
                        "Totalrec FROM SalR WHERE Billno = ? ORDER BY id LIMIT 1"),
         {billNo.trimmed()});
-    if (!h.next())
+    if (!NextRow(h))
         throw AppError(QStringLiteral("There is no sale return numbered %1").arg(billNo.trimmed()));
     d.billno = NullText(h.value(0));
     d.vdate = DocumentDate(h.value(1));
@@ -83,7 +83,7 @@ SaleReturnNote LoadSaleReturnNote(const Db& companyDb, const Db& mainDb, const Q
         QSqlQuery b = companyDb.exec(
             QStringLiteral("SELECT Mrp FROM Batch WHERE ICode = ? AND Bhno = ? LIMIT 1"),
             {l.icode.trimmed(), l.bhno.trimmed()});
-        if (b.next()) d.mrpSum += NullVal(b.value(0));
+        if (NextRow(b)) d.mrpSum += NullVal(b.value(0));
     }
     d.company = LoadCompanyLines(mainDb, gInstDir, gCompanyName);
     d.billMessage = LoadBillMessage(mainDb, gInstDir);
@@ -163,7 +163,7 @@ ProformaText loadProformaFrom(const Db& companyDb, const Db& mainDb, const QStri
         companyDb.exec(QStringLiteral("SELECT Billno, Vdate, Acname, Bamt, Samt FROM ") + table +
                            QStringLiteral(" WHERE Billno = ? ORDER BY id LIMIT 1"),
                        {billNo.trimmed()});
-    if (!h.next()) throw AppError(missing.arg(billNo.trimmed()));
+    if (!NextRow(h)) throw AppError(missing.arg(billNo.trimmed()));
     d.billno = NullText(h.value(0));
     d.vdate = DocumentDate(h.value(1));
     d.acname = NullText(h.value(2));

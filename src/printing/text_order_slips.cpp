@@ -20,7 +20,7 @@ OrderSlip LoadOrderSlip(const Db& companyDb, const Db& mainDb, const QString& or
         QStringLiteral("SELECT OrderNo, OrderDate, AcName, Address, Amount, AdvAmt FROM ROrder "
                        "WHERE OrderNo = ? ORDER BY id LIMIT 1"),
         {orderNo.trimmed()});
-    if (!h.next())
+    if (!NextRow(h))
         throw AppError(QStringLiteral("There is no order slip numbered %1").arg(orderNo.trimmed()));
     d.orderNo = NullText(h.value(0));
     d.orderDate = DocumentDate(h.value(1));

@@ -25,7 +25,7 @@ VoucherSlip LoadVoucherSlip(const Db& companyDb, const Db& mainDb, const QString
         params << vtype.trimmed();
     }
     QSqlQuery q = companyDb.exec(sql + QStringLiteral(" ORDER BY id"), params);
-    while (q.next()) {
+    while (NextRow(q)) {
         d.rows << VoucherSlipRow{NullText(q.value(0)), NullVal(q.value(1)), NullVal(q.value(2))};
         d.narration = NullText(q.value(3));
     }
@@ -83,7 +83,7 @@ BillWiseLists LoadBillWiseLists(const Db& companyDb) {
         QStringLiteral("SELECT Billno, Vdate, SMan, Bamt, CASHAMT, CARDAMT, VDISC, CREDTAMT, "
                        "CUSTNAME, Mobile FROM Sale WHERE Vdate = ? ORDER BY Billno, id"),
         {today});
-    while (s.next()) {
+    while (NextRow(s)) {
         BillWiseSale b;
         b.billno = NullText(s.value(0));
         b.vdate = DocumentDate(s.value(1));
@@ -101,7 +101,7 @@ BillWiseLists LoadBillWiseLists(const Db& companyDb) {
         QStringLiteral("SELECT Billno, PBillno, PDate, Acname, Pamt_Type, Bamt FROM Pur "
                        "WHERE Vdate = ? ORDER BY Billno, id"),
         {today});
-    while (p.next()) {
+    while (NextRow(p)) {
         BillWisePurchase b;
         b.billno = NullText(p.value(0));
         b.pbillno = NullText(p.value(1));

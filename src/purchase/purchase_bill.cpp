@@ -52,7 +52,7 @@ std::optional<TaxRow> taxOf(const Db& db, const QString& code) {
         db.exec(QStringLiteral("SELECT taxRate, Stax, Cst, OnMRP, OnInclusive, OnDiscount "
                                "FROM Tax WHERE TaxCode = ? ORDER BY id LIMIT 1"),
                 {code.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return TaxRow{NullVal(q.value(0)), NullVal(q.value(1)), NullVal(q.value(2)),
                   flag(q.value(3)),    flag(q.value(4)),    flag(q.value(5))};
 }
@@ -104,7 +104,7 @@ const QString kItemColumns =
 
 std::optional<PurchaseItem> oneItem(const Db& db, const QString& sql, const QVariantList& v) {
     QSqlQuery q = db.exec(sql, v);
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return itemOf(q);
 }
 
@@ -331,7 +331,7 @@ std::optional<Supplier> supplierWhere(const Db& db, const QString& column, const
             "LIMIT 1")
             .arg(column),
         {value.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return Supplier{
         NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2)), NullText(q.value(3)),
         NullText(q.value(4)).trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0};

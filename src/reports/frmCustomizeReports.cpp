@@ -1,6 +1,7 @@
 #include "reports/frmCustomizeReports.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -30,6 +31,18 @@
 
 namespace {
 const QString kSelectOnly = QStringLiteral("Restrict user-defined query to SELECT type only ");
+// The guard's trial of a query before it is saved: a slow report is still saved.
+constexpr int kSaveTrialSeconds = 15;
+
+// The refusal of the text check: the SELECT test's own message for a first
+// word other than SELECT, else what was refused.
+void tellCheckRefusal(const TypedCheck& check) {
+    if (check.refusal == TypedCheck::Refusal::NotSelect ||
+        check.refusal == TypedCheck::Refusal::Empty)
+        prompts().tell(kAppTitle, kSelectOnly, Icon::Critical);
+    else
+        prompts().tell(kAppTitle, check.reason, Icon::Critical);
+}
 
 QPushButton* reportButton(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -82,6 +95,9 @@ frmCustomizeReports::frmCustomizeReports(QWidget* parent) : QWidget(parent, Qt::
             case Purpose::Test:
                 testModel_->setResult(r);
                 break;
+            case Purpose::Save:
+                savePending();
+                break;
             case Purpose::Export:
                 // Headings and rows of the same run.
                 try {
@@ -93,7 +109,19 @@ frmCustomizeReports::frmCustomizeReports(QWidget* parent) : QWidget(parent, Qt::
                 break;
         }
     };
-    run_->onFailed = [](const QString& reason) { TellError(reason); };
+    run_->onFailed = [this](const QString& reason) {
+        if (purpose_ != Purpose::Save) {
+            TellError(reason);
+            return;
+        }
+        // A query stopped by the time limit was not refused: it is saved.
+        if (reason == GuardedTimeLimitText(pendingSave_.timeLimit)) {
+            savePending();
+            return;
+        }
+        prompts().tell(kAppTitle, QStringLiteral("The report was not saved: ") + reason,
+                       Icon::Critical);
+    };
 
     connect(Command3, &QPushButton::clicked, this, &frmCustomizeReports::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, &frmCustomizeReports::Command1_Click);
@@ -276,7 +304,7 @@ bool frmCustomizeReports::startRun(Purpose purpose) {
     const BoundReportQuery bound = BindReportPlaceholders(query, v, gCompanyConn.engine());
     const TypedCheck check = CheckTypedQuery(bound.sql, gCompanyConn.engine());
     if (!check.ok()) {
-        prompts().tell(kAppTitle, kSelectOnly, Icon::Critical);
+        tellCheckRefusal(check);
         return false;
     }
     purpose_ = purpose;
@@ -292,17 +320,35 @@ void frmCustomizeReports::Command6_Click() {
 }
 
 void frmCustomizeReports::Command7_Click() {
+    if (run_->running()) return;
     // Placeholders are no SQL yet: the text is checked as it will run.
     const BoundReportQuery bound = BindReportPlaceholders(
         txtQuery->toPlainText(), ReportPlaceholderValues{QString(), Today(), Today()},
         gCompanyConn.engine());
-    if (!CheckTypedQuery(bound.sql, gCompanyConn.engine()).ok()) {
-        prompts().tell(kAppTitle, kSelectOnly, Icon::Critical);
+    const TypedCheck check = CheckTypedQuery(bound.sql, gCompanyConn.engine());
+    if (!check.ok()) {
+        tellCheckRefusal(check);
         return;
     }
+    if (txtReportNamenew->currentText().trimmed().isEmpty()) {
+        prompts().tell(kAppTitle, QStringLiteral("Invalid Report Name !!"), Icon::Critical);
+        return;
+    }
+    // The guard runs it once first (its first row only): a query it refuses
+    // (a write, a login that may not run it) is not kept to fail later.
+    const int limit = GuardedTimeLimitSeconds() > 0
+                          ? std::min(GuardedTimeLimitSeconds(), kSaveTrialSeconds)
+                          : kSaveTrialSeconds;
+    pendingSave_ = PendingSave{txtReportNamenew->currentText(), txtQuery->toPlainText(),
+                               txtRPTName->text(), limit};
+    purpose_ = Purpose::Save;
+    run_->start(check.statement, bound.params, 1, limit);
+}
+
+void frmCustomizeReports::savePending() {
     try {
-        const ReportSave s = SaveUserReport(gCompanyConn, txtReportNamenew->currentText(),
-                                            txtQuery->toPlainText(), txtRPTName->text());
+        const ReportSave s =
+            SaveUserReport(gCompanyConn, pendingSave_.name, pendingSave_.query, pendingSave_.rptFile);
         prompts().tell(kAppTitle, s == ReportSave::Saved ? QStringLiteral("Record Saved !!")
                                                          : QStringLiteral("Record Updated !!"));
     } catch (const AppError& e) {

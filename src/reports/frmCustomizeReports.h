@@ -73,7 +73,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    enum class Purpose { Show, Test, Export };
+    enum class Purpose { Show, Test, Export, Save };
+    // What Create / Update stores once the guard has run its query.
+    struct PendingSave {
+        QString name, query, rptFile;
+        int timeLimit = 0;
+    };
     void LoadReportNames();
     void LoadReport(const QString& name);
     // The SELECT test, the sample text and the run; false when refused.
@@ -87,5 +92,7 @@ private:
     GuardedResultModel* testModel_ = nullptr;
     GuardedResult shown_;
     Purpose purpose_ = Purpose::Show;
+    PendingSave pendingSave_;
+    void savePending();
     QStackedLayout* resultPlace_ = nullptr;
 };

@@ -12,6 +12,8 @@
 #include "db/app_context.h"
 #include "db/dialect.h"
 #include "db/read_transaction.h"
+#include "db/typed_sqlite.h"
+#include "shell/connection_settings.h"
 
 namespace {
 
@@ -82,7 +84,8 @@ const QStringList& forbiddenNames() {
         QStringLiteral("pg_file_*"),         QStringLiteral("lo_import"),
         QStringLiteral("lo_export"),         QStringLiteral("dblink*"),
         QStringLiteral("query_to_xml*"),     QStringLiteral("cursor_to_xml*"),
-        QStringLiteral("pg_advisory*"),      QStringLiteral("pg_try_advisory*")};
+        QStringLiteral("pg_advisory*"),      QStringLiteral("pg_try_advisory*"),
+        QStringLiteral("fts3_tokenizer")};
     return names;
 }
 
@@ -267,7 +270,8 @@ TypedCheck CheckTypedQuery(const QString& text, Engine engine) {
                 }
                 if (!last) {
                     r.refusal = TypedCheck::Refusal::Semicolon;
-                    r.reason = QStringLiteral("Only one statement may run");
+                    r.reason = QStringLiteral(
+                        "Only one statement may run, and the text holds another after \";\"");
                     return r;
                 }
                 end = std::min(end, s.start + semi);
@@ -287,7 +291,7 @@ TypedCheck CheckTypedQuery(const QString& text, Engine engine) {
             const QString name = forbiddenNameIn(part);
             if (!name.isEmpty()) {
                 r.refusal = TypedCheck::Refusal::ForbiddenName;
-                r.reason = QStringLiteral("%1 is not allowed").arg(name);
+                r.reason = QStringLiteral("%1 is not allowed in typed SQL").arg(name);
                 return r;
             }
         }
@@ -308,6 +312,7 @@ QString GuardedTimeLimitText(int seconds) {
 }
 
 ReaderLogin ConfiguredReaderLogin() {
+    RereadSqlTxtReaderLines();
     ReaderLogin r;
     r.user = gSqlTxt.value(5).trimmed();
     if (!r.user.isEmpty()) r.password = gSqlTxt.value(6);
@@ -532,6 +537,13 @@ DbError timeLimitError(int seconds) {
     return DbError(GuardedTimeLimitText(seconds), QStringLiteral("57014"));
 }
 
+// The engine's error as the screens tell it: a write says why it was refused.
+DbError typedError(const DbError& e, int timeLimitSeconds) {
+    if (IsCancelled(e)) return timeLimitError(timeLimitSeconds);
+    if (IsWriteRefused(e)) return DbError(WriteRefusedText(e.text()), e.sqlState());
+    return e;
+}
+
 }  // namespace
 
 struct TypedStop::Impl {
@@ -555,7 +567,7 @@ namespace {
 
 GuardedResult readTypedSqlite(const TypedSource& source, const QString& statement,
                               const QVariantList& params, int timeLimitSeconds,
-                              TypedStop::Impl* stop) {
+                              TypedStop::Impl* stop, int maxRows) {
     // A connection of this run alone, gone (with its statements) however the run ends.
     struct Connection {
         QString name =
@@ -569,6 +581,7 @@ GuardedResult readTypedSqlite(const TypedSource& source, const QString& statemen
     try {
         // Read-only at the file: no statement can write, whatever it says.
         const Db db = OpenSqliteFile(source.sqliteFile, connection.name, false, true);
+        RestrictTypedSqlite(db);
         const CancelToken token = CancelTokenOf(db);
         if (stop) {
             std::lock_guard<std::mutex> l(stop->m);
@@ -585,16 +598,17 @@ GuardedResult readTypedSqlite(const TypedSource& source, const QString& statemen
         } unregister{stop};
         ReadTransaction snapshot(db);
         Watchdog dog(token, timeLimitSeconds);
-        r.rows = db.rowsUpTo(statement, params, kGuardedRowLimit, &r.columns, &r.truncated);
+        r.rows = db.rowsUpTo(statement, params, maxRows, &r.columns, &r.truncated,
+                             kGuardedByteLimit);
     } catch (const DbError& e) {
-        if (IsCancelled(e)) throw timeLimitError(timeLimitSeconds);
-        throw;
+        throw typedError(e, timeLimitSeconds);
     }
     return r;
 }
 
 GuardedResult readTypedPg(const TypedSource& source, const QString& statement,
-                          const QVariantList& params, int timeLimitSeconds, PgStop* stop) {
+                          const QVariantList& params, int timeLimitSeconds, PgStop* stop,
+                          int maxRows) {
     GuardedResult r;
     try {
         std::optional<PgSession> session;
@@ -642,10 +656,9 @@ GuardedResult readTypedPg(const TypedSource& source, const QString& statement,
         const LoginExcess excess = ReaderLoginExcess(s, mainSession ? &*mainSession : nullptr);
         mainSession.reset();
         if (!excess.phrases.isEmpty()) throw AppError(ReaderLoginRefusal(source, excess));
-        r.rows = s.rows(statement, params, kGuardedRowLimit, &r.columns, &r.truncated);
+        r.rows = s.rows(statement, params, maxRows, &r.columns, &r.truncated, kGuardedByteLimit);
     } catch (const DbError& e) {
-        if (IsCancelled(e)) throw timeLimitError(timeLimitSeconds);
-        throw;
+        throw typedError(e, timeLimitSeconds);
     }
     return r;
 }
@@ -653,12 +666,28 @@ GuardedResult readTypedPg(const TypedSource& source, const QString& statement,
 }  // namespace
 
 GuardedResult ReadTyped(const TypedSource& source, const QString& statement,
-                        const QVariantList& params, int timeLimitSeconds, TypedStop* stop) {
+                        const QVariantList& params, int timeLimitSeconds, TypedStop* stop,
+                        int maxRows) {
     if (source.engine == Engine::PostgreSQL)
         return readTypedPg(source, statement, params, timeLimitSeconds,
-                           stop ? &stop->impl().pg : nullptr);
+                           stop ? &stop->impl().pg : nullptr, maxRows);
     return readTypedSqlite(source, statement, params, timeLimitSeconds,
-                           stop ? &stop->impl() : nullptr);
+                           stop ? &stop->impl() : nullptr, maxRows);
+}
+
+bool IsWriteRefused(const DbError& e) {
+    // PostgreSQL read_only_sql_transaction; SQLite SQLITE_READONLY and its
+    // extended codes (a file opened read-only, query_only).
+    if (e.sqlState() == QLatin1String("25006")) return true;
+    // (PostgreSQL's codes are five characters, SQLite's at most four digits.)
+    bool number = false;
+    const int code = e.sqlState().toInt(&number);
+    return number && e.sqlState().size() < 5 && (code & 0xFF) == 8;
+}
+
+QString WriteRefusedText(const QString& engineText) {
+    return QStringLiteral("The query tries to change data, and typed SQL only reads (%1).")
+        .arg(engineText);
 }
 
 GuardedResult RunGuardedNow(const Db& company, const QString& text, const QVariantList& params,

@@ -64,6 +64,9 @@ TypedCheck CheckTypedQuery(const QString& text, Engine engine);
 // --- Running ------------------------------------------------------------------
 
 inline constexpr int kGuardedRowLimit = 100000;
+// The most a result may take in memory (values as ValueBytes counts them),
+// counted as its rows come: past it the run stops with ResultTooLarge.
+inline constexpr qint64 kGuardedByteLimit = 64LL * 1024 * 1024;
 
 struct GuardedResult {
     QStringList columns;
@@ -140,15 +143,23 @@ private:
 };
 
 // Runs a statement the caller checked, on a connection opened for this run
-// and closed before it returns: the company file read-only (SQLite), or a
+// and closed before it returns: the company file read-only, with a value's
+// length capped and fts3_tokenizer refused (SQLite), or a
 // libpq session whose login must pass ReaderLoginExcess, one statement in a
 // read-only transaction with the time limit (PostgreSQL). Reads at most
-// kGuardedRowLimit rows with the column names. Throws AppError for a login
-// that can do more than read, DbError with the engine's text (the time
-// limit's text when stopped).
+// maxRows rows (and kGuardedByteLimit) with the column names. Throws AppError
+// for a login that can do more than read, DbError with the engine's text (the
+// time limit's text when stopped, WriteRefusedText for a write the read-only
+// transaction refused). A read that stops early is an error, never a short
+// result.
 GuardedResult ReadTyped(const TypedSource& source, const QString& statement,
                         const QVariantList& params, int timeLimitSeconds,
-                        TypedStop* stop = nullptr);
+                        TypedStop* stop = nullptr, int maxRows = kGuardedRowLimit);
+
+// Whether the engine refused a write of typed SQL (PostgreSQL's read-only
+// transaction, SQLite's read-only file); the message that says so.
+bool IsWriteRefused(const DbError& e);
+QString WriteRefusedText(const QString& engineText);
 
 // Checks and runs a statement on the caller's thread (tests, benchmarks):
 // throws AppError with the check's reason, else as ReadTyped.

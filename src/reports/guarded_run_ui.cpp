@@ -24,7 +24,8 @@ void GuardedRun::wait() {
     if (thread_) thread_->wait();
 }
 
-bool GuardedRun::start(const QString& statement, const QVariantList& params) {
+bool GuardedRun::start(const QString& statement, const QVariantList& params, int maxRows,
+                       int timeLimitSeconds) {
     if (running_) return false;
     TypedSource source;
     try {
@@ -39,13 +40,13 @@ bool GuardedRun::start(const QString& statement, const QVariantList& params) {
         thread_ = nullptr;
     }
     stop_ = std::make_shared<TypedStop>();
-    const int limit = GuardedTimeLimitSeconds();
-    thread_ = QThread::create([this, source, statement, params, limit, stop = stop_] {
+    const int limit = timeLimitSeconds < 0 ? GuardedTimeLimitSeconds() : timeLimitSeconds;
+    thread_ = QThread::create([this, source, statement, params, limit, maxRows, stop = stop_] {
         GuardedResult result;
         QString reason;
         bool ok = false;
         try {
-            result = ReadTyped(source, statement, params, limit, stop.get());
+            result = ReadTyped(source, statement, params, limit, stop.get(), maxRows);
             ok = true;
         } catch (const AppError& e) {
             reason = e.text();

@@ -19,9 +19,11 @@ public:
     ~GuardedRun() override;  // stops a run and waits for its thread
 
     // Starts a checked statement (TypedCheck::statement) on the company
-    // database; false when a run is under way or the database cannot be had
-    // (onFailed told).
-    bool start(const QString& statement, const QVariantList& params);
+    // database, reading at most maxRows rows, stopped after timeLimitSeconds
+    // (negative: GuardedTimeLimitSeconds()); false when a run is under way
+    // or the database cannot be had (onFailed told).
+    bool start(const QString& statement, const QVariantList& params,
+               int maxRows = kGuardedRowLimit, int timeLimitSeconds = -1);
     // From start() until the run's ending has been delivered.
     bool running() const { return running_; }
     // Waits for the run's end on its thread (tests, closing a screen); its

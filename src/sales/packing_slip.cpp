@@ -499,7 +499,7 @@ std::optional<SlipPrintData> ReadSlipForPrint(const Db& db, int slipNo) {
     SlipPrintData d;
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT * FROM PSLIP WHERE SLIPNO = ? ORDER BY id"), {slipNo});
-    while (q.next()) {
+    while (NextRow(q)) {
         const QSqlRecord rec = q.record();
         if (d.columns.isEmpty())
             for (int i = 0; i < rec.count(); ++i) d.columns << rec.fieldName(i).toUpper();

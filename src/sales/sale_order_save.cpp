@@ -315,7 +315,7 @@ std::optional<SaleOrderRecord> ReadSaleOrder(const Db& company, const QString& s
             "AddAmt, Remark, PONO, PODATE, POBY, GODOWN, Pamt_Type, SMAN, CardNo, "
             "CardExpiry FROM SORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
         {billNo.trimmed(), series.trimmed().toUpper()});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     auto text = [&](int i) { return NullText(q.value(i)); };
     auto number = [&](int i) {
         return q.value(i).isNull() ? QString() : PlainNumber(NullVal(q.value(i)));

@@ -121,7 +121,7 @@ void checkDumpVersion(const ServerSettings& s, const QString& program, const QSt
     try {
         Db db = OpenDatabase(s, database, cn);
         QSqlQuery q = db.execPlain(QStringLiteral("SHOW server_version_num"));
-        if (q.next()) serverNum = q.value(0).toInt();
+        if (NextRow(q)) serverNum = q.value(0).toInt();
         db.close();
     } catch (...) {
         QSqlDatabase::removeDatabase(cn);

@@ -103,7 +103,7 @@ std::vector<DobRow> vwDOB(const Db& companyDb, const QDate& today) {
         QSqlQuery q =
             companyDb.exec(QStringLiteral("SELECT CNAME, DOB, DOA, MOBILE, EMAIL, ADD1, ADD2, "
                                           "ADD3, CITY FROM CUSTOMER ORDER BY id"));
-        while (q.next()) {
+        while (NextRow(q)) {
             const QVariant address = joinedAddress(q, 5);
             const QDate dob = DateFromText(q.value(1).toString());
             if (dob.isValid())
@@ -123,7 +123,7 @@ std::vector<DobRow> vwDOB(const Db& companyDb, const QDate& today) {
             "SELECT F.CNAME, F.DOB, C.MOBILE, C.EMAIL, C.ADD1, C.ADD2, C.ADD3, C.CITY "
             "FROM CUSTOMERFAMILY F LEFT JOIN CUSTOMER C ON C.MOBILE = F.MOBILE ORDER BY F.id, "
             "C.id"));
-        while (q.next()) {
+        while (NextRow(q)) {
             const QDate dob = DateFromText(q.value(1).toString());
             if (dob.isValid())
                 family.push_back({q.value(0), dob,

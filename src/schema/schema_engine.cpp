@@ -35,7 +35,7 @@ int checkedLayout(const Db& db, Store store) {
 ColumnMap readColumns(const Db& db) {
     ColumnMap out;
     QSqlQuery q = db.execPlain(dialect::allColumnsSql(db.engine()));
-    while (q.next()) out[q.value(0).toString().toLower()] << q.value(1).toString();
+    while (NextRow(q)) out[q.value(0).toString().toLower()] << q.value(1).toString();
     return out;
 }
 
@@ -49,7 +49,7 @@ QSet<QString> readTableNames(const Db& db) {
 QSet<QString> readLowerNames(const Db& db, const QString& sql) {
     QSet<QString> out;
     QSqlQuery q = db.execPlain(sql);
-    while (q.next()) out.insert(q.value(0).toString().toLower());
+    while (NextRow(q)) out.insert(q.value(0).toString().toLower());
     return out;
 }
 
@@ -79,7 +79,7 @@ struct LayoutRecord {
 LayoutRecord readLayoutRows(QSqlQuery& q, bool withStamp) {
     LayoutRecord r;
     bool first = true;
-    while (q.next()) {
+    while (NextRow(q)) {
         if (q.value(0).toString().compare(kLayoutItem, Qt::CaseInsensitive) != 0) continue;
         r.version = std::max(r.version, q.value(1).toInt());
         const int stamp = withStamp ? q.value(2).toInt() : 0;
@@ -148,7 +148,7 @@ void rebuildSqliteTable(const Db& db, const Table& t, const std::vector<const Co
     QSqlQuery q = db.exec(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?) "
                                          "ORDER BY cid"),
                           {t.name});
-    while (q.next()) {
+    while (NextRow(q)) {
         const QString name = q.value(0).toString();
         QString type = q.value(1).toString();
         const QString upper = type.toUpper();
@@ -296,7 +296,7 @@ SeedValues readSeedValues(const Db& db, const std::vector<SeedRows>& seeds,
     SeedValues out;
     if (parts.isEmpty()) return out;
     QSqlQuery q = db.execPlain(parts.join(QStringLiteral(" UNION ALL ")));
-    while (q.next()) out[keys.value(q.value(0).toInt())].insert(seedKey(q.value(1)));
+    while (NextRow(q)) out[keys.value(q.value(0).toInt())].insert(seedKey(q.value(1)));
     return out;
 }
 
@@ -373,7 +373,7 @@ std::vector<const Table*> planFillFactors(const Db& db, const std::vector<Table>
     if (wanted.empty()) return {};
     QHash<QString, QStringList> settings;
     QSqlQuery q = db.exec(dialect::storageSettingsSql(db.engine()));
-    while (q.next())
+    while (NextRow(q))
         settings.insert(q.value(0).toString().toLower(),
                         q.value(1).toString().toLower().split(QLatin1Char(',')));
     std::vector<const Table*> out;

@@ -67,7 +67,7 @@ std::optional<CashDay> OpenCashDay(const Db& company, const QString& userName) {
                          QStringLiteral(" FROM DayStarandEnd WHERE UserID = ? AND Dayend = 0 "
                                         "ORDER BY id DESC LIMIT 1"),
                      {userName.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     CashDay d;
     d.id = q.value(0).toLongLong();
     d.userId = NullText(q.value(1));

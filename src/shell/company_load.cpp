@@ -42,7 +42,7 @@ std::optional<QSqlRecord> companyRow() {
     const qlonglong id = gCompanyId.trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
     QSqlQuery q = gMainConn.exec(QStringLiteral("SELECT * FROM MComp WHERE COMPANYID = ?"), {id});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return q.record();
 }
 }  // namespace

@@ -323,7 +323,7 @@ std::optional<CompanyRecord> ReadCompany(const Db& main, qint64 companyId) {
     QSqlQuery q = main.exec(
         QStringLiteral("SELECT COMPANYID, %1 FROM MComp WHERE COMPANYID = ?").arg(kColumns),
         {companyId});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     auto text = [&](int i) { return NullText(q.value(i)); };
     auto date = [&](int i) {
         const QDate d = QDate::fromString(text(i).left(10), QStringLiteral("yyyy-MM-dd"));

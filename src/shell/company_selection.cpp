@@ -17,7 +17,7 @@ QList<CompanyListRow> LoadCompanyRows(const Db& main, bool all) {
     QSqlQuery q = main.exec(
         QStringLiteral("SELECT COMPANYID, Company, INSTDIR, FromDate, UptoDate, TBL_STAR, Dir "
                        "FROM MComp ORDER BY COMPANYID"));
-    while (q.next()) {
+    while (NextRow(q)) {
         if (!all && NullText(q.value(6)).trimmed() == QLatin1String("*")) continue;
         out.append({NullText(q.value(0)), NullText(q.value(1)), NullText(q.value(2)),
                     NullText(q.value(3)).left(10), NullText(q.value(4)).left(10),

@@ -8,7 +8,7 @@ QList<ComputerSeries> LoadComputerSeries(const Db& main) {
     QList<ComputerSeries> out;
     QSqlQuery q =
         main.exec(QStringLiteral("SELECT ComputerName, Sr FROM ComputerSr ORDER BY ComputerName"));
-    while (q.next()) out.append({NullText(q.value(0)), NullText(q.value(1))});
+    while (NextRow(q)) out.append({NullText(q.value(0)), NullText(q.value(1))});
     return out;
 }
 

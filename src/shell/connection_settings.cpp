@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include "common/prompts.h"
 #include "schema/schema_engine.h"
@@ -27,8 +30,46 @@ int ReadSettingsLines(const QString& path, QStringList& holder) {
     return n;
 }
 
+namespace {
+// What Sql.txt was when it was last read, to see that it changed since.
+struct SqlTxtStamp {
+    QString path;
+    qint64 modifiedNs = -1;
+    qint64 size = -1;
+    quint64 inode = 0;
+    bool operator==(const SqlTxtStamp&) const = default;
+};
+std::optional<SqlTxtStamp> gSqlTxtStamp;
+
+std::optional<SqlTxtStamp> sqlTxtStampOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return SqlTxtStamp{path, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                       qint64(st.st_size), quint64(st.st_ino)};
+}
+}  // namespace
+
 void ReadSqlTxt(const QString& path) {
+    const std::optional<SqlTxtStamp> stamp = sqlTxtStampOf(path);
     if (ReadSettingsLines(path, gSqlTxt) > 0) gSqlTxtRead = QStringLiteral("YES");
+    gSqlTxtStamp = stamp;
+}
+
+bool RereadSqlTxtReaderLines() {
+    if (!gSqlTxtStamp) return false;
+    const std::optional<SqlTxtStamp> now = sqlTxtStampOf(gSqlTxtStamp->path);
+    if (!now || *now == *gSqlTxtStamp) return false;
+    QStringList lines;
+    try {
+        ReadSettingsLines(now->path, lines);
+    } catch (const DbError&) {
+        return false;  // being rewritten: read at the next look
+    }
+    while (gSqlTxt.size() < 7) gSqlTxt << QString();
+    gSqlTxt[5] = lines.value(5);
+    gSqlTxt[6] = lines.value(6);
+    gSqlTxtStamp = now;
+    return true;
 }
 
 void ReadSqlLocalTxt(const QString& path) { ReadSettingsLines(path, gSqlLocalTxt); }

@@ -10,6 +10,11 @@
 int ReadSettingsLines(const QString& path, QStringList& holder);  // lines read
 // Sql.txt into gSqlTxt; sets gSqlTxtRead to "YES" once a line was read.
 void ReadSqlTxt(const QString& path);
+// Reads lines 6 and 7 of Sql.txt (the login typed SQL runs as, and its
+// password) into gSqlTxt again when the file last read by ReadSqlTxt has
+// changed since, so that a reader login set up while the program runs is
+// used without a restart; the other lines need one. True when it read them.
+bool RereadSqlTxtReaderLines();
 void ReadSqlLocalTxt(const QString& path);
 void ReadFtpTxt(const QString& path);
 

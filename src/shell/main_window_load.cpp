@@ -21,7 +21,7 @@ void ReadSmsTemplates(const Db& mainDb, const QString& instDir, SmsFields fields
     // The current installation's row; several installations each keep one.
     QSqlQuery q =
         mainDb.exec(QStringLiteral("SELECT * FROM SMS WHERE INSTDIR = ? LIMIT 1"), {instDir});
-    if (!q.next()) return;
+    if (!NextRow(q)) return;
     const QSqlRecord r = q.record();
     auto text = [&r](const char* column) { return NullText(r.value(QLatin1String(column))); };
     gSmsSale = text("SMSSale");
@@ -42,7 +42,7 @@ void ReadSmsTemplates(const Db& mainDb, const QString& instDir, SmsFields fields
 void ReadDayEndFlag(const Db& mainDb, const QString& instDir) {
     QSqlQuery q = mainDb.exec(QStringLiteral("SELECT DayEnd FROM PMeter WHERE INSTDIR = ? LIMIT 1"),
                               {instDir});
-    if (!q.next()) return;
+    if (!NextRow(q)) return;
     gDayEndFlag = static_cast<int>(NullVal(q.value(0)));
 }
 

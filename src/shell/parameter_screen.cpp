@@ -57,7 +57,7 @@ std::optional<MailPreset> MailPresetFor(const QString& accountType) {
 QStringList AccountNames(const Db& companyDb) {
     QStringList names;
     QSqlQuery q = companyDb.exec(QStringLiteral("SELECT ACNAME FROM Head ORDER BY ACNAME"));
-    while (q.next()) names << NullText(q.value(0));
+    while (NextRow(q)) names << NullText(q.value(0));
     return names;
 }
 

@@ -64,7 +64,7 @@ FirstWindow ContinueStartup() {
         "SELECT INSTDIR, TBL_STAR, COMPANYID FROM MComp ORDER BY COMPANYID LIMIT 2"));
     int rows = 0;
     QSqlRecord first;
-    while (q.next()) {
+    while (NextRow(q)) {
         if (rows == 0) first = q.record();
         ++rows;
     }

@@ -308,7 +308,7 @@ QList<SavedRight> LoadSavedRights(const Db& main, const QString& userName, const
         QStringLiteral("SELECT MENUNAMEID, MENUNAMEINDEX, HIDEID, DISABLEID FROM UserRight "
                        "WHERE USERNAME = ? AND INSTDIR = ? ORDER BY ID"),
         {userName.trimmed(), instDir});
-    while (q.next())
+    while (NextRow(q))
         out.append({NullText(q.value(0)), NullText(q.value(1)),
                     static_cast<int>(NullVal(q.value(2))), static_cast<int>(NullVal(q.value(3)))});
     return out;
@@ -539,7 +539,7 @@ QStringList UserCodesOfInstallation(const Db& main, const QString& instDir) {
     QSqlQuery q = main.exec(
         QStringLiteral("SELECT UserCode FROM UserMaster WHERE INSTDIR = ? ORDER BY UserCode"),
         {instDir});
-    while (q.next()) out << NullText(q.value(0));
+    while (NextRow(q)) out << NullText(q.value(0));
     return out;
 }
 
@@ -549,7 +549,7 @@ std::optional<AdditionalRights> LoadAdditionalRights(const Db& main, const QStri
                                            "DISABLERATEINPUR, DISCOUNTLIMIT FROM USERRIGHTADDINAL "
                                            "WHERE USERCODE = ? AND INSTDIR = ? LIMIT 1"),
                             {userCode.trimmed(), instDir});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     return AdditionalRights{NullVal(q.value(0)) == 1, NullVal(q.value(1)) == 1,
                             NullVal(q.value(2)) == 1, NullVal(q.value(3)) == 1,
                             NullVal(q.value(4))};
@@ -562,7 +562,7 @@ std::optional<RightTicks> LoadSavedTicks(const Db& main, const QString& instDir,
                        "FROM UserRight WHERE INSTDIR = ? AND USERNAME = ? AND MENUNAMEID = ? "
                        "AND MENUNAMEINDEX = ? ORDER BY ID LIMIT 1"),
         {instDir, userCode.trimmed(), group, QString::number(index)});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     const auto on = [&q](int i) { return NullVal(q.value(i)) == 1; };
     return RightTicks{on(0), on(1), on(2), on(3), on(4), on(5), on(6)};
 }

@@ -72,7 +72,7 @@ QStringList UsersOfInstallation(const Db& main, const QString& instDir) {
     QSqlQuery q = main.exec(
         QStringLiteral("SELECT UserName1 FROM UserMaster WHERE INSTDIR = ? ORDER BY UserName1"),
         {instDir});
-    while (q.next()) out << NullText(q.value(0));
+    while (NextRow(q)) out << NullText(q.value(0));
     return out;
 }
 
@@ -106,7 +106,7 @@ LoginResult CheckLogin(const Db& main, const QString& instDir, const QString& us
     QSqlQuery q = main.exec(kUserRowsSql, {name, instDir});
     bool found = false;
     std::optional<QString> matchedPlain;
-    while (q.next()) {
+    while (NextRow(q)) {
         found = true;
         if (q.value(0).isNull()) continue;
         const QString stored = q.value(0).toString();
@@ -146,7 +146,7 @@ std::optional<StoredUser> FindUser(const Db& main, const QString& instDir, const
         main.exec(QStringLiteral("SELECT UserName1, HintQuestion, HintAnswer, UserType, ComboList "
                                  "FROM UserMaster WHERE UserName1 = ? AND INSTDIR = ?"),
                   {userId.trimmed(), instDir});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     StoredUser u;
     u.userId = NullText(q.value(0));
     u.questionNull = q.value(1).isNull();
@@ -285,7 +285,7 @@ PasswordChange ChangePassword(const Db& main, const QString& instDir, const QStr
     UnitOfWork uow(main);
     QSqlQuery q = main.exec(kUserRowsSql, {name, instDir});
     bool found = false, matched = false;
-    while (q.next() && !matched) {
+    while (NextRow(q) && !matched) {
         found = true;
         matched = !q.value(0).isNull() && PasswordMatches(q.value(0).toString(), oldPassword);
     }

@@ -48,7 +48,12 @@ TEST(QueryWindowCheck, NamesDeleteTruncateAndOtherRefusals) {
         {"/* x */ delete from Sale", "INVALID QUERY !! DELETE QUERY NOT ALLOWED"},
         {"Truncate table Sale", "INVALID QUERY!! TRUNCATE QUERY NOT ALLOWED"},
         {"UPDATE Sale SET BAMT = 0", "INVALID QUERY !! ONLY SELECT QUERY ALLOWED"},
-        {"SELECT 1; DROP TABLE Sale", "INVALID QUERY !! ONLY SELECT QUERY ALLOWED"},
+        // The other refusals say what was refused.
+        {"SELECT 1; DROP TABLE Sale",
+         "INVALID QUERY !! Only one statement may run, and the text holds another after \";\""},
+        {"SELECT set_config('role', 'boss', true)",
+         "INVALID QUERY !! set_config is not allowed in typed SQL"},
+        {"SELECT 'open", "INVALID QUERY !! A quote or comment is not closed"},
     };
     for (const Case& c : cases) {
         const QueryWindowCheck r = CheckQueryWindowText(QString::fromUtf8(c.text), Engine::SQLite);

@@ -9,6 +9,8 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/nulls.h"
@@ -75,6 +77,12 @@ struct CustomizeReports : ::testing::Test {
         f.Command3->click();
         ASSERT_TRUE(waitUntil([&] { return !lastTold().isEmpty(); }));
     }
+    // Create / Update: the guard runs the query first, then the screen saves.
+    void runSave(frmCustomizeReports& f) {
+        inst.prompts.told.clear();
+        f.Command7->click();
+        ASSERT_TRUE(waitUntil([&] { return !lastTold().isEmpty(); }));
+    }
 };
 }  // namespace
 
@@ -87,10 +95,10 @@ TEST_F(CustomizeReports, SavesByNameAndRefusesABlankOne) {
     f->txtReportNamenew->setEditText("April bills");
     f->txtQuery->setPlainText("SELECT Billno FROM Sale WHERE $DATERANGE$");
     f->txtRPTName->setText("Bills.rpt");
-    f->Command7->click();
+    runSave(*f);
     EXPECT_EQ(lastTold(), "Record Saved !!");
     f->txtQuery->setPlainText("SELECT Billno, ACNAME FROM Sale WHERE $DATERANGE$");
-    f->Command7->click();
+    runSave(*f);
     EXPECT_EQ(lastTold(), "Record Updated !!");
     f->txtReportNamenew->setEditText("  ");
     f->Command7->click();
@@ -207,7 +215,11 @@ TEST_F(CustomizeReports, APlantedReportThatWritesIsRefusedAndWritesNothing) {
         {QStringLiteral("SELECT pg_advisory_lock(hashtext('S')) FROM Sale")});
     auto* f = new frmCustomizeReports;
     ASSERT_TRUE(show(*f));
-    for (const char* name : {"Planted", "Locks"}) {
+    // Each refusal says what was refused.
+    const std::pair<const char*, const char*> refusals[] = {
+        {"Planted", "Only one statement may run, and the text holds another after \";\""},
+        {"Locks", "pg_advisory_lock is not allowed in typed SQL"}};
+    for (const auto& [name, said] : refusals) {
         SCOPED_TRACE(name);
         f->txtQuery->clear();
         into(f->txtReportName->lineEdit());
@@ -217,7 +229,7 @@ TEST_F(CustomizeReports, APlantedReportThatWritesIsRefusedAndWritesNothing) {
         ASSERT_FALSE(f->txtQuery->toPlainText().isEmpty());
         inst.prompts.told.clear();
         f->Command3->click();
-        EXPECT_EQ(lastTold(), "Restrict user-defined query to SELECT type only ");
+        EXPECT_EQ(lastTold(), QString::fromUtf8(said));
         EXPECT_FALSE(f->run()->running());
     }
     EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM Sale").toInt(), 3);
@@ -256,5 +268,39 @@ TEST_F(CustomizeReports, RightsDisableExportAndPrint) {
     // Checked again when it runs.
     f->Command1_Click();
     EXPECT_TRUE(opened.isEmpty());
+    f->close();
+}
+
+TEST_F(CustomizeReports, AQueryTheGuardRefusesIsNotSaved) {
+    auto* f = new frmCustomizeReports;
+    ASSERT_TRUE(show(*f));
+    f->Command4->click();
+    struct Case {
+        const char* query;
+        const char* said;  // part of the refusal
+    };
+    std::vector<Case> cases{
+        {"SELECT nothere FROM Sale", "The report was not saved: "},
+        {"SELECT 1; DELETE FROM Sale", "Only one statement may run"},
+    };
+    // A write only the read-only transaction sees.
+    if (gCompanyConn.isPg())
+        cases.push_back({"WITH d AS (DELETE FROM Sale RETURNING *) SELECT * FROM d",
+                         "The report was not saved: The query tries to change data"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        f->txtReportNamenew->setEditText("Refused");
+        f->txtQuery->setPlainText(QString::fromUtf8(c.query));
+        runSave(*f);
+        EXPECT_TRUE(lastTold().contains(QString::fromUtf8(c.said))) << lastTold().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !f->run()->running(); }));
+    }
+    EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM REPORTS").toInt(), 0);
+    EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM Sale").toInt(), 3);
+    // A sound one is saved after its trial.
+    f->txtQuery->setPlainText("SELECT Billno FROM Sale");
+    runSave(*f);
+    EXPECT_EQ(lastTold(), "Record Saved !!");
+    EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM REPORTS").toInt(), 1);
     f->close();
 }

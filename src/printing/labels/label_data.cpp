@@ -16,7 +16,7 @@ std::optional<LabelBatch> firstBatch(const Db& db, const QString& where,
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Batch WHERE %2 ORDER BY id LIMIT 1")
                               .arg(QLatin1String(kBatchColumns), where),
                           params);
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     LabelBatch b;
     QString* texts[] = {&b.icode, &b.iname, &b.bhno,  &b.lotNo,   &b.colour,
                         &b.ssize, &b.pcode, &b.style, &b.company, &b.billNo};
@@ -72,7 +72,7 @@ std::optional<LabelItem> FindLabelItem(const Db& db, const QString& icode) {
                        "EXTRA2, EXTRA3, EXTRA4, EXTRA5, EXTRA6 FROM Product WHERE ICode = ? "
                        "ORDER BY id LIMIT 1"),
         {icode.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!NextRow(q)) return std::nullopt;
     LabelItem it;
     it.igroup = NullText(q.value(0));
     it.company = NullText(q.value(1));

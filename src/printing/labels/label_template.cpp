@@ -142,7 +142,7 @@ void BarcodeFromTemplate(const QString& icode, const QString& lotNo, double labe
         QSqlQuery q = gCompanyConn.exec(
             QStringLiteral("SELECT Vdate, Acno FROM Pur WHERE Billno = ? ORDER BY id LIMIT 1"),
             {batch->billNo.trimmed()});
-        if (q.next()) {
+        if (NextRow(q)) {
             billDate = q.value(0);
             billAccount = NullText(q.value(1));
         }
