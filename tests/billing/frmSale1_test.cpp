@@ -301,7 +301,14 @@ TEST_F(AltScreen, LotNumbersBatchListNewItemAndVouchersOnRefresh) {
     EXPECT_EQ(f.LVBatch->topLevelItemCount(), 2);
     EXPECT_EQ(focus(), f.LVBatch);
     press(Qt::Key_Down);
-    press(Qt::Key_Return);  // the second batch; FocusQty 0 adds at once
+    press(Qt::Key_Return);  // the second batch: it stops at the quantity
+    settle();
+    ASSERT_EQ(focus(), f.txtQty);
+    EXPECT_EQ(f.txtQty->text(), "1");
+    EXPECT_EQ(f.MSGrid->rowCount(), 1);
+    for (int i = 0; i < 5 && focus() != f.cmdAdd; ++i) press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.cmdAdd);
+    press(Qt::Key_Return);
     settle();
     ASSERT_EQ(f.MSGrid->rowCount(), 2);
     EXPECT_EQ(f.MSGrid->item(0, ColBHNo)->text(), "C2");
