@@ -371,14 +371,19 @@ void TouchBillModel::FillBatchList(const QString& code) {
     batchList = BatchesOfCodeOrLot(db_, code.trimmed(), settings.negative == 1);
 }
 
-bool TouchBillModel::AddLotLine(const QString& code) {
-    QString sql = QStringLiteral("SELECT ") + kPendingColumns +
-                  QStringLiteral(
-                      " FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE "
-                      "B.LotNo = ?");
-    if (settings.negative == 1) sql += QStringLiteral(" AND B.CurQty > 0");
-    const QList<QVariantList> rows =
-        db_.rows(sql + QStringLiteral(" ORDER BY B.id LIMIT 1"), {code.trimmed()});
+bool TouchBillModel::AddLotLine(const QString& code, std::optional<TouchMessage>* refusal) {
+    const auto lotRows = [&](bool inStock) {
+        return db_.rows(QStringLiteral("SELECT ") + kPendingColumns +
+                            QStringLiteral(" FROM Batch B LEFT JOIN Product P ON P.ICode = "
+                                           "B.ICode WHERE B.LotNo = ?") +
+                            (inStock ? QStringLiteral(" AND B.CurQty > 0") : QString()) +
+                            QStringLiteral(" ORDER BY B.id LIMIT 1"),
+                        {code.trimmed()});
+    };
+    // A batch in stock first; a barcode whose batches hold none still makes
+    // its line, so the stock check tells why it is refused.
+    QList<QVariantList> rows = lotRows(settings.negative == 1);
+    if (rows.isEmpty() && settings.negative == 1) rows = lotRows(false);
     if (rows.isEmpty()) return false;
     pending = PendingItem{};
     takeBatch(rows[0]);
@@ -386,7 +391,9 @@ bool TouchBillModel::AddLotLine(const QString& code) {
     iname = NullText(rows[0][11]);
     rate = NullVal(rows[0][9]);
     qty = 1;
-    return !add().has_value();
+    std::optional<TouchMessage> m = add();
+    if (refusal) *refusal = m;
+    return !m.has_value();
 }
 
 TouchScan TouchBillModel::scan(const QString& text) {
@@ -444,7 +451,7 @@ TouchScan TouchBillModel::scan(const QString& text) {
         FillBatchList(code);
         out.showBatchList = batchList.size() > 1;
     }
-    out.added = AddLotLine(code);
+    out.added = AddLotLine(code, &out.message);
     return out;
 }
 

@@ -168,6 +168,16 @@ TEST_F(TouchBill, EachWayALineGrowsIsRefusedPastTheStock) {
              return m ? std::optional(m->text) : std::nullopt;
          },
          &noneLeft},
+        {"a barcode scanned onto a line holding the stock",
+         [](TouchBillModel& x) {
+             x.scan(QStringLiteral("A1"));
+             x.qty = 20;
+             if (x.add()) return std::optional<QString>(QStringLiteral("first line refused"));
+             const TouchScan s = x.scan(QStringLiteral("8901"));
+             if (s.added) return std::optional<QString>(QStringLiteral("added"));
+             return s.message ? std::optional(s.message->text) : std::nullopt;
+         },
+         &shortOf},
         {"the line's quantity changed in the grid",
          [](TouchBillModel& x) {
              x.scan(QStringLiteral("A1"));
