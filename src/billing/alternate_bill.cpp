@@ -408,13 +408,13 @@ AltLookup AlternateBillModel::chooseBatch(const QString& bhno) {
     takeBatch(rows[0], true);
     readBatchDetails();
     if (line.rate == 0) line.rate = rows[0].itemRate;
-    if (lineMode.toUpper() == QLatin1String("NEW")) line.qty = 1;
+    // The quantity typed stays; a line without one proposes a piece. The
+    // pick stops at the quantity, whatever FocusQty says: adding at once
+    // would take a quantity the cashier never confirmed.
+    if (line.qty == 0) line.qty = 1;
     applyScheme();
     line.total = line.qty * line.rate;
-    if (settings.focusQty == 1)
-        out.focusQty = true;
-    else
-        out.runAdd = true;
+    out.focusQty = true;
     return out;
 }
 

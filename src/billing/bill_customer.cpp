@@ -156,6 +156,17 @@ bool IsCardBill(const Db& db, const QString& payKind, const QString& acno) {
            IsBankAccount(db, acno);
 }
 
+PaymentParty PartyForPaymentOption(const Db& db, const QString& kind, const QString& acno) {
+    if (kind.compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0)
+        return PaymentParty::CounterSale;
+    if (kind.compare(QLatin1String("Credit"), Qt::CaseInsensitive) != 0) return PaymentParty::Keep;
+    const QString code = acno.trimmed();
+    if (code.isEmpty() || code.compare(QLatin1String("CSALE"), Qt::CaseInsensitive) == 0 ||
+        IsBankAccount(db, code))
+        return PaymentParty::Choose;
+    return PaymentParty::Keep;
+}
+
 TenderBox ProposedTenderBox(bool cardBill, bool creditParty) {
     if (cardBill) return TenderBox::Card;
     return creditParty ? TenderBox::Credit : TenderBox::Cash;

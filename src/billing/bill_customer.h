@@ -83,6 +83,11 @@ enum class TenderBox { Cash, Card, Credit };
 // A card bill: the card payment option chosen ("CreditCard"), or a bank
 // account as its party (the card option's "BANK", or one of a bank group).
 bool IsCardBill(const Db& db, const QString& payKind, const QString& acno);
+// What a payment option does to the bill's party: "Cash" makes it the
+// counter sale; "Credit" keeps an account that can owe (not the counter sale,
+// not a bank account) and asks for one otherwise; "CreditCard" keeps it.
+enum class PaymentParty { Keep, CounterSale, Choose };
+PaymentParty PartyForPaymentOption(const Db& db, const QString& kind, const QString& acno);
 // Where a new bill's proposed tender (what is due) goes: to card on a card
 // bill, to credit for a party paying on credit, else to cash.
 TenderBox ProposedTenderBox(bool cardBill, bool creditParty);

@@ -689,6 +689,8 @@ bool frmSale1::saveBill() {
     // The saved lines live in the tables now: the next bill starts empty.
     model_->sale.reset();
     model_->ret.reset();
+    // The next bill sells: its first item must not be taken back.
+    ChkReturn->setChecked(false);
     cmdRefresh_Click();
     txtICode->setFocus();
     return true;

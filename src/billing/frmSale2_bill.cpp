@@ -401,7 +401,7 @@ void frmSale2::tieBillBoxes() {
         .figure(txtAdvance, &h.advance, BoxFields::Out)
         .figures({{txtCashAmt, &h.cash}, {txtCreditAmt, &h.credit}}, BoxFields::In)
         .figures({{txtCardAmt, &h.card}, {txtVoucher, &h.wallet}, {txtRecAmt, &h.received}})
-        .text(txtBank, &h.bank, BoxFields::In)
+        .text(txtBank, &h.bank)
         .texts({{txtCardNo, &h.cardNo}, {txtCardExpiry, &h.cardExpiry}, {txtMobile, &h.mobile},
                 {txtCustomerName, &h.custName}, {txtAdd1, &h.add1}, {txtAdd2, &h.add2}})
         .texts({{txtAdd3, &h.add3}, {txtArea, &h.area}, {txtCity, &h.city}}, BoxFields::In)
@@ -452,13 +452,24 @@ void frmSale2::clearBillBoxes() {
 
 void frmSale2::choosePayment(const QString& kind, bool setParty) {
     FCard->setVisible(kind == QLatin1String("CreditCard"));
+    // Credit the last proposal wrote follows the option chosen now; credit
+    // the cashier typed over another proposal stays.
+    if (tenderAt_ == TenderBox::Credit) txtCreditAmt->clear();
     if (setParty) {
-        if (kind == QLatin1String("Credit")) {
+        // Credit keeps a party of the shop's own and Card keeps any party
+        // (a card is taken from whoever buys): only what cannot owe is asked
+        // again, and only Cash goes back to the counter sale.
+        PaymentParty to = PaymentParty::Keep;
+        try {
+            to = PartyForPaymentOption(gCompanyConn, kind, txtAcNo->text());
+        } catch (const AppError& e) {
+            TellError(e.text());
+        }
+        if (to == PaymentParty::Choose) {
             txtAcNo->clear();
             txtAcName->clear();
-        } else {
-            txtAcNo->setText(kind == QLatin1String("Cash") ? QStringLiteral("CSALE")
-                                                           : QStringLiteral("BANK"));
+        } else if (to == PaymentParty::CounterSale) {
+            txtAcNo->setText(QStringLiteral("CSALE"));
             leaveParty(false);
         }
     }
@@ -822,6 +833,8 @@ bool frmSale2::saveBill() {
     ListofCustomer->hide();
     OpCash->setChecked(true);
     FCard->hide();
+    // The next bill sells: its first item must not be taken back.
+    ChkReturn->setChecked(false);
     txtICode->setFocus();
     return true;
 }

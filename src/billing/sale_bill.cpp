@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "billing/sale_finder.h"
 #include "billing/sale_lines.h"
@@ -265,15 +266,22 @@ LookupOutcome SaleBillModel::readLotNo() {
     line.lotNo.clear();
     const QString text = line.icode.trimmed();
     const bool inStock = !header.returnMode && settings.negative == 1;
-    const QList<QVariantList> rows = db_.rows(
-        QStringLiteral("SELECT Batch.ICode, Batch.IName, Batch.BHNO, Batch.NRATE, Batch.LotNo, "
-                       "Batch.SSize, Batch.Colour, Batch.Exp, Batch.Mfg, Product.SRate, "
-                       "Product.ICOMM, Batch.MRP, Batch.Style "
-                       "FROM Batch LEFT JOIN Product ON Product.ICode = Batch.ICode "
-                       "WHERE Batch.LotNo = ?") +
-            (inStock ? QStringLiteral(" AND Batch.CurQty > 0") : QString()) +
-            QStringLiteral(" ORDER BY Batch.id LIMIT 1"),
-        {text});
+    const auto lotRows = [&](bool onlyInStock) {
+        return db_.rows(
+            QStringLiteral("SELECT Batch.ICode, Batch.IName, Batch.BHNO, Batch.NRATE, "
+                           "Batch.LotNo, Batch.SSize, Batch.Colour, Batch.Exp, Batch.Mfg, "
+                           "Product.SRate, Product.ICOMM, Batch.MRP, Batch.Style "
+                           "FROM Batch LEFT JOIN Product ON Product.ICode = Batch.ICode "
+                           "WHERE Batch.LotNo = ?") +
+                (onlyInStock ? QStringLiteral(" AND Batch.CurQty > 0") : QString()) +
+                QStringLiteral(" ORDER BY Batch.id LIMIT 1"),
+            {text});
+    };
+    // A batch in stock first; a scanned barcode whose batches hold none still
+    // makes its line, so the stock check tells the cashier why it is refused
+    // instead of the scan passing without a word.
+    QList<QVariantList> rows = lotRows(inStock);
+    if (rows.isEmpty() && inStock) rows = lotRows(false);
     if (rows.isEmpty()) return out;
     readLotRate();
     const QVariantList& r = rows.first();
@@ -343,7 +351,8 @@ LookupOutcome SaleBillModel::leaveName() {
     TakeItemOfName(line, &BillEntryLine::taxCode, *item,
                    name.compare(line.lastLoadedName, Qt::CaseInsensitive) != 0);
     loadBatchList();
-    out.showBatchList = batchList.size() > 1;
+    // A line loaded back for change keeps its batch: no list to choose from.
+    out.showBatchList = batchList.size() > 1 && line.bhno.trimmed().isEmpty();
     readBatchRate();
     return out;
 }
@@ -382,7 +391,16 @@ void SaleBillModel::loadBatchList(const QString& filter) {
     if (batchList.isEmpty()) return;
     line.icode = batchList.first().icode;
     line.iname = batchList.first().iname;
-    if (batchList.size() == 1) line.bhno = batchList.first().bhno;
+    if (batchList.size() == 1) {
+        line.bhno = batchList.first().bhno;
+        return;
+    }
+    // A batch box left from another item (or no longer listed) is no choice.
+    const QString held = line.bhno.trimmed();
+    const bool listed = std::any_of(batchList.cbegin(), batchList.cend(), [&](const BatchRow& b) {
+        return b.bhno.trimmed().compare(held, Qt::CaseInsensitive) == 0;
+    });
+    if (!listed) line.bhno.clear();
 }
 
 LookupOutcome SaleBillModel::chooseBatch(const QString& bhno) {
@@ -402,10 +420,9 @@ LookupOutcome SaleBillModel::chooseBatch(const QString& bhno) {
     if (line.qty == 0) line.qty = 1;
     applyScheme();
     line.total = line.qty * line.rate;
-    if (settings.focusQty == 1)
-        out.focusQty = true;
-    else
-        out.runAdd = true;
+    // A batch picked from the list stops at the quantity, whatever FocusQty
+    // says: adding at once would take a quantity the cashier never confirmed.
+    out.focusQty = true;
     return out;
 }
 
@@ -537,7 +554,9 @@ void SaleBillModel::applyScheme() {
 
 LookupOutcome SaleBillModel::enterFree(std::optional<BillMessage>* refusal) {
     LookupOutcome out;
-    if (line.bhno.trimmed().isEmpty() || batchList.size() > 1) {
+    // Only a line without a batch goes to the list: once one is chosen, the
+    // list coming back on every pass through the box would never let go.
+    if (line.bhno.trimmed().isEmpty()) {
         out.showBatchList = true;
         return out;
     }
@@ -545,7 +564,7 @@ LookupOutcome SaleBillModel::enterFree(std::optional<BillMessage>* refusal) {
         const StockCheck c = lineStockCheck(QStringLiteral("S"), line.rate);
         if (c.refused && refusal)
             *refusal =
-                BillMessage{stockMessage(c.available, line.qty + line.free), BillMessage::Critical};
+                BillMessage{stockMessage(c.available, c.asked), BillMessage::Critical};
     }
     return out;
 }
@@ -562,6 +581,7 @@ StockCheck SaleBillModel::checkStk(const QString& icode, const QString& bhno, do
                 "SELECT BHNO FROM Batch WHERE ICode = ? AND CurQty > 0 ORDER BY Billno LIMIT 1"),
             {icode.trimmed()}));
     const SaleStock s = SaleLineStock(db_, icode, c.batch, qty, free, own);
+    c.asked = qty + free;
     c.available = s.available;
     c.refused = s.shortOf;
     return c;
@@ -760,8 +780,8 @@ AddOutcome SaleBillModel::add() {
     if (!header.returnMode && settings.negative == 1) {
         const StockCheck c = lineStockCheck(kind, rate);
         if (c.refused) {
-            out.refusal =
-                BillMessage{stockMessage(c.available, line.qty + line.free), BillMessage::Critical};
+            // A merge names the pieces of the line it would make.
+            out.refusal = BillMessage{stockMessage(c.available, c.asked), BillMessage::Critical};
             out.focus = BillBox::Qty;
             return out;
         }

@@ -209,6 +209,7 @@ struct AddOutcome {
 struct StockCheck {
     bool refused = false;
     double available = 0;
+    double asked = 0;  // the line's pieces, sold and free
     QString batch;
 };
 

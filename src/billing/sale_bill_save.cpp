@@ -322,7 +322,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   h.deliveryStatus,
                                   LeadingNumber(h.cess),
                                   h.customerType,
-                                  advance};
+                                  advance,
+                                  h.bank.trimmed()};
         const QString set = QStringLiteral(
             "Vdate = ?, Acno = ?, Acname = ?, Samt = ?, Discount = ?, TAXAMT = ?, IGSTAMT = ?, "
             "SGSTAMT = ?, CGSTAMT = ?, Bamt = ?, InvUser = ?, RecAmt = ?, BalAmt = ?, DiscRate = "
@@ -330,7 +331,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             "?, Add1 = ?, Add2 = ?, Roundoff = ?, SMAN = ?, IDiscamt = ?, AddAmt = ?, Drcr = ?, "
             "email = ?, CASHAMT = ?, CARDAMT = ?, CHQAMT = ?, CREDTAMT = ?, Remark = ?, vACNO = ?, "
             "LoyaltyID = ?, POINTCR = ?, POINTDR = ?, VOUCHERTYPE = ?, DRCRNO = ?, Vdisc = ?, "
-            "DrAmt = ?, DRTYPE = ?, DELIVERYSTATUS = ?, SCHARGE = ?, CUSTTYPE = ?, ADVAMT = ?");
+            "DrAmt = ?, DRTYPE = ?, DELIVERYSTATUS = ?, SCHARGE = ?, CUSTTYPE = ?, ADVAMT = ?, BANK = ?");
         if (recalled) {
             db_.execCount(QStringLiteral("UPDATE Sale SET ") + set +
                          QStringLiteral(", ChangeNo = COALESCE(ChangeNo, 0) + 1 WHERE Billno = ? "
@@ -344,9 +345,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                          "CounterNo, Mobile, CustName, Add1, Add2, Roundoff, SMAN, IDiscamt, "
                          "AddAmt, Drcr, email, CASHAMT, CARDAMT, CHQAMT, CREDTAMT, Remark, vACNO, "
                          "LoyaltyID, POINTCR, POINTDR, VOUCHERTYPE, DRCRNO, Vdisc, DrAmt, DRTYPE, "
-                         "DELIVERYSTATUS, SCHARGE, CUSTTYPE, ADVAMT) VALUES (?, ?, ?, ?, 0, ?, ?, "
+                         "DELIVERYSTATUS, SCHARGE, CUSTTYPE, ADVAMT, BANK) VALUES (?, ?, ?, ?, 0, "
                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      QVariantList{billNo, series, InvoiceTimeText(ctx.now),
                                   ViewLogEditDate(ctx.now)} +
                          common);
@@ -468,6 +469,7 @@ void SaleBillModel::clearAfterSave(const QDate& today) {
     h.dateText = DateDMY(today);
     h.billMode = QStringLiteral("NEW");
     h.payKind = QStringLiteral("Cash");
+    h.returnMode = false;
     h.deliveryStatus.clear();
     loadedChangeNo.reset();
 }
@@ -482,8 +484,8 @@ bool SaleBillModel::readSale() {
             "SELECT Vdate, Acno, Acname, SMAN, Mobile, CUSTNAME, Add1, ADD2, email, Samt, "
             "IGSTAMT, SGSTAMT, CGSTAMT, DiscRate, Discount, Bamt, CASHAMT, CARDAMT, CREDTAMT, "
             "DRAMT, DRTYPE, DELIVERYSTATUS, RecAmt, VDISC, DRCRNO, AddAmt, DrCr, ADVAMT, "
-            "LoyaltyID, Remark, VACNO, Pamt_type, COALESCE(ChangeNo, 0), CardNo, CardExpiry "
-            "FROM Sale WHERE Billno = ? AND SR = ?"),
+            "LoyaltyID, Remark, VACNO, Pamt_type, COALESCE(ChangeNo, 0), CardNo, CardExpiry, "
+            "BANK FROM Sale WHERE Billno = ? AND SR = ?"),
         {billNo, series});
     if (rows.isEmpty()) return false;
     const QVariantList& r = rows.first();
@@ -527,6 +529,7 @@ bool SaleBillModel::readSale() {
     loadedBillNo = series + QChar(1) + billNo;
     header.cardNo = NullText(r[33]);
     header.cardExpiry = NullText(r[34]);
+    header.bank = NullText(r[35]);
     header.billMode = QStringLiteral("EDIT");
     if (auto party = ReadBillParty(db_, header.acNo)) {
         header.customerType = party->customerType.trimmed().isEmpty() ? QStringLiteral("Local")

@@ -61,6 +61,17 @@ std::optional<TouchFigureRefused> lineRefusal(double qty, double rate) {
     return std::nullopt;
 }
 
+// A touch line of qty pieces against its batch's stock, where the stock may
+// not go below 0: back is what the line's own stored row already takes out.
+std::optional<TouchFigureRefused> touchStockRefusal(const Db& db, const QString& icode,
+                                                    const QString& bhno, double qty, double free,
+                                                    double back) {
+    const SaleStock s = SaleLineStock(db, icode, bhno, qty, free, back);
+    if (!s.shortOf) return std::nullopt;
+    return TouchFigureRefused{
+        TouchMessage{SaleBillModel::stockMessage(s.available, qty + free)}, TouchBox::Qty};
+}
+
 // The figures a line's tax pass stores, as a statement reads them back.
 const QString kStoredFigures = QStringLiteral(
     "S.NetSRate, S.NetSAmt, S.TaxValue, S.SGSTRATE, S.SGSTAMT, S.CGSTRATE, S.CGSTAMT, "
@@ -247,14 +258,23 @@ std::optional<TouchMessage> TouchBillModel::add() {
     std::optional<TouchMessage> refusal;
     RunAction(db_, [&](UnitOfWork&) {
         refusal.reset();
-        const QList<QVariantList> same =
-            db_.rows(QStringLiteral("SELECT id, Qnty, Rate FROM Sld WHERE ") + keyCondition() +
-                         QStringLiteral(" AND ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
-                     keyParams() + QVariantList{icode, pending.bhno});
+        const QList<QVariantList> same = db_.rows(
+            QStringLiteral("SELECT id, Qnty, Rate, COALESCE(Free, 0) FROM Sld WHERE ") +
+                keyCondition() +
+                QStringLiteral(" AND ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
+            keyParams() + QVariantList{icode, pending.bhno});
         // The quantity added, and the line it makes when it merges.
         auto f = lineRefusal(same.isEmpty() ? q : pending.qty, r);
         if (!f && !same.isEmpty())
             f = lineRefusal(NullVal(same[0][1]) + pending.qty, NullVal(same[0][2]));
+        // The whole line against the batch; a merged line's row has already
+        // taken its pieces out of the stock.
+        if (!f && settings.negative == 1)
+            f = same.isEmpty() ? touchStockRefusal(db_, icode, pending.bhno, q, 0, 0)
+                               : touchStockRefusal(db_, icode, pending.bhno,
+                                                   NullVal(same[0][1]) + pending.qty,
+                                                   NullVal(same[0][3]),
+                                                   NullVal(same[0][1]) + NullVal(same[0][3]));
         if (f) {
             refusal = f->message;
             return;
@@ -351,14 +371,19 @@ void TouchBillModel::FillBatchList(const QString& code) {
     batchList = BatchesOfCodeOrLot(db_, code.trimmed(), settings.negative == 1);
 }
 
-bool TouchBillModel::AddLotLine(const QString& code) {
-    QString sql = QStringLiteral("SELECT ") + kPendingColumns +
-                  QStringLiteral(
-                      " FROM Batch B LEFT JOIN Product P ON P.ICode = B.ICode WHERE "
-                      "B.LotNo = ?");
-    if (settings.negative == 1) sql += QStringLiteral(" AND B.CurQty > 0");
-    const QList<QVariantList> rows =
-        db_.rows(sql + QStringLiteral(" ORDER BY B.id LIMIT 1"), {code.trimmed()});
+bool TouchBillModel::AddLotLine(const QString& code, std::optional<TouchMessage>* refusal) {
+    const auto lotRows = [&](bool inStock) {
+        return db_.rows(QStringLiteral("SELECT ") + kPendingColumns +
+                            QStringLiteral(" FROM Batch B LEFT JOIN Product P ON P.ICode = "
+                                           "B.ICode WHERE B.LotNo = ?") +
+                            (inStock ? QStringLiteral(" AND B.CurQty > 0") : QString()) +
+                            QStringLiteral(" ORDER BY B.id LIMIT 1"),
+                        {code.trimmed()});
+    };
+    // A batch in stock first; a barcode whose batches hold none still makes
+    // its line, so the stock check tells why it is refused.
+    QList<QVariantList> rows = lotRows(settings.negative == 1);
+    if (rows.isEmpty() && settings.negative == 1) rows = lotRows(false);
     if (rows.isEmpty()) return false;
     pending = PendingItem{};
     takeBatch(rows[0]);
@@ -366,7 +391,9 @@ bool TouchBillModel::AddLotLine(const QString& code) {
     iname = NullText(rows[0][11]);
     rate = NullVal(rows[0][9]);
     qty = 1;
-    return !add().has_value();
+    std::optional<TouchMessage> m = add();
+    if (refusal) *refusal = m;
+    return !m.has_value();
 }
 
 TouchScan TouchBillModel::scan(const QString& text) {
@@ -424,22 +451,31 @@ TouchScan TouchBillModel::scan(const QString& text) {
         FillBatchList(code);
         out.showBatchList = batchList.size() > 1;
     }
-    out.added = AddLotLine(code);
+    out.added = AddLotLine(code, &out.message);
     return out;
 }
 
 std::optional<TouchFigureRefused> TouchBillModel::UpdateSLD(qint64 id, double q, double r) {
     if (auto f = lineRefusal(q, r)) return f;
+    std::optional<TouchFigureRefused> refusal;
     RunAction(db_, [&](UnitOfWork&) {
+        refusal.reset();
         const QList<QVariantList> row = db_.rows(
-            QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ? AND ") + keyCondition(),
+            QStringLiteral("SELECT ICode, Bhno, COALESCE(Qnty, 0), COALESCE(Free, 0) FROM Sld "
+                           "WHERE id = ? AND ") +
+                keyCondition(),
             QVariantList{id} + keyParams());
         if (row.isEmpty()) return;
+        const QString icode = NullText(row[0][0]), bhno = NullText(row[0][1]);
+        const double free = NullVal(row[0][3]);
+        if (settings.negative == 1 &&
+            (refusal = touchStockRefusal(db_, icode, bhno, q, free, NullVal(row[0][2]) + free)))
+            return;
         db_.exec(QStringLiteral("UPDATE Sld SET Qnty = ?, Rate = ?, Total = ? WHERE id = ?"),
                  {q, r, q * r, id});
-        recomputeBatches({{NullText(row[0][0]), NullText(row[0][1])}});
+        recomputeBatches({{icode, bhno}});
     });
-    return std::nullopt;
+    return refusal;
 }
 
 void TouchBillModel::deleteLine(qint64 id) { deleteLines({id}); }

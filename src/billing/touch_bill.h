@@ -197,7 +197,9 @@ public:
     std::optional<TouchMessage> PickItemButton(const QString& name, bool* showBatchList = nullptr);
     void LoadItemBatch();
     void FillBatchList(const QString& code);
-    bool AddLotLine(const QString& code);
+    // The line of a lot barcode; false when it is none or is refused (the
+    // refusal given back).
+    bool AddLotLine(const QString& code, std::optional<TouchMessage>* refusal = nullptr);
     TouchScan scan(const QString& code);
 
     // Cell edits and deletes (asked before). A quantity or rate no shop

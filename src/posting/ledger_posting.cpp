@@ -423,6 +423,9 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     // rupee; what the rounding of the bill's figures left joins it.
     addSaleRounding(rows, C, NullVal(h.r.value(QStringLiteral("RoundOff"))), party, partyName,
                     narr);
+    // A card taken with a bank account as the party is that account's: the
+    // party's own row holds it.
+    const bool bankParty = IsBankAccount(db, party);
     // Receipt pairs; a negative amount (a refund) posts the other way round.
     const struct {
         const char* column;
@@ -431,7 +434,8 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     } receipts[] = {
         {"CASHAMT", "CASH", QString::fromLatin1(kCashAc.code), cashName,
          QStringLiteral("Received")},
-        {"CARDAMT", "BANK", QString::fromLatin1(kBankAc.code), bankName, QStringLiteral("Deposit")},
+        {"CARDAMT", "BANK", bankParty ? party : QString::fromLatin1(kBankAc.code),
+         bankParty ? partyName : bankName, QStringLiteral("Deposit")},
         {"CHQAMT", "BANK", QString::fromLatin1(kBankAc.code), bankName, QStringLiteral("Deposit")},
         {"VDISC", "BANK", QString::fromLatin1(kVoucherAc.code), vidName, QStringLiteral("Deposit")},
     };

@@ -517,9 +517,8 @@ void frmPurchase::openDocument(const DocumentRequest& request) {
 void frmPurchase::takeSupplier(const Supplier& s) {
     txtCustomerType->setText(s.ctype);
     // Leaving the box of the bill's own supplier keeps what the bill says.
-    if (s.acno.compare(payKindOf_, Qt::CaseInsensitive) == 0) return;
-    payKindOf_ = s.acno;
-    (s.credit ? OptionCredit : OptionCash)->setChecked(true);
+    if (const std::optional<bool> credit = SupplierPayKindOnChange(s, payKindOf_))
+        (*credit ? OptionCredit : OptionCash)->setChecked(true);
 }
 
 void frmPurchase::supplierByName() {

@@ -315,6 +315,7 @@ void frmPurchaseOrderEntry::ClearOrderScreen() {
     // The note's amount is gone with it, so the number goes too.
     txtDRcrNoteNo->setCurrentText(QString());
     txtINCDiscount->clear();
+    payKindOf_.clear();
     loaded_ = false;
 }
 
@@ -400,6 +401,7 @@ void frmPurchaseOrderEntry::ReadPurchaseOrder() {
         txtAcName->setText(h.acname);
         txtAcNo->setText(h.acno);
         (h.cash ? OptionCash : OptionCredit)->setChecked(true);
+        payKindOf_ = h.acno;
         txtBillno->setText(h.pbillNo);
         txtSAmt->setText(PlainNumber(rec->stored.samt));
         txtDiscRate->setText(PlainNumber(h.discRate));
@@ -430,8 +432,10 @@ void frmPurchaseOrderEntry::openDocument(const DocumentRequest& request) {
 
 void frmPurchaseOrderEntry::supplierByName() {
     try {
-        if (const auto s = SupplierByName(gCompanyConn, txtAcName->text()))
+        if (const auto s = SupplierByName(gCompanyConn, txtAcName->text())) {
             txtAcNo->setText(s->acno);
+            takeSupplierPayKind(*s);
+        }
     } catch (const AppError&) {
     }
 }
@@ -440,11 +444,18 @@ bool frmPurchaseOrderEntry::supplierByNo() {
     try {
         if (const auto s = SupplierByNo(gCompanyConn, txtAcNo->text())) {
             txtAcName->setText(s->acname);
+            takeSupplierPayKind(*s);
             return true;
         }
     } catch (const AppError&) {
     }
     return false;
+}
+
+// An order is placed on the supplier's own terms, as its bill will be.
+void frmPurchaseOrderEntry::takeSupplierPayKind(const Supplier& s) {
+    if (const std::optional<bool> credit = SupplierPayKindOnChange(s, payKindOf_))
+        (*credit ? OptionCredit : OptionCash)->setChecked(true);
 }
 
 void frmPurchaseOrderEntry::takeSupplierPick() {

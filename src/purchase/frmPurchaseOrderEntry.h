@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "common/parameters.h"
+#include "purchase/purchase_bill.h"
 #include "purchase/purchase_order.h"
 #include "ui/document_opener.h"
 #include "ui/batch_line_boxes_ui.h"
@@ -91,6 +92,7 @@ private:
     void takeSupplierPick();
     void supplierByName();
     bool supplierByNo();
+    void takeSupplierPayKind(const Supplier& s);
     void itemByCode();
     void itemByBarcode();
     void itemByName();
@@ -110,6 +112,7 @@ private:
     Parameters params_;
     ItemListModel* itemModel_ = nullptr;
     bool loaded_ = false;  // a saved order is on the screen
+    QString payKindOf_;    // the supplier whose pay kind the order shows
     bool lineEdit_ = false;
     int editSrno_ = 0;
     QString editName_;

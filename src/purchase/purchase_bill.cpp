@@ -322,6 +322,12 @@ QStringList FillSupplierList(const Db& db, const QString& startsWith) {
     return out;
 }
 
+std::optional<bool> SupplierPayKindOnChange(const Supplier& s, QString& held) {
+    if (s.acno.trimmed().compare(held.trimmed(), Qt::CaseInsensitive) == 0) return std::nullopt;
+    held = s.acno;
+    return s.credit;
+}
+
 namespace {
 std::optional<Supplier> supplierWhere(const Db& db, const QString& column, const QString& value) {
     if (value.trimmed().isEmpty()) return std::nullopt;

@@ -103,6 +103,11 @@ struct Supplier {
     // with a party's bill on the sale screens, leaves the bill in cash.
     bool credit = false;
 };
+// The pay kind a purchase document takes from its supplier (true: credit),
+// when the supplier is another than the one whose pay kind the document
+// shows (held, then set to it); nothing for the same one, so a saved
+// document's own choice stays.
+std::optional<bool> SupplierPayKindOnChange(const Supplier& s, QString& held);
 // Supplier names by name; with a typed text, those beginning with it.
 QStringList FillSupplierList(const Db& db, const QString& startsWith = QString());
 std::optional<Supplier> SupplierByName(const Db& db, const QString& name);

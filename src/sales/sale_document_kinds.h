@@ -39,7 +39,7 @@ struct SaleDocumentKind {
     bool scaleBarcode = false;   // the code box reads weighing-scale barcodes
     bool lotBatchList = true;    // a lot barcode shared by batches lists them
     bool lotTakesSRate = false;  // a lot barcode takes the batch's SRate, no billing rate
-    bool batchChoiceAdds = true; // choosing a batch adds the line (FocusQty 0)
+    bool batchChoiceAdds = true; // false: a chosen batch restarts the line at one piece
     bool nameResetsLine = true;  // another item by name starts at quantity 1 and its rate
     bool lineOwnBatch = false;   // Add takes lot, dates, style and AcType from the line's batch
     // How its working lines are kept apart (working_lines.h): the order's

@@ -169,16 +169,11 @@ EntryStep SaleLineEntry::loadBatchDetails(const QString& bhno) {
         step.focus = EntryBox::Qty;
         return step;
     }
-    if (mode != QLatin1String("Edit")) {
-        line.qty = 1;
-        updateTotal();
-        if (settings.focusQty != 1) {
-            const AddResult r = add();
-            step.added = r.written;
-            step.focus = r.focus;
-            return step;
-        }
-    }
+    // The quantity typed stays (a new line proposes a piece), and the pick
+    // stops at it whatever FocusQty says: adding at once would take a
+    // quantity the operator never confirmed.
+    if (mode != QLatin1String("Edit") && line.qty == 0) line.qty = 1;
+    updateTotal();
     step.focus = EntryBox::Qty;
     return step;
 }

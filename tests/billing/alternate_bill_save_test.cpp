@@ -182,9 +182,10 @@ TEST_F(AltSave, ACardSaleIsStoredAndPostedAsCard) {
         const char* acNo;
         const char* acName;
         bool cardTyped;
+        const char* bank;  // the account the card's money lands in
     } ways[] = {
-        {"a bank account as the party", "HDFC", "HDFC BANK", false},
-        {"the card box", "CSALE", "COUNTER SALE", true},
+        {"a bank account as the party", "HDFC", "HDFC BANK", false, "HDFC"},
+        {"the card box", "CSALE", "COUNTER SALE", true, "BANK"},
     };
     int n = 42;
     for (const auto& w : ways) {
@@ -208,10 +209,12 @@ TEST_F(AltSave, ACardSaleIsStoredAndPostedAsCard) {
         ASSERT_EQ(sale.size(), 1);
         EXPECT_DOUBLE_EQ(NullVal(sale[0][0]), 0);
         EXPECT_DOUBLE_EQ(NullVal(sale[0][1]), 250);
-        EXPECT_DOUBLE_EQ(NullVal(value("SELECT SUM(DrAmt - CrAmt) FROM LedTbl WHERE Billno = ? "
-                                       "AND Acno = 'BANK' AND Vtype = 'Deposit'",
-                                       {o.savedNo})),
-                         250);
+        for (const char* acno : {"BANK", "HDFC"})
+            EXPECT_DOUBLE_EQ(NullVal(value("SELECT SUM(DrAmt - CrAmt) FROM LedTbl WHERE Billno "
+                                           "= ? AND Acno = ?",
+                                           {o.savedNo, QLatin1String(acno)})),
+                             qstrcmp(acno, w.bank) == 0 ? 250 : 0)
+                << acno;
         EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = ? AND Acno = 'CASH'",
                         {o.savedNo}),
                   0);

@@ -389,6 +389,32 @@ TEST_F(AltBill, StockCheck) {
     EXPECT_TRUE(put("A1", 50, 100, "B2").written);
 }
 
+// A batch chosen from the list stops at the quantity, whatever FocusQty
+// says: a piece proposed, a quantity and free pieces typed kept.
+TEST_F(AltBill, APickedBatchStopsAtTheQuantity) {
+    item("Q1", "QUILL", "G18", 99);
+    batch("Q1", "C1", "TWIN", 5);
+    batch("Q1", "C2", "TWIN", 5);
+    for (int focusQty : {0, 1}) {
+        SCOPED_TRACE(focusQty);
+        a->settings.focusQty = focusQty;
+        a->clearLineBoxes();
+        a->line.icode = "TWIN";
+        ASSERT_TRUE(a->leaveCode().showBatchList);
+        const AltLookup first = a->chooseBatch("C2");
+        EXPECT_TRUE(first.focusQty);
+        EXPECT_FALSE(first.runAdd);
+        EXPECT_EQ(a->line.bhno, "C2");
+        EXPECT_DOUBLE_EQ(a->line.qty, 1);
+        a->line.qty = 3;
+        a->line.free = 1;
+        EXPECT_TRUE(a->chooseBatch("C1").focusQty);
+        EXPECT_DOUBLE_EQ(a->line.qty, 3);
+        EXPECT_DOUBLE_EQ(a->line.free, 1);
+        EXPECT_EQ(a->sale.lineCount(), 0);
+    }
+}
+
 // Free pieces leave the batch as sold ones do, on the line and in what the
 // grid already holds of the batch.
 TEST_F(AltBill, FreePiecesCountAgainstTheStock) {

@@ -301,7 +301,14 @@ TEST_F(AltScreen, LotNumbersBatchListNewItemAndVouchersOnRefresh) {
     EXPECT_EQ(f.LVBatch->topLevelItemCount(), 2);
     EXPECT_EQ(focus(), f.LVBatch);
     press(Qt::Key_Down);
-    press(Qt::Key_Return);  // the second batch; FocusQty 0 adds at once
+    press(Qt::Key_Return);  // the second batch: it stops at the quantity
+    settle();
+    ASSERT_EQ(focus(), f.txtQty);
+    EXPECT_EQ(f.txtQty->text(), "1");
+    EXPECT_EQ(f.MSGrid->rowCount(), 1);
+    for (int i = 0; i < 5 && focus() != f.cmdAdd; ++i) press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f.cmdAdd);
+    press(Qt::Key_Return);
     settle();
     ASSERT_EQ(f.MSGrid->rowCount(), 2);
     EXPECT_EQ(f.MSGrid->item(0, ColBHNo)->text(), "C2");
@@ -483,6 +490,34 @@ TEST_F(AltScreen, OffersBoxAndMyQuopns) {
     EXPECT_TRUE(f.MSOffer2->isVisible());
     EXPECT_TRUE(f.txtVoucher->isEnabled());
     EXPECT_EQ(f.MSOffer2->item(0, 0), nullptr);  // none reached at 295: the grid stays empty
+}
+
+// A save returns the screen to selling: the next bill's first item is sold,
+// not taken back, though the bill before ended on a return line.
+TEST_F(AltScreen, ASaveLeavesTheReturnTick) {
+    EnsureCounterSaleAccount(db);
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    KeyAltLine(f, "A1", "2");
+    into(f.ChkReturn);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(f.ChkReturn->isChecked());
+    KeyAltLine(f, "A1", "1");
+    ASSERT_EQ(f.model().ret.lineCount(), 1);
+    press(Qt::Key_F5);  // Tender
+    settle();
+    ASSERT_TRUE(f.Frame9->isVisible());
+    fill(f.txtCashAmt, f.txtBamt->text());
+    into(f.cmdnew);
+    press(Qt::Key_F5);
+    settle();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1) << inst.prompts.told.join(" / ").toStdString();
+    EXPECT_FALSE(f.ChkReturn->isChecked());
+    EXPECT_TRUE(f.MSGrid->isVisibleTo(&f));
+    KeyAltLine(f, "A1", "1");
+    EXPECT_EQ(f.model().sale.lineCount(), 1);
+    EXPECT_EQ(f.model().ret.lineCount(), 0);
 }
 
 TEST_F(AltScreen, SaveByKeysStoresTheBillAndARefusalKeepsTheGrid) {

@@ -390,7 +390,8 @@ TEST_F(BillScreen, CustomerPartyAndTender) {
     EXPECT_EQ(f.txtVoucher->text(), "120");
     EXPECT_FALSE(f.Pt1->isVisible());
 
-    // The party: blocked warns, an empty CType is "Local", credit goes empty.
+    // The party: blocked warns, an empty CType is "Local"; Credit and Credit
+    // Card keep it, Cash makes the bill the counter sale's.
     fill(f.txtAcNo, "P1");
     press(Qt::Key_Return);
     settle();
@@ -398,9 +399,9 @@ TEST_F(BillScreen, CustomerPartyAndTender) {
     EXPECT_EQ(f.txtAcName->text(), "PARTY ONE");
     EXPECT_EQ(f.txtCustomerType->text(), "Local");
     f.OpCredit->click();
-    EXPECT_TRUE(f.txtAcNo->text().isEmpty());
+    EXPECT_EQ(f.txtAcNo->text(), "P1");
     f.OpCreditCard->click();
-    EXPECT_EQ(f.txtAcNo->text(), "BANK");
+    EXPECT_EQ(f.txtAcNo->text(), "P1");
     EXPECT_TRUE(f.FCard->isVisible());
     f.OpCash->click();
     EXPECT_EQ(f.txtAcNo->text(), "CSALE");
@@ -428,27 +429,31 @@ TEST_F(BillScreen, ACardSaleIsStoredAndPostedAsCardWhicheverWayItIsTaken) {
         const char* way;
         std::function<void(frmSale2&)> take;
         const char* party;
-        const char* contra;  // the other account of the bank book's row
+        const char* bank;    // the account the card's money lands in
+        const char* contra;  // the other account of that bank's book row
     } ways[] = {
-        {"the Credit Card option", [](frmSale2& f) { f.OpCreditCard->click(); }, "BANK", "SALE"},
+        // The option keeps the party: the counter sale paid by card.
+        {"the Credit Card option", [](frmSale2& f) { f.OpCreditCard->click(); }, "CSALE", "BANK",
+         "CSALE"},
         {"the card account typed as the party",
          [](frmSale2& f) {
              fill(f.txtAcNo, "BANK");
              press(Qt::Key_Tab);
          },
-         "BANK", "SALE"},
+         "BANK", "BANK", "SALE"},
+        // Another bank account as the party holds the card's money itself.
         {"a bank account typed as the party",
          [](frmSale2& f) {
              fill(f.txtAcNo, "HDFC");
              press(Qt::Key_Tab);
          },
-         "HDFC", "HDFC"},
+         "HDFC", "HDFC", "SALE"},
         {"the card box",
          [](frmSale2& f) {
              fill(f.txtCardAmt, f.txtBamt->text());
              press(Qt::Key_Tab);
          },
-         "CSALE", "CSALE"},
+         "CSALE", "BANK", "CSALE"},
     };
     DirectReportRead read(db);
     frmSale2 f;
@@ -472,21 +477,22 @@ TEST_F(BillScreen, ACardSaleIsStoredAndPostedAsCardWhicheverWayItIsTaken) {
         EXPECT_EQ(s[0][0].toString(), w.party);
         EXPECT_DOUBLE_EQ(NullVal(s[0][1]), 0);
         EXPECT_DOUBLE_EQ(NullVal(s[0][2]), 420);
-        // A card receipt: the money lands in the bank, none of it in cash.
+        // A card receipt: the money lands in its bank, none of it in cash nor
+        // in another bank.
         auto net = [&](const char* acno) {
             return NullVal(value("SELECT SUM(DrAmt - CrAmt) FROM LedTbl WHERE Billno = ? AND Sts "
                                  "= 'S' AND Acno = ?",
                                  {bill, QLatin1String(acno)}));
         };
-        EXPECT_DOUBLE_EQ(net("BANK"), 420);
+        for (const char* acno : {"BANK", "HDFC"})
+            EXPECT_DOUBLE_EQ(net(acno), qstrcmp(acno, w.bank) == 0 ? 420 : 0) << acno;
         EXPECT_DOUBLE_EQ(net("CASH"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = ? AND Vtype = 'Received'",
                         {bill}),
                   0);
-        // The bank book shows the bill once, as a receipt of 420, whichever
-        // account the bill names.
-        const acc::DayBookDays book =
-            acc::DayBook(read, QStringLiteral("BANK"), QDate(2026, 12, 13), QDate(2026, 12, 13));
+        // The bank's book shows the bill once, as a receipt of 420.
+        const acc::DayBookDays book = acc::DayBook(read, QString::fromLatin1(w.bank),
+                                                   QDate(2026, 12, 13), QDate(2026, 12, 13));
         QStringList entries;
         for (const acc::DayBookDay& d : book.days)
             for (const acc::DayBookEntry& e : d.entries)
@@ -497,6 +503,79 @@ TEST_F(BillScreen, ACardSaleIsStoredAndPostedAsCardWhicheverWayItIsTaken) {
         // The next bill is a cash sale again.
         EXPECT_TRUE(f.OpCash->isChecked());
         EXPECT_EQ(f.txtAcNo->text(), "CSALE");
+    }
+}
+
+// The payment options keep the party a bill has: Credit a party that can
+// owe, Credit Card any party, with the card number and the bank typed stored
+// and shown again when the bill is recalled; only Cash makes it the counter
+// sale, and Credit asks for a party where the counter sale or a bank stands.
+TEST_F(BillScreen, ThePaymentOptionsKeepTheBillsParty) {
+    db.exec("INSERT INTO Head (Acno, AcName, GName, CType, PaymentType) VALUES ('P7', "
+            "'PARTY SEVEN', 'Sundry Debtors', 'Local', 'C')");
+    const struct {
+        const char* name;
+        const char* party;  // typed before the option; nullptr: the counter sale
+        QRadioButton* frmSale2::*option;
+        const char* partyAfter;  // empty: asked for
+        const char* tender;      // the box the bill's amount goes to
+    } cases[] = {
+        {"Credit after a credit party", "P7", &frmSale2::OpCredit, "P7", "credit"},
+        {"Credit after the counter sale", nullptr, &frmSale2::OpCredit, "", "cash"},
+        {"Credit Card after a credit party", "P7", &frmSale2::OpCreditCard, "P7", "card"},
+        {"Credit Card after the counter sale", nullptr, &frmSale2::OpCreditCard, "CSALE", "card"},
+        {"Cash after a credit party", "P7", &frmSale2::OpCash, "CSALE", "cash"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A bill left unsaved leaves no lines to the next.
+        db.exec("DELETE FROM tempSld");
+        db.exec("DELETE FROM Sld WHERE COUNTERNO <> 'B'");
+        UpdateBatchStock(db, "A1", "B1");
+        frmSale2 f;
+        SHOW_OR_SKIP(f);
+        settle();
+        addByKeys(f, "A1", "4");
+        ASSERT_EQ(f.txtBamt->text(), "420.00");
+        if (c.party) {
+            fill(f.txtAcNo, QString::fromLatin1(c.party));
+            press(Qt::Key_Tab);
+            settle();
+            ASSERT_EQ(f.txtAcName->text(), "PARTY SEVEN");
+        }
+        into(f.*c.option);
+        press(Qt::Key_Space);
+        settle();
+        ASSERT_TRUE((f.*c.option)->isChecked());
+        EXPECT_EQ(f.txtAcNo->text(), c.partyAfter);
+        const QString tender = QString::fromLatin1(c.tender);
+        EXPECT_EQ(f.txtCreditAmt->text().toDouble(), tender == "credit" ? 420 : 0);
+        EXPECT_EQ(f.txtCardAmt->text().toDouble(), tender == "card" ? 420 : 0);
+        EXPECT_EQ(f.txtCashAmt->text().toDouble(), tender == "cash" ? 420 : 0);
+        if (!*c.partyAfter) continue;  // nothing to save without a party
+        if (f.FCard->isVisible()) {
+            fill(f.txtBank, "HDFC BANK");
+            fill(f.txtCardNo, "4111");
+        }
+        into(f.txtICode);
+        press(Qt::Key_F5);
+        settle();
+        const QList<QVariantList> s =
+            db.rows("SELECT Billno, Acno, BANK, CardNo, Pamt_Type FROM Sale ORDER BY id DESC");
+        ASSERT_FALSE(s.isEmpty()) << told().toStdString();
+        EXPECT_EQ(s[0][1].toString(), c.partyAfter);
+        const bool card = c.option == &frmSale2::OpCreditCard;
+        EXPECT_EQ(NullText(s[0][2]), card ? "HDFC BANK" : "");
+        EXPECT_EQ(NullText(s[0][3]), card ? "4111" : "");
+        if (!card) continue;
+        EXPECT_EQ(s[0][4].toString(), "CreditCard");
+        // Recalled, the bill shows its card and bank again.
+        fill(f.txtBillno, s[0][0].toString());
+        press(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(f.txtAcNo->text(), c.partyAfter);
+        EXPECT_EQ(f.txtBank->text(), "HDFC BANK");
+        EXPECT_EQ(f.txtCardNo->text(), "4111");
     }
 }
 
@@ -569,6 +648,31 @@ TEST_F(BillScreen, ABillsReturnLineIsSavedAndNoReturnScreensWorkingLine) {
                         OwnWorkingLineSql(SaleReturnKind().workingLines, QStringLiteral("Sld")),
                     {gComputerName}),
               0);
+}
+
+// A save returns the screen to selling: the next bill's first item is sold,
+// not taken back, though the bill before ended on a return line.
+TEST_F(BillScreen, ASaveLeavesTheReturnTick) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    addByKeys(f, "A1", "4");
+    into(f.ChkReturn);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(f.ChkReturn->isChecked());
+    addByKeys(f, "B2", "1");
+    for (int i = 0; i < 2 && count("SELECT COUNT(*) FROM Sale") == 0; ++i) {
+        into(f.txtICode);
+        press(Qt::Key_F5);
+        settle();
+    }
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1) << told().toStdString();
+    EXPECT_FALSE(f.ChkReturn->isChecked());
+    EXPECT_TRUE(f.LV1->isVisibleTo(&f));
+    addByKeys(f, "B2", "1");
+    EXPECT_EQ(db.rows("SELECT ICODE, REC_TYPE FROM tempSld"), (QList<QVariantList>{{"B2", "S"}}));
+    // 10, one taken back on the saved bill, one sold on this one.
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 10);
 }
 
 TEST_F(BillScreen, ImportFromOrderChecksTheParty) {

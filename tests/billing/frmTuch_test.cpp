@@ -273,6 +273,51 @@ TEST_F(TouchScreen, TypedFiguresReachTheLineOrAreRefused) {
     }
 }
 
+// With negative stock not allowed, a line from the pad and a quantity
+// changed in the grid are weighed against the batch: 21 of 20 is refused
+// with the stock message and nothing moves, 20 goes in.
+TEST_F(TouchScreen, LinesPastTheStockAreRefusedByKeys) {
+    Parameters p;
+    p.Negative = QStringLiteral("1");
+    SaveParameters(main, gInstDir, p);
+    const QString shortOf =
+        QStringLiteral("Not sufficient stock for sale !!\rCurrent Qty :20\rSale Qty    :21");
+    frmTuch f;
+    SHOW_OR_SKIP(f);
+    settle();
+    const auto pad = [&](const char* qty) {
+        fill(f.txtBarCode, QStringLiteral("A1"));
+        press(Qt::Key_Return);
+        settle();
+        ASSERT_EQ(focus(), f.txtQty);
+        fill(f.txtQty, QString::fromLatin1(qty));
+        press(Qt::Key_Return);
+        if (focus() == f.txtRate) press(Qt::Key_Return);
+        settle();
+    };
+    QStringList before = rowsOf({"Sld", "Batch"});
+    qsizetype told = inst.prompts.told.size();
+    pad("21");
+    ASSERT_GT(inst.prompts.told.size(), told);
+    EXPECT_EQ(inst.prompts.told.last(), shortOf);
+    EXPECT_EQ(rowsOf({"Sld", "Batch"}), before);
+    pad("20");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sld"), 1) << inst.prompts.told.last().toStdString();
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 0);
+    // The line's quantity cell typed over, then Enter on its rate.
+    before = rowsOf({"Sld", "Batch"});
+    told = inst.prompts.told.size();
+    tap(f.MSGRID1, 0, 3);
+    ASSERT_EQ(focus(), f.Text1);
+    fill(f.Text1, QStringLiteral("21"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_GT(inst.prompts.told.size(), told);
+    EXPECT_EQ(inst.prompts.told.last(), shortOf);
+    EXPECT_EQ(rowsOf({"Sld", "Batch"}), before);
+}
+
 TEST_F(TouchScreen, HoldReleaseAndCancel) {
     frmTuch f;
     SHOW_OR_SKIP(f);

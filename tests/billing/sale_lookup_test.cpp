@@ -49,11 +49,21 @@ TEST_F(SaleLookup, CodesAndBarcodes) {
     EXPECT_TRUE(m->leaveCode().showBatchList);
     EXPECT_EQ(m->batchList.size(), 2);
     EXPECT_EQ(m->line.icode, "A1");
+    // A barcode whose batch holds no stock still makes its line, so that the
+    // add tells why it is refused rather than the scan passing without a word.
     m->line = {};
     m->line.icode = QStringLiteral("999");
     const LookupOutcome none = m->leaveCode();
-    EXPECT_FALSE(none.runAdd);
-    EXPECT_TRUE(m->line.iname.isEmpty());
+    EXPECT_TRUE(none.runAdd);
+    EXPECT_EQ(m->line.bhno, "B4");
+    const AddOutcome refused = m->add();
+    EXPECT_FALSE(refused.written);
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(refused.refusal->text,
+              "Not sufficient stock for sale !!\rCurrent Qty :0\rSale Qty    :1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    m->line = {};
+    m->line.icode = QStringLiteral("999");
     m->header.returnMode = true;
     EXPECT_TRUE(m->leaveCode().runAdd);  // FocusQty 0: added at once
     EXPECT_EQ(m->line.bhno, "B4");
@@ -180,8 +190,26 @@ TEST_F(SaleLookup, BatchListFilterAndChoice) {
     EXPECT_FALSE(m->chooseBatch(QStringLiteral("B3")).runAdd);
     EXPECT_EQ(m->line.bhno, "B3");
     EXPECT_DOUBLE_EQ(m->line.rate, 0);
-    EXPECT_TRUE(m->chooseBatch(QStringLiteral("B2")).runAdd);
-    EXPECT_DOUBLE_EQ(m->line.qty, 1);
+    // A batch in stock fills the line and stops at the quantity, whatever
+    // FocusQty says: a piece proposed, a quantity typed kept.
+    for (int focusQty : {0, 1}) {
+        m->settings.focusQty = focusQty;
+        m->line.qty = 0;
+        const LookupOutcome b2 = m->chooseBatch(QStringLiteral("B2"));
+        EXPECT_TRUE(b2.focusQty);
+        EXPECT_FALSE(b2.runAdd);
+        EXPECT_DOUBLE_EQ(m->line.qty, 1);
+        m->line.qty = 7;
+        m->line.free = 2;
+        m->chooseBatch(QStringLiteral("B1"));
+        EXPECT_EQ(m->line.bhno, "B1");
+        EXPECT_DOUBLE_EQ(m->line.qty, 7);
+        EXPECT_DOUBLE_EQ(m->line.free, 2);
+    }
+    // The batch box of another item is no choice in this item's list.
+    m->line.bhno = QStringLiteral("Z9");
+    m->loadBatchList();
+    EXPECT_TRUE(m->line.bhno.isEmpty());
 }
 
 TEST_F(SaleLookup, Scheme) {

@@ -127,6 +127,94 @@ TEST_F(TouchBill, SameButtonTwiceCountsUpAndStockFollows) {
     EXPECT_EQ(t->totalBill, "236.00");
 }
 
+// With negative stock not allowed, every way a touch line is made or grows
+// is weighed against its batch: a line of 21 against 20 is refused with the
+// stock message and nothing moves; 20 goes in.
+TEST_F(TouchBill, EachWayALineGrowsIsRefusedPastTheStock) {
+    t->settings.negative = 1;
+    const QString shortOf =
+        QStringLiteral("Not sufficient stock for sale !!\rCurrent Qty :20\rSale Qty    :21");
+    // The item button finds no batch left in stock: the piece it adds is
+    // weighed against none.
+    const QString noneLeft =
+        QStringLiteral("Not sufficient stock for sale !!\rCurrent Qty :0\rSale Qty    :1");
+    struct Case {
+        const char* name;
+        std::function<std::optional<QString>(TouchBillModel&)> make;
+        const QString* told;  // nullptr: the line is written
+    } cases[] = {
+        {"the pad's quantity",
+         [](TouchBillModel& x) {
+             x.scan(QStringLiteral("A1"));
+             x.qty = 21;
+             const auto m = x.add();
+             return m ? std::optional(m->text) : std::nullopt;
+         },
+         &shortOf},
+        {"the pad's quantity within the stock",
+         [](TouchBillModel& x) {
+             x.scan(QStringLiteral("A1"));
+             x.qty = 20;
+             const auto m = x.add();
+             return m ? std::optional(m->text) : std::nullopt;
+         },
+         nullptr},
+        {"the item button onto a line holding the stock",
+         [](TouchBillModel& x) {
+             x.scan(QStringLiteral("A1"));
+             x.qty = 20;
+             if (x.add()) return std::optional<QString>(QStringLiteral("first line refused"));
+             const auto m = x.PickItemButton(QStringLiteral("TEA"));
+             return m ? std::optional(m->text) : std::nullopt;
+         },
+         &noneLeft},
+        {"a barcode scanned onto a line holding the stock",
+         [](TouchBillModel& x) {
+             x.scan(QStringLiteral("A1"));
+             x.qty = 20;
+             if (x.add()) return std::optional<QString>(QStringLiteral("first line refused"));
+             const TouchScan s = x.scan(QStringLiteral("8901"));
+             if (s.added) return std::optional<QString>(QStringLiteral("added"));
+             return s.message ? std::optional(s.message->text) : std::nullopt;
+         },
+         &shortOf},
+        {"the line's quantity changed in the grid",
+         [](TouchBillModel& x) {
+             x.scan(QStringLiteral("A1"));
+             x.qty = 5;
+             if (x.add()) return std::optional<QString>(QStringLiteral("first line refused"));
+             const auto f = x.UpdateSLD(x.lines().first().id, 21, 100);
+             return f ? std::optional(f->message.text) : std::nullopt;
+         },
+         &shortOf},
+        {"the line's quantity changed within the stock",
+         [](TouchBillModel& x) {
+             x.scan(QStringLiteral("A1"));
+             x.qty = 5;
+             if (x.add()) return std::optional<QString>(QStringLiteral("first line refused"));
+             const auto f = x.UpdateSLD(x.lines().first().id, 20, 100);
+             return f ? std::optional(f->message.text) : std::nullopt;
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DELETE FROM Sld"));
+        UpdateBatchStock(db, "A1", "B1");
+        const std::optional<QString> told = c.make(*t);
+        if (c.told) {
+            ASSERT_TRUE(told);
+            EXPECT_EQ(told->toStdString(), c.told->toStdString());
+        } else {
+            EXPECT_FALSE(told) << told->toStdString();
+        }
+        // Refused or not, the batch holds 20 less what the lines took.
+        EXPECT_DOUBLE_EQ(curQty("A1", "B1"),
+                         20 - NullVal(value("SELECT SUM(Qnty) FROM Sld WHERE ICode = 'A1'")));
+        EXPECT_GE(curQty("A1", "B1"), 0);
+    }
+}
+
 TEST_F(TouchBill, UnknownItemWritesNothing) {
     t->iname = QStringLiteral("NOTHING");
     const auto m = t->add();

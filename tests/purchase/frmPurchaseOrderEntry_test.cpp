@@ -778,3 +778,54 @@ TEST_F(OrderSizesForm, TheSizePanelNamesColourAsTheShopDoes) {
 }
 
 }  // namespace
+
+// An order is placed on its supplier's own pay kind, chosen by name or by
+// code, as the purchase bill is; staff may change it, and passing the box of
+// the same supplier again keeps what they chose.
+TEST_F(OrderForm, AnOrderTakesItsSuppliersOwnPayKind) {
+    exec(
+        "INSERT INTO Head (AcNo, ACName, ACType, CType, PaymentType) VALUES ('SUP3', 'RAJ "
+        "AGENCIES', 'S', 'Local', 'C'), ('SUP4', 'NEW CASH MART', 'S', 'Local', 'P')");
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    enterOnButton();
+    ASSERT_EQ(focusName(), "txtAcName");
+    enter(QStringLiteral("RAJ AGENCIES"));
+    EXPECT_TRUE(f.OptionCredit->isChecked());
+    fill(f.txtAcNo, QStringLiteral("SUP4"));
+    into(f.txtAcName);
+    EXPECT_EQ(f.txtAcName->text(), "NEW CASH MART");
+    EXPECT_TRUE(f.OptionCash->isChecked());
+    // Staff choose credit; the same supplier's name passed again keeps it.
+    into(f.OptionCredit);
+    press(Qt::Key_Space);
+    into(f.txtAcName);
+    enter();
+    EXPECT_TRUE(f.OptionCredit->isChecked());
+    enter(QStringLiteral("REF-9"));
+    enter();
+    ASSERT_EQ(focusName(), "OptionCredit");
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "txtBarcode");
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    altKey(&f, Qt::Key_S);
+    const QList<QVariantList> o = gCompanyConn.rows(
+        QStringLiteral("SELECT AcNo, Pamt_Type, RecAmt, BalAmt, Bamt FROM PORD"));
+    ASSERT_EQ(o.size(), 1) << inst.prompts.told.join('|').toStdString();
+    EXPECT_EQ(o[0][0].toString(), "SUP4");
+    EXPECT_EQ(o[0][1].toString(), "Credit");
+    EXPECT_DOUBLE_EQ(NullVal(o[0][2]), 0);
+    EXPECT_DOUBLE_EQ(NullVal(o[0][3]), NullVal(o[0][4]));
+    // A new order of the credit supplier by code starts on credit.
+    into(f.cmdnew);
+    enterOnButton();
+    fill(f.txtAcNo, QStringLiteral("SUP3"));
+    into(f.txtAcName);
+    EXPECT_TRUE(f.OptionCredit->isChecked());
+    fill(f.txtAcNo, QStringLiteral("SUP4"));
+    into(f.txtAcName);
+    EXPECT_TRUE(f.OptionCash->isChecked());
+}

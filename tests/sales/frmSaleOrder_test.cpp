@@ -301,9 +301,11 @@ TEST_F(SaleOrderScreen, TypedFiguresReachTheLineOrAreRefusedByKeys) {
     }
 }
 
-// An item taken with FocusQty 0 is added at once; a rate no shop means is
-// refused and the cursor goes to the rate box only where the shop may change
-// the rate, else to the quantity. Nothing is written either way.
+// A lot scanned with FocusQty 0 is added at once; a batch picked from the
+// list stops at the quantity first and is added by Enter through the boxes.
+// A rate no shop means is refused and the cursor goes to the rate box only
+// where the shop may change the rate, else to the quantity. Nothing is
+// written either way.
 TEST_F(SaleOrderScreen, ARefusedRateOfAnItemTakenAtOnceLeavesTheCursorWhereTheShopMayType) {
     db.exec("UPDATE Batch SET SRate = 10000000000 WHERE Bhno IN ('B1', 'T1')");
     struct Case {
@@ -337,6 +339,12 @@ TEST_F(SaleOrderScreen, ARefusedRateOfAnItemTakenAtOnceLeavesTheCursorWhereTheSh
             ASSERT_EQ(focus(), f.lVBatch);
             press(Qt::Key_Down);
             press(Qt::Key_Return);  // B1
+            ASSERT_EQ(focus(), f.txtQty);
+            EXPECT_TRUE(inst.prompts.told.isEmpty());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+            for (int i = 0; i < 8 && focus() != f.cmdAdd && inst.prompts.told.isEmpty(); ++i)
+                press(Qt::Key_Return);
+            if (focus() == f.cmdAdd) press(Qt::Key_Space);
         } else {
             type("8000");  // T1's lot
             press(Qt::Key_Return);

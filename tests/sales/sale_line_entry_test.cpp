@@ -53,6 +53,24 @@ TEST_F(SaleLineEntryTest, ItemByCodeOrLotBarcode) {
     EXPECT_EQ(e->batchList.size(), 2);
     EXPECT_EQ(e->line.iname, "RED SHIRT");
 
+    // A batch chosen from that list stops at the quantity whatever FocusQty
+    // says: a piece proposed, a quantity and free pieces typed kept.
+    for (int focusQty : {0, 1}) {
+        e->settings.focusQty = focusQty;
+        e->line.qty = 0;
+        step = e->loadBatchDetails(e->batchList[1].bhno);
+        EXPECT_EQ(step.focus, EntryBox::Qty);
+        EXPECT_FALSE(step.added);
+        EXPECT_EQ(e->line.qty, 1);
+        e->line.qty = 4;
+        e->line.free = 2;
+        e->loadBatchDetails(e->batchList[0].bhno);
+        EXPECT_EQ(e->line.qty, 4);
+        EXPECT_EQ(e->line.free, 2);
+    }
+    e->settings.focusQty = 1;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Bhno <> 'B1'"), 0);
+
     // A lot without stock is not found while Negative is 1.
     e->cancelLine();
     e->settings.negative = 1;
