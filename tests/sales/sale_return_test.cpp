@@ -812,8 +812,9 @@ TEST_F(SaleReturnRules, AReturnsGstIsItsLinesToThePaisaInTheBooksAndTheReturn) {
 
 // A line at 10 % discount and one without, under a return discount of 5 %:
 // the return takes 5 % of the gross 1500.00, so it gives back 1325.00 for the
-// goods, 850.00 of them the discounted line's; its GST stays as worked out
-// (18 % of 855.00 and of 475.00). The books and the credit note agree.
+// goods, 850.00 of them the discounted line's; its GST is 18 % of each line's
+// value (850.00 and 475.00), and the return stores it. The books and the
+// credit note agree.
 TEST_F(SaleReturnRules, BothDiscountsGiveBackWhatTheReturnCharged) {
     db.exec("INSERT INTO Head (Acno, ACName, CType, VATNo, Registationtype) VALUES ('C3', "
             "'SHAH AND SONS', '', '27AAAPS1234A1Z5', 'Regular')");
@@ -834,9 +835,11 @@ TEST_F(SaleReturnRules, BothDiscountsGiveBackWhatTheReturnCharged) {
                                   {o.number}))),
               "1325.00");
     const QStringList rows = ledger(db, o.number);
-    for (const char* want : {"SGSTS D 119.70", "CGSTS D 119.70", "SALE D 1325.00"})
+    EXPECT_EQ(money(NullVal(value("SELECT TaxAmt FROM SalR WHERE Billno = ?", {o.number}))),
+              "238.50");
+    for (const char* want : {"SGSTS D 119.25", "CGSTS D 119.25", "SALE D 1325.00"})
         EXPECT_TRUE(rows.contains(QLatin1String(want))) << want << "\n"
                                                         << rows.join('\n').toStdString();
     EXPECT_EQ(cdnrFigures(db, QDate(2026, 12, 13)),
-              QStringList({"1325.00", "119.70", "119.70"}));
+              QStringList({"1325.00", "119.25", "119.25"}));
 }
