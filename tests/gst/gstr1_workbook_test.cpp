@@ -734,14 +734,17 @@ TEST_F(Gstr1Book, ReadWhileTillsSave) {
                 for (int n = 0; n < readings; ++n) {
                     const gst::Gstr1Workbook book =
                         gst::BuildGstr1Workbook(c, aprilFrom(), aprilUpto(), kGstr1Home);
+                    // The sales less the credit notes, as hsn counts them.
                     double taxable = gstr1ColumnSum(book, "b2b", 10) +
                                      gstr1ColumnSum(book, "b2cl", 6) +
-                                     gstr1ColumnSum(book, "b2cs", 4);
+                                     gstr1ColumnSum(book, "b2cs", 4) -
+                                     gstr1ColumnSum(book, "cdnr", 11);
                     double tax = 0, hsnTax = 0;
                     for (int k = 0; k < 3; ++k)
                         tax += gstr1ColumnSum(book, "b2b", 11 + k) +
                                gstr1ColumnSum(book, "b2cl", 7 + k) +
-                               gstr1ColumnSum(book, "b2cs", 5 + k);
+                               gstr1ColumnSum(book, "b2cs", 5 + k) -
+                               gstr1ColumnSum(book, "cdnr", 12 + k);
                     for (int k = 7; k <= 9; ++k) hsnTax += gstr1ColumnSum(book, "hsn", k);
                     // Each shown figure is rounded once: half a paisa a row at most.
                     const double tolerance = 0.005 * double(gstr1DataRowCount(book)) + 1e-6;
