@@ -345,6 +345,10 @@ TypedSheet gstr1Hsn(ReportRead& read, const QDate& from, const QDate& upto) {
             "ORDER BY LOWER(MAX(COALESCE(x.hsn, ''))), LOWER(COALESCE(x.iname, '')), "
             "LOWER(COALESCE(x.unit, '')), MAX(COALESCE(x.hsn, '')), x.iname, x.unit, x.icode");
     for (const QVariantList& r : read.rows(sql, sales.params + notes.params)) {
+        // Goods all brought back leave nothing to declare.
+        bool nothing = RoundHalfAway(NullVal(r[3]), 6) == 0;
+        for (int c = 5; c <= 8; ++c) nothing = nothing && Paise(NullVal(r[c])) == 0;
+        if (nothing) continue;
         Gstr1Row row(Gstr1Sheet::Hsn);
         row << r[0] << NullText(r[1]).left(30) << GstUqc(NullText(r[2])) << r[3] << r[4] << r[5]
             << r[6] << r[7] << r[8];

@@ -226,28 +226,29 @@ TEST_F(SaleReturnRules, TotalsOfTheReturn) {
          1180},
         {"cess", {{"C001", "1", "100", "K1", ""}}, "Central", 0, 1, 0, 18, 12, 0, 0, 130},
         {"inclusive", {{"I001", "1", "118", "S1", ""}}, "Central", 0, 1, 0, 18, 0, 0, 18, 118},
+        // Both discounts of the gross 1000: taxed on the 850 the return gives back.
         {"discounts",
          {{"A001", "10", "100", "B1", "5"}},
          "Central",
          10,
          1,
          0,
-         153.9,
+         153,
          0,
          150,
          0,
-         1004},
+         1003},
         {"discounts unrounded",
          {{"A001", "10", "100", "B1", "5"}},
          "Central",
          10,
          0,
          0,
-         153.9,
+         153,
          0,
          150,
          0,
-         1003.9},
+         1003},
         {"half down to even",
          {{"A002", "1", "100.5", "C1", ""}},
          "Local",
@@ -310,10 +311,11 @@ TEST_F(SaleReturnRules, ASavedReturnRewritesEveryLineWhenReopened) {
     o = SaveSaleReturn(*r, {}, ctx());
     ASSERT_TRUE(o.done) << o.refusal.toStdString();
     EXPECT_EQ(o.action, "Modify");
-    // 1000 less its 50 and 10 % of the gross 1000, as the return takes it;
-    // the tax stays on 855 (1003.90 rounded).
+    // 1000 less its 50 and 10 % of the gross 1000, as the return takes it,
+    // and 18 % of that.
     EXPECT_DOUBLE_EQ(value("SELECT TaxValue FROM Sld").toDouble(), 850);
-    EXPECT_DOUBLE_EQ(value("SELECT Bamt FROM SalR").toDouble(), 1004);
+    EXPECT_DOUBLE_EQ(value("SELECT Bamt FROM SalR").toDouble(), 1003);
+    EXPECT_DOUBLE_EQ(value("SELECT TaxAmt FROM SalR").toDouble(), 153);
 }
 
 TEST_F(SaleReturnRules, SaveWritesTheHeaderPostsAndLogs) {

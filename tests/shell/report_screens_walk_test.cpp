@@ -18,6 +18,7 @@
 #include "main_window_test_support.h"
 #include "common/clock.h"
 #include "common/xlsx_numbers.h"
+#include "db/database.h"
 #include "reports/report_grid_view_ui.h"
 #include "reports/report_screen_ui.h"
 #include "shell/first_window_ui.h"
@@ -389,7 +390,7 @@ TEST_F(ReportScreensWalk, EveryReportsExportWritesFiguresAsNumbers) {
             "'S000000001', 'S', ?, 'WALK02', 'WALK PARTY', 'W1', 'WALK ITEM', 10, 99.93, 999.3, "
             "999.3, 6, 59.96, 6, 59.96, 'B')",
             {day});
-    db.exec("INSERT INTO LedTbl (Vno, Billno, Vdate, Acno, Acname, Sacno, Sacname, DrAmt, CrAmt, "
+    db.exec("INSERT INTO LedTbl (Vno, Billno, Vdate, Acno, Name, Sacno, SAcName, DrAmt, CrAmt, "
             "Sts) VALUES ('S000000001', 'S000000001', ?, 'WALK02', 'WALK PARTY', 'WALK01', "
             "'WALK CASH', 1119.22, 0, 'S'), ('S000000001', 'S000000001', ?, 'WALK01', "
             "'WALK CASH', 'WALK02', 'WALK PARTY', 0, 1119.22, 'S')",
