@@ -376,10 +376,10 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
             WriteSaleLines(db, m, billNo, in.salesman);
             MarkSaleBillReturnLinesSaved(db, series, billNo);
             m.writeLineTaxes(billNo);
-            // The bill's GST is its lines', to the paisa, and so is what it
-            // charged for its goods.
-            const DocumentGst gst =
-                SettleDocumentGst(db, kSavedSaleLines, {billNo, series}, h.discRate);
+            // The bill's GST is its lines', each its rate on its taxable
+            // value to the paisa.
+            const DocumentGst gst = SettleDocumentGst(db, kSavedSaleLines, {billNo, series},
+                                                      LineGstRule::RateOfTaxable);
 
             SaleHeaderRow row;
             row.billNo = billNo;

@@ -32,6 +32,13 @@ TaxCodeTerms ReadTaxCode(const Db& db, const QString& code) {
 
 namespace {
 
+// A line's amount after its own discount and its share of the bill
+// discount, which the bill takes of the gross sub total: the value the
+// line's tax is charged on.
+double afterBothDiscounts(double amount, double lineDisc, double billDisc) {
+    return amount - amount * lineDisc * 0.01 - amount * billDisc * 0.01;
+}
+
 // The inclusive share of a rate as the slab rule keeps it, to three decimals.
 double slabShare(double rate) { return RoundHalfAway(100 * rate / (100 + rate), 3); }
 
@@ -90,8 +97,7 @@ BillTotals addUpLines(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out) 
 TaxLineOut StandardSaleTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) const {
     TaxLineOut o;
     const double b = bill.discRate;
-    double n = l.total - l.total * l.disc * 0.01;
-    n = n - n * b * 0.01;
+    const double n = afterBothDiscounts(l.total, l.disc, b);
     o.taxCode = l.taxCode;
     takeGstRate(l, n, o);
     const double g = o.gstRate, p = o.share;
@@ -106,8 +112,7 @@ TaxLineOut StandardSaleTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bi
         }
     }
     splitGst(o, g, bill.local);
-    double r1 = l.rate - l.rate * l.disc * 0.01;
-    r1 = r1 - r1 * b * 0.01;
+    const double r1 = afterBothDiscounts(l.rate, l.disc, b);
     o.netSRate = r1 - r1 * p * 0.01;
     o.netSAmt = l.qty * o.netSRate;
     o.discount = l.total * l.disc * 0.01;
@@ -332,8 +337,7 @@ TaxLineOut SaleReturnTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill
         return o;
     }
     const double D = bill.discRate;
-    const double t1 = l.total - l.total * l.disc * 0.01;
-    const double t2 = t1 - t1 * D * 0.01;
+    const double t2 = afterBothDiscounts(l.total, l.disc, D);
     const double c = l.tax.cess;
     if (l.tax.inclusive) {
         o.share = l.tax.share;
@@ -353,8 +357,7 @@ TaxLineOut SaleReturnTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill
     o.taxAmt = o.taxValue * l.tax.rate * 0.01;
     o.taxInTotal = o.taxAmt;
     o.discount = l.total * l.disc * 0.01;
-    const double r = l.rate - l.rate * l.disc * 0.01;
-    o.netSRate = r - r * D * 0.01;
+    o.netSRate = afterBothDiscounts(l.rate, l.disc, D);
     o.netSAmt = l.qty * o.netSRate;
     return o;
 }
@@ -382,8 +385,7 @@ TaxLineOut AlternateTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill)
     if (l.tax.onMrp) {
         o.taxAmt = l.qty * (l.tax.rate * l.mrp * 0.01);
     } else {
-        double v = l.total - l.total * l.disc * 0.01;
-        v = v - v * bill.discRate * 0.01;
+        const double v = afterBothDiscounts(l.total, l.disc, bill.discRate);
         if (l.tax.inclusive) {
             o.share = l.tax.share;
             o.included = v * l.tax.share * 0.01;
@@ -421,22 +423,19 @@ TaxLineOut TouchTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) con
     TaxLineOut o;
     o.taxCode = l.taxCode;
     o.discount = l.total * l.disc * 0.01;
-    const double n = l.rate - l.rate * l.disc * 0.01;
-    o.netSRate = n - n * bill.discRate * 0.01;
+    o.netSRate = afterBothDiscounts(l.rate, l.disc, bill.discRate);
     o.netSAmt = l.qty * o.netSRate;
     if (!l.tax.found) return o;
     o.gstRate = l.tax.rate;
     if (l.tax.onMrp) {
         o.taxAmt = l.qty * l.mrp * l.tax.rate * 0.01;
     } else {
-        const double net = l.total - o.discount;
-        double base = net;
+        const double net = afterBothDiscounts(l.total, l.disc, bill.discRate);
         if (l.tax.inclusive) {
             o.share = l.tax.share;
             o.included = net * l.tax.share * 0.01;
-            base = net - o.included;
         }
-        o.taxValue = base - base * bill.discRate * 0.01;
+        o.taxValue = net - o.included;
         o.taxAmt = o.taxValue * l.tax.rate * 0.01;
     }
     o.taxInTotal = o.taxAmt;

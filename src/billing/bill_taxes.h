@@ -87,6 +87,11 @@ public:
 // Sale lines of the standard screen: line and bill discount, inclusive share,
 // two-slab HSN codes, cess counted once (taken out of an inclusive price,
 // added on top of an exclusive one).
+//
+// On every sale-side screen below the bill discount is taken of the gross
+// sub total, so a line gives up its line discount and the bill discount per
+// cent of its own gross total; its tax is charged on what is left (less the
+// share an inclusive price holds), the value the bill charged for it.
 class StandardSaleTaxRules : public TaxRules {
 public:
     TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
@@ -139,8 +144,8 @@ public:
                      const TaxBillIn& bill) const override;
 };
 
-// Sale return (credit note) lines: line discount, then the document
-// discount on the taxable value; an inclusive code's tax and cess taken out
+// Sale return (credit note) lines: line discount and the document discount,
+// both of the line's gross total; an inclusive code's tax and cess taken out
 // of the value, an exclusive code's added on top; CGST and SGST halves for a
 // local customer, IGST otherwise; never on MRP. A code without a Tax row
 // counts in the sub total only. The document percent is taken of the whole
@@ -155,11 +160,10 @@ public:
 
 // Lines of the alternate sale screen: tax on quantity x MRP (MRP 0 without
 // the batch), or on the line after its discount and the bill discount (0 for
-// return lines); an inclusive code's share comes out of that value first. A
-// code without a Tax row has no tax. No IGST: SGST and CGST are halves of
-// the tax, unrounded. The bill discount is taken of the whole sub total; the
-// bill is rounded to the rupee (half to even) under roundf, and roundOff is
-// what that rounding changed (0 without it).
+// return lines), both of its gross total; an inclusive code's share comes
+// out of that value first. A code without a Tax row has no tax. No IGST: SGST and CGST are halves
+// of the tax, unrounded. The bill discount is taken of the whole sub total; the bill is rounded to
+// the rupee (half to even) under roundf, and roundOff is what that rounding changed (0 without it).
 class AlternateTaxRules : public TaxRules {
 public:
     TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
@@ -168,9 +172,9 @@ public:
 };
 
 // Lines of the touch screen: one tax figure. A code taxed on MRP on quantity
-// x MRP (0 without the batch), neither discount counting; an inclusive
-// code's share comes out of the line after its own discount and before the
-// bill discount; the tax is then taken of what the bill discount leaves. A
+// x MRP (0 without the batch), neither discount counting; else the tax is
+// taken of the line after its own discount and the bill discount (both of
+// its gross total), less an inclusive code's share of that. A
 // code without a Tax row has no tax. SGST and CGST are halves of the tax (no
 // IGST). The bill adds the tax and takes the discount as shown ("#0.00") and
 // is always rounded to the rupee, halves to the even rupee.

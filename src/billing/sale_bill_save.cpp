@@ -272,9 +272,12 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
                  QVariantList{billNo} + lineParams);
         MarkSaleBillReturnLinesSaved(db_, series, billNo);
-        // The bill's GST is its lines', to the paisa, and so is what it
-        // charged for its goods.
-        const DocumentGst gst = SettleDocumentGst(db_, kSavedSaleLines, bill, h.discRate);
+        // The bill's GST is its lines', each its rate on its taxable
+        // value to the paisa.
+        const DocumentGst gst =
+            SettleDocumentGst(db_, kSavedSaleLines, bill, LineGstRule::RateOfTaxable);
+        // So are the goods it took back, as the books and the returns read them.
+        SettleDocumentGst(db_, kSavedBillReturnLines, bill, LineGstRule::RateOfTaxable);
 
         // The header.
         const QVariantList common{vdate,

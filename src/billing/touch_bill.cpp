@@ -717,10 +717,10 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                          "UPDATE Sld SET COUNTERNO = 'B', Vdate = ?, Acno = ?, Acname = ? WHERE ") +
                          own,
                      QVariantList{SqlDateParam(date), ac, an} + key);
-            // The bill's GST is its lines', to the paisa, and so is what it
-            // charged for its goods.
+            // The bill's GST is its lines', each its rate on its taxable
+            // value to the paisa.
             const DocumentGst gst =
-                SettleDocumentGst(db_, kSavedSaleLines, {savedNo, sr}, discRate);
+                SettleDocumentGst(db_, kSavedSaleLines, {savedNo, sr}, LineGstRule::RateOfTaxable);
             const double bamt = t.billAmt;
             db_.exec(
                 QStringLiteral(

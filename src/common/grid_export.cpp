@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "common/clock.h"
+#include "common/xlsx_numbers.h"
 #include "db/app_context.h"
 #include "db/owner_only.h"
 #include "db/app_error.h"
@@ -161,6 +162,11 @@ void WriteTypedWorkbook(const QString& path, const QList<TypedSheet>& sheets, in
     if (err == LXW_NO_ERROR) err = closed;
     if (err != LXW_NO_ERROR)
         throw failed(reason.isEmpty() ? QString::fromUtf8(lxw_strerror(err)) : reason);
+    try {
+        TidyWorkbookNumbers(file.tempPath());
+    } catch (const AppError& e) {
+        throw failed(e.text());
+    }
     file.commit();
 }
 

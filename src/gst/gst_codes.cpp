@@ -101,6 +101,9 @@ QString GstStateName(const QString& stored) {
     }
     for (const QString& s : GstStateList())
         if (s.mid(3).compare(t, Qt::CaseInsensitive) == 0) return s;
+    // A spelling the list once had, still stored on older accounts.
+    if (t.compare(QLatin1String("Telengana"), Qt::CaseInsensitive) == 0)
+        return gstStateOfCode(QStringLiteral("36"));
     return {};
 }
 

@@ -89,6 +89,24 @@ const QList<Gstr1SheetLayout>& gstr1Layouts() {
           {QStringLiteral("State/UT Tax Amount"), K::Amount},
           {QStringLiteral("Cess Amount"), K::Amount},
           {QStringLiteral("E-Commerce GSTIN"), K::Text}}},
+        // Credit notes to unregistered buyers the portal takes apart from
+        // b2cs: those of large inter-state bills. The tool works their tax
+        // out from the rate.
+        {QStringLiteral("cdnur"),
+         true,
+         {{QStringLiteral("UR Type"), K::Text},
+          {QStringLiteral("Note/Refund Voucher Number"), K::Text},
+          {QStringLiteral("Note/Refund Voucher date"), K::DateLong},
+          {QStringLiteral("Document Type"), K::Text},
+          {QStringLiteral("Invoice/Advance Receipt Number"), K::Text},
+          {QStringLiteral("Invoice/Advance Receipt date"), K::DateLong},
+          {QStringLiteral("Reason For Issuing document"), K::Text},
+          {QStringLiteral("Place Of Supply"), K::Text},
+          {QStringLiteral("Note/Refund Voucher Value"), K::Plain},
+          {QStringLiteral("Rate"), K::Plain},
+          {QStringLiteral("Taxable Value"), K::Amount},
+          {QStringLiteral("Cess Amount"), K::Amount},
+          {QStringLiteral("Pre GST"), K::Text}}},
     };
     return layouts;
 }
@@ -96,8 +114,9 @@ const QList<Gstr1SheetLayout>& gstr1Layouts() {
 }  // namespace
 
 const QList<Gstr1Sheet>& Gstr1TabOrder() {
-    static const QList<Gstr1Sheet> order{Gstr1Sheet::B2b, Gstr1Sheet::Cdnr, Gstr1Sheet::Exemp,
-                                         Gstr1Sheet::Hsn, Gstr1Sheet::B2cs, Gstr1Sheet::B2cl};
+    static const QList<Gstr1Sheet> order{Gstr1Sheet::B2b,  Gstr1Sheet::Cdnr, Gstr1Sheet::Cdnur,
+                                         Gstr1Sheet::Exemp, Gstr1Sheet::Hsn,  Gstr1Sheet::B2cs,
+                                         Gstr1Sheet::B2cl};
     return order;
 }
 
@@ -113,7 +132,8 @@ SheetCell Gstr1Cell(Gstr1CellKind kind, const QVariant& value) {
         case K::Amount:
             return SheetCell::Number(RoundHalfAway(NullVal(value), 2), QStringLiteral("0.00"));
         case K::Plain:
-            return SheetCell::Number(NullVal(value));
+            // A stored sum may carry a binary tail (99.93000000000001).
+            return SheetCell::Number(RoundHalfAway(NullVal(value), 6));
         case K::DateShort:
         case K::DateLong: {
             const QDate d = StoredDate(value);

@@ -9,12 +9,12 @@
 
 namespace gst {
 
-enum class Gstr1Sheet { B2b, Cdnr, Exemp, Hsn, B2cs, B2cl };
+enum class Gstr1Sheet { B2b, Cdnr, Exemp, Hsn, B2cs, B2cl, Cdnur };
 
 enum class Gstr1CellKind {
     Text,       // as text, "" for Null
     Amount,     // a number rounded once to 2 places, format "0.00"
-    Plain,      // a number as stored, general format
+    Plain,      // a number as stored (to six places), general format
     DateShort,  // a date cell "dd-mmm-yy"
     DateLong,   // a date cell "dd-mmm-yyyy"
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "common/nulls.h"
 #include "common/text_format.h"
@@ -152,6 +153,22 @@ QString gstr1LargeInterStateSql() {
         .arg(GstRegisteredSql(), GstInterStateSql());
 }
 
+// A credit note to an unregistered buyer outside the state against a large
+// bill (the bill it names, else the note itself, above 250000): the portal
+// takes it in cdnur, the other consumer notes come off b2cs.
+QString gstr1LargeNoteSql() {
+    return QStringLiteral(
+               "(CASE WHEN %1 = 0 AND %2 = 1 AND COALESCE((SELECT MAX(rb.Bamt) FROM Sale rb "
+               "WHERE rb.Billno = h.REFNO), h.Bamt, 0) > 250000 THEN 1 ELSE 0 END)")
+        .arg(GstRegisteredSql(), GstInterStateSql());
+}
+
+// A registered party's bill group that took back more than it sold: no
+// invoice row can be negative, so it is declared as a credit note.
+bool gstr1TakesBackMore(const Gstr1BillGroup& g) {
+    return g.tv < 0 || (g.tv == 0 && g.ig + g.cg + g.sg < 0);
+}
+
 TypedSheet gstr1B2b(ReportRead& read, const QDate& from, const QDate& upto,
                     const Gstr1SaleExtras& extras, const QString& homeState) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2b);
@@ -159,6 +176,7 @@ TypedSheet gstr1B2b(ReportRead& read, const QDate& from, const QDate& upto,
         read, GstDocs::SalesNet, from, upto, GstRegisteredSql() + " = 1", extras, homeState);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const Gstr1BillGroup& g = groups[i];
+        if (gstr1TakesBackMore(g)) continue;  // in cdnr
         Gstr1Row row(Gstr1Sheet::B2b);
         row << g.gstin << g.billno << g.vdate << g.bamt << g.place
             << QString(NullVal(g.reverse) == 0 ? "N" : "Y") << g.regType << QString();
@@ -186,11 +204,11 @@ TypedSheet gstr1B2cl(ReportRead& read, const QDate& from, const QDate& upto,
 }
 
 TypedSheet gstr1Cdnr(ReportRead& read, const QDate& from, const QDate& upto,
-                     const QString& homeState) {
+                     const Gstr1SaleExtras& extras, const QString& homeState) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Cdnr);
-    const QList<Gstr1BillGroup> groups =
-        gstr1BillGroups(read, GstDocs::CreditNotes, from, upto, GstRegisteredSql() + " = 1",
-                        gstr1CreditNoteExtras(), homeState);
+    const QString registered = GstRegisteredSql() + " = 1";
+    const QList<Gstr1BillGroup> groups = gstr1BillGroups(
+        read, GstDocs::CreditNotes, from, upto, registered, gstr1CreditNoteExtras(), homeState);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const Gstr1BillGroup& g = groups[i];
         Gstr1Row row(Gstr1Sheet::Cdnr);
@@ -199,6 +217,46 @@ TypedSheet gstr1Cdnr(ReportRead& read, const QDate& from, const QDate& upto,
             << QStringLiteral("Credit note") << QString() << g.place << g.bamt;
         gstr1TaxCells(row, g);  // a credit note carries no freight
         row << (gstr1FirstOfBill(groups, i) ? NullVal(g.cess) : 0.0);
+        sheet.rows << row.cells();
+    }
+    // Goods a registered party's bill took back beyond what it sold of a
+    // rate: a note of that bill, on its date, for what it took back.
+    for (Gstr1BillGroup g : gstr1BillGroups(read, GstDocs::SalesNet, from, upto, registered,
+                                            extras, homeState)) {
+        if (!gstr1TakesBackMore(g)) continue;
+        // Subtracted from 0, so that a figure of none stays 0, not -0.
+        g.tv = 0.0 - g.tv;
+        g.ig = 0.0 - g.ig;
+        g.cg = 0.0 - g.cg;
+        g.sg = 0.0 - g.sg;
+        g.ftax = QVariant();
+        Gstr1Row row(Gstr1Sheet::Cdnr);
+        row << g.gstin << NullText(g.billno) << g.vdate << g.billno << g.vdate
+            << QStringLiteral("Credit note") << QString() << g.place
+            << RoundHalfAway(g.tv + g.ig + g.cg + g.sg, 2);
+        gstr1TaxCells(row, g);
+        row << 0.0;
+        sheet.rows << row.cells();
+    }
+    return sheet;
+}
+
+TypedSheet gstr1Cdnur(ReportRead& read, const QDate& from, const QDate& upto,
+                      const QString& homeState) {
+    TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Cdnur);
+    const QList<Gstr1BillGroup> groups =
+        gstr1BillGroups(read, GstDocs::CreditNotes, from, upto, gstr1LargeNoteSql() + " = 1",
+                        gstr1CreditNoteExtras(), homeState);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const Gstr1BillGroup& g = groups[i];
+        Gstr1Row row(Gstr1Sheet::Cdnur);
+        row << QStringLiteral("B2CL") << g.billno << g.vdate << QStringLiteral("Credit note")
+            << NullText(g.refNo) << g.refDate << QString() << g.place << g.bamt;
+        if (g.known)
+            row << g.rate << g.tv;
+        else
+            row << QVariant() << QVariant();
+        row << (gstr1FirstOfBill(groups, i) ? NullVal(g.cess) : 0.0) << QString();
         sheet.rows << row.cells();
     }
     return sheet;
@@ -221,26 +279,34 @@ struct Gstr1B2csSums {
 TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto,
                      const QString& homeState) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::B2cs);
-    const SqlPart f = GstLinesFrom(GstDocs::SalesNet, from, upto);
-    // Among codes that are not zero-rated, only an unknown one has no rate.
-    const QString sql =
-        QStringLiteral("SELECT p.Fax, %1, t.taxRate, %2 ")
-            .arg(GstPartyGstinSql(), gstr1FiguresSql()) +
-        f.sql +
-        QStringLiteral(" AND %1 = 0 AND %2 = 0 AND %3 = 0 GROUP BY p.Fax, %4, t.taxRate")
-            .arg(GstZeroRatedSql(), GstRegisteredSql(), gstr1LargeInterStateSql(),
-                 GstPartyGstinSql());
     // Parties without a state of their own join the company's state: one
-    // row per place and rate, as the portal takes them.
+    // row per place and rate, as the portal takes them; the consumers'
+    // credit notes outside cdnur come off their place and rate.
     std::map<Gstr1B2csKey, Gstr1B2csSums> rows;
-    for (const QVariantList& r : read.rows(sql, f.params)) {
-        Gstr1B2csKey key{GstPlaceOfSupply(NullText(r[0]), NullText(r[1]), homeState), r[2].isNull(),
-                         r[2].isNull() ? 0.0 : NullVal(r[2])};
-        Gstr1B2csSums& sums = rows[key];
-        sums.tv += NullVal(r[3]);
-        sums.ig += NullVal(r[4]);
-        sums.cg += NullVal(r[5]);
-        sums.sg += NullVal(r[6]);
+    const struct {
+        GstDocs docs;
+        QString large;
+        double sign;
+    } sources[] = {{GstDocs::SalesNet, gstr1LargeInterStateSql(), 1.0},
+                   {GstDocs::CreditNotes, gstr1LargeNoteSql(), -1.0}};
+    for (const auto& source : sources) {
+        const SqlPart f = GstLinesFrom(source.docs, from, upto);
+        // Among codes that are not zero-rated, only an unknown one has no rate.
+        const QString sql =
+            QStringLiteral("SELECT p.Fax, %1, t.taxRate, %2 ")
+                .arg(GstPartyGstinSql(), gstr1FiguresSql()) +
+            f.sql +
+            QStringLiteral(" AND %1 = 0 AND %2 = 0 AND %3 = 0 GROUP BY p.Fax, %4, t.taxRate")
+                .arg(GstZeroRatedSql(), GstRegisteredSql(), source.large, GstPartyGstinSql());
+        for (const QVariantList& r : read.rows(sql, f.params)) {
+            Gstr1B2csKey key{GstPlaceOfSupply(NullText(r[0]), NullText(r[1]), homeState),
+                             r[2].isNull(), r[2].isNull() ? 0.0 : NullVal(r[2])};
+            Gstr1B2csSums& sums = rows[key];
+            sums.tv += source.sign * NullVal(r[3]);
+            sums.ig += source.sign * NullVal(r[4]);
+            sums.cg += source.sign * NullVal(r[5]);
+            sums.sg += source.sign * NullVal(r[6]);
+        }
     }
     for (const auto& [key, sums] : rows) {
         Gstr1Row row(Gstr1Sheet::B2cs);
@@ -253,22 +319,36 @@ TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto,
 
 TypedSheet gstr1Hsn(ReportRead& read, const QDate& from, const QDate& upto) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Hsn);
-    const SqlPart f = GstLinesFrom(GstDocs::SalesNet, from, upto);
+    // The sales less every credit note of the period, each counted once.
+    const SqlPart sales = GstLinesFrom(GstDocs::SalesNet, from, upto);
+    const SqlPart notes = GstLinesFrom(GstDocs::CreditNotes, from, upto);
+    const auto lines = [](const SqlPart& f, const char* sign) {
+        return QStringLiteral(
+                   "SELECT l.ICode AS icode, l.IName AS iname, l.Unit AS unit, i.HSNCODE AS hsn, "
+                   "i.Packing AS packing, %1 * %2 AS qty, %1 * %3 AS tv, %1 * %4 AS ig, "
+                   "%1 * %5 AS cg, %1 * %6 AS sg ")
+                   .arg(QLatin1String(sign), GstQtySql(), GstTaxableSql(), GstIgstSql(),
+                        GstCgstSql(), GstSgstSql()) +
+               f.sql +
+               QStringLiteral(" AND %1 = 1 AND %2 = 0").arg(GstKnownCodeSql(), GstZeroRatedSql());
+    };
     // The sale screens keep no unit on their lines: the item's unit stands in.
-    const QString sql = QStringLiteral(
-                            "SELECT MAX(COALESCE(i.HSNCODE, '')), l.IName, "
-                            "CASE WHEN TRIM(COALESCE(l.Unit, '')) <> '' THEN l.Unit "
-                            "ELSE MAX(i.Packing) END, "
-                            "SUM(%4), SUM(%1 + %2), %3 ")
-                            .arg(GstTaxableSql(), GstTotalTaxSql(), gstr1FiguresSql(), GstQtySql()) +
-                        f.sql +
-                        QStringLiteral(
-                            " AND %1 = 1 AND %2 = 0 GROUP BY l.ICode, l.IName, l.Unit "
-                            "ORDER BY LOWER(MAX(COALESCE(i.HSNCODE, ''))), "
-                            "LOWER(COALESCE(l.IName, '')), LOWER(COALESCE(l.Unit, '')), "
-                            "MAX(COALESCE(i.HSNCODE, '')), l.IName, l.Unit, l.ICode")
-                            .arg(GstKnownCodeSql(), GstZeroRatedSql());
-    for (const QVariantList& r : read.rows(sql, f.params)) {
+    const QString sql =
+        QStringLiteral(
+            "SELECT MAX(COALESCE(x.hsn, '')), x.iname, "
+            "CASE WHEN TRIM(COALESCE(x.unit, '')) <> '' THEN x.unit ELSE MAX(x.packing) END, "
+            "SUM(x.qty), SUM(x.tv + x.ig + x.cg + x.sg), SUM(x.tv), SUM(x.ig), SUM(x.cg), "
+            "SUM(x.sg) FROM (") +
+        lines(sales, "1") + QStringLiteral(" UNION ALL ") + lines(notes, "-1") +
+        QStringLiteral(
+            ") x GROUP BY x.icode, x.iname, x.unit "
+            "ORDER BY LOWER(MAX(COALESCE(x.hsn, ''))), LOWER(COALESCE(x.iname, '')), "
+            "LOWER(COALESCE(x.unit, '')), MAX(COALESCE(x.hsn, '')), x.iname, x.unit, x.icode");
+    for (const QVariantList& r : read.rows(sql, sales.params + notes.params)) {
+        // Goods all brought back leave nothing to declare.
+        bool nothing = RoundHalfAway(NullVal(r[3]), 6) == 0;
+        for (int c = 5; c <= 8; ++c) nothing = nothing && Paise(NullVal(r[c])) == 0;
+        if (nothing) continue;
         Gstr1Row row(Gstr1Sheet::Hsn);
         row << r[0] << NullText(r[1]).left(30) << GstUqc(NullText(r[2])) << r[3] << r[4] << r[5]
             << r[6] << r[7] << r[8];
@@ -285,15 +365,21 @@ TypedSheet gstr1Exemp(ReportRead& read, const QDate& from, const QDate& upto) {
                                              "Inter-State supplies to unregistered persons"},
                                             {"Intra-State supplies to registered persons",
                                              "Inter-State supplies to registered persons"}};
-    const SqlPart f = GstLinesFrom(GstDocs::SalesNet, from, upto);
-    const QString sql = QStringLiteral("SELECT %1, %2, SUM(%3) ")
-                            .arg(GstRegisteredSql(), GstInterStateSql(), GstTaxableSql()) +
-                        f.sql +
-                        QStringLiteral(" AND %1 = 1 GROUP BY %2, %3")
-                            .arg(GstZeroRatedSql(), GstRegisteredSql(), GstInterStateSql());
+    // Sales less the credit notes of the same kind of party.
     QVariant sums[2][2];
-    for (const QVariantList& r : read.rows(sql, f.params))
-        sums[NullVal(r[0]) != 0][NullVal(r[1]) != 0] = r[2];
+    for (const auto& [docs, sign] :
+         {std::pair{GstDocs::SalesNet, 1.0}, std::pair{GstDocs::CreditNotes, -1.0}}) {
+        const SqlPart f = GstLinesFrom(docs, from, upto);
+        const QString sql = QStringLiteral("SELECT %1, %2, SUM(%3) ")
+                                .arg(GstRegisteredSql(), GstInterStateSql(), GstTaxableSql()) +
+                            f.sql +
+                            QStringLiteral(" AND %1 = 1 GROUP BY %2, %3")
+                                .arg(GstZeroRatedSql(), GstRegisteredSql(), GstInterStateSql());
+        for (const QVariantList& r : read.rows(sql, f.params)) {
+            QVariant& sum = sums[NullVal(r[0]) != 0][NullVal(r[1]) != 0];
+            sum = NullVal(sum) + sign * NullVal(r[2]);
+        }
+    }
     for (int registered : {1, 0})
         for (int inter : {1, 0}) {
             if (!sums[registered][inter].isValid()) continue;
@@ -324,7 +410,10 @@ Gstr1Workbook BuildGstr1Workbook(ReportRead& read, const QDate& from, const QDat
                 book.sheets << gstr1B2b(read, from, upto, extras, homeState);
                 break;
             case Gstr1Sheet::Cdnr:
-                book.sheets << gstr1Cdnr(read, from, upto, homeState);
+                book.sheets << gstr1Cdnr(read, from, upto, extras, homeState);
+                break;
+            case Gstr1Sheet::Cdnur:
+                book.sheets << gstr1Cdnur(read, from, upto, homeState);
                 break;
             case Gstr1Sheet::Exemp:
                 book.sheets << gstr1Exemp(read, from, upto);

@@ -1,6 +1,6 @@
 #pragma once
 // The GSTR-1 return of a period as a workbook in the GST offline tool's
-// shape: the sheets b2b (active), cdnr, exemp, hsn, b2cs, b2cl.
+// shape: the sheets b2b (active), cdnr, cdnur, exemp, hsn, b2cs, b2cl.
 #include <QDate>
 #include <QList>
 #include <QString>

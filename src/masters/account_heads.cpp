@@ -47,8 +47,10 @@ const QStringList& GstStateList() {
         QStringLiteral("33-Tamil Nadu"),
         QStringLiteral("34-Pondicherry"),
         QStringLiteral("35-Andaman & Nicobar Islands"),
-        QStringLiteral("36-Telengana"),
+        QStringLiteral("36-Telangana"),
         QStringLiteral("37-Andhra Pradesh"),
+        QStringLiteral("38-Ladakh"),
+        QStringLiteral("96-Foreign Country"),
         QStringLiteral("97-Other Territory"),
     };
     return states;

@@ -437,7 +437,9 @@ void frmAccount::LoadSelectedAccount() {
             txtAdd3->setText(a->add3);
             txtCustType->setCurrentText(a->custType);
             txtRegistationtype->setCurrentText(a->regType);
-            txtCategory->setCurrentText(a->state);
+            // An older spelling ("36-Telengana") shows as the list's entry.
+            const QString listed = gst::GstStateName(a->state);
+            txtCategory->setCurrentText(listed.isEmpty() ? a->state : listed);
             chkBlocked->setChecked(a->blocked);
             (a->cash ? OpCash : OpCredit)->setChecked(true);
             txtACType->setCurrentText(a->acType);

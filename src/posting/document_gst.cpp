@@ -7,11 +7,11 @@ double DocumentGst::tax() const { return igst + cgst + sgst; }
 
 namespace {
 
-// TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, Total and Disc of each row,
-// after its id.
+// TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, IGSTRATE, CGSTRATE and
+// SGSTRATE of each row, after its id.
 QList<QVariantList> gstRowsOf(const Db& db, const QString& where, const QVariantList& params) {
-    return db.rows(QStringLiteral("SELECT id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, Total, "
-                                  "Disc FROM Sld WHERE ") +
+    return db.rows(QStringLiteral("SELECT id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, "
+                                  "IGSTRATE, CGSTRATE, SGSTRATE FROM Sld WHERE ") +
                        where + QStringLiteral(" ORDER BY id"),
                    params);
 }
@@ -28,7 +28,7 @@ struct GstPaise {
 }  // namespace
 
 DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params,
-                              double billDiscRate) {
+                              LineGstRule rule) {
     GstPaise sum;
     const QList<QVariantList> rows = gstRowsOf(db, where, params);
     for (const QVariantList& r : rows) {
@@ -37,12 +37,12 @@ DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariant
         bool changed = false;
         for (int c = 0; c < 4; ++c) {
             const QVariant& stored = r[c + 1];
-            double figure = NullVal(stored);
-            // The document discount's share of the line's own discount,
-            // which the header took and the taxable value did not.
-            if (c == 0 && figure != 0)
-                figure -= NullVal(r[6]) * NullVal(r[7]) * 0.01 * billDiscRate * 0.01;
-            p[c] = Paise(figure);
+            p[c] = Paise(NullVal(stored));
+            // The tax part of a taxed line: its rate on the taxable value as
+            // now rounded (p[0]), in whole paise.
+            const double rate = c > 0 ? NullVal(r[c + 5]) : 0;
+            if (rule == LineGstRule::RateOfTaxable && c > 0 && p[c] != 0 && p[0] != 0 && rate > 0)
+                p[c] = Paise(double(p[0]) * rate / 10000);
             const double rounded = double(p[c]) / 100;
             values << (stored.isNull() ? QVariant() : QVariant(rounded));
             changed = changed || (!stored.isNull() && NullVal(stored) != rounded);

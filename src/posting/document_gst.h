@@ -22,21 +22,24 @@ struct DocumentGst {
     double tax() const;  // IGST + CGST + SGST
 };
 
+// How the settle takes a line's GST to the paisa.
+enum class LineGstRule {
+    // Each figure rounded as worked out (a purchase holds its supplier's).
+    AsWorkedOut,
+    // A sale-side line's tax is its rate (IGSTRATE, CGSTRATE, SGSTRATE) on
+    // its taxable value as rounded, so that every report that reads the line
+    // finds tax = rate x taxable to the paisa. A line of no taxable value
+    // (taxed on MRP) or no rate keeps its figure rounded.
+    RateOfTaxable,
+};
+
 // Rounds the GST figures of the Sld rows that `where` picks (a condition on
 // Sld's own columns, its values in params; the program's own text) to the
 // paisa, halves away from zero, writing only the rows that change, and gives
 // their sums. A Null figure stays Null and counts 0. Inside the caller's unit
 // of work.
-//
-// billDiscRate is the document's own discount per cent (DiscRate). Its
-// header takes that per cent of the lines' gross totals, while each line's
-// taxable value took it after the line's own discount; so, before rounding,
-// a line's taxable value also gives up that per cent of its own discount
-// (Total x Disc %), and the lines add up to what the document charged. Its
-// GST stays as worked out and charged. A line of no taxable value (taxed on
-// MRP, or of no tax on some screens) carries none of it.
 DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params,
-                              double billDiscRate = 0);
+                              LineGstRule rule = LineGstRule::AsWorkedOut);
 
 // The sums of those rows' figures as stored, each to the paisa.
 DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList& params);

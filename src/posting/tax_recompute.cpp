@@ -38,15 +38,16 @@ const char* const kTaxOfCode =
 const char* const kLineAmount =
     "(COALESCE(s.Total, 0) - COALESCE(s.Total, 0) * COALESCE(s.Disc, 0) * 0.01)";
 
-// The taxable value of a line without saved GST. Sales: the bill discount
-// taken on the amount after (inclusive) or without its tax. Purchases, as the
-// purchase save takes it: the lot discount off after the bill discount (tax
-// on top), or off the amount first (inclusive).
+// The taxable value of a line without saved GST. Sales, as the bill screens
+// take it: the bill discount per cent of the line's gross total off the
+// amount after its own discount, then an inclusive code's share of what is
+// left. Purchases, as the purchase save takes it: the lot discount off after
+// the bill discount (tax on top), or off the amount first (inclusive).
 QString ruleTaxableSql(const Member& m) {
     if (!m.lotDisc)
         return QStringLiteral(
-            "CASE WHEN b.tk = 2 THEN (b.a - b.a * b.st * 0.01) - (b.a - b.a * b.st * 0.01) * "
-            "b.dr * 0.01 ELSE b.a - b.a * b.dr * 0.01 END");
+            "CASE WHEN b.tk = 2 THEN (b.a - b.tot * b.dr * 0.01) - (b.a - b.tot * b.dr * 0.01) * "
+            "b.st * 0.01 ELSE b.a - b.tot * b.dr * 0.01 END");
     return QStringLiteral(
         "CASE WHEN b.tk = 2 THEN ((b.a - b.ld) - (b.a - b.ld) * b.dr * 0.01) - "
         "((b.a - b.ld) - (b.a - b.ld) * b.dr * 0.01) * b.st * 0.01 "
@@ -106,6 +107,7 @@ QString linesSql(const Member& m, Engine e) {
                "%5 AS tv FROM ("
                "SELECT s.id AS sid, COALESCE(s.Qnty, 0) AS q, COALESCE(s.Rate, 0) AS r, "
                "COALESCE(s.Disc, 0) AS d, COALESCE(s.IDISC, 0) AS i, %2 AS a, %6 AS ld, "
+               "COALESCE(s.Total, 0) AS tot, "
                "COALESCE(h.DiscRate, 0) AS dr, "
                "CASE WHEN t.id IS NULL THEN 0 WHEN TRIM(t.OnInclusive) = '1' THEN 2 ELSE 1 END AS "
                "tk, "
@@ -132,16 +134,22 @@ QString linesSql(const Member& m, Engine e) {
 // The tax inside the inclusive saved lines of the document's number, on the same
 // amount as their taxable value (after the bill discount); 0 without lines.
 QString headerSql(const Member& m) {
+    // The bill discount as the line's taxable value takes it.
+    const QString billDiscount = m.lotDisc
+                                     ? QStringLiteral("%1 * COALESCE(h.DiscRate, 0) * 0.01")
+                                           .arg(QLatin1String(kLineAmount))
+                                     : QStringLiteral("COALESCE(s.Total, 0) * COALESCE(h.DiscRate, "
+                                                      "0) * 0.01");
     return QStringLiteral(
                "UPDATE %1 SET IDISCAMT = n.t FROM ("
                "SELECT h.id AS hid, COALESCE(SUM(CASE WHEN TRIM(t.OnInclusive) = '1' THEN "
-               "(%2 - %2 * COALESCE(h.DiscRate, 0) * 0.01) * COALESCE(t.Stax, 0) * 0.01 ELSE 0 "
+               "(%2 - %5) * COALESCE(t.Stax, 0) * 0.01 ELSE 0 "
                "END), 0) "
                "AS t FROM %1 h LEFT JOIN Sld s ON s.Billno = h.Billno AND s.Rec_Type = ? AND %4 %3"
                "GROUP BY h.id) n "
                "WHERE %1.id = n.hid AND (%1.IDISCAMT IS NULL OR %1.IDISCAMT <> n.t)")
         .arg(QLatin1String(m.header), QLatin1String(kLineAmount), QLatin1String(kTaxOfCode),
-             savedLineSql(m, QStringLiteral("s")));
+             savedLineSql(m, QStringLiteral("s")), billDiscount);
 }
 
 void recalc(const Db& db, const Member& m) {

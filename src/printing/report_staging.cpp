@@ -209,17 +209,30 @@ void partyColumns(Staged& s, const MaybeRow& p) {
 Staged closingRow(const QString& billNo) { return StagingClosingRow(billNo, Today()); }
 
 // The taxable value and tax of a line amount (T) after its discount (D) and
-// the bill discount (R), under a tax code's STax (S) and TaxRate (G).
+// the bill discount (R), both of T as the bill takes them, under a tax
+// code's STax (S) and TaxRate (G).
 struct LineMath {
     double ntotal, idisc, taxamt, tdiscamt;
 };
 LineMath lineMath(double T, double D, double R, double S, double G) {
-    const double A = T - T * D * 0.01;
-    const double N = A - A * R * 0.01;
+    const double N = T - T * D * 0.01 - T * R * 0.01;
     LineMath m{};
     m.idisc = N * S * 0.01;
     m.ntotal = N - N * S * 0.01;
     m.taxamt = m.ntotal * G * 0.01;
+    m.tdiscamt = T - m.ntotal;
+    return m;
+}
+
+// A saved line prints the taxable value and tax its save settled (the books
+// and the returns read the same), not a second working out.
+LineMath storedLineMath(const Row& line, LineMath m) {
+    const QVariant taxable = col(line, "TaxValue");
+    if (taxable.isNull()) return m;
+    const double T = NullVal(col(line, "Total"));
+    m.ntotal = NullVal(taxable);
+    m.taxamt = NullVal(col(line, "IGSTAMT")) + NullVal(col(line, "CGSTAMT")) +
+               NullVal(col(line, "SGSTAMT"));
     m.tdiscamt = T - m.ntotal;
     return m;
 }
@@ -274,7 +287,8 @@ PricedLine pricedLine(const Row& line, double R) {
     const MaybeRow p = item(col(line, "ICode"));
     const double G = NullVal(col(t, "TaxRate"));
     return {b, t, p, G,
-            lineMath(NullVal(col(line, "Total")), NullVal(col(line, "Disc")), R, NullVal(col(t, "STax")), G)};
+            storedLineMath(line, lineMath(NullVal(col(line, "Total")), NullVal(col(line, "Disc")),
+                                          R, NullVal(col(t, "STax")), G))};
 }
 
 // MRP, page, kind, lot and packing of a sale-side line.

@@ -8,8 +8,15 @@ namespace {
 SheetCell gridSheetCell(const ReportGrid& grid, int row, int col, const QList<int>& numberCols) {
     const QString t = grid.text(row, col);
     if (t.isEmpty()) return {};
-    if (row > 0 && numberCols.contains(col))
+    if (row == 0) return SheetCell::Text(t);
+    if (numberCols.contains(col))
         if (const std::optional<SheetCell> n = PlainNumberCell(t)) return *n;
+    // A cell the report wrote as a number is one, as it shows it (the
+    // figure shown, never the binary tail of its value).
+    if (grid.value(row, col)) {
+        const SheetCell shown = ShownTextCell(t);
+        if (shown.kind == SheetCell::Kind::Number) return shown;
+    }
     return SheetCell::Text(t);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A grid as a sheet: the whole grid, or the screens' copy (row 0 of columns
 // a..b, an empty row, then rows 1..Rows-1). Cells of the named amount and
-// quantity columns that read as plain numbers become numbers; all else stays
-// text, so bill numbers, mobiles and barcodes keep their zeros.
+// quantity columns that read as plain numbers become numbers, and so does
+// every cell the report wrote as a number (ShownTextCell of its text); all
+// else stays text, so bill numbers, mobiles and barcodes keep their zeros.
 #include <QList>
 
 #include "common/grid_export.h"

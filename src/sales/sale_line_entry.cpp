@@ -722,7 +722,7 @@ const SaleDocTotals& SaleLineEntry::calcDocumentTaxes() {
 DocumentGst SaleLineEntry::settleDocumentGst() {
     QVariantList p;
     const QString key = lineKey(!kind_.everyCounter, p);
-    return SettleDocumentGst(db_, key, p, header.discRate);
+    return SettleDocumentGst(db_, key, p, LineGstRule::RateOfTaxable);
 }
 
 std::optional<EntryFigureRefused> SaleLineEntry::discountFromRupees(double rupees) {

@@ -279,6 +279,7 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
                                       gst.igst,
                                       gst.sgst,
                                       gst.cgst,
+                                      gst.tax(),
                                       t.billAmt,
                                       ctx.userName,
                                       in.recAmt,
@@ -296,8 +297,8 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
             if (modify) {
                 db.execCount(
                     QStringLiteral("UPDATE SalR SET Vdate = ?, Acno = ?, Acname = ?, Samt = ?, "
-                                   "Discount = ?, IGSTAMT = ?, SGSTAMT = ?, CGSTAMT = ?, Bamt = "
-                                   "?, InvUser = ?, RecAmt = ?, BalAmt = ?, DiscRate = ?, "
+                                   "Discount = ?, IGSTAMT = ?, SGSTAMT = ?, CGSTAMT = ?, TaxAmt = "
+                                   "?, Bamt = ?, InvUser = ?, RecAmt = ?, BalAmt = ?, DiscRate = ?, "
                                    "Pamt_type = ?, COUNTERNO = ?, Mobile = ?, CUSTNAME = ?, "
                                    "Add1 = ?, ADD2 = ?, IDISCAMT = ?, SCHARGE = ?, CUSTTYPE = ? "
                                    "WHERE Billno = ? AND SR = ?"),
@@ -306,10 +307,10 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
                 db.execCount(
                     QStringLiteral(
                         "INSERT INTO SalR (Billno, SR, InvTime, CardNo, CardExpiry, Vdate, Acno, "
-                        "Acname, Samt, Discount, IGSTAMT, SGSTAMT, CGSTAMT, Bamt, InvUser, "
-                        "RecAmt, BalAmt, DiscRate, Pamt_type, COUNTERNO, Mobile, CUSTNAME, Add1, "
-                        "ADD2, IDISCAMT, SCHARGE, CUSTTYPE) VALUES (?, ?, ?, '', '', ?, ?, ?, ?, "
-                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        "Acname, Samt, Discount, IGSTAMT, SGSTAMT, CGSTAMT, TaxAmt, Bamt, "
+                        "InvUser, RecAmt, BalAmt, DiscRate, Pamt_type, COUNTERNO, Mobile, "
+                        "CUSTNAME, Add1, ADD2, IDISCAMT, SCHARGE, CUSTTYPE) VALUES (?, ?, ?, '', "
+                        "'', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     QVariantList{number, series, InvoiceTimeText(ctx.now)} + common);
             }
             writeReturnReference(db, number, series, in);

@@ -111,6 +111,12 @@ TEST_F(DayBookForm, BothLayoutsByKeysThenExport) {
     EXPECT_EQ(c.value("B1"), "CODE");
     EXPECT_EQ(c.value("E2"), "10-Apr-2024 (CASH BOOK)");
     EXPECT_EQ(c.value("G21"), "11490.00 Dr");
+    // Amounts go out as numbers, shown with their two decimals.
+    const XlsxSheet typed = xlsxSheet(opened[0], "Sheet1");
+    EXPECT_EQ(typed.cells.value("H9").type, "n");
+    EXPECT_EQ(typed.cells.value("H9").value, "1500");
+    EXPECT_EQ(typed.cells.value("H9").format, "0.00");
+    EXPECT_EQ(typed.cells.value("G21").type, "s");
 
     into(f->Command2);
     enterOnButton();

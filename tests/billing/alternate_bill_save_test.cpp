@@ -295,8 +295,9 @@ TEST_F(AltSave, ABillWithGstLinesStoresItsTotalsAndLines) {
 // A line at 10 % discount under a bill discount of 5 %: the bill takes 5 %
 // of the gross 318.00 (20.00 + 15.90 of discount), so it charges 265.00 for
 // its goods after the 17.10 of tax inside the inclusive line; the discounted
-// line's taxable value is 170.00 of them. Its GST stays as charged (18 % of
-// 171.00 and the 17.10 inside). Sales and the lines give the same figure.
+// line's taxable value is 170.00 of them. Its GST is each line's rate on its
+// taxable value (18 % of 170.00 and of 95.00). Sales and the lines give the
+// same figure.
 TEST_F(AltSave, BothDiscountsPostWhatTheBillCharged) {
     gstItems();
     a->line.disc = 10;
@@ -315,7 +316,7 @@ TEST_F(AltSave, BothDiscountsPostWhatTheBillCharged) {
     const QString b = o.savedNo;
     const auto r = db.rows("SELECT Samt, Discount, IDiscamt, SGSTAMT, CGSTAMT FROM Sale");
     ASSERT_EQ(r.size(), 1);
-    const double want[] = {318, 35.9, 17.1, 15.39 + 8.55, 15.39 + 8.55};
+    const double want[] = {318, 35.9, 17.1, 15.3 + 8.55, 15.3 + 8.55};
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(NullVal(r[0][i]), want[i], 1e-9) << i;
     EXPECT_NEAR(NullVal(value("SELECT TaxValue FROM Sld WHERE ICode = 'X1'")), 170, 1e-9);
     EXPECT_NEAR(NullVal(value("SELECT TaxValue FROM Sld WHERE ICode = 'I1'")), 95, 1e-9);
@@ -325,8 +326,8 @@ TEST_F(AltSave, BothDiscountsPostWhatTheBillCharged) {
                              {b, QLatin1String(acno)}));
     };
     EXPECT_NEAR(credit("SALE"), 265, 1e-9);
-    EXPECT_NEAR(credit("SGSTS"), 23.94, 1e-9);
-    EXPECT_NEAR(credit("CGSTS"), 23.94, 1e-9);
+    EXPECT_NEAR(credit("SGSTS"), 23.85, 1e-9);
+    EXPECT_NEAR(credit("CGSTS"), 23.85, 1e-9);
     balanced(b);
 }
 

@@ -509,9 +509,10 @@ TEST_F(AltBill, Totals) {
         a->header.discRate = 10;
         put("X1", 1, 1000, "B1", 0, "G18", 5);
         EXPECT_DOUBLE_EQ(num(a->header.discAmt), 150);
-        EXPECT_NEAR(num(a->header.taxAmt), 153.9, 1e-9);
-        EXPECT_NEAR(num(a->header.billAmt), roundf ? 1004 : 1003.9, 1e-9);
-        EXPECT_NEAR(a->billRoundOff, roundf ? 0.1 : 0, 1e-9);
+        // 18 % of the 850 both discounts leave of the gross 1000.
+        EXPECT_NEAR(num(a->header.taxAmt), 153, 1e-9);
+        EXPECT_NEAR(num(a->header.billAmt), 1003, 1e-9);
+        EXPECT_NEAR(a->billRoundOff, 0, 1e-9);
     }
     a->header.discRate = 0;
     a->settings.roundf = 1;

@@ -14,6 +14,8 @@
 #include "gst/gstr1_workbook.h"
 #include "gst/gstr3b.h"
 #include "reports/report_reader.h"
+#include "sales/sale_line_entry.h"
+#include "sales/sale_return.h"
 
 namespace {
 
@@ -28,6 +30,8 @@ struct BillCase {
     double billDisc = 0;
     bool interstate = false;
     bool roundf = false;
+    const char* party = nullptr;  // a local party of its own (Head's Acno)
+    std::vector<BillLine> back = {};  // goods the bill takes back
 };
 
 // The sum of a sheet's column of that title over its data rows.
@@ -80,6 +84,23 @@ struct BillBooks : BillSaveFixture {
             x->header.acName = QStringLiteral("DELHI MART");
             x->header.customerType = QStringLiteral("Central");
         }
+        if (c.party) {
+            x->header.acNo = QLatin1String(c.party);
+            x->header.acName =
+                db.scalar("SELECT AcName FROM Head WHERE Acno = ?", {x->header.acNo}).toString();
+            x->header.customerType = QStringLiteral("Local");
+        }
+        for (const BillLine& l : c.back) {
+            x->header.returnMode = true;
+            x->line.icode = QLatin1String(l.icode);
+            x->line.bhno = QStringLiteral("X");
+            x->line.qty = l.qty;
+            x->line.rate = l.rate;
+            x->line.disc = l.disc;
+            EXPECT_TRUE(x->add().written) << c.what;
+            x->header.returnMode = false;
+        }
+        if (!c.back.empty()) x->calcReturnTaxes();
         for (const BillLine& l : c.lines) {
             x->line.icode = QLatin1String(l.icode);
             x->line.bhno = QStringLiteral("X");
@@ -129,11 +150,20 @@ struct BillBooks : BillSaveFixture {
         EXPECT_EQ(paise("SELECT SUM(IGSTAMT)" + lines, bill), igst);
         EXPECT_EQ(paise("SELECT SUM(CGSTAMT)" + lines, bill), cgst);
         EXPECT_EQ(paise("SELECT SUM(SGSTAMT)" + lines, bill), sgst);
-        // Each line holds its figures to the paisa.
+        // Each line holds its figures to the paisa, and its tax is its rate
+        // on its taxable value.
         for (const QVariantList& r :
              db.rows("SELECT TaxValue, IGSTAMT, CGSTAMT, SGSTAMT" + lines, {bill}))
             for (const QVariant& v : r)
                 EXPECT_EQ(NullVal(v), double(Paise(NullVal(v))) / 100) << NullVal(v);
+        for (const QVariantList& r :
+             db.rows("SELECT TaxValue, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT" +
+                         lines,
+                     {bill}))
+            for (int k = 1; k < 7; k += 2)
+                EXPECT_EQ(Paise(NullVal(r[k + 1])),
+                          Paise(RoundHalfAway(NullVal(r[0]) * NullVal(r[k]) / 100, 2)))
+                    << NullVal(r[0]) << " at " << NullVal(r[k]);
         // The ledger posts the header's tax and the lines' taxable value.
         EXPECT_EQ(posted("IGSTS", bill), igst);
         EXPECT_EQ(posted("CGSTS", bill), cgst);
@@ -169,6 +199,9 @@ TEST_F(BillBooks, TheBooksAndTheReturnAgreeToThePaisa) {
          {{"A1", 3, 99.95, 10}, {"B1", 7, 13.35, 0}, {"C1", 1, 1234.56, 7}}, 5},
         {"both discounts, another state, rounded",
          {{"C1", 2, 499.5, 12.5}, {"D1", 1, 1180, 10}}, 7.5, true, true},
+        {"twenty towels at both discounts", {{"B1", 20, 500, 10}}, 5},
+        {"odd figures at both discounts",
+         {{"C1", 3, 117.29, 3.5}, {"D1", 2, 333.33, 12.5}, {"A1", 7, 9.99, 0}}, 2.75},
     };
     int n = 0;
     for (const BillCase& c : cases) {
@@ -209,7 +242,7 @@ TEST_F(BillBooks, TheBooksAndTheReturnAgreeToThePaisa) {
 // A line at 10 % discount and one without, under a bill discount of 5 %: the
 // bill takes 5 % of the gross 1500.00 (175.00 of discount in all), so it
 // charges 1325.00 for its goods, 850.00 of them the discounted line's. Its
-// GST is what it worked out and charged: 5 % of 855.00 and 12 % of 475.00.
+// GST is each line's rate on that value: 5 % of 850.00 and 12 % of 475.00.
 // The ledger, the trial balance, GSTR-1 (b2cs and hsn) and GSTR-3B all give
 // those figures.
 TEST_F(BillBooks, BothDiscountsGiveWhatTheBillCharged) {
@@ -220,18 +253,19 @@ TEST_F(BillBooks, BothDiscountsGiveWhatTheBillCharged) {
 
     EXPECT_EQ(paise("SELECT Samt FROM Sale WHERE Billno = ?", bill), 150000);
     EXPECT_EQ(paise("SELECT Discount FROM Sale WHERE Billno = ?", bill), 17500);
-    EXPECT_EQ(paise("SELECT Bamt FROM Sale WHERE Billno = ?", bill), 142475);
-    // 21.375 + 28.50 for each half.
-    EXPECT_EQ(paise("SELECT CGSTAMT FROM Sale WHERE Billno = ?", bill), 4988);
-    EXPECT_EQ(paise("SELECT SGSTAMT FROM Sale WHERE Billno = ?", bill), 4988);
+    EXPECT_EQ(paise("SELECT Bamt FROM Sale WHERE Billno = ?", bill), 142450);
+    // 21.25 + 28.50 for each half.
+    EXPECT_EQ(paise("SELECT CGSTAMT FROM Sale WHERE Billno = ?", bill), 4975);
+    EXPECT_EQ(paise("SELECT SGSTAMT FROM Sale WHERE Billno = ?", bill), 4975);
+    EXPECT_EQ(paise("SELECT CGSTAMT FROM Sld WHERE Billno = ? AND ICode = 'A1'", bill), 2125);
     EXPECT_EQ(paise("SELECT TaxValue FROM Sld WHERE Billno = ? AND ICode = 'A1'", bill), 85000);
     EXPECT_EQ(paise("SELECT TaxValue FROM Sld WHERE Billno = ? AND ICode = 'B1'", bill), 47500);
 
-    // The ledger: sales 1325.00, the GST as charged, a paisa of round-off.
+    // The ledger: sales 1325.00, the GST as charged, nothing left to round.
     EXPECT_EQ(posted("SALE", bill), 132500);
-    EXPECT_EQ(posted("CGSTS", bill), 4988);
-    EXPECT_EQ(posted("SGSTS", bill), 4988);
-    EXPECT_EQ(posted("ROFS", bill), -1);
+    EXPECT_EQ(posted("CGSTS", bill), 4975);
+    EXPECT_EQ(posted("SGSTS", bill), 4975);
+    EXPECT_EQ(posted("ROFS", bill), 0);
 
     const QDate day(2026, 12, 13);
     QList<acc::AccountFigure> accounts;
@@ -249,23 +283,23 @@ TEST_F(BillBooks, BothDiscountsGiveWhatTheBillCharged) {
         return qint64(0);
     };
     EXPECT_EQ(credit("SALE"), 132500);
-    EXPECT_EQ(credit("CGSTS"), 4988);
-    EXPECT_EQ(credit("SGSTS"), 4988);
+    EXPECT_EQ(credit("CGSTS"), 4975);
+    EXPECT_EQ(credit("SGSTS"), 4975);
 
     const gst::Gstr1Workbook book =
         gst::BuildGstr1Workbook(db, day, day, QStringLiteral("27-Maharashtra"));
     EXPECT_EQ(Paise(sheetColumn(book, "b2cs", "Taxable Value")), 132500);
-    EXPECT_EQ(Paise(sheetColumn(book, "b2cs", "Central Tax Amount")), 4988);
-    EXPECT_EQ(Paise(sheetColumn(book, "b2cs", "State/UT Tax Amount")), 4988);
+    EXPECT_EQ(Paise(sheetColumn(book, "b2cs", "Central Tax Amount")), 4975);
+    EXPECT_EQ(Paise(sheetColumn(book, "b2cs", "State/UT Tax Amount")), 4975);
     EXPECT_EQ(Paise(sheetColumn(book, "hsn", "Taxable Value")), 132500);
-    EXPECT_EQ(Paise(sheetColumn(book, "hsn", "Central Tax Amount")), 4988);
-    EXPECT_EQ(Paise(sheetColumn(book, "hsn", "State/UT Tax Amount")), 4988);
+    EXPECT_EQ(Paise(sheetColumn(book, "hsn", "Central Tax Amount")), 4975);
+    EXPECT_EQ(Paise(sheetColumn(book, "hsn", "State/UT Tax Amount")), 4975);
 
     // GSTR-3B's outward supplies: taxable value, IGST, CGST, SGST.
     const int row = gst::kGstr3bOutTotalRow;
     EXPECT_EQ(summary.text(row, 2), "1325.00");
-    EXPECT_EQ(summary.text(row, 4), "49.88");
-    EXPECT_EQ(summary.text(row, 5), "49.88");
+    EXPECT_EQ(summary.text(row, 4), "49.75");
+    EXPECT_EQ(summary.text(row, 5), "49.75");
 
     // Saved again after a recall, the lines give the bill discount's share once.
     auto x = model(QStringLiteral("TILL-1"));
@@ -275,4 +309,147 @@ TEST_F(BillBooks, BothDiscountsGiveWhatTheBillCharged) {
     ASSERT_TRUE(x->save(ctx()).saved);
     EXPECT_EQ(paise("SELECT TaxValue FROM Sld WHERE Billno = ? AND ICode = 'A1'", bill), 85000);
     EXPECT_EQ(posted("SALE", bill), 132500);
+}
+
+namespace {
+
+// A credit note saved through the sale return's rules at the same counter
+// and day: its number.
+QString saveCreditNote(const Db& db, const Parameters& params, const char* acno,
+                       const std::vector<BillLine>& lines, double discRate) {
+    SaleLineEntry e(db, QStringLiteral("TILL-1"), SaleReturnKind());
+    e.header.series = QStringLiteral("L");
+    e.header.billNo = NextSaleReturnNo(db, e.header.series);
+    e.header.dateText = QStringLiteral("13/12/2026");
+    e.header.acNo = QLatin1String(acno);
+    e.header.acName = db.scalar("SELECT AcName FROM Head WHERE Acno = ?", {e.header.acNo}).toString();
+    e.header.customerType = QStringLiteral("Local");
+    e.billingRate = QStringLiteral("SRate");
+    for (const BillLine& l : lines) {
+        e.line.icode = QLatin1String(l.icode);
+        e.leaveCode();
+        e.line.qty = l.qty;
+        e.line.rate = l.rate;
+        e.line.bhno = QStringLiteral("X");
+        e.line.disc = l.disc;
+        EXPECT_TRUE(e.add().written) << l.icode;
+    }
+    e.header.discRate = discRate;
+    SaleReturnContext ctx;
+    ctx.mainDb = gMainConn;
+    ctx.params = &params;
+    ctx.userName = QStringLiteral("RAVI");
+    ctx.now = QDateTime(QDate(2026, 12, 13), QTime(16, 0));
+    const SaleReturnOutcome o = SaveSaleReturn(e, SaleReturnSaveInput{}, ctx);
+    EXPECT_TRUE(o.done) << o.refusal.toStdString();
+    return o.number;
+}
+
+}  // namespace
+
+// A day of the counter as a month's return sees it: bills with a line and a
+// bill discount (twenty towels at 500 less 10 % and 5 % at 12 %, and odd
+// figures), a registered party's bill that takes goods back, and credit
+// notes of a consumer and of the registered party, with both discounts.
+// Every line's tax is its rate on its taxable value to the paisa; GSTR-1 (its
+// invoice sheets less its note sheets), GSTR-3B's outward supplies and the
+// books (sales and output tax, net of every return) give the same figures.
+TEST_F(BillBooks, AMonthOfBothDiscountsAndReturnsAgreesEverywhere) {
+    db.exec("INSERT INTO Head (Acno, AcName, CType, VATNo, Registationtype, Fax) VALUES ('REG1', "
+            "'SHAH AND SONS', 'Local', '27AAAPS1234A1Z5', 'Regular', '27-Maharashtra')");
+    db.exec("INSERT INTO Head (Acno, AcName, CType) VALUES ('CUST1', 'ASHA', 'Local')");
+    const QString towels = save({"towels", {{"B1", 20, 500, 10}}, 5}, 1);
+    ASSERT_FALSE(towels.isEmpty());
+    ASSERT_FALSE(
+        save({"odd", {{"C1", 3, 117.29, 3.5}, {"D1", 2, 333.33, 12.5}, {"A1", 7, 9.99, 0}}, 2.75}, 2)
+            .isEmpty());
+    ASSERT_FALSE(save({"registered, goods back",
+                       {{"B1", 4, 250, 5}, {"C1", 1, 99.5, 0}},
+                       2.5,
+                       false,
+                       false,
+                       "REG1",
+                       {{"A1", 2, 9.99, 0}}},
+                      3)
+                     .isEmpty());
+    const QString b2c = saveCreditNote(db, params, "CUST1", {{"B1", 1, 500, 10}}, 5);
+    const QString b2b = saveCreditNote(db, params, "REG1", {{"C1", 1, 99.5, 0}}, 0);
+    ASSERT_FALSE(b2c.isEmpty());
+    ASSERT_FALSE(b2b.isEmpty());
+
+    // 8500.00 taxable, 6 % of it each way, on the bill, its line and its print.
+    EXPECT_EQ(paise("SELECT TaxValue FROM Sld WHERE Billno = ? AND Rec_Type = 'S'", towels),
+              850000);
+    EXPECT_EQ(paise("SELECT CGSTAMT FROM Sld WHERE Billno = ? AND Rec_Type = 'S'", towels), 51000);
+    EXPECT_EQ(paise("SELECT SGSTAMT FROM Sale WHERE Billno = ?", towels), 51000);
+    EXPECT_EQ(posted("SALE", towels), 850000);
+
+    // Line by line, every document: tax = rate x taxable to the paisa.
+    int lines = 0;
+    for (const QVariantList& r :
+         db.rows("SELECT Billno, TaxValue, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, SGSTRATE, "
+                 "SGSTAMT FROM Sld WHERE COUNTERNO = 'B' OR ComputerName IS NULL")) {
+        ++lines;
+        for (int k = 2; k < 8; k += 2)
+            EXPECT_EQ(Paise(NullVal(r[k + 1])),
+                      Paise(RoundHalfAway(NullVal(r[1]) * NullVal(r[k]) / 100, 2)))
+                << r[0].toString().toStdString() << ": " << NullVal(r[1]) << " at "
+                << NullVal(r[k]);
+    }
+    EXPECT_GE(lines, 9);
+    // A credit note stores its tax.
+    for (const QString& note : {b2c, b2b})
+        EXPECT_EQ(paise("SELECT TaxAmt FROM SalR WHERE Billno = ?", note),
+                  paise("SELECT COALESCE(IGSTAMT, 0) + CGSTAMT + SGSTAMT FROM SalR WHERE "
+                        "Billno = ?",
+                        note))
+            << note.toStdString();
+    EXPECT_GT(paise("SELECT TaxAmt FROM SalR WHERE Billno = ?", b2c), 0);
+
+    const QDate day(2026, 12, 13);
+    QList<acc::AccountFigure> accounts;
+    ReportGrid summary;
+    RunReportNow(
+        [&](const ReportCriteria&, ReportRead& read) {
+            accounts = acc::AccountFiguresAsOn(read, day);
+            summary = gst::FillGstr3bSummary(read, day, day);
+            return ReportGrid();
+        },
+        {}, db);
+    auto credit = [&](const char* acno) {
+        for (const acc::AccountFigure& a : accounts)
+            if (a.acno == QLatin1String(acno)) return Paise(-a.balance());
+        return qint64(0);
+    };
+    const gst::Gstr1Workbook book =
+        gst::BuildGstr1Workbook(db, QDate(2026, 12, 1), QDate(2026, 12, 31),
+                                QStringLiteral("27-Maharashtra"));
+    auto gstr1 = [&](const char* title) {
+        return Paise(gstr1Sales(book, title) - sheetColumn(book, "cdnr", title) -
+                     sheetColumn(book, "cdnur", title));
+    };
+    const int row = gst::kGstr3bOutTotalRow;
+    const struct {
+        const char* title;
+        const char* account;
+        int column;
+    } figures[] = {{"Taxable Value", "SALE", 2},
+                   {"Central Tax Amount", "CGSTS", 4},
+                   {"State/UT Tax Amount", "SGSTS", 5}};
+    for (const auto& f : figures) {
+        SCOPED_TRACE(f.title);
+        EXPECT_EQ(gstr1(f.title), credit(f.account));
+        EXPECT_EQ(Paise(summary.text(row, f.column).toDouble()), credit(f.account));
+        EXPECT_EQ(Paise(sheetColumn(book, "hsn", f.title)), credit(f.account));
+    }
+    // The registered party's note and the goods its bill took back are notes;
+    // no invoice row is negative.
+    const TypedSheet* b2bSheet = book.sheet(QStringLiteral("b2b"));
+    ASSERT_TRUE(b2bSheet);
+    for (qsizetype r = gst::kGstr1TitleRow; r < b2bSheet->rows.size(); ++r)
+        for (const SheetCell& c : b2bSheet->rows[r])
+            if (c.kind == SheetCell::Kind::Number) {
+                EXPECT_GE(c.number, 0);
+            }
+    EXPECT_EQ(book.sheet(QStringLiteral("cdnr"))->rows.size(), gst::kGstr1TitleRow + 2);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "billing_fixture.h"
 #include "masters/tax_types.h"
 
@@ -65,27 +67,28 @@ TEST(StandardSaleTaxes, TableOfBills) {
          0,
          1180,
          -0.003304},
+        // Both discounts of the gross 1000: taxed on the 850 the bill charges.
         {"discounts rounded",
          {line(1000, 18, false, 0, 0, 5)},
          discRounded,
-         76.95,
-         76.95,
+         76.5,
+         76.5,
          0,
          0,
          0,
          150,
-         1004,
-         0.1},
+         1003,
+         0},
         {"discounts unrounded",
          {line(1000, 18, false, 0, 0, 5)},
          disc,
-         76.95,
-         76.95,
+         76.5,
+         76.5,
          0,
          0,
          0,
          150,
-         1003.9,
+         1003,
          0},
         {"half to even down", {line(1000, 18)}, half, 90, 90, 0, 0, 0, 0, 1180, -0.5},
         // Cess once: on top of an exclusive price (not also taken out of it).
@@ -125,8 +128,8 @@ TEST(StandardSaleTaxes, LineValues) {
     TaxBillIn b;
     b.discRate = 10;
     ComputeBill(StandardSaleTaxRules(), {line(1000, 18, false, 0, 0, 5)}, b, &out);
-    EXPECT_NEAR(out[0].taxValue, 855, 1e-9);
-    EXPECT_NEAR(out[0].netSRate, 855, 1e-9);
+    EXPECT_NEAR(out[0].taxValue, 850, 1e-9);
+    EXPECT_NEAR(out[0].netSRate, 850, 1e-9);
     EXPECT_NEAR(out[0].sgstRate, 9, 1e-9);
     ComputeBill(StandardSaleTaxRules(), {line(1180, 18, true, 15.254)}, TaxBillIn{}, &out);
     EXPECT_NEAR(out[0].taxValue, 1000.0028, 1e-9);
@@ -135,6 +138,47 @@ TEST(StandardSaleTaxes, LineValues) {
     ComputeBill(StandardSaleTaxRules(), {line(1120, 0, true, 0, 12)}, TaxBillIn{}, &out);
     EXPECT_NEAR(out[0].included, 120, 1e-9);
     EXPECT_NEAR(out[0].cess, 120, 1e-9);
+}
+
+// Every sale-side screen takes its bill discount of the gross sub total, so
+// a line's tax is its rate on what is left after both discounts: 20 towels
+// at 500, 10 % off the line and 5 % off the bill, at 12 %, are taxed on
+// 8500.00 (510.00 + 510.00), not on 8550.00; an inclusive price gives up its
+// share of that same value. What the bill charges for its goods is the lines'
+// taxable value.
+TEST(SaleSideTaxes, TaxIsTheRateOfTheValueAfterBothDiscounts) {
+    const StandardSaleTaxRules standard;
+    const AlternateTaxRules alternate;
+    const TouchTaxRules touch;
+    const SaleReturnTaxRules saleReturn;
+    const struct {
+        const char* name;
+        const TaxRules& rules;
+    } screens[] = {{"standard", standard},
+                   {"alternate", alternate},
+                   {"touch", touch},
+                   {"sale return", saleReturn}};
+    const struct {
+        const char* name;
+        TaxLineIn line;
+        double taxable;
+    } cases[] = {
+        {"towels", line(10000, 12, false, 0, 0, 10), 8500},
+        {"inclusive", line(11200, 12, true, 10.714, 0, 10), 9520 - 9520 * 0.10714},
+        {"no line discount", line(1000, 18, false, 0, 0, 0), 950},
+    };
+    TaxBillIn bill;
+    bill.discRate = 5;
+    for (const auto& screen : screens)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + c.name);
+            QList<TaxLineOut> out;
+            const BillTotals t = ComputeBill(screen.rules, {c.line}, bill, &out);
+            EXPECT_NEAR(out[0].taxValue, c.taxable, 1e-6);
+            EXPECT_NEAR(out[0].sgstAmt + out[0].cgstAmt + out[0].igstAmt,
+                        c.taxable * c.line.tax.rate * 0.01, 1e-6);
+            EXPECT_NEAR(t.subTotal - t.discAmt - t.included, c.taxable, 1e-6);
+        }
 }
 
 TEST(StandardSaleTaxes, EmptyListAndDue) {

@@ -20,6 +20,7 @@
 #include "ui/open_document_ui.h"
 #include "printing/pdf_export_ui.h"
 #include "common/grid_export.h"
+#include "common/xlsx_numbers.h"
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "file_mode.h"
@@ -103,6 +104,9 @@ TEST_F(Exports, FiguresBecomeNumbersCodesStayText) {
         {"0.5", "n", "0.5", ""},
         {"2.125", "n", "2.125", "0.000"},
         {"22.500", "n", "22.5", "0.000"},
+        // Written as the figure, never with the binary tail of its double.
+        {"99.93", "n", "99.93", "0.00"},
+        {"0.3", "n", "0.3", ""},
         {"123456789", "n", "123456789", ""},
         {"12,500.00", "n", "12500", "#,##0.00"},
         {"1,234,567", "n", "1234567", "#,##0"},
@@ -313,4 +317,25 @@ TEST_F(Exports, FormStyleColoursFontsRowsAndPicture) {
     other.setObjectName("frmCategories");
     SetFormStyle(&other);
     EXPECT_FALSE(other.styleSheet().contains("Child.bmp"));
+}
+
+// A number's text in the sheet: the shortest that reads back as the same
+// double; what is no figure with a fraction stays as it is.
+TEST(WorkbookNumbers, ShortestTextOfEachNumber) {
+    const struct {
+        const char* written;
+        const char* shortest;
+    } cases[] = {
+        {"99.93000000000001", "99.93"},
+        {"-0.07000000000000001", "-0.07"},
+        {"1180", "1180"},        // a whole number or a shared string's index
+        {"0.1", "0.1"},
+        {"1.5E-05", "1.5E-05"},  // no shorter form
+        {"1234567.5", "1234567.5"},
+        {"abc", "abc"},
+        {"12.5x", "12.5x"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortestNumberText(QByteArray(c.written)), QByteArray(c.shortest)) << c.written;
 }

@@ -19,7 +19,12 @@ TEST(GstCodes, StatesAndThePlaceOfSupply) {
         {" 29-karnataka ", "", "27-Maharashtra", "29-Karnataka"},  // the list's own spelling
         {"29", "", "27-Maharashtra", "29-Karnataka"},
         {"Gujarat", "", "27-Maharashtra", "24-Gujarat"},
-        {"38-Ladakh", "", "27-Maharashtra", "38-Ladakh"},  // a state the list lacks
+        {"38-Ladakh", "", "27-Maharashtra", "38-Ladakh"},
+        {"39-Somewhere New", "", "27-Maharashtra", "39-Somewhere New"},  // not in the list
+        // The spelling the list once had, with or without its code.
+        {"36-Telengana", "", "27-Maharashtra", "36-Telangana"},
+        {"telengana", "", "27-Maharashtra", "36-Telangana"},
+        {"96-Foreign Country", "", "27-Maharashtra", "96-Foreign Country"},
         // The cash-sale account, an account without a state: the company's.
         {"Consumer", "", "27-Maharashtra", "27-Maharashtra"},
         {"", "", "27-Maharashtra", "27-Maharashtra"},

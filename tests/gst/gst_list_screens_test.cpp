@@ -133,7 +133,7 @@ TEST_F(GstListScreens, Gstr1ShowsBothLayoutsAndExportsByKeys) {
     form_keys::altKey(f, Qt::Key_G);
     ASSERT_TRUE(form_keys::waitUntil([&] { return opened.size() == 2; }));
     EXPECT_EQ(opened[1], book);
-    EXPECT_EQ(xlsxBook(book).sheets, (QStringList{"b2b", "cdnr", "exemp", "hsn", "b2cs", "b2cl"}));
+    EXPECT_EQ(xlsxBook(book).sheets, (QStringList{"b2b", "cdnr", "cdnur", "exemp", "hsn", "b2cs", "b2cl"}));
     EXPECT_EQ(xlsxSheet(book, "b2cl").cells.value("A5").value, "S000000003");
     EXPECT_EQ(inst.prompts.told, SavedTold({opened[0], book}));
 

@@ -105,7 +105,8 @@ struct Gstr1Sums {
     double taxable = 0, tax = 0;
 };
 
-// b2b + b2cl + b2cs against hsn, taxable value and tax.
+// b2b + b2cl + b2cs against the counted sale lines; less the credit notes
+// (cdnr, cdnur) against hsn, taxable value and tax.
 void gstr1ExpectInvariant(const gst::Gstr1Workbook& book, const Gstr1Sums& counted,
                           double tolerance) {
     const double taxable = gstr1ColumnSum(book, "b2b", 10) + gstr1ColumnSum(book, "b2cl", 6) +
@@ -114,10 +115,13 @@ void gstr1ExpectInvariant(const gst::Gstr1Workbook& book, const Gstr1Sums& count
     for (int c = 11; c <= 13; ++c) tax += gstr1ColumnSum(book, "b2b", c);
     for (int c = 7; c <= 9; ++c) tax += gstr1ColumnSum(book, "b2cl", c);
     for (int c = 5; c <= 7; ++c) tax += gstr1ColumnSum(book, "b2cs", c);
+    const double notes = gstr1ColumnSum(book, "cdnr", 11) + gstr1ColumnSum(book, "cdnur", 11);
+    double noteTax = 0;
+    for (int c = 12; c <= 14; ++c) noteTax += gstr1ColumnSum(book, "cdnr", c);
     double hsnTax = 0;
     for (int c = 7; c <= 9; ++c) hsnTax += gstr1ColumnSum(book, "hsn", c);
-    EXPECT_NEAR(taxable, gstr1ColumnSum(book, "hsn", 6), tolerance);
-    EXPECT_NEAR(tax, hsnTax, tolerance);
+    EXPECT_NEAR(taxable - notes, gstr1ColumnSum(book, "hsn", 6), tolerance);
+    EXPECT_NEAR(tax - noteTax, hsnTax, tolerance);
     EXPECT_NEAR(taxable, counted.taxable, tolerance);
     EXPECT_NEAR(tax, counted.tax, tolerance);
 }
@@ -162,7 +166,7 @@ struct Gstr1Book : GstAprilFixture {
 TEST_F(Gstr1Book, AprilReturnSheetBySheet) {
     const QString path = written(aprilFrom(), aprilUpto());
     const XlsxBook book = xlsxBook(path);
-    EXPECT_EQ(book.sheets, (QStringList{"b2b", "cdnr", "exemp", "hsn", "b2cs", "b2cl"}));
+    EXPECT_EQ(book.sheets, (QStringList{"b2b", "cdnr", "cdnur", "exemp", "hsn", "b2cs", "b2cl"}));
     EXPECT_EQ(book.activeTab, 0);
 
     const struct {
@@ -203,7 +207,8 @@ TEST_F(Gstr1Book, AprilReturnSheetBySheet) {
          {" | BAG | NOS-NUMBERS | 100 | 250000.00 | 238095.24 | 0.00 | 5952.38 | 5952.38 | ",
           "6109 | SHIRT | PCS-PIECES | 1062 | 557090.00 | 530500.00 | 12500.00 | 7045.00 | 7045.00 "
           "| ",
-          "6109 | T-SHIRT | PCS-PIECES | 32 | 3885.00 | 3500.00 | 240.00 | 72.50 | 72.50 | "},
+          // Net of the credit note's T-shirt.
+          "6109 | T-SHIRT | PCS-PIECES | 31 | 3773.00 | 3400.00 | 240.00 | 66.50 | 66.50 | "},
          true},
         {"b2cs",
          {"Type", "Place Of Supply", "Rate", "Taxable Value", "Integrated Tax Amount",
@@ -378,9 +383,10 @@ TEST_F(Gstr1Book, RoutingAtTheEdges) {
               (QStringList{"Inter-State supplies to registered persons | 40.00 |  | ",
                            "Intra-State supplies to registered persons | 200.00 |  | ",
                            "Intra-State supplies to unregistered persons | 160.00 |  | "}));
-    // hsn: the odd code's 300 joins T-SHIRT; neither the unknown code nor nil rates.
+    // hsn: the odd code's 300 joins T-SHIRT (net of the credit note's one);
+    // neither the unknown code nor nil rates.
     EXPECT_EQ(rows(path, "hsn").value(2),
-              "6109 | T-SHIRT | PCS-PIECES | 35 | 4200.00 | 3800.00 | 255.00 | 72.50 | 72.50 | ");
+              "6109 | T-SHIRT | PCS-PIECES | 34 | 4088.00 | 3700.00 | 255.00 | 66.50 | 66.50 | ");
     EXPECT_EQ(rows(path, "hsn").value(1).section(" | ", 3, 5), "1064 | 560240.00 | 533500.00");
 }
 
@@ -429,7 +435,7 @@ TEST_F(Gstr1Book, APeriodWithoutLinesGivesTitlesOnly) {
     for (const auto& [from, upto] :
          {std::pair{aprilUpto(), aprilFrom()}, std::pair{QDate(2024, 5, 1), QDate(2024, 5, 31)}}) {
         const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, from, upto, kGstr1Home);
-        ASSERT_EQ(book.sheets.size(), 6);
+        ASSERT_EQ(book.sheets.size(), 7);
         for (qsizetype s = 0; s < book.sheets.size(); ++s)
             EXPECT_EQ(book.sheets[s].rows.size(), 4) << book.sheets[s].name.toStdString();
     }
@@ -676,7 +682,7 @@ TEST_F(Gstr1NewCompany, TheWorkbookOfItsFirstMonth) {
     SaveGstr1Workbook(nullptr, gCompanyConn, QDate(2024, 6, 1), QDate(2024, 6, 30));
     ASSERT_EQ(opened, QStringList{path}) << inst.prompts.told.join('|').toStdString();
 
-    EXPECT_EQ(xlsxBook(path).sheets, (QStringList{"b2b", "cdnr", "exemp", "hsn", "b2cs", "b2cl"}));
+    EXPECT_EQ(xlsxBook(path).sheets, (QStringList{"b2b", "cdnr", "cdnur", "exemp", "hsn", "b2cs", "b2cl"}));
     // The counter sales and the account without a state: the company's state.
     const QStringList b2cs = sheetRows(path, "b2cs");
     ASSERT_EQ(b2cs.size(), 2) << b2cs.join('\n').toStdString();
@@ -728,14 +734,17 @@ TEST_F(Gstr1Book, ReadWhileTillsSave) {
                 for (int n = 0; n < readings; ++n) {
                     const gst::Gstr1Workbook book =
                         gst::BuildGstr1Workbook(c, aprilFrom(), aprilUpto(), kGstr1Home);
+                    // The sales less the credit notes, as hsn counts them.
                     double taxable = gstr1ColumnSum(book, "b2b", 10) +
                                      gstr1ColumnSum(book, "b2cl", 6) +
-                                     gstr1ColumnSum(book, "b2cs", 4);
+                                     gstr1ColumnSum(book, "b2cs", 4) -
+                                     gstr1ColumnSum(book, "cdnr", 11);
                     double tax = 0, hsnTax = 0;
                     for (int k = 0; k < 3; ++k)
                         tax += gstr1ColumnSum(book, "b2b", 11 + k) +
                                gstr1ColumnSum(book, "b2cl", 7 + k) +
-                               gstr1ColumnSum(book, "b2cs", 5 + k);
+                               gstr1ColumnSum(book, "b2cs", 5 + k) -
+                               gstr1ColumnSum(book, "cdnr", 12 + k);
                     for (int k = 7; k <= 9; ++k) hsnTax += gstr1ColumnSum(book, "hsn", k);
                     // Each shown figure is rounded once: half a paisa a row at most.
                     const double tolerance = 0.005 * double(gstr1DataRowCount(book)) + 1e-6;

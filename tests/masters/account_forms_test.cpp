@@ -82,7 +82,7 @@ TEST_F(AccountFormsFixture, AccountFormSavesUpperCaseNameWithProposedCode) {
     EXPECT_EQ(f.txtRegistationtype->currentText(), "Regular");
     EXPECT_EQ(f.txtCustType->currentText(), "Local");
     EXPECT_EQ(f.txtACType->currentText(), "A");
-    EXPECT_EQ(f.txtCategory->count(), 37);
+    EXPECT_EQ(f.txtCategory->count(), 39);
 
     f.cmdNew->click();
     EXPECT_EQ(f.entryMode(), "NEW");
@@ -185,6 +185,17 @@ TEST_F(AccountFormsFixture, AccountWithLedgerRowsIsKeptByTheForm) {
     EXPECT_EQ(inst.prompts.told.size(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 1);
     EXPECT_EQ(f.Lv1->topLevelItemCount(), 1);
+}
+
+// An account stored with the list's old spelling shows the state as the
+// list now spells it, so a save keeps the state instead of losing it.
+TEST_F(AccountFormsFixture, AnOldStateSpellingShowsAsTheListsEntry) {
+    gCompanyConn.exec(QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Fax) VALUES "
+                                     "('T1', 'HYDERABAD MART', 'Sundry Debtors', '36-Telengana')"));
+    frmAccount f;
+    f.Lv1->setCurrentItem(f.Lv1->topLevelItem(0));
+    f.LoadSelectedAccount();
+    EXPECT_EQ(f.txtCategory->currentText(), "36-Telangana");
 }
 
 TEST_F(AccountFormsFixture, GroupResetFromTheFormKeepsAccountsGrouped) {

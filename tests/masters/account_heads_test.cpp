@@ -233,11 +233,15 @@ TEST(AccountHeads, ProposedCodeIsTakenAfreshAtSave) {
 
 TEST(AccountHeads, StateListAndTypeGroupMapping) {
     const QStringList& s = GstStateList();
-    ASSERT_EQ(s.size(), 37);
+    ASSERT_EQ(s.size(), 39);
     EXPECT_EQ(s.first(), "01-Jammu & Kashmir");
     EXPECT_EQ(s.at(26), "27-Maharashtra");
     EXPECT_EQ(s.at(27), "29-Karnataka");  // there is no 28
+    // The portal's list: Telangana so spelt, Ladakh and the foreign country.
+    EXPECT_EQ(s.at(34), "36-Telangana");
     EXPECT_EQ(s.at(35), "37-Andhra Pradesh");
+    EXPECT_EQ(s.at(36), "38-Ladakh");
+    EXPECT_EQ(s.at(37), "96-Foreign Country");
     EXPECT_EQ(s.last(), "97-Other Territory");
     for (int i = 0; i < s.size(); ++i) EXPECT_EQ(s.at(i).at(2), u'-') << i;
 

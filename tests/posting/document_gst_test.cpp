@@ -69,3 +69,20 @@ TEST_F(DocumentGstTest, LinesAreTakenToThePaisaAndSummed) {
                      g.tax());
     EXPECT_EQ(DocumentGstOf(db, QStringLiteral("Billno = ?"), {QStringLiteral("S9")}).lines, 0);
 }
+
+// A sale-side line's tax is its rate on its taxable value as rounded: 9 % of
+// 1000.06 is 90.0054, so 90.01 where the unrounded 90.00495 would give 90.00.
+// A line taxed on MRP (no taxable value) and a purchase keep their figures.
+TEST_F(DocumentGstTest, SaleLinesTakeTheirRateOfTheRoundedTaxableValue) {
+    line("S1", 1000.055, 0, 90.00495, 90.00495, 180.0099);
+    line("S1", 0, 0, 4.125, 4.125, 8.25);
+    line("P1", 1000.055, 0, 90.00495, 90.00495, 180.0099);
+    db.exec(QStringLiteral("UPDATE Sld SET CGSTRATE = 9, SGSTRATE = 9, IGSTRATE = 0"));
+    const DocumentGst g = SettleDocumentGst(db, QStringLiteral("Billno = ?"),
+                                            {QStringLiteral("S1")}, LineGstRule::RateOfTaxable);
+    EXPECT_EQ(figures(QStringLiteral("S1")),
+              QStringList({"1000.06 0 90.01 90.01 180.02", "0 0 4.13 4.13 8.26"}));
+    EXPECT_DOUBLE_EQ(g.cgst, 94.14);
+    SettleDocumentGst(db, QStringLiteral("Billno = ?"), {QStringLiteral("P1")});
+    EXPECT_EQ(figures(QStringLiteral("P1")), QStringList({"1000.06 0 90 90 180"}));
+}

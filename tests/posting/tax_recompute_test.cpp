@@ -79,8 +79,9 @@ TEST_F(TaxRecompute, LinesGetTheFiguresOfTheLineRuleAndTheIncludedTaxMatchesThem
 
     RecalcSaleTax(db);
 
-    EXPECT_DOUBLE_EQ(read(onTop).taxValue, 855);
-    EXPECT_DOUBLE_EQ(read(onTop).taxAmt, 153.9);
+    // 1000 less 10 % and the bill's 5 % of the gross, as the bill takes them.
+    EXPECT_DOUBLE_EQ(read(onTop).taxValue, 850);
+    EXPECT_DOUBLE_EQ(read(onTop).taxAmt, 153);
     EXPECT_NEAR(read(incl).taxValue, 1000.00044, 1e-9);
     EXPECT_NEAR(read(incl).taxAmt, 180.0000792, 1e-9);
     EXPECT_NEAR(included("Sale", "B2"), 179.99956, 1e-9);
@@ -91,7 +92,7 @@ TEST_F(TaxRecompute, LinesGetTheFiguresOfTheLineRuleAndTheIncludedTaxMatchesThem
     EXPECT_NEAR(included("Sale", "B3"), 161.999604, 1e-9) << "only inclusive lines count";
     EXPECT_NEAR(read(mixed).taxValue, 90, 1e-9);
     // A code without a Tax row: taxable at its discounted amount, no tax.
-    EXPECT_NEAR(read(noTax).taxValue, 162, 1e-9);
+    EXPECT_NEAR(read(noTax).taxValue, 160, 1e-9);
     EXPECT_EQ(read(noTax).taxAmt, 0);
     EXPECT_DOUBLE_EQ(read(rated).netRate, 85);
     EXPECT_DOUBLE_EQ(read(rated).netAmt, 255);
@@ -99,8 +100,9 @@ TEST_F(TaxRecompute, LinesGetTheFiguresOfTheLineRuleAndTheIncludedTaxMatchesThem
     EXPECT_EQ(read(returned).taxValue, 0);
 
     // The same to the last bit as the per-line rule computed here.
-    const double A = 1180.0 - 1180.0 * 0 * 0.01, N = A - A * 15.2542 * 0.01, dr = 10;
-    const double V = N - N * dr * 0.01;
+    const double T = 1180.0, dr = 10;
+    const double N = T - T * 0 * 0.01 - T * dr * 0.01;
+    const double V = N - N * 15.2542 * 0.01;
     EXPECT_EQ(read(inclDisc).taxValue, V);
     EXPECT_EQ(read(inclDisc).taxAmt, V * 18 * 0.01);
 

@@ -121,6 +121,29 @@ TEST_F(Staging, SaleLineTaxableValueAndTaxUnderInclusiveExclusiveAndBillDiscount
     EXPECT_EQ(sale().first().value("DISCRATE"), "5.00");
 }
 
+// 20 towels at 500 (10000.00), 10 % off the line and 5 % off the bill, at
+// 12 %: the bill takes both discounts of the gross, so the print shows the
+// 8500.00 the books hold and 12 % of it, whether the line's settled figures
+// are stored or (an older line) worked out again.
+TEST_F(Staging, ABothDiscountLinePrintsTheTaxableValueAndTaxOfTheBooks) {
+    exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxRate, Stax) VALUES "
+                        "('G12X', 'GST 12 EXCL', 12, 0)"));
+    bill(QStringLiteral("S00021"), QStringLiteral("C001"), 9520, 5);
+    line("S00021", "S", "A1", "B1", 10000, "G12X", QVariant(), 10);
+    bill(QStringLiteral("S00022"), QStringLiteral("C001"), 9520, 5);
+    line("S00022", "S", "A1", "B1", 10000, "G12X", QVariant(), 10);
+    exec(QStringLiteral("UPDATE Sld SET TaxValue = 8500, CGSTRATE = 6, CGSTAMT = 510, "
+                        "SGSTRATE = 6, SGSTAMT = 510 WHERE Billno = 'S00022'"));
+    for (const char* bill : {"S00021", "S00022"}) {
+        SCOPED_TRACE(bill);
+        FillSaleBillReport(QLatin1String(bill));
+        const QList<StagingRow> rows = sld();
+        EXPECT_EQ(rows[0].value("NTOTAL"), "8500");
+        EXPECT_EQ(rows[0].value("TAXAMT"), "1020");
+        EXPECT_EQ(rows[0].value("TDISCAMT"), "1500");
+    }
+}
+
 TEST_F(Staging, SaleBillHeaderFromCompanyBillPartyCustomerAndPoints) {
     bill(QStringLiteral("S00001"), QStringLiteral("C001"), 1234.5);
     // Other bills of the same mobile carry the rest of the points.

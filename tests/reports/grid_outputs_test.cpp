@@ -460,6 +460,33 @@ TEST(GridSheetTest, CellsOfNumberColumnsThatReadAsPlainNumbers) {
     }
 }
 
+// A cell the report wrote as a number is a number in the sheet whatever its
+// column, as it shows it; a text the report keeps a value for (a date it
+// sorts by) stays text.
+TEST(GridSheetTest, CellsTheReportWroteAsNumbers) {
+    ReportGrid g(2, 6);
+    g.setHeadings({"", "Code", "Debit", "Balance", "Qty", "Date"});
+    g.setText(1, 1, "0012");
+    g.setNumber(1, 2, 99.93000000000001);
+    g.setNumber(1, 3, 1234567.5, QStringLiteral("#,##0.00"));
+    g.setPlainNumber(1, 4, 3);
+    g.setText(1, 5, "01/04/2024");
+    g.setValue(1, 5, 45383);
+    const TypedSheet sheet = GridSheet(g, GridSheetSpec{});
+    const QList<SheetCell>& row = sheet.rows[1];
+    EXPECT_EQ(row[1].kind, SheetCell::Kind::Text);
+    ASSERT_EQ(row[2].kind, SheetCell::Kind::Number);
+    EXPECT_EQ(row[2].number, 99.93);
+    EXPECT_EQ(row[2].format, "0.00");
+    ASSERT_EQ(row[3].kind, SheetCell::Kind::Number);
+    EXPECT_EQ(row[3].number, 1234567.5);
+    EXPECT_EQ(row[3].format, "#,##0.00");
+    ASSERT_EQ(row[4].kind, SheetCell::Kind::Number);
+    EXPECT_EQ(row[4].number, 3);
+    EXPECT_EQ(row[5].kind, SheetCell::Kind::Text);
+    EXPECT_EQ(sheet.rows[0][2].kind, SheetCell::Kind::Text);
+}
+
 TEST(GridSheetTest, CopyAndWholeGridReadBackFromTheWorkbook) {
     TestInstallation inst;
     ReportGrid g(2, 4);

@@ -226,28 +226,29 @@ TEST_F(SaleReturnRules, TotalsOfTheReturn) {
          1180},
         {"cess", {{"C001", "1", "100", "K1", ""}}, "Central", 0, 1, 0, 18, 12, 0, 0, 130},
         {"inclusive", {{"I001", "1", "118", "S1", ""}}, "Central", 0, 1, 0, 18, 0, 0, 18, 118},
+        // Both discounts of the gross 1000: taxed on the 850 the return gives back.
         {"discounts",
          {{"A001", "10", "100", "B1", "5"}},
          "Central",
          10,
          1,
          0,
-         153.9,
+         153,
          0,
          150,
          0,
-         1004},
+         1003},
         {"discounts unrounded",
          {{"A001", "10", "100", "B1", "5"}},
          "Central",
          10,
          0,
          0,
-         153.9,
+         153,
          0,
          150,
          0,
-         1003.9},
+         1003},
         {"half down to even",
          {{"A002", "1", "100.5", "C1", ""}},
          "Local",
@@ -310,10 +311,11 @@ TEST_F(SaleReturnRules, ASavedReturnRewritesEveryLineWhenReopened) {
     o = SaveSaleReturn(*r, {}, ctx());
     ASSERT_TRUE(o.done) << o.refusal.toStdString();
     EXPECT_EQ(o.action, "Modify");
-    // 1000 less its 50 and 10 % of the gross 1000, as the return takes it;
-    // the tax stays on 855 (1003.90 rounded).
+    // 1000 less its 50 and 10 % of the gross 1000, as the return takes it,
+    // and 18 % of that.
     EXPECT_DOUBLE_EQ(value("SELECT TaxValue FROM Sld").toDouble(), 850);
-    EXPECT_DOUBLE_EQ(value("SELECT Bamt FROM SalR").toDouble(), 1004);
+    EXPECT_DOUBLE_EQ(value("SELECT Bamt FROM SalR").toDouble(), 1003);
+    EXPECT_DOUBLE_EQ(value("SELECT TaxAmt FROM SalR").toDouble(), 153);
 }
 
 TEST_F(SaleReturnRules, SaveWritesTheHeaderPostsAndLogs) {
@@ -812,8 +814,9 @@ TEST_F(SaleReturnRules, AReturnsGstIsItsLinesToThePaisaInTheBooksAndTheReturn) {
 
 // A line at 10 % discount and one without, under a return discount of 5 %:
 // the return takes 5 % of the gross 1500.00, so it gives back 1325.00 for the
-// goods, 850.00 of them the discounted line's; its GST stays as worked out
-// (18 % of 855.00 and of 475.00). The books and the credit note agree.
+// goods, 850.00 of them the discounted line's; its GST is 18 % of each line's
+// value (850.00 and 475.00), and the return stores it. The books and the
+// credit note agree.
 TEST_F(SaleReturnRules, BothDiscountsGiveBackWhatTheReturnCharged) {
     db.exec("INSERT INTO Head (Acno, ACName, CType, VATNo, Registationtype) VALUES ('C3', "
             "'SHAH AND SONS', '', '27AAAPS1234A1Z5', 'Regular')");
@@ -834,9 +837,11 @@ TEST_F(SaleReturnRules, BothDiscountsGiveBackWhatTheReturnCharged) {
                                   {o.number}))),
               "1325.00");
     const QStringList rows = ledger(db, o.number);
-    for (const char* want : {"SGSTS D 119.70", "CGSTS D 119.70", "SALE D 1325.00"})
+    EXPECT_EQ(money(NullVal(value("SELECT TaxAmt FROM SalR WHERE Billno = ?", {o.number}))),
+              "238.50");
+    for (const char* want : {"SGSTS D 119.25", "CGSTS D 119.25", "SALE D 1325.00"})
         EXPECT_TRUE(rows.contains(QLatin1String(want))) << want << "\n"
                                                         << rows.join('\n').toStdString();
     EXPECT_EQ(cdnrFigures(db, QDate(2026, 12, 13)),
-              QStringList({"1325.00", "119.70", "119.70"}));
+              QStringList({"1325.00", "119.25", "119.25"}));
 }

@@ -857,13 +857,14 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
                                "Central Tax Amount", "State/UT Tax Amount"})),
               Lines({// 2500 + 2400 at 12 %
                      "27-Maharashtra|12.00|4900.00|0.00|294.00|294.00",
-                     // 800 + 2000 at 18 %
-                     "27-Maharashtra|18.00|2800.00|0.00|252.00|252.00",
+                     // 800 + 2000 at 18 %, less the bag brought back
+                     "27-Maharashtra|18.00|2000.00|0.00|180.00|180.00",
                      // 1000 + 1350 + 250 + 1000 at 5 %, less the shirt taken back
                      "27-Maharashtra|5.00|" + Fig(3600 - returnLine) + "|0.00|" +
                          Fig((3600 - returnLine) * 0.025) + '|' +
                          Fig((3600 - returnLine) * 0.025)}));
-    const QStringList hsnExpected{
+    // The sales by HSN; GSTR-1's hsn sheet is net of the bag brought back.
+    const QStringList hsnSales{
         "4202|1.00|800.00|0.00|72.00|72.00",
         "4203|1.00|2000.00|0.00|180.00|180.00",
         "4205|2.00|2400.00|0.00|144.00|144.00",
@@ -872,6 +873,7 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
         "6206|2.00|2500.00|0.00|150.00|150.00",
         "6209|5.00|1250.00|0.00|31.25|31.25",
     };
+    const QStringList hsnExpected = hsnSales.mid(1);
     EXPECT_EQ(Lines(Gstr1Rows(book, "hsn",
                               {"HSN", "Total Quantity", "Taxable Value", "Integrated Tax Amount",
                                "Central Tax Amount", "State/UT Tax Amount"})),
@@ -915,7 +917,7 @@ TEST_F(FirstMonth, EveryReportAgreesWithTheMonthTypedByKeys) {
             listed << h.key() + '|' + Fig(h.value()[0]) + '|' + Fig(h.value()[1]) + '|' +
                           Fig(h.value()[2]) + '|' + Fig(h.value()[3]);
         QStringList fromReturn;
-        for (const QString& h : hsnExpected) {
+        for (const QString& h : hsnSales) {
             QStringList cells = h.split('|');
             cells.removeAt(1);  // the quantity
             fromReturn << cells.join('|');

@@ -9,15 +9,23 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <QRegularExpression>
+
 #include "accounts/frmBalanceSheet.h"
 #include "accounts/frmGroupWiseDetail.h"
 #include "accounts/frmLedger1.h"
 #include "form_keys.h"
 #include "main_window_test_support.h"
+#include "common/clock.h"
+#include "common/xlsx_numbers.h"
+#include "db/database.h"
 #include "reports/report_grid_view_ui.h"
+#include "reports/report_screen_ui.h"
 #include "shell/first_window_ui.h"
 #include "shell/frmMain.h"
 #include "shell/menu_commands.h"
+#include "ui/open_document_ui.h"
+#include "xlsx_cells.h"
 
 namespace {
 
@@ -322,4 +330,97 @@ TEST_F(ReportScreensWalk, DrillDownsFromTheBalanceSheetAndTheLedger) {
     for (const char* form : {"frmLedSchreen", "frmLedger1"}) EXPECT_TRUE(closeByKeys(form)) << form;
     EXPECT_TRUE(buttons->isEnabled());
     expectMainWindowUsable();
+}
+
+namespace {
+
+// What a workbook does wrong with figures: a figure written as text, or a
+// number written with a binary tail ("99.93000000000001").
+QStringList figureFaults(const QString& path) {
+    static const QRegularExpression figure(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
+    QStringList faults;
+    const XlsxBook book = xlsxBook(path);
+    for (const QString& name : book.sheets) {
+        const XlsxSheet sheet = xlsxSheet(path, name);
+        for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it) {
+            const XlsxCell& c = it.value();
+            if (c.type == QLatin1String("s") && figure.match(c.value).hasMatch())
+                faults << QStringLiteral("%1!%2 \"%3\" as text").arg(name, it.key(), c.value);
+            if (c.type == QLatin1String("n") &&
+                ShortestNumberText(c.value.toLatin1()) != c.value.toLatin1())
+                faults << QStringLiteral("%1!%2 %3").arg(name, it.key(), c.value);
+        }
+    }
+    return faults;
+}
+
+// The export of a screen: its popup's Export, else a button that exports.
+bool startExport(QWidget* screen) {
+    if (auto* report = qobject_cast<ReportScreen*>(screen); report && report->mnuExport) {
+        report->mnuExport->trigger();
+        return true;
+    }
+    for (QPushButton* b : screen->findChildren<QPushButton*>()) {
+        const QString caption = b->text().remove(QLatin1Char('&')).trimmed();
+        if (b->isEnabled() && (caption.compare(QLatin1String("Export"), Qt::CaseInsensitive) == 0 ||
+                               caption.contains(QLatin1String("Excel"), Qt::CaseInsensitive))) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Every report screen of the menus that exports, shown over a day of figures
+// (a bill, its ledger rows, a credit balance) and exported: each figure goes
+// out as a number, written as the figure it is.
+TEST_F(ReportScreensWalk, EveryReportsExportWritesFiguresAsNumbers) {
+    const Db& db = gCompanyConn;
+    const QVariant day = SqlDateParam(Today());
+    db.exec("INSERT INTO Head (AcNo, AcName, GName, Dr, Cr) VALUES ('WALK01', 'WALK CASH', "
+            "'Cash-in-Hand', 500.25, 0), ('WALK02', 'WALK PARTY', 'Sundry Debtors', 0, 99.93)");
+    db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Samt, Bamt, CGSTAMT, SGSTAMT, "
+            "TaxAmt) VALUES ('S000000001', 'S', ?, 'WALK02', 'WALK PARTY', 999.3, 1119.22, 59.96, "
+            "59.96, 119.92)",
+            {day});
+    db.exec("INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, Acno, Acname, ICode, Iname, Qnty, Rate, "
+            "Total, TaxValue, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT, COUNTERNO) VALUES ('S', "
+            "'S000000001', 'S', ?, 'WALK02', 'WALK PARTY', 'W1', 'WALK ITEM', 10, 99.93, 999.3, "
+            "999.3, 6, 59.96, 6, 59.96, 'B')",
+            {day});
+    db.exec("INSERT INTO LedTbl (Vno, Billno, Vdate, Acno, Name, Sacno, SAcName, DrAmt, CrAmt, "
+            "Sts) VALUES ('S000000001', 'S000000001', ?, 'WALK02', 'WALK PARTY', 'WALK01', "
+            "'WALK CASH', 1119.22, 0, 'S'), ('S000000001', 'S000000001', ?, 'WALK01', "
+            "'WALK CASH', 'WALK02', 'WALK PARTY', 0, 1119.22, 'S')",
+            {day, day});
+    QStringList exported;
+    SetOpenDocumentHook([&exported](const QString& target) {
+        exported << target;
+        return true;
+    });
+    QStringList faults, shown;
+    for (const MenuItem* item : reportItems()) {
+        const QString form = item->command.opening.form;
+        inst->prompts.answers.assign(5, Answer::Yes);
+        QWidget* screen = FormManager::instance().open(item->command.opening);
+        if (!screen) continue;
+        settle();
+        if (auto* report = qobject_cast<ReportScreen*>(screen); report && report->cmdShow) {
+            report->Show();
+            waitUntil([report] { return !report->running(); });
+        }
+        const qsizetype before = exported.size();
+        if (startExport(screen)) settle();
+        if (exported.size() > before && exported.last().endsWith(QLatin1String(".xlsx"))) {
+            shown << form;
+            for (const QString& f : figureFaults(exported.last())) faults << form + ": " + f;
+        }
+        FormManager::instance().close(form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SetOpenDocumentHook({});
+    EXPECT_GE(shown.size(), 10) << shown.join(' ').toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
