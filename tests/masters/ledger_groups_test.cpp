@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTreeWidget>
 
 #include "common/nulls.h"
 #include "db/app_context.h"
-#include "form_keys.h"
 #include "masters/frmAccountGroup.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
@@ -351,4 +348,3 @@ TEST(LedgerGroups, ResetRenamesOldNamesAndKeepsCustomGroupsInUse) {
                   .toInt(),
               1);
 }
-
