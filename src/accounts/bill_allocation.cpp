@@ -44,7 +44,15 @@ QVariantList lineKey(const AllocationLine& line, const QString& computer) {
 // party's own bill number and date (NULL where it has none).
 struct BillSource {
     QString table, condition, amount, pbillNo, pdate;
+    QString settled = QString();  // what else lowers the bill besides allocations
 };
+
+// A credit return of the bill's goods lowers what is owed on it, unless a
+// later bill took the return as its credit note.
+const char* const kSaleReturnsOfBill =
+    " + COALESCE((SELECT SUM(COALESCE(SalR.Bamt, 0)) FROM SalR WHERE SalR.REFNO = Sale.Billno "
+    "AND SalR.Acno = Sale.Acno AND COALESCE(SalR.Pamt_type, '') <> 'Cash' AND NOT EXISTS "
+    "(SELECT 1 FROM Sale s2 WHERE s2.DRCRNO = SalR.Billno)), 0)";
 
 // The party's open bills, or every party's (all); with a bill number only that bill.
 QList<PendingBill> readPendingBills(const Db& db, BillSide side, const QString& acno, bool all,
@@ -89,7 +97,8 @@ QString PendingBillsSql(BillSide side, bool forAllParties, bool oneBill) {
             {"Pur", "Pur.Pamt_Type IN ('Credit', 'C')", "Pur.Bamt", "Pur.PBillno", "Pur.PDate"});
     } else {
         sources.append({"LBill", "LBill.EntryType = 'S'", "LBill.Bamt", "LBill.PBILLNO", "NULL"});
-        sources.append({"Sale", "Sale.CREDTAMT > 0", "Sale.CREDTAMT", "NULL", "NULL"});
+        sources.append({"Sale", "Sale.CREDTAMT > 0", "Sale.CREDTAMT", "NULL", "NULL",
+                        QString::fromLatin1(kSaleReturnsOfBill)});
     }
     QStringList parts;
     int n = 0;
@@ -97,12 +106,12 @@ QString PendingBillsSql(BillSide side, bool forAllParties, bool oneBill) {
         QString part =
             QStringLiteral(
                 "SELECT %1 AS Src, %2.Billno AS Billno, %2.Vdate AS Vdate, COALESCE(%3, 0) AS Amt, "
-                "COALESCE((SELECT SUM(%4.RECAMT) FROM %4 WHERE %4.Billno = %2.Billno), 0) AS Rec, "
+                "COALESCE((SELECT SUM(%4.RECAMT) FROM %4 WHERE %4.Billno = %2.Billno), 0)%8 AS Rec, "
                 "%5 AS PBillno, %6 AS PDate, %2.Acno AS Acno, %2.Acname AS Acname, %2.id AS Rid "
                 "FROM %2 "
                 "WHERE %7")
                 .arg(QString::number(++n), s.table, s.amount, alloc, s.pbillNo, s.pdate,
-                     s.condition);
+                     s.condition, s.settled);
         if (!forAllParties) part += QStringLiteral(" AND %1.Acno = ?").arg(s.table);
         if (oneBill) part += QStringLiteral(" AND %1.Billno = ?").arg(s.table);
         parts << part;

@@ -25,7 +25,9 @@ QString AllocationTable(BillSide side);
 // An open bill. Purchase side: LBill rows of EntryType 'P', then Pur bills
 // of Pamt_Type 'Credit' or 'C', at Bamt. Sale side: LBill rows of 'S' at
 // Bamt, then Sale bills with CREDTAMT above 0, at CREDTAMT. Each less the
-// allocations of its side naming its number.
+// allocations of its side naming its number; a Sale bill also less its
+// credit returns (SalR naming it as REFNO, of its party, not refunded in
+// cash and not taken as a later bill's credit note).
 struct PendingBill {
     int source = 0;  // 1 LBill, 2 Pur or Sale
     QString billNo;

@@ -108,21 +108,26 @@ void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEnt
     RunAction(db, [&](UnitOfWork&) { RewriteVoucherRows(db, k, v); });
 }
 
+std::optional<double> CashBookBelowZero(const Db& db, const QString& book, qint64 change) {
+    if (change >= 0) return std::nullopt;
+    const std::optional<double> now = AccountBalance(db, book.trimmed());
+    if (!now) return std::nullopt;
+    const qint64 after = Paise(*now) + change;
+    if (after >= 0) return std::nullopt;
+    return static_cast<double>(after) / 100.0;
+}
+
 std::optional<double> CashBelowZeroAfter(const Db& db, const VoucherKind& k,
                                          const VoucherLineEntry& e, bool rewriting) {
     if (k.bookSide == 0 || !ValidLineAmount(e.amount)) return std::nullopt;
     const QString book = e.bookCode.trimmed();
-    const std::optional<double> now = AccountBalance(db, book);
-    if (!now) return std::nullopt;
     qint64 change = k.bookSide == 'C' ? -Paise(e.amount) : Paise(e.amount);
     if (rewriting)
         change -= Paise(NullVal(db.scalar(
             QStringLiteral("SELECT SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) FROM LedTbl "
                            "WHERE Billno = ? AND VNO = ? AND Sts = 'A' AND Vtype = ? AND Acno = ?"),
             {e.voucherNo.trimmed(), e.vno.trimmed(), QString::fromLatin1(k.vtype), book})));
-    const qint64 after = Paise(*now) + change;
-    if (change >= 0 || after >= 0) return std::nullopt;
-    return static_cast<double>(after) / 100.0;
+    return CashBookBelowZero(db, book, change);
 }
 
 QString CashBelowZeroQuestion(const QString& bookName, double balance) {

@@ -77,6 +77,10 @@ void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEnt
 // what it changes counts. The screen asks before writing it.
 std::optional<double> CashBelowZeroAfter(const Db& db, const VoucherKind& k,
                                          const VoucherLineEntry& e, bool rewriting);
+// The one rule under both: a change (in paise, a debit above 0) to the
+// cash book of that code that lowers it and leaves it below zero on the
+// paisa gives the balance it leaves; nothing otherwise.
+std::optional<double> CashBookBelowZero(const Db& db, const QString& book, qint64 change);
 // The question then asked, Yes writing the line all the same.
 QString CashBelowZeroQuestion(const QString& bookName, double balance);
 

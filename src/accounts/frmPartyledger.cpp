@@ -22,7 +22,10 @@
 
 frmPartyledger::frmPartyledger(QWidget* parent)
     : ReportScreen(QStringLiteral("frmPartyledger"), QStringLiteral("Party Ledger"), parent) {
-    buildControls(ReportScreenControls{});
+    // A party's ledger is read over the year: From opens at its first day.
+    ReportScreenControls parts;
+    if (gFinYearFrom.isValid()) parts.from = gFinYearFrom;
+    buildControls(parts);
     // The boxes' own refusals name them without the colon.
     lblFrom->setText(QStringLiteral("From:"));
     lblUpto->setText(QStringLiteral("Upto :"));

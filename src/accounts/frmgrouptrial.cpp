@@ -131,7 +131,7 @@ void frmgrouptrial::cmdOk_Click() {
     if (!CheckEntryBoxes(this) || !UPTO->checkFilled()) return;
     acc::TrialKind kind;
     if (formMode_ == QLatin1String("TRIALBAL"))
-        kind = aSummary->isChecked() ? acc::TrialKind::Summary : acc::TrialKind::OneGroup;
+        kind = acc::TrialKindChosen(aSummary->isChecked(), agroup->currentText());
     else if (formMode_ == QLatin1String("GROUPTRIAL"))
         kind = acc::TrialKind::AllGroups;
     else

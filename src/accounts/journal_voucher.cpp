@@ -210,4 +210,33 @@ void DropWaitingJournalAllocations(const Db& db, const QString& voucherNo,
         DropWaitingAllocations(db, side, voucherNo, computer);
 }
 
+std::optional<CashBelowZero> JournalCashBelowZero(const Db& db, const JournalLineEntry& e,
+                                                  qint64 rewriteId) {
+    if (journalAmountRefusal(e.amount)) return std::nullopt;
+    QString code = journalEntryCode(db, e);
+    qint64 change = e.side == 'C' ? -Paise(e.amount) : Paise(e.amount);
+    if (rewriteId > 0) {
+        const QList<QVariantList> row = db.rows(
+            QStringLiteral("SELECT Acno, COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0) FROM LedTbl "
+                           "WHERE id = ? AND Vtype = ?"),
+            {rewriteId, kJournalVtype});
+        if (row.isEmpty()) return std::nullopt;
+        code = NullText(row.first().at(0)).trimmed();
+        change -= Paise(NullVal(row.first().at(1)));
+    }
+    if (code.isEmpty()) return std::nullopt;
+    QVariantList v{code};
+    for (const QString& g : kCashBookGroups) v << g;
+    const QList<QVariantList> book =
+        db.rows(QStringLiteral("SELECT AcName FROM Head WHERE Acno = ? AND GName IN (%1) "
+                               "ORDER BY id LIMIT 1")
+                    .arg(QStringList(kCashBookGroups.size(), QStringLiteral("?"))
+                             .join(QStringLiteral(", "))),
+                v);
+    if (book.isEmpty()) return std::nullopt;
+    const std::optional<double> after = CashBookBelowZero(db, code, change);
+    if (!after) return std::nullopt;
+    return CashBelowZero{NullText(book.first().at(0)), *after};
+}
+
 }  // namespace acc

@@ -99,6 +99,18 @@ std::optional<VoucherRefusal> UpdateJournalLine(const Db& db, qint64 id, const Q
 // was removed.
 bool DeleteJournalLine(const Db& db, qint64 id);
 
+// A line that takes a cash book below zero, as the cash vouchers ask it
+// (CashBookBelowZero): the line's account when it is a cash book (the entry's
+// code, else its name's), or the account of the stored row rewriteId being
+// changed, whose own amount then no longer counts. The balance it leaves
+// and the account's name; nothing otherwise.
+struct CashBelowZero {
+    QString bookName;
+    double balance = 0;
+};
+std::optional<CashBelowZero> JournalCashBelowZero(const Db& db, const JournalLineEntry& e,
+                                                  qint64 rewriteId = 0);
+
 // Save: the totals compared on the paisa; different: "Debit and Credit
 // Amount not match, Please check your entry !!" (CompanyTitle()).
 std::optional<VoucherRefusal> JournalSaveRefusal(const JournalLines& lines);

@@ -307,6 +307,12 @@ void frmjounral::loadAdjustments() {
 char frmjounral::side() const { return txtMode->currentIndex() == 1 ? 'C' : 'D'; }
 
 void frmjounral::addOrUpdate() {
+    // Cash in hand below zero is asked as on the cash vouchers, before
+    // anything is written.
+    if (!cashBelowZeroAgreed()) {
+        txtAmount->setFocus();
+        return;
+    }
     std::optional<acc::VoucherRefusal> refused;
     const bool ok = told([&] {
         const QDate vdate = aVdate->date().value_or(QDate());
@@ -336,6 +342,23 @@ void frmjounral::addOrUpdate() {
         takeAddedLine(added);
     });
     lineDone(ok, refused);
+}
+
+bool frmjounral::cashBelowZeroAgreed() {
+    acc::JournalLineEntry e;
+    e.acno = txtAccountcode->text().trimmed();
+    e.acName = txtAccountName->text().trimmed();
+    e.side = side();
+    e.amount = txtAmount->value().value_or(0);
+    std::optional<acc::CashBelowZero> below;
+    if (!told([&] {
+            below = acc::JournalCashBelowZero(gCompanyConn, e,
+                                              updating() ? txtVID->text().toLongLong() : 0);
+        }))
+        return false;
+    return !below || prompts().ask(kAppTitle,
+                                   acc::CashBelowZeroQuestion(below->bookName, below->balance),
+                                   Icon::Warning) == Answer::Yes;
 }
 
 void frmjounral::finishLine() {

@@ -72,6 +72,8 @@ private:
     void modeChanged();
     void loadAdjustments();
     void addOrUpdate();
+    // The cash-below-zero question of the line, when it is asked: Yes goes on.
+    bool cashBelowZeroAgreed();
     void editLine();
     void deleteLine();
     void save();

@@ -8,6 +8,7 @@
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "posting/ledger_posting.h"
 
 namespace acc {
 
@@ -122,6 +123,14 @@ void setLedgerGridColumns(ReportGrid& grid, LedgerLayout layout) {
 
 }  // namespace
 
+QString LedgerRowType(const QString& vtype, const QString& sts) {
+    // A return is posted as the reverse of a sale under the sale's type.
+    if (sts.trimmed() == kSaleReturnStatus &&
+        vtype.trimmed().compare(QLatin1String("Sale"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Sale Return");
+    return vtype;
+}
+
 ReportCriteria LedgerCriteria(const QString& acno, const QDate& from, const QDate& upto,
                               LedgerLayout layout) {
     ReportCriteria c = NamedPeriodCriteria(acno, from, upto);
@@ -163,7 +172,7 @@ ReportGrid LoadLedgerGrid(const ReportCriteria& criteria, ReportRead& read) {
             grid.setText(row, kLedDate, english.toString(r.vdate, dayFormat));
             grid.setText(row, kLedRefDate, r.refDate.isValid() ? DateDMY(r.refDate) : QString());
             grid.setText(row, kLedBillno, r.billno);
-            grid.setText(row, kLedType, r.vtype);
+            grid.setText(row, kLedType, LedgerRowType(r.vtype, r.sts));
             grid.setText(row, kLedAccount, r.sacName.isEmpty() ? QStringLiteral(" ") : r.sacName);
             grid.setNumber(row, kLedDr, r.dr);
             grid.setNumber(row, kLedCr, r.cr);

@@ -103,6 +103,9 @@ inline const CellColour kLedgerClosingBack{100, 100, 200};
 
 // criteria.name the account code, from/upto the period, the layout kept in
 // the criteria's mode.
+// The type a ledger row shows: its Vtype, a sale return's rows named so.
+QString LedgerRowType(const QString& vtype, const QString& sts);
+
 ReportCriteria LedgerCriteria(const QString& acno, const QDate& from, const QDate& upto,
                               LedgerLayout layout);
 // The loader: two statements (brought forward, the period's rows).

@@ -109,6 +109,11 @@ TrialFigures ReadTrialFigures(ReportRead& read, TrialKind kind, const QDate& asO
     return f;
 }
 
+TrialKind TrialKindChosen(bool summary, const QString& group) {
+    if (summary) return TrialKind::Summary;
+    return group.trimmed().isEmpty() ? TrialKind::AllGroups : TrialKind::OneGroup;
+}
+
 QStringList TrialGroupNames(const Db& db) { return trialGroupNamesOf(db.rows(kTrialGroupsSql)); }
 
 bool TrialHasNoEntry(const TrialFigures& f) {

@@ -28,6 +28,10 @@ struct TrialFigures {
     QStringList groups;             // Grp's names in name order (not for one group)
 };
 
+// The trial balance screen's choice: the summary when asked, else the
+// group chosen, or every group with its accounts when none is.
+TrialKind TrialKindChosen(bool summary, const QString& group);
+
 // Grp's group names in name order, each once: the group list of the screen.
 QStringList TrialGroupNames(const Db& db);
 

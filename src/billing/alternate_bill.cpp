@@ -363,7 +363,7 @@ AltLookup AlternateBillModel::leaveCode() {
 void AlternateBillModel::fillBatchList() {
     batchList.clear();
     const QString c = line.icode.trimmed();
-    const QList<BatchRow> rows = BatchesOfCodeOrLot(db_, c, settings.negative == 1);
+    const QList<BatchRow> rows = BatchesOfCodeOrLot(db_, c, settings.negative == 1, true);
     if (rows.isEmpty()) return;
     for (const BatchRow& r : rows) batchList << AltBatchRow{r};
     line.icode = batchList[0].icode;

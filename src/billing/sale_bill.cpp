@@ -370,13 +370,13 @@ void SaleBillModel::loadBatchList(const QString& filter) {
     const bool inStock = settings.negative == 1;
     QList<BatchRow> rows;
     if (f.isEmpty()) {
-        rows = BatchesOfCodeOrLot(db_, t, inStock);
+        rows = BatchesOfCodeOrLot(db_, t, inStock, true);
     } else {
         for (const QVariantList& r :
              db_.rows(QStringLiteral("SELECT ") + kBatchRowColumns +
                           QStringLiteral(" FROM Batch WHERE ") +
                           (inStock ? QStringLiteral("CurQty > 0 AND ") : QString()) +
-                          QStringLiteral("ICode = ? ORDER BY id"),
+                          QStringLiteral("ICode = ? ORDER BY ") + kSaleBatchListOrder,
                       {t}))
             rows.append(ReadBatchRow(r));
     }

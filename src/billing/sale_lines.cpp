@@ -34,12 +34,14 @@ int LotBatchCount(const Db& db, const QString& lotNo, bool inStock) {
         .toInt();
 }
 
-QList<BatchRow> BatchesOfCodeOrLot(const Db& db, const QString& codeOrLot, bool inStock) {
+QList<BatchRow> BatchesOfCodeOrLot(const Db& db, const QString& codeOrLot, bool inStock,
+                                   bool stockFirst) {
     QList<BatchRow> out;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT ") + kBatchRowColumns + QStringLiteral(" FROM Batch WHERE ") +
                      (inStock ? QStringLiteral("CurQty > 0 AND ") : QString()) +
-                     QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY id"),
+                     QStringLiteral("(ICode = ? OR LotNo = ?) ORDER BY ") +
+                     (stockFirst ? kSaleBatchListOrder : QStringLiteral("id")),
                  {codeOrLot, codeOrLot}))
         out.append(ReadBatchRow(r));
     return out;

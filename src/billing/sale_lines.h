@@ -29,8 +29,13 @@ std::optional<SaleItemOfName> SaleItemByName(const Db& db, const QString& iname)
 int LotBatchCount(const Db& db, const QString& lotNo, bool inStock);
 
 // The batches of an item code or of a barcode, by entry; with inStock, only
-// those holding stock.
-QList<BatchRow> BatchesOfCodeOrLot(const Db& db, const QString& codeOrLot, bool inStock);
+// those holding stock. stockFirst (a sale's list): those holding stock come
+// first, an empty one is never the one proposed.
+QList<BatchRow> BatchesOfCodeOrLot(const Db& db, const QString& codeOrLot, bool inStock,
+                                   bool stockFirst = false);
+// The order of a sale's batch list: batches with stock first, then as made.
+inline const QString kSaleBatchListOrder =
+    QStringLiteral("CASE WHEN CurQty > 0 THEN 0 ELSE 1 END, id");
 
 // The item's first batch by entry, whatever its stock.
 std::optional<BatchRow> FirstBatchOfItem(const Db& db, const QString& icode);

@@ -368,7 +368,7 @@ std::optional<TouchMessage> TouchBillModel::PickItemButton(const QString& name,
 void TouchBillModel::FillBatchList(const QString& code) {
     batchList.clear();
     if (code.trimmed().isEmpty()) return;
-    batchList = BatchesOfCodeOrLot(db_, code.trimmed(), settings.negative == 1);
+    batchList = BatchesOfCodeOrLot(db_, code.trimmed(), settings.negative == 1, true);
 }
 
 bool TouchBillModel::AddLotLine(const QString& code, std::optional<TouchMessage>* refusal) {

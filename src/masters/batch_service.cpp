@@ -9,6 +9,7 @@
 #include "db/dialect.h"
 #include "masters/product_barcodes.h"
 #include "schema/batchpro.h"
+#include "schema/catalogue.h"
 
 namespace {
 
@@ -420,4 +421,46 @@ QList<BatchResult> WriteSheetBatches(const Db& db, UnitOfWork& uow, BatchCaller 
     out.reserve(rows.size());
     for (const BatchRequest& r : rows) out << settled.value(sheetBatchKey(r.icode, r.bhno));
     return out;
+}
+
+namespace {
+
+// Company tables other than Batch whose rows name a batch by item and number.
+const QStringList& batchNamingTables() {
+    static const QStringList tables = [] {
+        QStringList out;
+        for (const schema::Table& t : schema::tablesOf(schema::Store::Company)) {
+            if (t.name.compare(QLatin1String("Batch"), Qt::CaseInsensitive) == 0) continue;
+            bool code = false, batch = false;
+            for (const schema::Column& c : t.columns) {
+                code = code || c.name.compare(QLatin1String("ICode"), Qt::CaseInsensitive) == 0;
+                batch = batch || c.name.compare(QLatin1String("Bhno"), Qt::CaseInsensitive) == 0;
+            }
+            if (code && batch) out << t.name;
+        }
+        return out;
+    }();
+    return tables;
+}
+
+}  // namespace
+
+bool DropUnusedBatch(const Db& db, const QString& icode, const QString& bhno,
+                     const QString& docNo) {
+    const QVariantList key{icode.trimmed(), bhno.trimmed()};
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE ICode = ? AND Bhno = ? AND "
+                                 "BILLNO = ? AND COALESCE(OpQty, 0) = 0"),
+                  key + QVariantList{docNo.trimmed()})
+            .toInt() == 0)
+        return false;
+    // Table names come from the catalogue, never from input.
+    for (const QString& table : batchNamingTables())
+        if (!db.rows(QStringLiteral("SELECT 1 FROM %1 WHERE ICode = ? AND Bhno = ? LIMIT 1")
+                         .arg(table),
+                     key)
+                 .isEmpty())
+            return false;
+    return db.execCount(QStringLiteral("DELETE FROM Batch WHERE ICode = ? AND Bhno = ? AND "
+                                       "BILLNO = ? AND COALESCE(OpQty, 0) = 0"),
+                        key + QVariantList{docNo.trimmed()}) > 0;
 }

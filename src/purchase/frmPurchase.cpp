@@ -864,6 +864,8 @@ void frmPurchase::cmdAdd_Click() {
         return;
     }
     LineAnswers a;
+    if (q.expiryChange)
+        a.keepBatchExpiry = prompts().ask(kAppTitle, *q.expiryChange) != Answer::Yes;
     if (q.barcodeReplace)
         a.replaceBarcode = prompts().ask(kAppTitle, *q.barcodeReplace) == Answer::Yes;
     if (q.saleRateChange)

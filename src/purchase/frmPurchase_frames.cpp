@@ -72,6 +72,8 @@ void frmPurchase::addSizeSet() {
                 Frame7->txttempmrp->setFocus();
                 return;
             }
+            if (q.expiryChange)
+                a.keepBatchExpiry = prompts().ask(kAppTitle, *q.expiryChange) != Answer::Yes;
             if (q.barcodeReplace)
                 a.replaceBarcode = prompts().ask(kAppTitle, *q.barcodeReplace) == Answer::Yes;
             if (q.saleRateChange)

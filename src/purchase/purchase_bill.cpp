@@ -682,6 +682,12 @@ std::optional<QString> SizeSetSharedBatch(const Db& db, const PurchaseHeader& h,
     return SizesSharingABatch(db, set);
 }
 
+bool ExpiryDiffers(const QString& stored, const QString& typed) {
+    const QDate a = DateFromText(stored.trimmed()), b = DateFromText(typed.trimmed());
+    if (a.isValid() && b.isValid()) return a != b;
+    return stored.trimmed().compare(typed.trimmed(), Qt::CaseInsensitive) != 0;
+}
+
 LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const Parameters& p,
                                     const PurchaseLineEntry& entry) {
     PurchaseLineEntry e = entry;
@@ -699,6 +705,12 @@ LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const
                               "other wise all over software New MRP Update and your all report "
                               "changed by New MRP");
     }
+    if (!bhno.isEmpty())
+        if (const auto batch = BatchOf(db, e.icode, bhno); batch && ExpiryDiffers(batch->exp, e.exp))
+            q.expiryChange = QStringLiteral("Do you want to Change Expiry Date !!     \nOld Expiry : ") +
+                             batch->exp.trimmed() + QStringLiteral("\nNew Expiry : ") +
+                             e.exp.trimmed() +
+                             QStringLiteral("\nNo keeps the batch's expiry for this line.");
     q.barcodeReplace = BatchReplaceQuestion(db, b);
     const LineRates r = CalcPurchaseLineRates(db, e, LeadingNumber(p.SRate));
     const double sale = r.apply ? r.saleRate : e.srate;
@@ -751,6 +763,10 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                         {bill, h.sr, computer}))) +
                     1;
             }
+            if (answers.keepBatchExpiry) {
+                const QString planned = PlannedBatchNumber(db, batchRequest(h, p, e));
+                if (const auto kept = BatchOf(db, e.icode, planned)) e.exp = kept->exp;
+            }
             BatchRequest b = batchRequest(h, p, e);
             b.replaceBarcode = answers.replaceBarcode;
             const BatchResult batch = WriteBatchNew_StorePro(db, uow, b);
@@ -782,6 +798,8 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             }
             touched.insert({e.icode.trimmed().toUpper(), out.bhno});
             recomputeStock(db, touched);
+            // A changed line that moved to another batch leaves no empty one.
+            for (const auto& [icode, bhno] : touched) DropUnusedBatch(db, icode, bhno, bill);
             if (answers.changeItemRates)
                 db.execCount(
                     QStringLiteral(
@@ -809,6 +827,7 @@ void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& co
             touched.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
         db.execCount(QStringLiteral("DELETE FROM Sld ") + where, v);
         recomputeStock(db, touched);
+        for (const auto& [icode, bhno] : touched) DropUnusedBatch(db, icode, bhno, bill);
         RecalcPurchaseBillTotals(db, h, computer);
     });
 }

@@ -184,6 +184,9 @@ std::optional<QString> SizeSetSharedBatch(const Db& db, const PurchaseHeader& h,
 // The questions of an Add, asked before it runs.
 struct LineQuestions {
     std::optional<QString> mrpChange;       // No stops the Add
+    // The existing batch holds another expiry than the line's (an empty box
+    // included): Yes writes the line's, No keeps the batch's.
+    std::optional<QString> expiryChange;
     std::optional<QString> barcodeReplace;  // the batch keeps its lot on No
     std::optional<QString> saleRateChange;  // Yes updates the item's rates
 };
@@ -192,7 +195,11 @@ LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const
 struct LineAnswers {
     bool replaceBarcode = false;
     bool changeItemRates = false;
+    bool keepBatchExpiry = false;  // the expiry question answered No
 };
+// Whether two expiry texts name another date (dates compare as dates, any
+// other text as trimmed text).
+bool ExpiryDiffers(const QString& stored, const QString& typed);
 
 // Writes the line (new or changed) with its batch, the item's rates when
 // answered so, the stock of its batch and item (and of the line's former
@@ -204,7 +211,8 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                                                          const QString& computer,
                                                          PurchaseLineEntry e,
                                                          const LineAnswers& answers);
-// Removes a line and recomputes its batch and item: one action.
+// Removes a line and recomputes its batch and item: one action. A batch the
+// bill made for the line and nothing else names goes with it.
 void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
 
 // A listed line (LV1).

@@ -66,6 +66,8 @@ frmSaleReturn::frmSaleReturn(QWidget* parent)
         // The billing screen's customer list: by mobile, eight columns.
         return ::FillCustomerList(gCompanyConn, mobile);
     };
+    // Goods come back from a party: the GST and other accounts are not offered.
+    accountNamesOf_ = [] { return SaleReturnPartyNames(gCompanyConn); };
     build();
     layoutForm();
     wireSaleKeys({txtQty, txtFree, txtRate, txtDisc});

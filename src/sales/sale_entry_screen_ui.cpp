@@ -205,7 +205,7 @@ void SaleEntryScreen::buildPayTypes() {
 
 void SaleEntryScreen::FillAccountList() {
     try {
-        accountNames_ = AccountNames(gCompanyConn);
+        accountNames_ = accountNamesOf_ ? accountNamesOf_() : AccountNames(gCompanyConn);
     } catch (const AppError&) {
         accountNames_.clear();
     }

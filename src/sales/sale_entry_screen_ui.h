@@ -203,6 +203,8 @@ protected:
     bool tellBatchErrors_ = false;  // a failed batch choice is told, not ignored
     bool clearHidesBatches_ = false;  // a cleared line hides the batch list
     QList<QWidget*> selectOnEntry_;  // boxes that select their text as the cursor comes in
+    // The names of the account list; unset: every account.
+    std::function<QStringList()> accountNamesOf_;
     // The customer list from the mobile's rows (the screen's own reading).
     std::function<QList<QStringList>(const QString&)> customerRows_;
     QList<QLineEdit*> customerColumns_;  // a picked customer's cells into these

@@ -1,5 +1,6 @@
 #include "sales/sale_return.h"
 
+#include "accounts/account_balance.h"
 #include "billing/bill_customer.h"
 #include "billing/sale_finder.h"
 #include "billing/sale_lines.h"
@@ -17,6 +18,7 @@
 #include "masters/customers.h"
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
+#include "posting/posting_accounts.h"
 #include "posting/stock_recompute.h"
 #include "sales/sale_order.h"
 #include "shell/computer_series.h"
@@ -475,4 +477,20 @@ QString SaleReturnMailBody() {
            QStringLiteral("Please find attached file ") + QString(4, cr) +
            QStringLiteral(" This is system generated mail ") + QString(4, cr) + gCompanyName + cr +
            gCompanyAdd1 + cr + gCompanyAdd2;
+}
+
+QStringList SaleReturnPartyNames(const Db& company) {
+    QStringList groups{QStringLiteral("Sundry Debtors"), QStringLiteral("Sundry Creditors")};
+    groups << acc::kCashBookGroups;
+    // The cash account the screen opens on, whatever its group.
+    QVariantList v{QString::fromLatin1(kCashAc.code)};
+    for (const QString& g : groups) v << g;
+    QStringList names;
+    for (const QVariantList& r : company.rows(
+             QStringLiteral("SELECT ACName FROM Head WHERE Acno = ? OR ACType IN ('C', 'S') OR "
+                            "GName IN (%1) ORDER BY ACName, id")
+                 .arg(QStringList(groups.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+             v))
+        names << NullText(r.at(0));
+    return names;
 }

@@ -22,6 +22,11 @@ QString SaleReturnSeries(const Db& mainDb, const QString& computer);
 DocumentNumbering SaleReturnNumbering(const QString& series);
 // The series and 7 digits, one past the series' largest return (a proposal).
 QString NextSaleReturnNo(const Db& company, const QString& series);
+
+// The accounts a return's party search offers, by name: customers and
+// suppliers (their account type or group), the cash books and the cash
+// account, never the tax, sales or other accounts of the books.
+QStringList SaleReturnPartyNames(const Db& company);
 // New: that number, with this workstation's working lines left under another
 // number (saved meanwhile by another workstation, or passed over) moved to it.
 QString NewSaleReturnNo(const Db& company, const QString& series, const QString& computer);

@@ -112,8 +112,15 @@ void BatchLineBoxes::clearBoxes() {
           static_cast<QLineEdit*>(txtRate), static_cast<QLineEdit*>(txtTotal),
           static_cast<QLineEdit*>(txtFree), txtBHNo, txtSize, static_cast<QLineEdit*>(txtSRate),
           txtColour, static_cast<QLineEdit*>(txtMRP), static_cast<QLineEdit*>(txtNRate),
-          static_cast<QLineEdit*>(txtLotDisc), txtBarcode, txtFit})
+          static_cast<QLineEdit*>(txtLotDisc), txtBarcode, txtFit, txtBatchStyle, txtMfgDate,
+          txtExPdate})
         e->clear();
+    // Nothing of one line's goods is carried into the next: its dates went
+    // into other items' batches.
+    for (QComboBox* c : {txtTax, txtBrand}) {
+        c->setCurrentIndex(-1);
+        c->clearEditText();
+    }
     txtMargin->clear();
     Margin->clear();
 }

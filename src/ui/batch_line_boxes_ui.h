@@ -71,7 +71,8 @@ struct BatchLineBoxes {
     DocumentFrame::ItemBoxes lineItemBoxes(QAbstractItemView* list) const;
     DocumentFrame::QuantityFlow lineQuantityFlow(QCheckBox* sizes,
                                                  std::function<void()> openSizes) const;
-    // Every box of the line emptied, the margin too.
+    // Every box of the line emptied (batch details, dates, tax and brand
+    // too), the margin as well.
     void clearBoxes();
     // A row of the batch pick list into the boxes.
     // The batch number and rate go to the line's boxes unless others are

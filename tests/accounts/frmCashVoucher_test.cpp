@@ -660,6 +660,88 @@ TEST_P(CashScreenForm, FitsTheSmallScreen) {
                        QString::fromLatin1(GetParam().party), *f->F3);
 }
 
+// Cash Received at the size it opens: the bill-by-bill list shows every
+// open bill of the customer with what is still owed on it, its credit
+// returns taken off, and the bill picked proposes that.
+struct CashReceiptBillsForm : VoucherScreenTest<> {
+    void SetUp() override {
+        VoucherScreenTest::SetUp();
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Head (Acno, AcName, GName, Dr, Cr, ACType, Add1) VALUES "
+                           "('CASH', 'CASH IN HAND', 'Cash-in-Hand', 10000, 0, '', ''), "
+                           "('CUS1', 'CUSTOMER B', 'Sundry Debtors', 0, 0, 'C', ''), "
+                           "('CUS2', 'CUSTOMER D', 'Sundry Debtors', 0, 0, 'C', '')"));
+        gCompanyConn.exec(QStringLiteral(
+            "INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CREDTAMT) VALUES "
+            "('A000000001', 'A', '2024-04-02', 'CUS1', 500, 0), "         // paid at the counter
+            "('A000000003', 'A', '2024-04-06', 'CUS1', 1144.50, 1144.50), "
+            "('A000000004', 'A', '2024-04-07', 'CUS1', 800, 800), "
+            "('A000000005', 'A', '2024-04-08', 'CUS2', 300, 300), "       // another customer's
+            "('A000000006', 'A', '2024-04-09', 'CUS1', 200, 100)"));      // with a credit note
+        gCompanyConn.exec(QStringLiteral(
+            "INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CREDTAMT, DRCRNO, DrCr) VALUES "
+            "('A000000007', 'A', '2024-04-10', 'CUS1', 100, 0, 'R0003', 50)"));
+        gCompanyConn.exec(QStringLiteral(
+            "INSERT INTO SalR (Billno, SR, Vdate, Acno, Bamt, Pamt_type, REFNO) VALUES "
+            "('R0001', 'R', '2024-04-08', 'CUS1', 157.50, 'Credit', 'A000000003'), "
+            // Refunded in cash: nothing owed is lowered.
+            "('R0002', 'R', '2024-04-08', 'CUS1', 100, 'Cash', 'A000000004'), "
+            // Taken as the credit note of a later bill.
+            "('R0003', 'R', '2024-04-09', 'CUS1', 50, 'Credit', 'A000000004')"));
+        gCompanyConn.exec(QStringLiteral(
+            "INSERT INTO Recv (SRNO, RDATE, BILLNO, RECAMT, ACNO, REFNO) VALUES "
+            "('AAR0000009', '2024-04-09', 'A000000006', 100, 'CUS1', 'V0000009')"));
+    }
+    void TearDown() override {
+        FormManager::instance().close(QStringLiteral("frmCashReceived"));
+        VoucherScreenTest::TearDown();
+    }
+};
+
+TEST_F(CashReceiptBillsForm, TheListShowsEveryOpenBillWithWhatIsStillOwed) {
+    auto* f = openForm<CashVoucherScreen>("frmCashReceived");
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    pickFromLookUp(f->txtAccountName, f->LVHEAD, QStringLiteral("CUSTOMER B"));
+    ASSERT_EQ(focus(), f->txtAmount);
+    type(QStringLiteral("2000"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->txtRefby);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->txtBillno);
+    press(Qt::Key_Return);
+    BillByBillFrame& bills = *f->F3;
+    ASSERT_TRUE(bills.LV2->isVisible());
+    EXPECT_EQ(listed(bills.LV2, 0), QStringList({"A000000003", "A000000004"}));
+    EXPECT_EQ(listed(bills.LV2, 2), QStringList({"1144.50", "800.00"}));
+    EXPECT_EQ(listed(bills.LV2, 4), QStringList({"987.00", "800.00"}));
+    // Both bills in sight in the list, and room for the adjusted ones,
+    // without maximising the window.
+    EXPECT_FALSE(f->isMaximized());
+    const int row = bills.LV2->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    EXPECT_GE(bills.LV2->viewport()->height(), 2 * row);
+    expectBillsInSight(bills);
+    expectFitsSmallScreen(f);
+
+    // The first bill picked proposes what is owed on it, and is allocated so.
+    press(Qt::Key_Down);
+    ASSERT_EQ(focus(), bills.LV2);
+    press(Qt::Key_Return);
+    EXPECT_EQ(bills.txtBillno->text(), "A000000003");
+    EXPECT_EQ(bills.txtRecAmt->text(), "987");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), bills.Command1);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join('|').toStdString();
+    EXPECT_EQ(rowsAsText(QStringLiteral("SELECT BILLNO, RECAMT FROM Recv WHERE SRNO = "
+                                        "'AAR0000001'")),
+              QStringList({"A000000003|987"}));
+    EXPECT_EQ(bills.txtAdjAmount->text(), "987");
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, CashScreenForm,
                          ::testing::Values(kCashPaymentCase, kCashReceiptCase),
                          [](const auto& info) { return std::string(info.param.vtype); });

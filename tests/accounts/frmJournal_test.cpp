@@ -367,6 +367,55 @@ TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWit
     EXPECT_EQ(listed(f->LV1, 0), QStringList({"CUS1"}));
 }
 
+// A journal that took cash in hand below zero was not warned as the cash
+// vouchers are: the same question, by the same rule, before anything is
+// written; No leaves the cursor in the amount.
+TEST_F(JournalScreenForm, ALineTakingCashBelowZeroAsksAsTheCashVouchersDo) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    // Cash in hand holds 10000.
+    inst.prompts.answers = {Answer::No};
+    lineByKeys(*f, QStringLiteral("CASH"), Qt::Key_Down, QStringLiteral("12000"),
+               QStringLiteral("to the bank"));
+    ASSERT_EQ(inst.prompts.asked.size(), 1);
+    EXPECT_EQ(inst.prompts.asked.last(),
+              "This entry takes CASH IN HAND below zero: its balance will be 2000 Cr.\n"
+              "Do you want to save it anyway ?");
+    EXPECT_EQ(inst.prompts.asked.last(),
+              acc::CashBelowZeroQuestion(QStringLiteral("CASH IN HAND"), -2000));
+    EXPECT_EQ(ledgerRows(), QStringList());
+    EXPECT_EQ(focus(), f->txtAmount);
+    inst.prompts.answers = {Answer::Yes};
+    f->cmdAdd->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(ledgerRows(),
+              QStringList({"AAJ0000001|V0000001|CASH|C|0|12000|to the bank|Jounral|0"}));
+
+    // Money into cash, and other accounts, are not asked about.
+    lineByKeys(*f, QStringLiteral("STATE"), Qt::Key_Up, QString(), QStringLiteral("deposit"));
+    lineByKeys(*f, QStringLiteral("RENT"), Qt::Key_Down, QStringLiteral("90000"),
+               QStringLiteral("rent"));
+    EXPECT_EQ(inst.prompts.asked.size(), 2);
+    EXPECT_EQ(ledgerRows().size(), 3);
+
+    // Changed, the line's own amount no longer counts: 10000 less 12500.
+    selectLine(*f, QStringLiteral("CASH"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtAmount);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("12500"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    inst.prompts.answers = {Answer::No};
+    press(Qt::Key_Return);
+    ASSERT_EQ(inst.prompts.asked.size(), 3);
+    EXPECT_EQ(inst.prompts.asked.last(),
+              acc::CashBelowZeroQuestion(QStringLiteral("CASH IN HAND"), -2500));
+    EXPECT_EQ(ledgerRows().first(), "AAJ0000001|V0000001|CASH|C|0|12000|to the bank|Jounral|0");
+}
+
 TEST_F(JournalScreenForm, AVoucherReopenedFromAListTakesMoreLinesUnderItsNumbers) {
     frmjounral* f = openScreen();
     ASSERT_TRUE(f);

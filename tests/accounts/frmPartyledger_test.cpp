@@ -93,7 +93,7 @@ TEST_F(PartyLedgerForm, ShowsTheLedgerByKeysAndPrintsTheLastShow) {
     frmPartyledger* f = openForm();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), "Party Ledger");
-    EXPECT_EQ(f->txtFrom->text(), "31/03/2025");
+    EXPECT_EQ(f->txtFrom->text(), "01/04/2024") << "the year's first day";
     EXPECT_EQ(f->txtUpto->text(), "31/03/2025");
     QStringList headings;
     for (int c = 0; c < 4; ++c) headings << f->LV1->headerItem()->text(c);
@@ -162,6 +162,31 @@ TEST_F(PartyLedgerForm, ShowsTheLedgerByKeysAndPrintsTheLastShow) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << " in\n"
                                                              << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("RAVI TRADERS")));
+}
+
+// Opened on the year's last day, From was today and the ledger empty; and a
+// sale return stood in it as "Sale". The period opens at the year's start
+// and the return is named as one.
+TEST_F(PartyLedgerForm, OpensOnTheYearAndNamesASaleReturnAsOne) {
+    frmPartyledger* f = openForm();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    fill(f->txtFilter, "ravi");
+    ASSERT_EQ(listedCodes(*f), QStringList{"C001"});
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->LV1);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->txtFrom);
+    EXPECT_EQ(f->txtFrom->text(), "01/04/2024");
+    ASSERT_TRUE(showByKeys(*f));
+    EXPECT_TRUE(inst.prompts.shown.empty());
+    QMap<QString, QString> typeOf;
+    for (int r = 1; r < acc::LedgerGridClosingRow(f->grid()); ++r)
+        typeOf.insert(f->grid().text(r, acc::kLedBillno), f->grid().text(r, acc::kLedType));
+    EXPECT_EQ(typeOf.value("S1"), "Sale");
+    EXPECT_EQ(typeOf.value("X1"), "Sale Return");
+    EXPECT_EQ(typeOf.value("AAR0000001"), "Received");
+    EXPECT_EQ(f->txtClosing->text(), "8720.00 Dr");
 }
 
 TEST_F(PartyLedgerForm, RefusesBadDatesAndWantsAnAccount) {

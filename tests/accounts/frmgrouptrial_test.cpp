@@ -200,6 +200,34 @@ TEST_F(GroupTrialForm, GroupModeThenTrialModeGivesTheSummaryFrameBack) {
     EXPECT_TRUE(LayoutProblems(f).isEmpty()) << LayoutProblems(f).join('\n').toStdString();
 }
 
+// With the group box emptied the trial balance said there was no entry: the
+// whole trial balance lived only on the group menu item. It is the trial
+// balance of every group, as that item gives it.
+TEST_F(GroupTrialForm, TrialBalanceWithNoGroupChosenGivesEveryGroup) {
+    frmgrouptrial* f = openFromMenu(12);
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    ASSERT_TRUE(okByKeys(*f));
+    const QByteArray fromGroupItem = devTxt();
+    ASSERT_TRUE(fromGroupItem.contains("Group Trial Balances As On 31/03/2025"));
+
+    ASSERT_EQ(openFromMenu(11), f);
+    show(*f);
+    fill(f->agroup->lineEdit(), QString());
+    ASSERT_TRUE(okByKeys(*f));
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.shown[0].text.toStdString();
+    EXPECT_EQ(devTxt(), fromGroupItem);
+    EXPECT_TRUE(devTxt().contains(" C001      RAVI TRADERS"));
+    ASSERT_TRUE(viewer());
+
+    // A group chosen still gives that group alone.
+    show(*f);
+    fill(f->agroup->lineEdit(), "Sundry Debtors");
+    ASSERT_TRUE(okByKeys(*f));
+    EXPECT_FALSE(devTxt().contains("Group Trial Balances"));
+    EXPECT_TRUE(devTxt().contains(" C001      RAVI TRADERS"));
+}
+
 TEST_F(GroupTrialForm, RefusalsLeaveDevTxtAsItWas) {
     frmgrouptrial* f = openFromMenu(11);
     ASSERT_TRUE(f);

@@ -39,7 +39,8 @@ TEST_F(LedgerGridTest, ScreenLedgerOfADebtorForTheYear) {
     EXPECT_EQ(ledgerGridRow(g, 1), QStringList({"V0000001", "05-Apr-2024", "", "S1", "Sale",
                                                 "SALE ACCOUNT", "4720.00", "0.00", "9720.00 Dr",
                                                 "", ""}));
-    EXPECT_EQ(ledgerGridRow(g, 2), QStringList({"V0000004", "15-Apr-2024", "", "X1", "Sale",
+    // A return is posted under the sale's type; the ledger names it a return.
+    EXPECT_EQ(ledgerGridRow(g, 2), QStringList({"V0000004", "15-Apr-2024", "", "X1", "Sale Return",
                                                 "SALE ACCOUNT", "0.00", "200.00", "9520.00 Dr",
                                                 "", ""}));
     EXPECT_EQ(ledgerGridRow(g, 3), QStringList({"V0000008", "25-Apr-2024", "", "AAR0000001",

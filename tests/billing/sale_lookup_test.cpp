@@ -212,6 +212,29 @@ TEST_F(SaleLookup, BatchListFilterAndChoice) {
     EXPECT_TRUE(m->line.bhno.isEmpty());
 }
 
+// A batch of no stock made before the others (a purchase line taken off
+// before its bill was saved, goods sold out) was proposed first, so Enter
+// took it: the sale screens list the batches holding stock first.
+TEST_F(SaleLookup, AnEmptyBatchIsNeverProposedFirst) {
+    item("A1", "SHIRT", "", 100);
+    batch("A1", "B0", "L0", 0);
+    batch("A1", "B1", "L1", 5);
+    batch("A1", "B2", "L2", 3);
+    m->settings.negative = 0;  // every batch listed, as a new company has it
+    m->line.icode = QStringLiteral("A1");
+    m->loadBatchList();
+    QStringList order;
+    for (const BatchRow& b : m->batchList) order << b.bhno;
+    EXPECT_EQ(order, QStringList({"B1", "B2", "B0"}));
+    m->loadBatchList(QStringLiteral("0"));  // a filter typed (the MRP) keeps the order
+    ASSERT_FALSE(m->batchList.isEmpty());
+    EXPECT_EQ(m->batchList.first().bhno, "B1");
+    // The alternate and touch screens read the same list.
+    EXPECT_EQ(BatchesOfCodeOrLot(db, QStringLiteral("A1"), false, true).first().bhno, "B1");
+    // Other documents keep the order the batches were made in.
+    EXPECT_EQ(BatchesOfCodeOrLot(db, QStringLiteral("A1"), false).first().bhno, "B0");
+}
+
 TEST_F(SaleLookup, Scheme) {
     item("A1", "SHIRT", "", 100);
     batch("A1", "B1", "L1", 50);

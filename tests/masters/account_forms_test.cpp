@@ -22,6 +22,7 @@
 #include "masters/account_heads.h"
 #include "masters/frmAccount.h"
 #include "masters/frmAccountGroup.h"
+#include "accounts/frmgrouptrial.h"
 #include "masters/frmheadlist.h"
 #include "printing/report_stream.h"
 #include "schema/schema_engine.h"
@@ -755,4 +756,32 @@ TEST_F(AccountFormsFixture, EscapeAsksBeforeDroppingAnyEntry) {
     EXPECT_FALSE(alive);
     delete alive.data();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 0);
+}
+
+// Enter on a ledger group the box completed as it was typed appended the
+// group's name to what was typed: the box holds the group's name alone, in
+// the account master and in the group master alike.
+TEST_F(AccountFormsFixture, EnterOnACompletedLedgerGroupKeepsTheGroupsName) {
+    using namespace form_keys;
+    frmAccount account;
+    SHOW_OR_SKIP(account);
+    frmAccountGroup group;
+    group.show();
+    frmgrouptrial trial;
+    trial.show();
+    const struct {
+        const char* typed;
+        const char* group;
+    } cases[] = {{"sund", "Sundry Creditors"}, {"SUNDRY D", "Sundry Debtors"}, {"cash", "Cash-in-Hand"}};
+    for (QComboBox* box : {account.txtGroup, group.txtType, trial.agroup})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + c.typed);
+            box->window()->activateWindow();
+            into(box);
+            box->setEditText(QString());
+            type(QString::fromLatin1(c.typed));
+            const QString shown = box->currentText();
+            press(Qt::Key_Return);
+            EXPECT_EQ(box->currentText(), QString::fromLatin1(c.group)) << shown.toStdString();
+        }
 }

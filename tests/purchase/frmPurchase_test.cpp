@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <optional>
 
 #include "exchange/frmImportData.h"
 #include "form_keys.h"
@@ -854,4 +855,182 @@ TEST_F(PurchaseForm, TheSaveLeavesNoFigureOfTheBillAndSaysSoInTheStatusLine) {
             << e->objectName().toStdString() << " keeps " << e->text().toStdString();
     EXPECT_TRUE(f.txtCustomerType->text().isEmpty());
     EXPECT_EQ(f.St1->currentMessage(), "Purchase bill P00001 saved.");
+}
+
+namespace {
+
+struct PurchaseLineBoxesForm : PurchaseForm {
+    // A line typed as typeLine does, the expiry typed too (empty: Enter on
+    // the box as it stands).
+    static void typeDatedLine(frmPurchase& f, const QString& code, const QString& qty,
+                              const QString& mrp, const QString& exp) {
+        into(f.txtICode);
+        enter(code);
+        ASSERT_EQ(focusName(), "txtQty");
+        enter(qty);
+        ASSERT_EQ(focusName(), "txtBatchStyle");
+        for (int i = 0; i < 4; ++i) enter();  // style, batch number, size, colour
+        ASSERT_EQ(focusName(), "txtMRP");
+        enter(mrp);
+        enter();  // net rate
+        enter();  // mfg
+        ASSERT_EQ(focusName(), "txtExPdate");
+        enter(exp);
+        for (int i = 0; i < 5; ++i) enter();  // lot discount, tax, fit, brand, free
+        ASSERT_EQ(focusName(), "txtRate");
+        enter();  // the item's rate
+        enter();  // sale rate
+        enter();  // discount
+        ASSERT_EQ(focusName(), "cmdAdd");
+        enterOnButton();
+    }
+    static QString text(const char* sql, const QVariantList& v = {}) {
+        return NullText(value(sql, v)).trimmed();
+    }
+    static QString lineExp(const char* bill, const char* icode, int srno) {
+        return text("SELECT Exp FROM Sld WHERE Billno = ? AND ICode = ? AND Srno = ?",
+                    {QString::fromLatin1(bill), QString::fromLatin1(icode), srno});
+    }
+};
+
+}  // namespace
+
+// The soap's expiry went into the rice and dal batches: every box of a line
+// is empty once it is added, so a line typed without an expiry keeps none.
+TEST_F(PurchaseLineBoxesForm, EveryBoxStartsEmptyAndALineWithoutExpiryKeepsNone) {
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    typeDatedLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
+                  QStringLiteral("30/11/2027"));
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1) << inst.prompts.told.join('|').toStdString();
+    for (QLineEdit* box :
+         {f.txtICode, f.txtIName, f.txtBarcode, static_cast<QLineEdit*>(f.txtQty),
+          static_cast<QLineEdit*>(f.txtFree), static_cast<QLineEdit*>(f.txtRate),
+          static_cast<QLineEdit*>(f.txtSRate), static_cast<QLineEdit*>(f.txtDisc),
+          static_cast<QLineEdit*>(f.txtTotal), f.txtBatchStyle, f.txtBHNo, f.txtSize, f.txtColour,
+          static_cast<QLineEdit*>(f.txtMRP), static_cast<QLineEdit*>(f.txtNRate), f.txtMfgDate,
+          f.txtExPdate, static_cast<QLineEdit*>(f.txtLotDisc), f.txtFit})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+    EXPECT_TRUE(f.txtTax->currentText().isEmpty());
+    EXPECT_TRUE(f.txtBrand->currentText().isEmpty());
+
+    typeDatedLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"),
+                  QString());
+    typeDatedLine(f, QStringLiteral("OIL001"), QStringLiteral("2"), QStringLiteral("120"),
+                  QString());
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 3);
+    EXPECT_EQ(lineExp("P00001", "SOAP01", 1), "30/11/2027");
+    EXPECT_EQ(lineExp("P00001", "RIC001", 2), "");
+    EXPECT_EQ(lineExp("P00001", "OIL001", 3), "");
+    EXPECT_EQ(text("SELECT EXP FROM Batch WHERE ICode = 'SOAP01'"), "30/11/2027");
+    EXPECT_EQ(text("SELECT EXP FROM Batch WHERE ICode = 'RIC001'"), "");
+    EXPECT_EQ(text("SELECT EXP FROM Batch WHERE ICode = 'OIL001'"), "");
+    // Each line's tax and brand are its own item's, not the line before's.
+    EXPECT_EQ(text("SELECT Tax FROM Sld WHERE ICode = 'RIC001'"), "GST5");
+    EXPECT_EQ(text("SELECT Company FROM Sld WHERE ICode = 'OIL001'"), "FORTUNE");
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(f.cmdnew->text(), "&New") << inst.prompts.told.join('|').toStdString();
+    EXPECT_EQ(lineExp("P00001", "RIC001", 2), "");
+}
+
+// A second purchase of a batch (its number the same by the scheme) changed
+// its expiry without a word: the line asks, No keeps the batch's expiry.
+TEST_F(PurchaseLineBoxesForm, ARepeatPurchaseOfABatchAsksBeforeItsExpiryChanges) {
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    typeDatedLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
+                  QStringLiteral("30/11/2027"));
+    altKey(&f, Qt::Key_S);
+    ASSERT_EQ(f.cmdnew->text(), "&New") << inst.prompts.told.join('|').toStdString();
+    const auto batchExp = [] { return text("SELECT EXP FROM Batch WHERE Bhno = 'SOAP0130.00'"); };
+    ASSERT_EQ(batchExp(), "30/11/2027");
+
+    startBill(f);
+    struct Case {
+        const char* typed;
+        std::optional<Answer> answer;  // none: no question
+        const char* lineExp;
+        const char* batchExp;
+    };
+    const Case cases[] = {
+        // Another date: asked, No keeps the batch's for the line too.
+        {"31/03/2027", Answer::No, "30/11/2027", "30/11/2027"},
+        // No expiry typed would clear the batch's: asked too.
+        {"", Answer::No, "30/11/2027", "30/11/2027"},
+        // The same day written another way is no change.
+        {"30-11-2027", std::nullopt, "30-11-2027", "30-11-2027"},
+        // Yes changes the batch.
+        {"31/03/2027", Answer::Yes, "31/03/2027", "31/03/2027"},
+    };
+    int srno = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = batchExp();
+        const qsizetype asked = inst.prompts.asked.size();
+        if (c.answer) inst.prompts.answers = {*c.answer};
+        typeDatedLine(f, QStringLiteral("SOAP01"), QStringLiteral("1"), QStringLiteral("30"),
+                      QString::fromLatin1(c.typed));
+        ++srno;
+        if (c.answer) {
+            ASSERT_EQ(inst.prompts.asked.size(), asked + 1);
+            EXPECT_EQ(inst.prompts.asked.last(),
+                      QStringLiteral("Do you want to Change Expiry Date !!     \nOld Expiry : ") +
+                          before + QStringLiteral("\nNew Expiry : ") +
+                          QString::fromLatin1(c.typed) +
+                          QStringLiteral("\nNo keeps the batch's expiry for this line."));
+        } else {
+            EXPECT_EQ(inst.prompts.asked.size(), asked);
+        }
+        EXPECT_EQ(lineExp("P00002", "SOAP01", srno), c.lineExp);
+        EXPECT_EQ(batchExp(), c.batchExp);
+    }
+    // Every line went into the one batch.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'SOAP01'"), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 8);
+}
+
+// A line removed before the save left a batch of no stock behind, which the
+// sale's batch list then offered first.
+TEST_F(PurchaseLineBoxesForm, ARemovedOrMovedLineLeavesNoBatchBehind) {
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("10"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    altKey(&f, Qt::Key_S);
+    ASSERT_EQ(f.cmdnew->text(), "&New") << inst.prompts.told.join('|').toStdString();
+
+    startBill(f);
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("5"), QStringLiteral("60"),
+             QStringLiteral("40"));  // the saved bill's batch
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("3"), QStringLiteral("65"),
+             QStringLiteral("40"));  // a batch of its own
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = 'RIC00165.00'"), 1);
+    const auto removeNewest = [&] {
+        into(f.LV1);
+        f.LV1->setCurrentItem(f.LV1->topLevelItem(0));  // newest first
+        inst.prompts.answers = {Answer::Yes};
+        press(Qt::Key_Delete);
+    };
+    removeNewest();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = 'RIC00165.00'"), 0);
+    // The batch the saved bill holds stays, with its stock.
+    removeNewest();
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), 10);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'RIC001'"), 1);
+
+    // A changed line that moves to another batch leaves none behind either.
+    const PurchaseHeader h = header(f.txtSRNo->text());
+    PurchaseLineEntry e = line("RIC001", 2, 40, 70, "GST5");
+    const AddedLine first = add(h, e);
+    ASSERT_EQ(first.bhno, "RIC00170.00");
+    e.edit = true;
+    e.srno = first.srno;
+    e.mrp = 75;
+    EXPECT_EQ(add(h, e).bhno, "RIC00175.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = 'RIC00170.00'"), 0);
+
 }

@@ -433,6 +433,41 @@ TEST_F(SaleReturnScreen, TheCustomerListAndTheMobileFillTheCustomerPanel) {
     f.close();
 }
 
+// The party search listed the GST and other accounts of the books: goods
+// come back from a party, so it offers the parties and cash alone.
+TEST_F(SaleReturnScreen, ThePartySearchOffersPartiesNotOtherAccounts) {
+    db.exec(
+        "INSERT INTO Head (Acno, ACName, GName, ACType) VALUES "
+        "('C3', 'RAJ STORES', 'Sundry Debtors', 'C'), "
+        "('S1', 'NAVKAR TEXTILES', 'Sundry Creditors', 'S'), "
+        "('C4', 'OLD PARTY', 'Sundry Debtors', ''), "
+        "('IGSTS', 'IGST SALE  A/C', 'Current Liabilities', ''), "
+        "('SALE', 'SALE ACCOUNT', 'Sales Accounts', ''), "
+        "('RENT', 'RENT', 'InDirect Expenses', '')");
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    settle();
+    fill(f.txtAcName, QString());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(f.ListofCustomer->isVisible());
+    QStringList offered;
+    for (int i = 0; i < f.ListofCustomer->count(); ++i) offered << f.ListofCustomer->item(i)->text();
+    EXPECT_EQ(offered,
+              QStringList({"CASH IN HAND", "NAVKAR TEXTILES", "OLD PARTY", "RAJ STORES"}));
+    // Down into the list, the last party taken by Enter.
+    press(Qt::Key_Down);
+    ASSERT_EQ(focus(), f.ListofCustomer);
+    press(Qt::Key_End);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.txtAcName->text(), "RAJ STORES");
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.txtAcNo->text(), "C3");
+    f.close();
+}
+
 TEST_F(SaleReturnScreen, TheSaleReferenceFrame) {
     db.exec(
         "INSERT INTO Sale (Billno, SR, DiscRate, Mobile) VALUES ('S000000001', 'S', 5, "
