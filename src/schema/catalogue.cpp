@@ -59,6 +59,8 @@ const std::vector<Index>& indexesOf(Store store) {
         for (Index& ix : copyIndexes()) all.push_back(std::move(ix));
         return all;
     }();
+    static const std::vector<Index> main = mainIndexes();
+    if (store == Store::Main) return main;
     return store == Store::Company ? company : none;
 }
 

@@ -22,6 +22,8 @@ constexpr const char* kCreationOrder[] = {
     "ACCOUNTSETTLEMENT", "SETTTBL", "CUSTOMERFAMILY", "CHPrint", "CRMACTIVITY", "CRMCOMPLAINT",
     "SBATCH", "PayRev", "tempSld", "TaxRep", "TaxReport", "VIEWLOG", "PMeter", "LocalSale",
     "LocalSld",
+    // the edit log's outbox
+    "VIEWLOGOUT",
     // the layout version
     "SCHEMAINFO"};
 

@@ -709,6 +709,7 @@ void CreateMainTables(const Db& db) {
     UnitOfWork uow(db);
     QStringList script;
     for (const Table& t : tablesOf(Store::Main)) script << createTableDdl(t, db.engine());
+    for (const Index& ix : indexesOf(Store::Main)) script << indexDdl(ix, db.engine());
     db.execDdlScript(script);
     writeLayout(db, CatalogueStamp(Store::Main, db.engine()));
     uow.commit();
