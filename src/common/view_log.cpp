@@ -61,11 +61,16 @@ QString ForwardViewLog(const Db& companyDb, const Db& mainDb) {
             // A key already in the log is a row another forward moved (or
             // this one, broken off before the outbox was emptied).
             RunAction(mainDb, [&](UnitOfWork&) {
-                for (const QVariantList& r : rows)
+                for (const QVariantList& r : rows) {
+                    // A Null read back stays Null (an empty text would bind as "").
+                    QVariantList values;
+                    for (qsizetype i = 1; i < r.size(); ++i)
+                        values << (r[i].isNull() ? QVariant() : r[i]);
                     mainDb.execCount(QStringLiteral("INSERT INTO ViewLog (LOGKEY, ") + kLogColumns +
                                          QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                                                         "ON CONFLICT (LOGKEY) DO NOTHING"),
-                                     r.mid(1));
+                                     values);
+                }
             });
             reach(ForwardStep::MainWritten);
             RunAction(companyDb, [&](UnitOfWork&) {

@@ -160,7 +160,9 @@ TEST(DbFailureWords, TheServersCodesAndTheClientsWordsForAMissingServer) {
             EXPECT_EQ(lines[0], kServerUnreachableText);
             EXPECT_TRUE(lines[1].startsWith("Details: "));
             EXPECT_TRUE(lines[1].contains(QString::fromUtf8(c.text).simplified()));
-            if (!state.isEmpty()) EXPECT_TRUE(lines[1].endsWith("(" + state + ")"));
+            if (!state.isEmpty()) {
+                EXPECT_TRUE(lines[1].endsWith("(" + state + ")"));
+            }
             // Raised again with its own text, it is told once.
             EXPECT_EQ(DbError(e.text(), state).text(), e.text());
         } else {

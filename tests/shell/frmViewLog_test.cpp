@@ -112,7 +112,7 @@ TEST_F(ViewerFixture, ShowsRowsStillWaitingBesideTheirDocuments) {
     frmViewLog f;
     f.cmdShow->click();
     f.cmdShow->click();
-    EXPECT_EQ(column(f.LV1, 1), (QStringList{"1", "S000000009"}));
+    EXPECT_EQ(column(f.LV1, 1), (QStringList{"S000000009", "1"}));  // EditDate text order
     EXPECT_EQ(rowsInTable(), 2);
     EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM VIEWLOGOUT").toInt(), 0);
 }

@@ -250,8 +250,11 @@ const RightCase kRights[] = {
     {"SCREENS", 3, {"14"}, {"cmdProfitReport"}, {"frmMonthlyProfit", "frmDateWiseProfit"}},
 };
 
+// The caption as the menu shows it: "&&" one ampersand, a single one the Alt letter's mark.
 QString refusal(const QString& caption) {
-    return kNoRightText.arg(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")).trimmed());
+    QString shown = caption;
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    return kNoRightText.arg(shown.replace(QStringLiteral("\x01"), QStringLiteral("&")).trimmed());
 }
 
 class RightsEveryWay : public MainWindowTest {
@@ -379,9 +382,10 @@ TEST_F(RightsEveryWay, EachRightRefusedByEveryWayIn) {
     EXPECT_EQ(cases, rights);
     for (const MenuArray& a : MenuArrays())
         for (const MenuItem& item : a.items)
-            if (item.command.kind != CommandKind::Separator)
+            if (item.command.kind != CommandKind::Separator) {
                 EXPECT_EQ(withRow.count(QStringLiteral("%1(%2)").arg(a.name).arg(item.index)), 1)
                     << a.name.toStdString() << " " << item.index;
+            }
 
     // With the right back, its ways open again.
     saveRights("T", {});

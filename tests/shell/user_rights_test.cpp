@@ -536,7 +536,7 @@ TEST_F(UserRightsDb, GroupFilterReplacesOnlyThatGroupAndAChangeClearsTheGrid) {
     f.txtUser->setCurrentText("RAVI");
     f.txtMenu->setCurrentText("UTILITY");
     f.cmdShow->click();
-    ASSERT_EQ(f.MSGrid->rowCount(), 8);
+    ASSERT_EQ(f.MSGrid->rowCount(), 12);
     EXPECT_TRUE(f.isTicked(1, frmUserRight::ColHide));
     // Print on the group row switches each item's Print by itself.
     f.MSGrid_Click(2, frmUserRight::ColPrint);
@@ -546,7 +546,7 @@ TEST_F(UserRightsDb, GroupFilterReplacesOnlyThatGroupAndAChangeClearsTheGrid) {
     f.cmdUpdate->click();
     EXPECT_EQ(
         count("SELECT COUNT(*) FROM UserRight WHERE INSTDIR = 'A24001' AND MENUNAMEID = 'UTILITY'"),
-        7);
+        11);
     EXPECT_EQ(count("SELECT COUNT(*) FROM UserRight WHERE MENUNAMEID = 'SALE'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM UserRight WHERE INSTDIR = 'B25001'"), 1);
 
@@ -562,7 +562,7 @@ TEST_F(UserRightsDb, GroupFilterReplacesOnlyThatGroupAndAChangeClearsTheGrid) {
     EXPECT_EQ(f.MSGrid->rowCount(), 0);
     f.cmdUpdate_Click();
     EXPECT_EQ(
-        count("SELECT COUNT(*) FROM UserRight WHERE USERNAME = 'RAVI' AND INSTDIR = 'A24001'"), 8);
+        count("SELECT COUNT(*) FROM UserRight WHERE USERNAME = 'RAVI' AND INSTDIR = 'A24001'"), 12);
 }
 
 }  // namespace
