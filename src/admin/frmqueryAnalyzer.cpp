@@ -11,6 +11,7 @@
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "reports/guarded_run_ui.h"
+#include "shell/user_rights.h"
 #include "ui/form_style_ui.h"
 
 frmqueryAnalyzer::frmqueryAnalyzer(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -69,6 +70,7 @@ frmqueryAnalyzer::~frmqueryAnalyzer() = default;
 
 void frmqueryAnalyzer::cmdExecute_Click() {
     if (run_->running()) return;
+    if (!CheckMayRun(kQueryWindowRight)) return;
     const QueryWindowCheck c = CheckQueryWindowText(txtQuery->toPlainText(), gCompanyConn.engine());
     if (!c.ok) {
         prompts().tell(kAppTitle, c.message, Icon::Critical);

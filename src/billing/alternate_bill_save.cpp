@@ -441,6 +441,18 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                     {billNo, m.computer()});
             PostSaleLedger(db, uow, *ctx.params, billNo, warnings);
             UpdateDocumentStock(db, batches);
+            if (ctx.mainDb.valid()) {
+                ViewLogEntry e;
+                e.billNo = billNo;
+                e.billDate = h.dateText;
+                e.billAmt = bamt;
+                e.action = edit ? QStringLiteral("Modify") : QStringLiteral("Create");
+                e.type = QStringLiteral("Sale");
+                e.acName = acName.toString();
+                e.remark = mobile;
+                e.fullForm = !edit;
+                QueueViewLog(db, e, ctx.now, ctx.userName);
+            }
         });
     } catch (const AppError& e) {
         QString text = QStringLiteral("Error :") + e.text();
@@ -467,19 +479,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     h.voucher = voucher;
     h.acName = acName.toString();
 
-    // The edit log lives in the main database: written after the commit.
-    if (ctx.mainDb.valid()) {
-        ViewLogEntry e;
-        e.billNo = billNo;
-        e.billDate = h.dateText;
-        e.billAmt = bamt;
-        e.action = out.action;
-        e.type = QStringLiteral("Sale");
-        e.acName = h.acName;
-        e.remark = mobile;
-        e.fullForm = !edit;
-        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
-    }
+    if (ctx.mainDb.valid()) ForwardViewLog(db, ctx.mainDb);
     // The staging is another file: a failure there leaves the bill saved and
     // the staging empty.
     if (in.staging.valid()) try {
@@ -591,22 +591,23 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
             // Posting a bill without its Sale row removes its ledger rows.
             PostSaleLedger(db, uow, *ctx.params, billNo, warnings);
             UpdateDocumentStock(db, batches);
+            if (out.deleted && ctx.mainDb.valid()) {
+                ViewLogEntry e;
+                e.billNo = billNo;
+                e.billDate = h.dateText;
+                e.billAmt = billAmt;
+                e.action = QStringLiteral("Remove");
+                e.type = QStringLiteral("Sale");
+                e.acName = h.acName;
+                e.remark = h.mobile;
+                QueueViewLog(db, e, ctx.now, ctx.userName);
+            }
         });
     } catch (const AppError& e) {
         out.deleted = false;
         out.refusal = BillMessage{QStringLiteral("Error :") + e.text(), BillMessage::Critical};
         return out;
     }
-    if (out.deleted && ctx.mainDb.valid()) {
-        ViewLogEntry e;
-        e.billNo = billNo;
-        e.billDate = h.dateText;
-        e.billAmt = billAmt;
-        e.action = QStringLiteral("Remove");
-        e.type = QStringLiteral("Sale");
-        e.acName = h.acName;
-        e.remark = h.mobile;
-        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
-    }
+    if (ctx.mainDb.valid()) ForwardViewLog(db, ctx.mainDb);
     return out;
 }

@@ -375,6 +375,30 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             MoveDocumentLines(db_, saleNumbering(series), shown, nextNo, parked,
                               {series, computer_});
         out.savedNo = billNo;
+
+        // The edit log's rows go with the bill (and its vendor purchase).
+        if (ctx.mainDb.valid()) {
+            ViewLogEntry e;
+            e.billNo = billNo;
+            e.billDate = h.dateText;
+            e.billAmt = bamt;
+            e.action = recalled ? QStringLiteral("Modify") : QStringLiteral("Create");
+            e.type = QStringLiteral("Sale");
+            e.acName = h.acName;
+            e.remark = mobile;
+            QueueViewLog(db_, e, ctx.now, ctx.userName);
+            if (purchase.written) {
+                e.billNo = purchase.purBillNo;
+                e.billAmt = purchase.billAmt;
+                e.type = QStringLiteral("Purchase");
+                e.action = purchase.action;
+                QueueViewLog(db_, e, ctx.now, ctx.userName);
+                if (purchase.relined) {
+                    e.action = QStringLiteral("Modify");
+                    QueueViewLog(db_, e, ctx.now, ctx.userName);
+                }
+            }
+        }
     });
     if (changedElsewhere) {
         out.refusal = BillMessage{kBillChanged, BillMessage::Critical};
@@ -419,38 +443,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     out.vendorUnknown = purchase.unknownVendor;
     out.purBillNo = purchase.purBillNo;
 
-    // The edit log lives in the main database: written after the commit, each
-    // row on its own, so that a failed row neither takes the vendor
-    // purchase's rows with it nor goes untold.
-    if (ctx.mainDb.valid()) {
-        auto log = [&](const ViewLogEntry& e, const QString& what) {
-            const QString err = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
-            if (err.isEmpty()) return;
-            if (!out.logError.isEmpty()) out.logError += QLatin1Char('\n');
-            out.logError += what + err;
-        };
-        ViewLogEntry e;
-        e.billNo = out.savedNo;
-        e.billDate = h.dateText;
-        e.billAmt = bamt;
-        e.action = out.action;
-        e.type = QStringLiteral("Sale");
-        e.acName = h.acName;
-        e.remark = mobile;
-        log(e, QString());
-        if (purchase.written) {
-            e.billNo = purchase.purBillNo;
-            e.billAmt = purchase.billAmt;
-            e.type = QStringLiteral("Purchase");
-            e.action = purchase.action;
-            const QString what = QStringLiteral("purchase ") + purchase.purBillNo + QStringLiteral(": ");
-            log(e, what);
-            if (purchase.relined) {
-                e.action = QStringLiteral("Modify");
-                log(e, what);
-            }
-        }
-    }
+    if (ctx.mainDb.valid()) ForwardViewLog(db_, ctx.mainDb);
 
     header.billNo = nextNo;
     header.billMode = QStringLiteral("NEW");
@@ -605,6 +598,17 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
                 if (!ctx.params)
                     throw AppError(QStringLiteral("The posting parameters are missing."));
                 PostSaleLedger(db_, uow, *ctx.params, billNo, warnings);
+                if (ctx.mainDb.valid()) {
+                    ViewLogEntry e;
+                    e.billNo = billNo;
+                    e.billDate = header.dateText;
+                    e.billAmt = billAmt;
+                    e.action = QStringLiteral("Remove");
+                    e.type = QStringLiteral("Sale");
+                    e.acName = header.acName;
+                    e.remark = header.mobile;
+                    QueueViewLog(db_, e, ctx.now, ctx.userName);
+                }
             }
         }
         recomputeStock(db_, batches);
@@ -613,19 +617,7 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
         out.refusal = BillMessage{kBillChanged, BillMessage::Critical};
         return out;
     }
-    if (out.deleted) {
-        {
-            ViewLogEntry e;
-            e.billNo = billNo;
-            e.billDate = header.dateText;
-            e.billAmt = billAmt;
-            e.action = QStringLiteral("Remove");
-            e.type = QStringLiteral("Sale");
-            e.acName = header.acName;
-            e.remark = header.mobile;
-            out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
-        }
-    }
+    if (ctx.mainDb.valid()) ForwardViewLog(db_, ctx.mainDb);
     loadedChangeNo.reset();
     return out;
 }

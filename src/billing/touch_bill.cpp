@@ -748,6 +748,16 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                 "'4', '5')");
             for (const QString& from : QSet<QString>{shown, savedNo})
                 MoveDocumentLines(db_, touchNumbering(sr), from, nextNo, parked, {sr, computer_});
+            if (ctx.mainDb.valid()) {
+                ViewLogEntry e;
+                e.billNo = savedNo;
+                e.billDate = dateText;
+                e.billAmt = t.billAmt;
+                e.action = QStringLiteral("Create");
+                e.type = QStringLiteral("Sale");
+                e.fullForm = false;
+                QueueViewLog(db_, e, ctx.now, ctx.userName);
+            }
         });
     } catch (const AppError& e) {
         out.error = e.text();
@@ -757,16 +767,7 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
     out.savedNo = savedNo;
     out.renumbered = savedNo.compare(shown, Qt::CaseInsensitive) != 0;
     for (const QString& w : warnings.texts()) out.warnings << w;
-    if (ctx.mainDb.valid()) {
-        ViewLogEntry e;
-        e.billNo = savedNo;
-        e.billDate = dateText;
-        e.billAmt = t.billAmt;
-        e.action = QStringLiteral("Create");
-        e.type = QStringLiteral("Sale");
-        e.fullForm = false;
-        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
-    }
+    if (ctx.mainDb.valid()) ForwardViewLog(db_, ctx.mainDb);
     clearAfterSave();
     billNo = nextNo;
     LOADSLD();

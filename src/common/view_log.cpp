@@ -2,13 +2,12 @@
 
 #include <QLocale>
 #include <QSqlRecord>
+#include <QUuid>
 
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
-#include "db/app_context.h"
 #include "db/app_error.h"
-#include "db/session.h"
 
 QString ViewLogTime(const QDateTime& t) {
     return QLocale::c().toString(t.time(), QStringLiteral("hh:mm AP"));
@@ -18,49 +17,70 @@ QString ViewLogEditDate(const QDateTime& t) {
     return QLocale::c().toString(t, QStringLiteral("dd/MM/yyyy hh:mm:ss AP"));
 }
 
-void WriteViewLog(const ViewLogEntry& e, const QDateTime& now) {
-    WriteViewLog(gMainConn, e, now, gUserName);
+namespace {
+std::function<void(ForwardStep)>& forwardHook() {
+    static std::function<void(ForwardStep)> hook;
+    return hook;
 }
+void reach(ForwardStep step) {
+    if (forwardHook()) forwardHook()(step);
+}
+// Rows moved per round: a long outbox goes in bounded transactions.
+constexpr int kForwardBatch = 200;
+const QString kLogColumns = QStringLiteral(
+    "Billno, BillDate, Timex, BillAmt, Disc, Type, EditDate, EditTime, UserName, AcName, Remark");
+}  // namespace
 
-void WriteViewLog(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
+void SetViewLogForwardHook(std::function<void(ForwardStep)> hook) { forwardHook() = std::move(hook); }
+
+void QueueViewLog(const Db& companyDb, const ViewLogEntry& e, const QDateTime& now,
                   const QString& userName) {
     const QString time = ViewLogTime(now);
-    QVariantList values{e.billNo, e.billDate,           time, e.billAmt, e.action,
-                        e.type,   ViewLogEditDate(now), time, userName};
-    if (e.fullForm) {
-        values << e.acName << e.remark;
-        mainDb.exec(
-            QStringLiteral(
-                "INSERT INTO ViewLog (Billno, BillDate, Timex, BillAmt, Disc, Type, EditDate, "
-                "EditTime, UserName, AcName, Remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            values);
-    } else {
-        mainDb.exec(
-            QStringLiteral(
-                "INSERT INTO ViewLog (Billno, BillDate, Timex, BillAmt, Disc, Type, EditDate, "
-                "EditTime, UserName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            values);
-    }
+    // The short form leaves party and remark empty (Null), as it always did.
+    const QVariant none;
+    companyDb.exec(QStringLiteral("INSERT INTO VIEWLOGOUT (LOGKEY, ") + kLogColumns +
+                       QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {QUuid::createUuid().toString(QUuid::WithoutBraces), e.billNo, e.billDate, time,
+                    e.billAmt, e.action, e.type, ViewLogEditDate(now), time, userName,
+                    e.fullForm ? QVariant(e.acName) : none, e.fullForm ? QVariant(e.remark) : none});
 }
 
-QString WriteViewLogAfterCommit(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
-                                const QString& userName) {
-    try {
-        WriteViewLog(mainDb, e, now, userName);
+QString ForwardViewLog(const Db& companyDb, const Db& mainDb) {
+    if (!companyDb.valid() || !mainDb.valid()) return QString();
+    if (UnitOfWork::openOn(companyDb.connectionName()) || UnitOfWork::openOn(mainDb.connectionName()))
         return QString();
-    } catch (const AppError& err) {
-        // The document is committed: its row is worth a second try, on a
-        // renewed connection (the server may have ended the session after
-        // the check before the statement). Not inside an action on the main
-        // database: the action fails whole.
-        if (UnitOfWork::openOn(mainDb.connectionName())) return err.text();
-        try {
-            RenewConnection(mainDb);
-            WriteViewLog(mainDb, e, now, userName);
-            return QString();
-        } catch (const AppError& again) {
-            return again.text();
+    try {
+        reach(ForwardStep::Start);
+        for (;;) {
+            const QList<QVariantList> rows = companyDb.rows(
+                QStringLiteral("SELECT id, LOGKEY, ") + kLogColumns +
+                    QStringLiteral(" FROM VIEWLOGOUT ORDER BY id LIMIT ?"),
+                {kForwardBatch});
+            if (rows.isEmpty()) return QString();
+            reach(ForwardStep::RowsRead);
+            // A key already in the log is a row another forward moved (or
+            // this one, broken off before the outbox was emptied).
+            RunAction(mainDb, [&](UnitOfWork&) {
+                for (const QVariantList& r : rows) {
+                    // A Null read back stays Null (an empty text would bind as "").
+                    QVariantList values;
+                    for (qsizetype i = 1; i < r.size(); ++i)
+                        values << (r[i].isNull() ? QVariant() : r[i]);
+                    mainDb.execCount(QStringLiteral("INSERT INTO ViewLog (LOGKEY, ") + kLogColumns +
+                                         QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                                        "ON CONFLICT (LOGKEY) DO NOTHING"),
+                                     values);
+                }
+            });
+            reach(ForwardStep::MainWritten);
+            RunAction(companyDb, [&](UnitOfWork&) {
+                for (const QVariantList& r : rows)
+                    companyDb.execCount(QStringLiteral("DELETE FROM VIEWLOGOUT WHERE id = ?"), {r[0]});
+            });
+            if (rows.size() < kForwardBatch) return QString();
         }
+    } catch (const AppError& e) {
+        return e.text();
     }
 }
 

@@ -4,9 +4,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
-#include "common/clock.h"
 #include "db/database.h"
 
 struct ViewLogEntry {
@@ -25,16 +25,19 @@ QString ViewLogTime(const QDateTime& t);
 // The general date-and-time text of EditDate.
 QString ViewLogEditDate(const QDateTime& t);
 
-// Appends one row for the logged-in user (gUserName) on gMainConn. A failure
-// throws DbError for the writer to handle.
-void WriteViewLog(const ViewLogEntry& e, const QDateTime& now = Now());
-void WriteViewLog(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
+// The row of a document, written into the company database's outbox inside
+// the document's own unit of work: it commits or goes with the document.
+void QueueViewLog(const Db& companyDb, const ViewLogEntry& e, const QDateTime& now,
                   const QString& userName);
-// The log row of a document already committed: the document stays whatever
-// happens here. A failed write is tried once more on a renewed connection;
-// a second failure comes back as its text ("" when written).
-QString WriteViewLogAfterCommit(const Db& mainDb, const ViewLogEntry& e, const QDateTime& now,
-                                const QString& userName);
+// Moves the outbox's rows to the main database's ViewLog, oldest first. Each
+// row lands once under its key, whichever workstations forward at the same
+// time and wherever a forward is broken off; rows not moved stay queued for
+// the next forward. Returns "" or the failure's text. Not inside an action
+// on either connection (it then leaves the rows for later).
+QString ForwardViewLog(const Db& companyDb, const Db& mainDb);
+// Tests: runs at each step of a forward (nullptr: none).
+enum class ForwardStep { Start, RowsRead, MainWritten };
+void SetViewLogForwardHook(std::function<void(ForwardStep)> hook);
 
 // One listed row of the viewer, cells as shown.
 struct ViewLogRow {

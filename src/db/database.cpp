@@ -596,6 +596,43 @@ bool Db::fieldExists(const QString& table, const QString& column) const {
     return false;
 }
 
+// --- Failures -----------------------------------------------------------------
+
+DbFailure ClassifyDbFailure(const QString& text, const QString& sqlState) {
+    // connection_exception, admin_shutdown, crash_shutdown, cannot_connect_now.
+    if (sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01") ||
+        sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03"))
+        return DbFailure::ServerUnreachable;
+    // libpq's and the driver's words for the same, where no code comes with them.
+    static const char* const kWords[] = {
+        "connection to server",
+        "could not connect to server",
+        "server closed the connection unexpectedly",
+        "no connection to the server",
+        "terminating connection due to",
+        "the database system is shutting down",
+        "the database system is starting up",
+        "the database system is in recovery mode",
+        "could not send data to server",
+        "could not receive data from server",
+        "could not translate host name",
+        "connection refused",
+        "the connection to the database was lost during the action",
+    };
+    for (const char* w : kWords)
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive)) return DbFailure::ServerUnreachable;
+    return DbFailure::Other;
+}
+
+QString DbFailureText(const QString& text, const QString& sqlState) {
+    // Told already (an error raised again with another's text).
+    if (text.startsWith(kServerUnreachableText)) return text;
+    if (ClassifyDbFailure(text, sqlState) != DbFailure::ServerUnreachable) return text;
+    QString details = text.simplified();
+    if (!sqlState.isEmpty()) details += QStringLiteral(" (%1)").arg(sqlState);
+    return kServerUnreachableText + QStringLiteral("\nDetails: ") + details;
+}
+
 // --- UnitOfWork -------------------------------------------------------------
 
 bool DbError::retryable() const {

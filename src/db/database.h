@@ -17,14 +17,32 @@
 
 enum class Engine { SQLite, PostgreSQL };
 
+// The kinds of database failure the user is told apart.
+enum class DbFailure { ServerUnreachable, Other };
+// The one routine that tells them: a server that cannot be reached, has
+// ended the session (a restart, a crash, an administrator) or is starting
+// or stopping, by the server's code (class 08, 57P01-57P03) or, where the
+// driver gives none, by the client library's words.
+DbFailure ClassifyDbFailure(const QString& text, const QString& sqlState);
+// Said instead of the driver's words when the server cannot be reached.
+inline const QString kServerUnreachableText = QStringLiteral(
+    "The database server cannot be reached. Your lines are kept; try again when it is back.");
+// What the user reads for a failure: for an unreachable server the plain
+// words above with the server's own text on a details line; else the text.
+QString DbFailureText(const QString& text, const QString& sqlState);
+
 // A failed statement or connection; what() and text() carry the description
-// shown after "Error :".
+// shown after "Error :" (DbFailureText).
 class DbError : public AppError {
 public:
-    explicit DbError(const QString& text) : AppError(text) {}
+    explicit DbError(const QString& text) : AppError(DbFailureText(text, QString())) {}
     // Raised by the data layer, which marks a failed statement's action
     // itself: an error of opening or creating a database fails no action.
-    DbError(const QString& text, const QString& sqlState) : AppError(text, false), sqlState_(sqlState) {}
+    DbError(const QString& text, const QString& sqlState)
+        : AppError(DbFailureText(text, sqlState), false), sqlState_(sqlState) {}
+    bool serverUnreachable() const {
+        return text().startsWith(kServerUnreachableText);
+    }
     // The server's error code (SQLSTATE on PostgreSQL), empty when none.
     const QString& sqlState() const { return sqlState_; }
     // A deadlock or serialization failure: the action may be run again.

@@ -450,12 +450,13 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
         // The lines now belong to the document, not to the workstation.
         MarkWorkingLinesSaved(db, proformaLines(), kProformaLineKind, bill, computer);
         out.billNo = bill;
+        LogPurchaseDocument(
+            db, mainDb, user,
+            {out.billNo, h.vdateText, out.totals.billAmt, LogActionOf(out.created),
+             out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa"),
+             h.acname.trimmed(), {}});
     });
-    LogPurchaseDocument(mainDb, user,
-                        {out.billNo, h.vdateText, out.totals.billAmt, LogActionOf(out.created),
-                         out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa"),
-                         h.acname.trimmed(), {}},
-                        QStringLiteral("The Performa is saved"), out.warnings);
+    ForwardViewLog(db, mainDb);
     return out;
 }
 
@@ -514,11 +515,11 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
         db.execCount(QStringLiteral("DELETE FROM PerForma WHERE Billno = ? AND SR = ?"),
                      {bill, kProformaPurchaseSr});
         recompute(db, touched);
+        LogPurchaseDocument(db, mainDb, user,
+                            {bill, h.vdateText, amount, kLogRemove, QStringLiteral("Performa"),
+                             h.acname.trimmed(), {}});
     });
-    LogPurchaseDocument(mainDb, user,
-                        {bill, h.vdateText, amount, kLogRemove, QStringLiteral("Performa"),
-                         h.acname.trimmed(), {}},
-                        QStringLiteral("The Performa is deleted"), w);
+    ForwardViewLog(db, mainDb);
     return w;
 }
 

@@ -531,15 +531,15 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                          {r.billNo, sr, computer});
             UpdateDocumentStock(db, batches);
             PostPurReturnLedger(db, uow, p, r.billNo, out.warnings);
+            LogPurchaseDocument(db, mainDb, user,
+                                {r.billNo, h.vdateText, out.totals.grand, LogActionOf(out.created),
+                                 kReturnLogType, r.acname.trimmed(), r.refNo.trimmed()});
         });
     } catch (const VoucherRefused& x) {
         return x.refusal;
     }
     out.billNo = r.billNo;
-    LogPurchaseDocument(mainDb, user,
-                        {r.billNo, h.vdateText, out.totals.grand, LogActionOf(out.created),
-                         kReturnLogType, r.acname.trimmed(), r.refNo.trimmed()},
-                        QStringLiteral("The return is saved"), out.warnings);
+    ForwardViewLog(db, mainDb);
     return out;
 }
 
@@ -617,18 +617,16 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
             // The header is gone: the posting leaves no rows.
             PostPurReturnLedger(db, uow, p, no, w);
             UpdateDocumentStock(db, batches);
+            LogPurchaseDocument(db, mainDb, user,
+                                {no, DateDMY(DateFromText(NullText(head.at(5)))),
+                                 NullVal(head.at(4)), kLogRemove, kReturnLogType,
+                                 NullText(head.at(2)).trimmed(), NullText(head.at(3)).trimmed()});
         });
     } catch (const VoucherRefused& r) {
         if (r.refusal.text.isEmpty()) return std::nullopt;
         return r.refusal;
     }
-    // A failed log row of a delete says the return is deleted, as the
-    // bill's and the order's do.
-    LogPurchaseDocument(mainDb, user,
-                        {no, DateDMY(DateFromText(NullText(head.at(5)))), NullVal(head.at(4)),
-                         kLogRemove, kReturnLogType, NullText(head.at(2)).trimmed(),
-                         NullText(head.at(3)).trimmed()},
-                        QStringLiteral("The return is deleted"), w);
+    ForwardViewLog(db, mainDb);
     if (warnings) *warnings = w;
     return std::nullopt;
 }

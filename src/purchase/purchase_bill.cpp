@@ -995,6 +995,9 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
         // the GST returns add them up.
         SettleDocumentGst(db, kSavedPurchaseReturnLines, {bill.billNo, bill.sr});
         PostPurchaseLedger(db, uow, p, bill.billNo, out.warnings);
+        LogPurchaseDocument(db, mainDb, user,
+                            {bill.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
+                             QStringLiteral("Purchase"), h.acname.trimmed(), h.pbillNo.trimmed()});
     });
     // What the operator agreed to before the save is not told again.
     Warnings told;
@@ -1002,10 +1005,7 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
         if (!agreedGaps.contains(text)) told.add(text);
     out.warnings = told;
     out.billNo = bill.billNo;
-    LogPurchaseDocument(mainDb, user,
-                        {bill.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
-                         QStringLiteral("Purchase"), h.acname.trimmed(), h.pbillNo.trimmed()},
-                        QStringLiteral("The bill is saved"), out.warnings);
+    ForwardViewLog(db, mainDb);
     return out;
 }
 
@@ -1058,11 +1058,11 @@ Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
         db.execCount(QStringLiteral("DELETE FROM Pur WHERE Billno = ? AND SR = ?"), {bill, h.sr});
         PostPurchaseLedger(db, uow, p, bill, warnings);
         recomputeStock(db, touched);
+        LogPurchaseDocument(db, mainDb, user,
+                            {bill, SqlDate(h.vdate), amount, kLogRemove, QStringLiteral("Purchase"),
+                             h.acname.trimmed(), h.pbillNo.trimmed()});
     });
-    LogPurchaseDocument(mainDb, user,
-                        {bill, SqlDate(h.vdate), amount, kLogRemove, QStringLiteral("Purchase"),
-                         h.acname.trimmed(), h.pbillNo.trimmed()},
-                        QStringLiteral("The bill is deleted"), warnings);
+    ForwardViewLog(db, mainDb);
     return warnings;
 }
 

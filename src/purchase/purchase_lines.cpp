@@ -173,8 +173,7 @@ QString LogActionOf(bool created) {
     return created ? QStringLiteral("Create") : QStringLiteral("Modify");
 }
 
-void LogPurchaseDocument(const Db& mainDb, const QString& user, const ViewLogEntry& log,
-                         const QString& done, Warnings& warnings) {
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        warnings.add(done + QStringLiteral("; its log row was not written: ") + err);
+void LogPurchaseDocument(const Db& db, const Db& mainDb, const QString& user,
+                         const ViewLogEntry& log) {
+    if (mainDb.valid()) QueueViewLog(db, log, Now(), user);
 }

@@ -117,7 +117,7 @@ Row ReadPurchaseLine(const QVariantList& r, double Row::* amount = nullptr,
 inline const QString kLogRemove = QStringLiteral("Remove");
 // "Create" for a document the save made, "Modify" for one it changed.
 QString LogActionOf(bool created);
-// The log row of a document already committed; a failure is told after what
-// was done ("The bill is saved") and the document stays.
-void LogPurchaseDocument(const Db& mainDb, const QString& user, const ViewLogEntry& log,
-                         const QString& done, Warnings& warnings);
+// The document's log row, in the document's own unit of work on db; none
+// without a main database. ForwardViewLog takes it on after the commit.
+void LogPurchaseDocument(const Db& db, const Db& mainDb, const QString& user,
+                         const ViewLogEntry& log);

@@ -538,15 +538,16 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
                              orderSeen(order.saved),
                          {SqlDateParam(order.vdate), order.acno.trimmed(), order.acname.trimmed(),
                           order.billNo, order.sr, computer});
+            LogPurchaseDocument(db, mainDb, user,
+                                {order.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
+                                 QStringLiteral("Purchase Order"), h.acname.trimmed(),
+                                 h.pbillNo.trimmed()});
         });
     } catch (const OrderRefused& r) {
         return r.refusal;
     }
     out.billNo = order.billNo;
-    LogPurchaseDocument(mainDb, user,
-                        {order.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
-                         QStringLiteral("Purchase Order"), h.acname.trimmed(), h.pbillNo.trimmed()},
-                        QStringLiteral("The order is saved"), out.warnings);
+    ForwardViewLog(db, mainDb);
     return out;
 }
 
@@ -597,15 +598,19 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
                          {bill, sr, computer});
             db.execCount(QStringLiteral("DELETE FROM PORD WHERE Billno = ? AND Sr = ?"),
                          {bill, sr});
+            if (existed) {
+                ViewLogEntry log{bill,       SqlDate(vdate), amount, kLogRemove,
+                                 QStringLiteral("Purchase Order"), {},       {}};
+                log.fullForm = false;
+                LogPurchaseDocument(db, mainDb, user, log);
+            }
         });
     } catch (const OrderRefused& r) {
         return r.refusal;
     }
     Warnings warnings;
     if (!existed) return warnings;
-    ViewLogEntry log{bill, SqlDate(vdate), amount, kLogRemove, QStringLiteral("Purchase Order"), {}, {}};
-    log.fullForm = false;
-    LogPurchaseDocument(mainDb, user, log, QStringLiteral("The order is deleted"), warnings);
+    ForwardViewLog(db, mainDb);
     return warnings;
 }
 

@@ -87,17 +87,18 @@ SeriesChange ChangePurchaseSeries(const Db& db, const Db& mainDb, const Paramete
         PostPurchaseLedger(db, uow, p, to, out.warnings);
         out.message = kSeriesChanged;
         out.changed = true;
+        if (mainDb.valid()) {
+            ViewLogEntry log;
+            log.billNo = to;
+            log.billDate = DateDMY(DateFromText(vdate));
+            log.billAmt = bamt;
+            log.action = QStringLiteral("Modify");
+            log.type = QStringLiteral("Purchase");
+            log.acName = acname;
+            log.remark = from;
+            QueueViewLog(db, log, Now(), user);
+        }
     });
-    if (!out.changed) return out;
-    ViewLogEntry log;
-    log.billNo = to;
-    log.billDate = DateDMY(DateFromText(vdate));
-    log.billAmt = bamt;
-    log.action = QStringLiteral("Modify");
-    log.type = QStringLiteral("Purchase");
-    log.acName = acname;
-    log.remark = from;
-    if (const QString err = WriteViewLogAfterCommit(mainDb, log, Now(), user); !err.isEmpty())
-        out.warnings.add(QStringLiteral("The bill is moved; its log row was not written: ") + err);
+    if (out.changed) ForwardViewLog(db, mainDb);
     return out;
 }

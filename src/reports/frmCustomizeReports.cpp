@@ -296,6 +296,7 @@ void frmCustomizeReports::keyPressEvent(QKeyEvent* event) {
 
 bool frmCustomizeReports::startRun(Purpose purpose) {
     if (run_->running()) return false;
+    if (!CheckMayRun(kUserReportsRight)) return false;
     if (!txtFrom->check() || !txtUpto->check()) return false;
     const ReportPlaceholderValues v{txtFilter->text(), txtFrom->date().value_or(Today()),
                                     txtUpto->date().value_or(Today())};
@@ -321,6 +322,7 @@ void frmCustomizeReports::Command6_Click() {
 
 void frmCustomizeReports::Command7_Click() {
     if (run_->running()) return;
+    if (!CheckMayRun(kUserReportsRight)) return;
     // Placeholders are no SQL yet: the text is checked as it will run.
     const BoundReportQuery bound = BindReportPlaceholders(
         txtQuery->toPlainText(), ReportPlaceholderValues{QString(), Today(), Today()},

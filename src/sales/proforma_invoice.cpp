@@ -424,19 +424,20 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
         // The lines now belong to the document, not to the workstation.
         MarkWorkingLinesSaved(db_, ProformaInvoiceKind().workingLines, QString(), bill, computer_);
         out.billNo = bill;
+        if (main_.valid()) {
+            ViewLogEntry log;
+            log.billNo = out.billNo;
+            log.billDate = h.dateText;
+            log.billAmt = out.totals.billAmt;
+            log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
+            log.type = out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa");
+            log.fullForm = false;
+            QueueViewLog(db_, log, Now(), user_);
+        }
     });
     restore.done = true;
     savedBillNo = out.billNo;
-    ViewLogEntry log;
-    log.billNo = out.billNo;
-    log.billDate = h.dateText;
-    log.billAmt = out.totals.billAmt;
-    log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
-    log.type = out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa");
-    log.fullForm = false;
-    if (const QString err = WriteViewLogAfterCommit(main_, log, Now(), user_); !err.isEmpty())
-        out.warnings.add(QStringLiteral("The Performa is saved; its log row was not written: ") +
-                         err);
+    ForwardViewLog(db_, main_);
     // The screen after a save: date, address, salesman and received amount stay.
     cancelLine();
     lines.clear();
@@ -448,7 +449,7 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
     return out;
 }
 
-std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings& warnings) {
+std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings&) {
     const QString bill = entry.header.billNo.trimmed();
     if (bill.isEmpty()) return false;
     if (prompts().ask(kAppTitle,
@@ -467,17 +468,18 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings& wa
         db_.execCount(QStringLiteral("DELETE FROM PerForma WHERE Billno = ? AND SR = ?"),
                       {bill, kProformaInvoiceSr});
         UpdateDocumentStock(db_, touched);
+        if (main_.valid()) {
+            ViewLogEntry log;
+            log.billNo = bill;
+            log.billDate = entry.header.dateText;
+            log.billAmt = amount;
+            log.action = QStringLiteral("Remove");
+            log.type = QStringLiteral("Performa");
+            log.fullForm = false;
+            QueueViewLog(db_, log, Now(), user_);
+        }
     });
-    ViewLogEntry log;
-    log.billNo = bill;
-    log.billDate = entry.header.dateText;
-    log.billAmt = amount;
-    log.action = QStringLiteral("Remove");
-    log.type = QStringLiteral("Performa");
-    log.fullForm = false;
-    if (const QString err = WriteViewLogAfterCommit(main_, log, Now(), user_); !err.isEmpty())
-        warnings.add(QStringLiteral("The Performa is deleted; its log row was not written: ") +
-                     err);
+    ForwardViewLog(db_, main_);
     return true;
 }
 

@@ -130,11 +130,11 @@ public:
     std::optional<ProformaRefusal> documentFigureRefusal() const;
     // Save: refusals come back before anything is written; the number is
     // taken, the lines' batches recomputed and the header written in one
-    // transaction, the log after it (a log failure is a warning). The screen
+    // transaction with its log row (forwarded after it). The screen
     // is then reset as after a save.
     std::variant<SavedProforma, ProformaRefusal> save();
     // Asks, then removes the lines and the header and recomputes their
-    // batches in one transaction; logs after it. False on No.
+    // batches in one transaction with its log row. False on No.
     std::variant<bool, ProformaRefusal> deleteDocument(Warnings& warnings);
     // The close guard: this workstation's unsaved lines under the number, or
     // the lines of the stored proforma read.

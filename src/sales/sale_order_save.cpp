@@ -263,6 +263,19 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
             if (billNo.compare(shown, Qt::CaseInsensitive) != 0 && !shown.isEmpty()) from << shown;
             for (const QString& f : from)
                 MoveDocumentLines(db, orderNumbering(series), f, next, kParked, {series, computer});
+
+            // The edit log's row goes with the order.
+            if (ctx.mainDb.valid()) {
+                ViewLogEntry e;
+                e.billNo = billNo;
+                e.billDate = h.dateText;
+                e.billAmt = bamt;
+                e.action = modify ? QStringLiteral("Modify") : QStringLiteral("Create");
+                e.type = modify ? QStringLiteral("Sale Order:") : QStringLiteral("Sale Order");
+                e.acName = h.acName;
+                e.remark = mobile;
+                QueueViewLog(db, e, ctx.now, ctx.userName);
+            }
         });
     } catch (...) {
         entry.header.billNo = shown;
@@ -291,18 +304,7 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
     }
     entry.header.counter = counterShown;
 
-    // The edit log lives in the main database: written after the commit.
-    if (ctx.mainDb.valid()) {
-        ViewLogEntry e;
-        e.billNo = billNo;
-        e.billDate = h.dateText;
-        e.billAmt = bamt;
-        e.action = out.action;
-        e.type = modify ? QStringLiteral("Sale Order:") : QStringLiteral("Sale Order");
-        e.acName = h.acName;
-        e.remark = mobile;
-        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
-    }
+    if (ctx.mainDb.valid()) ForwardViewLog(db, ctx.mainDb);
     return out;
 }
 
@@ -380,18 +382,19 @@ SaleOrderDeleteOutcome DeleteSaleOrder(const SaleLineEntry& entry, const SaleOrd
                 QStringLiteral("DELETE FROM SORD WHERE Billno = ? AND Sr = ? AND CounterNo = ?"),
                 {billNo, series, counter}) > 0;
         if (out.headerDeleted) PostSaleOrderAdvance(db, uow, billNo);
+        if (out.headerDeleted && ctx.mainDb.valid()) {
+            ViewLogEntry e;
+            e.billNo = billNo;
+            e.billDate = h.dateText;
+            e.billAmt = amount;
+            e.action = QStringLiteral("Remove");
+            e.type = QStringLiteral("Sale Order");
+            e.acName = acName;
+            e.remark = mobile;
+            QueueViewLog(db, e, ctx.now, ctx.userName);
+        }
     });
-    if (out.headerDeleted && ctx.mainDb.valid()) {
-        ViewLogEntry e;
-        e.billNo = billNo;
-        e.billDate = h.dateText;
-        e.billAmt = amount;
-        e.action = QStringLiteral("Remove");
-        e.type = QStringLiteral("Sale Order");
-        e.acName = acName;
-        e.remark = mobile;
-        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
-    }
+    if (ctx.mainDb.valid()) ForwardViewLog(db, ctx.mainDb);
     return out;
 }
 

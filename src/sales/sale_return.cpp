@@ -62,20 +62,20 @@ void writeReturnReference(const Db& db, const QString& number, const QString& se
         {refNo.isEmpty() ? QVariant() : QVariant(refNo), refDate, number, series});
 }
 
-void writeLog(const SaleReturnContext& ctx, SaleReturnOutcome& out, const QString& dateText,
-              const QString& acName, const QString& remark) {
+// The return's edit-log row, in the return's own transaction.
+void queueLog(const Db& db, const SaleReturnContext& ctx, const QString& number, double billAmt,
+              const QString& action, const QString& dateText, const QString& acName,
+              const QString& remark) {
     if (!ctx.mainDb.valid()) return;
-    {
-        ViewLogEntry e;
-        e.billNo = out.number;
-        e.billDate = dateText;
-        e.billAmt = out.billAmt;
-        e.action = out.action;
-        e.type = QStringLiteral("Sale Return");
-        e.acName = acName;
-        e.remark = remark;
-        out.logError = WriteViewLogAfterCommit(ctx.mainDb, e, ctx.now, ctx.userName);
-    }
+    ViewLogEntry e;
+    e.billNo = number;
+    e.billDate = dateText;
+    e.billAmt = billAmt;
+    e.action = action;
+    e.type = QStringLiteral("Sale Return");
+    e.acName = acName;
+    e.remark = remark;
+    QueueViewLog(db, e, ctx.now, ctx.userName);
 }
 
 }  // namespace
@@ -318,6 +318,9 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
             writeReturnReference(db, number, series, in);
             UpdateDocumentStock(db, returnBatches(db, number, series));
             PostSaleReturnLedger(db, uow, *ctx.params, number, warnings);
+            queueLog(db, ctx, number, out.billAmt,
+                     modify ? QStringLiteral("Modify") : QStringLiteral("Create"), h.dateText,
+                     acc->acName, in.refNo);
         });
     } catch (const LineRefused& e) {
         h.billNo = shown;
@@ -338,7 +341,7 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
     // A re-save adds only what the return changed by.
     out.dayTotalAdd = modify ? out.billAmt - oldAmount : out.billAmt;
     for (const QString& w : warnings.texts()) out.warnings << w;
-    writeLog(ctx, out, h.dateText, acc->acName, in.refNo);
+    if (ctx.mainDb.valid()) ForwardViewLog(db, ctx.mainDb);
     return out;
 }
 
@@ -392,6 +395,9 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
             PostSaleReturnLedger(db, uow, *ctx.params, number, warnings);
             UpdateDocumentStock(db, batches);
             removed = saved || n > 0;
+            if (removed)
+                queueLog(db, ctx, number, out.billAmt, QStringLiteral("Remove"), dateText, acName,
+                         QString());
         });
     } catch (const LineRefused& e) {
         out.refusal = e.text();
@@ -404,7 +410,7 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
     out.done = true;
     out.action = QStringLiteral("Remove");
     for (const QString& w : warnings.texts()) out.warnings << w;
-    if (removed) writeLog(ctx, out, dateText, acName, QString());
+    if (ctx.mainDb.valid()) ForwardViewLog(db, ctx.mainDb);
     return out;
 }
 

@@ -68,7 +68,11 @@ const std::vector<Index>& indexesOf(Store store) {
         all.push_back(seriesLockIndex());
         return all;
     }();
-    static const std::vector<Index> main{seriesLockIndex()};
+    static const std::vector<Index> main = [] {
+        std::vector<Index> all = mainIndexes();
+        all.push_back(seriesLockIndex());
+        return all;
+    }();
     switch (store) {
         case Store::Company: return company;
         case Store::Main: return main;

@@ -106,6 +106,7 @@ const std::vector<SeedRows>& newDatabaseSeedsOf(Store store);
 
 // Per-store lists, each defined beside its tables.
 std::vector<Table> mainTables();
+std::vector<Index> mainIndexes();
 std::vector<Table> stagingTables();
 std::vector<Table> companyTables();
 std::vector<Index> companyIndexes();

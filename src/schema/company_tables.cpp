@@ -24,6 +24,8 @@ constexpr const char* kCreationOrder[] = {
     "LocalSld",
     // the rows the series locks of a save take
     "SERIESLOCK",
+    // the edit log's outbox
+    "VIEWLOGOUT",
     // the layout version
     "SCHEMAINFO"};
 

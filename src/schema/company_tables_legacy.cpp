@@ -105,6 +105,13 @@ std::vector<Table> legacyTables() {
     t.push_back({"VIEWLOG", C, {T("BILLNO"), T("BILLDATE"), T("TIMEX"), T("BILLAMT"), T("DISC"),
                                 T("TYPE"), T("USERNAME"), T("EDITTIME"), T("EDITDATE")}});
 
+    // Edit-log rows written in the transaction of the document they log, then
+    // forwarded to the main database's ViewLog under their key, which the
+    // main table holds once.
+    t.push_back({"VIEWLOGOUT", C, {T("LOGKEY", 40), T("Billno"), T("Billdate"), T("Timex"), F("BillAmt"),
+                                   T("Disc"), T("Type"), T("UserName"), T("EditTime"), T("EditDate"),
+                                   T("ACNAME", 150), T("REMARK", 150)}});
+
     // Company copy of the parameters; they are read from the main database.
     t.push_back({"PMeter", C, {T("Barcode"), T("Negative")}});
 

@@ -12,7 +12,7 @@ std::vector<Table> mainTables() {
                                 T("Type"), T("UserName"), T("EditTime"), T("EditDate"), T("USERNAME1"),
                                 T("USERCODE"), T("SUERTYPE"), T("PASSWORD1"), T("COMBOLIST"),
                                 T("HINTANSWER"), T("USERTYPE"), T("ACNAME", 150), T("REMARK", 150),
-                                I("COMPANYID")}});
+                                I("COMPANYID"), T("LOGKEY", 40)}});
 
     // Menu rights of a user, one row per menu item.
     t.push_back({"UserRight", M, {T("MENUNANE", 150), I("MENUINDEX"), I("MENUSTATUS"), T("USERNAME1", 100),
@@ -110,6 +110,13 @@ std::vector<Table> mainTables() {
     // and the stamp of the catalogue it was last completed to.
     t.push_back({"SCHEMAINFO", M, {T("ITEM"), I("VERSION"), I("CATALOGUE")}});
     return t;
+}
+
+std::vector<Index> mainIndexes() {
+    // An edit-log row forwarded from a company's outbox lands once, whichever
+    // workstation forwards it and however often.
+    return {Index{QStringLiteral("UX_ViewLog_LOGKEY"), QStringLiteral("ViewLog"), {QStringLiteral("LOGKEY")},
+                  true}};
 }
 
 }  // namespace schema

@@ -21,6 +21,7 @@
 #include "shell/connection_settings.h"
 #include "ui/enter_as_tab_ui.h"
 #include "shell/company_load.h"
+#include "shell/user_rights.h"
 
 namespace {
 
@@ -319,6 +320,7 @@ void frmCompanyCreation::Command3_Click() {
 }
 
 void frmCompanyCreation::Command2_Click() {
+    if (!CheckMayRun(kCreateCompanyRight)) return;
     // A date the boxes cannot read is refused there, naming the box.
     if (!CheckEntryBoxes(this)) return;
     CompanyRecord r = record();

@@ -112,6 +112,9 @@ bool frmViewLog::eventFilter(QObject* watched, QEvent* event) {
 void frmViewLog::ViewLog() {
     LV1->clear();
     std::vector<ViewLogRow> rows;
+    // Rows the company's documents still hold in its outbox come in first;
+    // ones that cannot move now stay there for the next forward.
+    ForwardViewLog(gCompanyConn, gMainConn);
     try {
         rows = ListViewLog(gMainConn, txtFilter->text(), boundOf(txtFrom), boundOf(txtUpto));
     } catch (const AppError& e) {

@@ -335,8 +335,19 @@ const QList<MenuArray>& MenuArrays() {
     return arrays;
 }
 
+const QList<MenuArray>& RightsOnlyArrays() {
+    static const QList<MenuArray> arrays = {
+        array(kButtonScreensArray, {{0, "Print Bills", open("frmMultiBillPrinting")},
+                                    {1, "Database Repair", open("FrmCompactAndRepairDatabase")},
+                                    {2, "Pending Order List", open("frmSaleOrderList")},
+                                    {3, "Profit Report", open("frmMonthlyProfit")}})};
+    return arrays;
+}
+
 const MenuArray* FindMenuArray(const QString& name) {
     for (const MenuArray& a : MenuArrays())
+        if (a.name == name) return &a;
+    for (const MenuArray& a : RightsOnlyArrays())
         if (a.name == name) return &a;
     return nullptr;
 }

@@ -57,6 +57,11 @@ struct TopMenu {
 const QList<TopMenu>& TopMenus();
 // Every menu array, submenus included.
 const QList<MenuArray>& MenuArrays();
+// Screens that only buttons open (the button menu, a picture button), as
+// items of an array no menu shows, so that each has a right of its own.
+inline const QString kButtonScreensArray = QStringLiteral("mnuButtonScreens");
+const QList<MenuArray>& RightsOnlyArrays();
+// A menu array or a rights-only one.
 const MenuArray* FindMenuArray(const QString& name);
 const MenuItem* FindMenuItem(const QString& array, int index);
 

@@ -31,6 +31,14 @@ const GroupDef kGroups[] = {
     {"MENU_REPORT_STOCK", "REPORT-STOCK REPORT", "Stockreportmenu", 10},
     {"PRODUCTION", "PRODUCTION", "", 10},
     {"UTILITY", "UTILITY", "MENU_UTILITY", 30},
+    // Every other item has its right too: the menus no group of the first
+    // catalogue reached, and the screens only buttons open.
+    {"BIREPORT", "REPORT-->BUSINESS INTELLIGENCE", "BIREPORT", 10},
+    {"HO", "HO", "HO_MENU", 15},
+    {"CRM", "CRM", "CRM_M", 15},
+    {"BUTTONMENU", "UTILITY-->BUTTON MENU", "mnuButtonMenu", 5},
+    {"HELP", "HELP", "Submitprob", 5},
+    {"SCREENS", "SCREENS OF THE BUTTON MENU", "mnuButtonScreens", 10},
 };
 
 struct RowDef {
@@ -69,6 +77,9 @@ const RowDef kRows[] = {
     {11, "MASTER", "Create  Scheme Master", 11},
     {12, "MASTER", "Create  Loyalty Program", 12},
     {13, "MASTER", "Customer List", 14},
+    {14, "MASTER", "Customer entry", 13},
+    {15, "MASTER", "Product List", 15},
+    {16, "MASTER", "HSN Code", 16},
     {1, "ACCOUNT", "Cash Receipt", 1},
     {2, "ACCOUNT", "Cash Payment", 2},
     {3, "ACCOUNT", "Deposit", 3},
@@ -81,6 +92,8 @@ const RowDef kRows[] = {
     {10, "ACCOUNT", "Trail Balance", 11},
     {11, "ACCOUNT", "Group trial Balance", 12},
     {12, "ACCOUNT", "Interest Calculation", 13},
+    {13, "ACCOUNT", "Balance Sheet", 14},
+    {14, "ACCOUNT", "PL Sheet", 15},
     {1, "SALE", "Sale Invoice", 1},
     {2, "SALE", "Sales Return", 2},
     {3, "SALE", "Performa / Challan Entry", 3},
@@ -88,6 +101,7 @@ const RowDef kRows[] = {
     {5, "SALE", "Stock Outward to Branch / Stores", 5},
     {6, "SALE", "Packing Slip", 6},
     {7, "SALE", "Stock Conversion", 7},
+    {8, "SALE", "Day Start & End", 8},
     {1, "PURCHASE", "Purchase Entry", 1},
     {2, "PURCHASE", "Purchase Return", 2},
     {3, "PURCHASE", "Performa Purchase / Challan Entry", 3},
@@ -142,6 +156,9 @@ const RowDef kRows[] = {
     {3, "MENU_REPORT_TAX", "Purchase Tax Report", 3},
     {4, "MENU_REPORT_TAX", "Purchase Tax Report Monthly", 4},
     {5, "MENU_REPORT_TAX", "Sale Tax Return", 5},
+    {6, "MENU_REPORT_TAX", "GSTR-3B", 6},
+    {7, "MENU_REPORT_TAX", "GSTR-1", 7},
+    {8, "MENU_REPORT_TAX", "GSTR-2", 8},
     {1, "MENU_REPORT_STOCK", "Batch List", 1},
     {2, "MENU_REPORT_STOCK", "Product Query", 2},
     {3, "MENU_REPORT_STOCK", "Stock Summary", 3},
@@ -151,6 +168,7 @@ const RowDef kRows[] = {
     {7, "MENU_REPORT_STOCK", "Stock in hand", 7},
     {8, "MENU_REPORT_STOCK", "Date Wise Stock Outword Listt new", 8},
     {9, "MENU_REPORT_STOCK", "Date Wise Stock Inword List", 9},
+    {10, "MENU_REPORT_STOCK", "Style/Size/Colour/Company wise Stock Reports", 5},
     {1, "UTILITY", "System Parameters", 1},
     {2, "UTILITY", "Data Backup", 3},
     {3, "UTILITY", "Delete Utility", 5},
@@ -158,17 +176,65 @@ const RowDef kRows[] = {
     {5, "UTILITY", "Stock Tacking", 8},
     {6, "UTILITY", "View Log", 11},
     {10, "UTILITY", "Label Printing", 10},
+    {11, "UTILITY", "Import Data from Excel", 2},
+    {12, "UTILITY", "Financial year closing", 4},
+    {13, "UTILITY", "Account settlement", 7},
+    {14, "UTILITY", "Cheque Printing", 9},
+    {1, "BIREPORT", "Category Wise Daily Sale & Purchase Analysis Report", 0},
+    {2, "BIREPORT", "Company Wise Daily Sale & Purchase Analysis Report", 1},
+    {3, "BIREPORT", "Category Analysis Report", 2},
+    {4, "BIREPORT", "Company/Month Wise Analysis Report", 4},
+    {5, "BIREPORT", "Fast moving items", 5},
+    {6, "BIREPORT", "Dump Items", 6},
+    {7, "BIREPORT", "Salesman commission", 7},
+    {8, "BIREPORT", "Bill Wise Profit", 8},
+    {1, "HO", "Ftp Configration", 0},
+    {2, "HO", "Branch Configration for HO", 1},
+    {3, "HO", "Stock Inword from FTP", 2},
+    {4, "HO", "Stock Inword", 3},
+    {5, "HO", "Stock Outword", 4},
+    {6, "HO", "Branch wise Sales Order List", 5},
+    {7, "HO", "Pricing Logic", 6},
+    {8, "HO", "Vodizi Monthly Sales for all companies", 8},
+    {9, "HO", "Vodizi Monthly Purchase for all companies", 9},
+    {10, "HO", "Vodizi Daily Sales Report for all companies", 10},
+    {11, "HO", "Vodizi Daily Purchase Report for all companies", 11},
+    {12, "HO", "Vodizi Stock Report for all Companies", 12},
+    {1, "CRM", "Prospect", 1},
+    {2, "CRM", "Enquiry / Lead Entry", 2},
+    {3, "CRM", "Activity", 3},
+    {4, "CRM", "All Activity List", 4},
+    {5, "CRM", "Prospect Activity List", 5},
+    {6, "CRM", "Customer Activity List", 6},
+    {7, "CRM", "Prospect List & activity", 7},
+    {8, "CRM", "Create Installment & Activity", 8},
+    {9, "CRM", "Due Installment list", 9},
+    {10, "CRM", "Bulk Email & SMS", 10},
+    {11, "CRM", "Complaint", 11},
+    {12, "CRM", "Assign Complaint", 12},
+    {13, "CRM", "Complaint Status", 13},
+    {1, "BUTTONMENU", "Button Menu", 0},
+    {2, "BUTTONMENU", "Verify Records", 1},
+    {1, "HELP", "Download 'Varn' Latest Version", 0},
+    {2, "HELP", "Send your queries", 1},
+    {1, "SCREENS", "Print Bills", 0},
+    {2, "SCREENS", "Database Repair", 1},
+    {3, "SCREENS", "Pending Order List", 2},
+    {4, "SCREENS", "Profit Report", 3},
 };
 
 // Items switched by the user's type alone: enabled for a super user,
-// disabled for an ordinary one.
+// disabled for an ordinary one. Besides the eleven of the first menus: a new
+// company, the query window and the user reports' typed SQL, which read or
+// make what the other rights guard.
 const struct {
     const char* array;
     int index;
 } kSuperUserItems[] = {
     {"MENU_UTILITY", 1},   {"MENU_UTILITY", 3},    {"MENU_UTILITY", 4},   {"MENU_UTILITY", 5},
     {"MENU_UTILITY", 6},   {"MENU_UTILITY", 7},    {"Create_company", 2}, {"Create_company", 4},
-    {"Create_company", 5}, {"Create_company", 10}, {"REPORT_MENU", 2},
+    {"Create_company", 5}, {"Create_company", 10}, {"REPORT_MENU", 2},    {"Create_company", 0},
+    {"Create_company", 7}, {"MENU_REPORT_SALE", 9},
 };
 const QString kHoMenu = QStringLiteral("ho");
 
@@ -216,6 +282,29 @@ const struct {
     {"frmBillItemWiseVATReport", "MENU_REPORT_TAX", 2},
     {"frmBillItemWiseVATReport", "MENU_REPORT_TAX", 4},
     {"frmTaxReport", "REPORT_MENU", 4},
+    // Screens another screen opens: the right of the screens they serve.
+    {"frmDateWiseProfit", "mnuButtonScreens", 3},
+    {"frmPurchaseOrder", "MENU_PURCHASE_ID", 4},
+    {"frmChangePurchaseSerises", "MENU_UTILITY", 1},
+    {"frmtransfer", "MENU_UTILITY", 1},
+    {"frmSSize", "MENU_UTILITY", 1},
+    {"frmSSize", "MENU_PURCHASE_ID", 1},
+    {"frmSSize", "MENU_PURCHASE_ID", 4},
+    {"frmheadlist", "MASTER_MENU", 2},
+    {"frmImgViewer", "MASTER_MENU", 5},
+    {"frmMargeBatch", "Stockreportmenu", 1},
+    {"frmImportDataList", "MENU_UTILITY", 2},
+    {"frmActivityUpdate", "CRM_M", 4},
+    {"frmGSTR3B", "MENU_REPORT_TAX", 6},
+    {"frmGSTR1AND2HSN", "MENU_REPORT_TAX", 7},
+    {"frmGSTR1AND2HSN", "MENU_REPORT_TAX", 8},
+    // The account help list of every voucher screen.
+    {"frmAccountlisthelp", "ACCOUNT_MENU", 1},
+    {"frmAccountlisthelp", "ACCOUNT_MENU", 2},
+    {"frmAccountlisthelp", "ACCOUNT_MENU", 3},
+    {"frmAccountlisthelp", "ACCOUNT_MENU", 4},
+    {"frmAccountlisthelp", "ACCOUNT_MENU", 5},
+    {"frmAccountlisthelp", "ACCOUNT_MENU", 7},
 };
 
 // Shown for a refusal: "&&" stands for one ampersand, a single one marks
@@ -278,7 +367,13 @@ QStringList MenuFilterGroups() {
             QStringLiteral("MENU_REPORT_OUTSTANDING"),
             QStringLiteral("MENU_REPORT_TAX"),
             QStringLiteral("MENU_REPORT_STOCK"),
-            QStringLiteral("UTILITY")};
+            QStringLiteral("UTILITY"),
+            QStringLiteral("BIREPORT"),
+            QStringLiteral("HO"),
+            QStringLiteral("CRM"),
+            QStringLiteral("BUTTONMENU"),
+            QStringLiteral("HELP"),
+            QStringLiteral("SCREENS")};
 }
 
 QString MenuArrayOfGroup(const QString& group) {
@@ -405,15 +500,17 @@ QList<const MenuItem*> ItemsGoverning(const MenuCommand& command) {
     const QString& form = command.opening.form;
     const bool opensForm = command.kind == CommandKind::OpenForm && !form.isEmpty();
     QList<const MenuItem*> exact, sameMode, sameForm;
-    for (const MenuArray& a : MenuArrays()) {
-        for (const MenuItem& item : a.items) {
-            const MenuCommand& c = item.command;
-            if (c.kind == command.kind && c.opening == command.opening)
-                exact << &item;
-            else if (c.kind == command.kind && sameTarget(c.opening, command.opening))
-                sameMode << &item;
-            else if (opensForm && c.kind == CommandKind::OpenForm && c.opening.form == form)
-                sameForm << &item;
+    for (const QList<MenuArray>* arrays : {&MenuArrays(), &RightsOnlyArrays()}) {
+        for (const MenuArray& a : *arrays) {
+            for (const MenuItem& item : a.items) {
+                const MenuCommand& c = item.command;
+                if (c.kind == command.kind && c.opening == command.opening)
+                    exact << &item;
+                else if (c.kind == command.kind && sameTarget(c.opening, command.opening))
+                    sameMode << &item;
+                else if (opensForm && c.kind == CommandKind::OpenForm && c.opening.form == form)
+                    sameForm << &item;
+            }
         }
     }
     if (!exact.isEmpty()) return exact;

@@ -123,6 +123,17 @@ bool MayOpenForm(const FormOpening& opening);
 bool CheckMayRun(const CommandSource& source);
 bool CheckMayOpenForm(const FormOpening& opening);
 
+// The rights that the actions themselves ask again where they run (with
+// CheckMayRun), whichever way their screen was opened and whatever changed
+// since: typed SQL of the query window and of the user reports, and the
+// writing of a company.
+inline const CommandSource kQueryWindowRight{CommandSource::Origin::Menu,
+                                             QStringLiteral("Create_company"), 7, {}};
+inline const CommandSource kUserReportsRight{CommandSource::Origin::Menu,
+                                             QStringLiteral("MENU_REPORT_SALE"), 9, {}};
+inline const CommandSource kCreateCompanyRight{CommandSource::Origin::Menu,
+                                               QStringLiteral("Create_company"), 0, {}};
+
 // --- Editor --------------------------------------------------------------------------
 
 struct RightTicks {

@@ -13,6 +13,7 @@
 #include "common/entry_values.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
+#include "common/view_log.h"
 #include "db/database.h"
 #include "db/series_wait.h"
 #include "masters/account_heads.h"
@@ -1014,15 +1015,20 @@ TEST_F(SaleSave, VendorPurchaseTotals) {
     }
 }
 
-TEST_F(SaleSave, AFailedLogIsReportedAndTheBillStays) {
+// A main database that cannot take the row (here it has no log table) leaves
+// it queued beside the bill; a later forward brings it in once.
+TEST_F(SaleSave, ALogRowTheMainDatabaseCannotTakeWaitsBesideTheBill) {
     twoLines(*m);
     prime(*m);
     SaveContext c = ctx();
     c.mainDb = OpenScratchDatabase(inst, QStringLiteral("Empty"), QStringLiteral("empty_main"));
     const SaveOutcome o = m->save(c);
     EXPECT_TRUE(o.saved);
-    EXPECT_FALSE(o.logError.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 1);
+    EXPECT_EQ(ForwardViewLog(db, main), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 0);
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Billno = ?", {o.savedNo}).toInt(), 1);
 }
 
 // The vendor's purchase a bill raises (its own log rows) on every bill below.
@@ -1052,14 +1058,12 @@ TEST_F(VendorSale, AfterTheServerEndsItsSessionsTheNextBillKeepsEveryLogRow) {
     if (!db.isPg()) GTEST_SKIP() << "only a server ends a session";
     SaveOutcome o = bill("S000000001")->save(ctx());
     ASSERT_TRUE(o.saved);
-    EXPECT_EQ(o.logError, "");
     // The next bill is typed, then the server restarts (every session of the
     // till ends), then the bill is saved.
     auto next = bill("S000000002");
     ASSERT_TRUE(EndServerSessions(inst.settings(), {db, main}));
     o = next->save(ctx());
     ASSERT_TRUE(o.saved);
-    EXPECT_EQ(o.logError, "");
     EXPECT_EQ(o.purBillNo, "P00002");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 2);
@@ -1070,32 +1074,57 @@ TEST_F(VendorSale, AfterTheServerEndsItsSessionsTheNextBillKeepsEveryLogRow) {
         EXPECT_GT(logged(type, no), 0) << type.toStdString() << " " << no.toStdString();
 }
 
-TEST_F(VendorSale, ALogRowThatFailsTakesNoOtherRowWithItAndIsTold) {
+// The server's sessions end (a restart, a crash) after a bill commits, at
+// each point of its log rows' way to the main database; the forward is broken
+// off there. The next bill's save forwards what waits: every document has
+// its row once.
+TEST_F(VendorSale, SessionsEndedBetweenTheCommitAndTheLogLoseNoRowAndDoubleNone) {
     struct Case {
         const char* bill;
-        QString refused;  // the bill whose rows are refused; empty: every row
-        const char* told;
-        int saleRows, purchaseRows;
+        ForwardStep step;
+        int loggedAtOnce;  // the bill's sale rows in the log before the next save
     };
-    const QList<Case> cases{
-        {"S000000001", "S000000001", "log refused", 0, 2},
-        {"S000000002", QString(),
-         "log refused\npurchase P00002: log refused\npurchase P00002: log refused", 0, 0},
-    };
+    const QList<Case> cases{{"S000000001", ForwardStep::Start, 0},
+                            {"S000000002", ForwardStep::RowsRead, 0},
+                            {"S000000003", ForwardStep::MainWritten, 1}};
+    QStringList purchases;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bill);
-        Db::setStatementObserver([&](const QString& sql, const QVariantList& p) {
-            if (sql.startsWith(QLatin1String("INSERT INTO ViewLog")) &&
-                (c.refused.isEmpty() || p.value(0).toString() == c.refused))
-                throw DbError(QStringLiteral("log refused"), QString());
+        auto x = bill(c.bill);
+        bool broke = false;
+        SetViewLogForwardHook([&](ForwardStep step) {
+            if (step != c.step || broke) return;
+            broke = true;
+            if (db.isPg()) ASSERT_TRUE(EndServerSessions(inst.settings(), {db, main}));
+            throw DbError(QStringLiteral("server closed the connection unexpectedly"), QString());
         });
-        const SaveOutcome o = bill(c.bill)->save(ctx());
-        Db::setStatementObserver(nullptr);
+        const SaveOutcome o = x->save(ctx());
+        SetViewLogForwardHook(nullptr);
         ASSERT_TRUE(o.saved);
-        EXPECT_EQ(o.logError, c.told);
-        EXPECT_EQ(logged("Sale", c.bill), c.saleRows);
-        EXPECT_EQ(logged("Purchase", o.purBillNo), c.purchaseRows);
+        EXPECT_TRUE(broke);
+        purchases << o.purBillNo;
+        EXPECT_EQ(logged("Sale", c.bill), c.loggedAtOnce);
+        EXPECT_GT(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 0);
     }
+    // The next action of the till.
+    const SaveOutcome o = bill("S000000004")->save(ctx());
+    ASSERT_TRUE(o.saved);
+    purchases << o.purBillNo;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 0);
+    for (const QString& no : {"S000000001", "S000000002", "S000000003", "S000000004"})
+        EXPECT_EQ(logged("Sale", no), 1) << no.toStdString();
+    for (const QString& no : purchases)
+        EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Type = 'Purchase' AND Billno = ? "
+                              "AND Disc = 'Create'",
+                              {no})
+                      .toInt(),
+                  1)
+            << no.toStdString();
+    // No row twice (a purchase's Create and Modify are two rows of their own).
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM (SELECT Billno FROM ViewLog GROUP BY Billno, Type, "
+                          "Disc HAVING COUNT(*) > 1) d")
+                  .toInt(),
+              0);
 }
 
 TEST_F(SaleSave, ANewNumberAfterARecallIsANewBill) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
-#include "server_sessions.h"
+#include "workstations.h"
 #include "test_env.h"
 
 namespace {
@@ -34,13 +36,22 @@ struct LogFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(LogFixture, WriterFillsFullAndShortRows) {
+TEST_F(LogFixture, QueuedRowsReachTheLogFullAndShort) {
+    const Db co = OpenScratchStore(inst, "Co", kCompanyConnName, schema::Store::Company);
     const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
-    WriteViewLog(main,
-                 {"S12", "05/03/2024", 150.5, "Create", "Sale", "Ravi's Store", "9876543210", true},
-                 at, "ADMIN");
-    WriteViewLog(main, {"P7", "05/03/2024", 99, "Modify", "Performa", "ignored", "ignored", false},
-                 QDateTime(QDate(2024, 3, 5), QTime(9, 30)), "ADMIN");
+    {
+        UnitOfWork w(co);
+        QueueViewLog(co, {"S12", "05/03/2024", 150.5, "Create", "Sale", "Ravi's Store", "9876543210", true},
+                     at, "ADMIN");
+        QueueViewLog(co, {"P7", "05/03/2024", 99, "Modify", "Performa", "ignored", "ignored", false},
+                     QDateTime(QDate(2024, 3, 5), QTime(9, 30)), "ADMIN");
+        // Not inside the document's action: the rows are not committed yet.
+        EXPECT_EQ(ForwardViewLog(co, main), "");
+        EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 0);
+        w.commit();
+    }
+    EXPECT_EQ(ForwardViewLog(co, main), "");
+    EXPECT_EQ(co.scalar("SELECT COUNT(*) FROM VIEWLOGOUT").toInt(), 0);
 
     QSqlQuery q = main.exec(
         "SELECT Billno, Billdate, Timex, BillAmt, Disc, Type, EditDate, EditTime, UserName, "
@@ -61,12 +72,23 @@ TEST_F(LogFixture, WriterFillsFullAndShortRows) {
     EXPECT_EQ(q.value(2).toString(), "09:30 AM");
     EXPECT_TRUE(q.value(9).isNull());
     EXPECT_TRUE(q.value(10).isNull());
+    EXPECT_FALSE(q.next());
 
     // The listed short row leaves the tenth column empty.
     const auto rows = ListViewLog(main, "Modify", QDate(), QDate());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].acName, "");
     EXPECT_EQ(rows[0].amount, "99.00");
+
+    // A document's action that fails takes its row with it.
+    try {
+        RunAction(co, [&](UnitOfWork&) {
+            QueueViewLog(co, {"S13", "", 1, "Create", "Sale", "", "", true}, at, "ADMIN");
+            throw AppError(QStringLiteral("the bill was refused"));
+        });
+    } catch (const AppError&) {
+    }
+    EXPECT_EQ(co.scalar("SELECT COUNT(*) FROM VIEWLOGOUT").toInt(), 0);
 }
 
 TEST_F(LogFixture, BillDateBoundsAreInclusiveAndUnreadableDatesStay) {
@@ -113,45 +135,42 @@ TEST_F(LogFixture, AmountsShowTwoDecimalsAndClearingEmptiesEveryCompany) {
     EXPECT_TRUE(ListViewLog(main, "", QDate(), QDate()).empty());
 }
 
-TEST_F(LogFixture, AWriteAfterACommitThatFailsIsTriedOnceMoreOnARenewedConnection) {
-    const ViewLogEntry e{"S9", "05/03/2024", 10, "Create", "Sale", "", "", true};
-    const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
-    struct Case {
-        const char* name;
-        int failures;       // log statements refused
-        bool endsSession;   // the server ends the session after the check (PostgreSQL)
-        bool written;
-    };
-    const QList<Case> cases{
-        {"fails once", 1, false, true},
-        {"the session ends after the check", 0, true, true},
-        {"fails twice", 2, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.endsSession && !main.isPg()) continue;
-        ClearViewLog(main);
-        int failures = c.failures;
-        bool ending = c.endsSession;
-        Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
-            if (!sql.startsWith(QLatin1String("INSERT INTO ViewLog"))) return;
-            if (ending) {
-                ending = false;
-                EndServerSessions(inst.settings(), {main});
-            }
-            if (failures > 0) {
-                --failures;
-                throw DbError(QStringLiteral("refused, %1 to go").arg(failures), QString());
-            }
-        });
-        const int opened = Db::connectionCount();
-        const QString error = WriteViewLogAfterCommit(main, e, at, "ADMIN");
-        Db::setStatementObserver(nullptr);
-        // Renewed once (and the test's own connection that ended the session).
-        EXPECT_EQ(Db::connectionCount(), opened + 1 + (c.endsSession ? 1 : 0));
-        EXPECT_EQ(error, c.written ? QString() : QStringLiteral("refused, 0 to go"));
-        EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), c.written ? 1 : 0);
+// Workstations forwarding the same outbox at once, each on its own
+// connections, all reading the rows before any writes them: every row lands
+// once and the outbox ends empty.
+TEST_F(LogFixture, WorkstationsForwardingAtOnceWriteEachRowOnce) {
+    const Db co = OpenScratchStore(inst, "Co", kCompanyConnName, schema::Store::Company);
+    constexpr int kRows = 30, kWorkers = 3;
+    {
+        UnitOfWork w(co);
+        for (int i = 0; i < kRows; ++i)
+            QueueViewLog(co, {QString::number(i), "", double(i), "Create", "Sale", "", "", true},
+                         QDateTime(QDate(2024, 3, 5), QTime(10, 0)), "ADMIN");
+        w.commit();
     }
+    std::mutex m;
+    std::condition_variable cv;
+    int read = 0;
+    SetViewLogForwardHook([&](ForwardStep step) {
+        if (step != ForwardStep::RowsRead) return;
+        std::unique_lock<std::mutex> l(m);
+        ++read;
+        cv.notify_all();
+        cv.wait(l, [&] { return read >= kWorkers; });
+    });
+    const QString coName = co.recordedName();
+    const QStringList errors =
+        RunWorkstations(inst.settings(), coName, main.recordedName(), kWorkers,
+                        [&](int, const Db& c, const Db& mdb) {
+                            const QString err = ForwardViewLog(c, mdb);
+                            if (!err.isEmpty()) throw AppError(err);
+                        });
+    SetViewLogForwardHook(nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    EXPECT_EQ(read, kWorkers);
+    EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), kRows);
+    EXPECT_EQ(main.scalar("SELECT COUNT(DISTINCT Billno) FROM ViewLog").toInt(), kRows);
+    EXPECT_EQ(co.scalar("SELECT COUNT(*) FROM VIEWLOGOUT").toInt(), 0);
 }
 
 TEST(ViewLogRules, OnlyAnOrdinaryUserIsRefusedRemoval) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QSqlDatabase>
+#include <QStringList>
 #include <QSqlQuery>
 #include <functional>
 
@@ -86,4 +88,85 @@ TEST_F(EndedSession, AnActionInFlightFailsWholeAndTheNextOneRuns) {
         uow.commit();
     }
     EXPECT_EQ(rows(), 2);
+}
+
+// What the user reads when the server is gone: the plain words, with the
+// server's own text on a details line; other failures keep their text.
+TEST_F(EndedSession, AServerThatIsGoneIsToldInPlainWords) {
+    auto told = [](const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const DbError& e) {
+            return e.text();
+        }
+        return QString();
+    };
+    // An action in flight when the server ends its session.
+    QString text = told([&] {
+        UnitOfWork uow(db);
+        add(2);
+        ASSERT_TRUE(EndServerSessions(inst.settings(), {db}));
+        add(3);
+        uow.commit();
+    });
+    EXPECT_TRUE(text.startsWith(kServerUnreachableText + "\nDetails: ")) << text.toStdString();
+    // A server nobody answers on.
+    ServerSettings gone = inst.settings();
+    gone.host = QStringLiteral("127.0.0.1");
+    gone.port = 1;
+    text = told([&] { OpenDatabase(gone, QStringLiteral("postgres"), QStringLiteral("gone_conn")); });
+    QSqlDatabase::removeDatabase(QStringLiteral("gone_conn"));
+    EXPECT_TRUE(text.startsWith(kServerUnreachableText + "\nDetails: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("127.0.0.1")) << text.toStdString();
+    // The server's refusal of a statement is no missing server.
+    text = told([&] { db.execPlain(QStringLiteral("SELECT * FROM NoSuchTable")); });
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.startsWith(kServerUnreachableText)) << text.toStdString();
+}
+
+TEST(DbFailureWords, TheServersCodesAndTheClientsWordsForAMissingServer) {
+    struct Case {
+        const char* text;
+        const char* state;
+        bool unreachable;
+    };
+    const Case cases[] = {
+        {"connection to server at \"10.0.0.5\", port 5432 failed: Connection refused\n\tIs the "
+         "server running on that host and accepting TCP/IP connections?",
+         "", true},
+        {"FATAL:  terminating connection due to administrator command", "57P01", true},
+        {"terminating connection because of crash of another server process", "57P02", true},
+        {"FATAL:  the database system is starting up", "57P03", true},
+        {"server closed the connection unexpectedly", "", true},
+        {"no connection to the server", "", true},
+        {"could not send data to server: Broken pipe", "08006", true},
+        {"The connection to the database was lost during the action", "", true},
+        {"duplicate key value violates unique constraint \"ux\"", "23505", false},
+        {"relation \"nosuch\" does not exist", "42P01", false},
+        {"database is locked", "5", false},
+        {"canceling statement due to statement timeout", "57014", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString state = QString::fromLatin1(c.state);
+        EXPECT_EQ(ClassifyDbFailure(QString::fromUtf8(c.text), state) == DbFailure::ServerUnreachable,
+                  c.unreachable);
+        const DbError e(QString::fromUtf8(c.text), state);
+        EXPECT_EQ(e.serverUnreachable(), c.unreachable);
+        if (c.unreachable) {
+            // One details line with the server's words (and its code).
+            const QStringList lines = e.text().split('\n');
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_EQ(lines[0], kServerUnreachableText);
+            EXPECT_TRUE(lines[1].startsWith("Details: "));
+            EXPECT_TRUE(lines[1].contains(QString::fromUtf8(c.text).simplified()));
+            if (!state.isEmpty()) {
+                EXPECT_TRUE(lines[1].endsWith("(" + state + ")"));
+            }
+            // Raised again with its own text, it is told once.
+            EXPECT_EQ(DbError(e.text(), state).text(), e.text());
+        } else {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
+        }
+    }
 }

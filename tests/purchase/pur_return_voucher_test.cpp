@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "accounts/bill_allocation.h"
+#include "common/view_log.h"
 #include "purchase_fixture.h"
 #include "table_rows.h"
 
@@ -572,26 +573,29 @@ struct LogTableAside {
     }
 };
 
-TEST_F(PurReturnVoucher, AFailedLogRowSaysWhetherTheReturnWasSavedOrDeleted) {
+// While the main database cannot take a row, the save and the delete stand
+// and their rows wait beside them; the next forward brings both in once.
+TEST_F(PurReturnVoucher, LogRowsTheMainDatabaseCannotTakeWaitForTheNextForward) {
     const ReturnHeader h = rh();
     addLine(h, rl("SOAP01", 1, 100, "GST18"));
-    Warnings saveWarnings, deleteWarnings;
     {
         LogTableAside aside;
         auto s = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
         ASSERT_TRUE(std::holds_alternative<SavedReturn>(s));
-        saveWarnings = std::get<SavedReturn>(s).warnings;
+        EXPECT_TRUE(std::get<SavedReturn>(s).warnings.texts().isEmpty());
+        Warnings deleteWarnings;
         EXPECT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, "R00001", gUserName,
                                   &deleteWarnings));
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0) << "the delete stands without its log row";
-    auto startsWith = [](const Warnings& w, const char* text) {
-        return w.texts().size() == 1 && w.texts().first().startsWith(QLatin1String(text));
-    };
-    EXPECT_TRUE(startsWith(saveWarnings, "The return is saved; its log row was not written: "))
-        << saveWarnings.texts().join('|').toStdString();
-    EXPECT_TRUE(startsWith(deleteWarnings, "The return is deleted; its log row was not written: "))
-        << deleteWarnings.texts().join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 2);
+    EXPECT_EQ(ForwardViewLog(gCompanyConn, gMainConn), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 0);
+    const auto rows = gMainConn.rows(
+        "SELECT Disc FROM ViewLog WHERE Billno = 'R00001' AND Type = 'Pur Return' ORDER BY id");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0].toString(), "Create");
+    EXPECT_EQ(rows[1][0].toString(), "Remove");
 }
 
 }  // namespace

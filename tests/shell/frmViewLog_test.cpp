@@ -99,3 +99,20 @@ TEST_F(ViewerFixture, RemovalAsksAndIsRefusedToAnOrdinaryUser) {
     EXPECT_EQ(inst.prompts.told, QStringList{"Only a super user can remove the log."});
     EXPECT_EQ(rowsInTable(), 1);
 }
+
+// A document's row still waiting in the company's outbox is brought in before
+// the list is read, and a second Show does not bring it twice.
+TEST_F(ViewerFixture, ShowsRowsStillWaitingBesideTheirDocuments) {
+    gCompanyConn = OpenScratchStore(inst, "Co", kCompanyConnName, schema::Store::Company);
+    add("1", "", 1, "1");
+    RunAction(gCompanyConn, [](UnitOfWork&) {
+        QueueViewLog(gCompanyConn, {"S000000009", "", 250, "Create", "Sale", "Party", "", true},
+                     QDateTime(QDate(2024, 4, 2), QTime(11, 0)), "RAVI");
+    });
+    frmViewLog f;
+    f.cmdShow->click();
+    f.cmdShow->click();
+    EXPECT_EQ(column(f.LV1, 1), (QStringList{"S000000009", "1"}));  // EditDate text order
+    EXPECT_EQ(rowsInTable(), 2);
+    EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM VIEWLOGOUT").toInt(), 0);
+}

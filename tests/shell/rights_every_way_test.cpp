@@ -4,15 +4,21 @@
 // which all go through the form manager. None opens the screen; what the user
 // could still press tells him why.
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
+#include <utility>
 
 #include "accounts/frmBalanceSheet.h"
 #include "accounts/frmGroupWiseDetail.h"
+#include "admin/frmqueryAnalyzer.h"
 #include "form_keys.h"
 #include "main_window_test_support.h"
+#include "reports/frmCustomizeReports.h"
 #include "reports/report_grid_view_ui.h"
 #include "shell/first_window_ui.h"
+#include "shell/frmCompanyCreation.h"
 #include "shell/frmMain.h"
 #include "shell/user_rights.h"
 #include "ui/main_window_ui.h"
@@ -184,10 +190,71 @@ const RightCase kRights[] = {
     {"UTILITY", 8, {}, {"cmdstocktaking"}, {"frmStockchecking"}},
     {"UTILITY", 10, {}, {}, {}},
     {"UTILITY", 11, {}, {"cmdViewLog"}, {"frmViewLog"}},
+    // The items the first catalogue had no row for.
+    {"MASTER", 13, {}, {}, {}},  // the CRM's Prospect opens the same screen in its own mode
+    {"MASTER", 15, {}, {"cmdProductList"}, {"frmProductList"}},
+    {"MASTER", 16, {}, {}, {"frmHSNCode"}},
+    {"ACCOUNT", 14, {}, {}, {"frmBalanceSheet"}},
+    {"ACCOUNT", 15, {}, {}, {"frmPLReport"}},
+    {"SALE", 8, {}, {}, {"frmStartdays"}},
+    {"MENU_REPORT_TAX", 6, {}, {}, {"frmGSTR3BII", "frmGSTR3B"}},
+    {"MENU_REPORT_TAX", 7, {}, {}, {"frmGSTR1"}},
+    {"MENU_REPORT_TAX", 8, {}, {}, {"frmGSTR2"}},
+    {"MENU_REPORT_STOCK", 5, {}, {}, {}, true},  // the sales menu's style reports
+    {"UTILITY", 2, {}, {"cmdImport"}, {"frmImportData", "frmImportDataList"}},
+    {"UTILITY", 4, {}, {}, {"frmClosingData"}},
+    {"UTILITY", 7, {}, {}, {"frmAccountSattlement"}},
+    {"UTILITY", 9, {}, {}, {"frmChPrint"}},
+    // Two items open the one screen, each with its own choice.
+    {"BIREPORT", 0, {}, {}, {}},
+    {"BIREPORT", 1, {}, {}, {}},
+    {"BIREPORT", 2, {}, {}, {"frmGroupCateegorywiseSaleLevel2"}},
+    {"BIREPORT", 4, {}, {}, {}},
+    {"BIREPORT", 5, {}, {}, {}},
+    {"BIREPORT", 6, {}, {}, {}},
+    {"BIREPORT", 7, {}, {}, {"frmSalesMancommission"}},
+    {"BIREPORT", 8, {}, {"cmdBillWiseProfit"}, {"frmBillWiseProfit"}},
+    {"HO", 0, {}, {}, {"frmftpconfigrationforlocaldatabase"}},
+    {"HO", 1, {}, {}, {"frmmulticompanymargeforHO"}},
+    {"HO", 2, {}, {}, {"frmStockInwordfromftp"}},
+    {"HO", 3, {}, {}, {}, true},  // the purchase menu's Stock Inword
+    {"HO", 4, {}, {}, {}, true},  // the sale menu's Stock Outword
+    {"HO", 5, {}, {}, {"frmftpBranchwiseorderlist"}},
+    {"HO", 6, {}, {}, {}},
+    {"HO", 8, {}, {}, {"frmmultiCompanyMonthlySale"}},
+    {"HO", 9, {}, {}, {"frmmultiCompanyMonthlyPurchase"}},
+    {"HO", 10, {}, {}, {}},
+    {"HO", 11, {}, {}, {}},
+    {"HO", 12, {}, {}, {"frmMulticompanystockreport"}},
+    {"CRM", 1, {}, {}, {}},  // the Master menu's Customer entry opens the same screen
+    {"CRM", 2, {}, {}, {"frmActivityEnquiry"}},
+    {"CRM", 3, {}, {}, {"frmActivityEntry"}},
+    {"CRM", 4, {}, {}, {"frmActivityList", "frmActivityUpdate"}},
+    {"CRM", 5, {}, {}, {"frmActivitylistofProspect"}},
+    {"CRM", 6, {}, {}, {"frmActivitylistofCustomer"}},
+    {"CRM", 7, {}, {}, {"frmActivityProspectList"}},
+    {"CRM", 8, {}, {}, {"frmActivityInstallation"}},
+    {"CRM", 9, {}, {}, {}, true},  // "Bulk Email && SMS" runs the very same command
+    {"CRM", 10, {}, {}, {}, true},
+    {"CRM", 11, {}, {}, {"frmActivityLogComplaint"}},
+    {"CRM", 12, {}, {}, {}},
+    {"CRM", 13, {}, {}, {}},
+    {"BUTTONMENU", 0, {}, {}, {"frmMain"}},
+    {"BUTTONMENU", 1, {}, {}, {"frmVerifyRecords"}},
+    {"HELP", 0, {}, {}, {}},
+    {"HELP", 1, {}, {}, {"frmsysSendyourQuries"}},
+    // The screens only buttons open.
+    {"SCREENS", 0, {}, {"cmdPrintBills"}, {"frmMultiBillPrinting"}},
+    {"SCREENS", 1, {}, {"cmdDatabaseRepair"}, {"FrmCompactAndRepairDatabase"}},
+    {"SCREENS", 2, {}, {"Command6"}, {"frmSaleOrderList"}},
+    {"SCREENS", 3, {"14"}, {"cmdProfitReport"}, {"frmMonthlyProfit", "frmDateWiseProfit"}},
 };
 
+// The caption as the menu shows it: "&&" one ampersand, a single one the Alt letter's mark.
 QString refusal(const QString& caption) {
-    return kNoRightText.arg(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")).trimmed());
+    QString shown = caption;
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    return kNoRightText.arg(shown.replace(QStringLiteral("\x01"), QStringLiteral("&")).trimmed());
 }
 
 class RightsEveryWay : public MainWindowTest {
@@ -267,14 +334,18 @@ TEST_F(RightsEveryWay, EachRightRefusedByEveryWayIn) {
         ASSERT_TRUE(item);
         saveRights("T", {{c.group, QString::number(c.index), 0, 1}});
 
-        // The menu item is greyed and does nothing.
-        QAction* action = w->menuItem(array, c.index);
-        EXPECT_TRUE(action->isVisible());
-        EXPECT_FALSE(action->isEnabled());
-        opened.clear();
-        inst->prompts.told.clear();
-        action->trigger();
-        EXPECT_TRUE(opened.isEmpty());
+        // The menu item is greyed and does nothing (the screens only buttons
+        // open have no item in the menus).
+        if (array != kButtonScreensArray) {
+            QAction* action = w->menuItem(array, c.index);
+            ASSERT_TRUE(action);
+            EXPECT_TRUE(action->isVisible());
+            EXPECT_FALSE(action->isEnabled());
+            opened.clear();
+            inst->prompts.told.clear();
+            action->trigger();
+            EXPECT_TRUE(opened.isEmpty());
+        }
 
         // The buttons leading to the same work are disabled, no others.
         EXPECT_EQ(disabledPictures(), c.pictures);
@@ -300,11 +371,21 @@ TEST_F(RightsEveryWay, EachRightRefusedByEveryWayIn) {
         EXPECT_EQ(inst->prompts.told, QStringList{refusal(item->caption)});
         ++cases;
     }
-    // Every right of the catalogue has its case.
+    // Every right of the catalogue has its case, and every menu item its
+    // right (one row of the editor).
     int rights = 0;
-    for (const MenuRightGroup& g : MenuRightsCatalogue())
+    QStringList withRow;
+    for (const MenuRightGroup& g : MenuRightsCatalogue()) {
         if (!g.menuArray.isEmpty()) rights += g.rows.size();
+        for (const MenuRightRow& r : g.rows) withRow << r.key;
+    }
     EXPECT_EQ(cases, rights);
+    for (const MenuArray& a : MenuArrays())
+        for (const MenuItem& item : a.items)
+            if (item.command.kind != CommandKind::Separator) {
+                EXPECT_EQ(withRow.count(QStringLiteral("%1(%2)").arg(a.name).arg(item.index)), 1)
+                    << a.name.toStdString() << " " << item.index;
+            }
 
     // With the right back, its ways open again.
     saveRights("T", {});
@@ -327,8 +408,9 @@ TEST_F(RightsEveryWay, HiddenItemsAndTheOrdinaryUsersFixedItems) {
     saveRights("F", {});
     EXPECT_EQ(disabledPictures(), QStringList{"1"});
     EXPECT_EQ(disabledButtons(),
-              (QStringList{"cmdBillWiseProfit", "Command9", "cmdDelete", "cmdDataBackup", "cmdSystemParameter",
-                           "cmdUserRight", "cmdChangePassword", "cmdCreateUser"}));
+              (QStringList{"cmdCustomizeReports", "cmdBillWiseProfit", "Command9", "cmdQuery", "cmdDelete",
+                           "cmdDataBackup", "cmdSystemParameter", "cmdUserRight", "cmdChangePassword",
+                           "cmdCreateUser", "cmdCompanyInformation"}));
     EXPECT_TRUE(refusedAndTold({"frmBackup", {}, {}, {}}, refusal("Data Backup")));
     EXPECT_TRUE(buttons->button("cmdPurchase")->isEnabled());
     buttons->button("cmdPurchase")->click();
@@ -376,4 +458,78 @@ TEST_F(RightsEveryWay, DrillDownsAndDocumentOpenersAskTheRightToo) {
     EXPECT_FALSE(FormManager::instance().openDocument({"frmPurchase", "Purchase", "", "P0001", "frmMonthlyPurchase"}));
     EXPECT_EQ(inst->prompts.told, QStringList{refusal("Purchase Invoice")});
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// A new ordinary user has neither typed SQL nor a new company: the menus
+// close them, and a screen left open from before (or reached any other way)
+// refuses the action itself where it runs.
+TEST_F(RightsEveryWay, TypedSqlAndANewCompanyAreRefusedToAnOrdinaryUserWhereTheyRun) {
+    saveRights("T", {});
+    auto* query = qobject_cast<frmqueryAnalyzer*>(FormManager::instance().open("frmqueryAnalyzer"));
+    auto* reports = qobject_cast<frmCustomizeReports*>(FormManager::instance().open("frmCustomizeReports"));
+    auto* company = qobject_cast<frmCompanyCreation*>(FormManager::instance().open("frmCompanyCreation"));
+    ASSERT_TRUE(query && reports && company);
+
+    saveRights("F", {});
+    for (const auto& [array, index] : {std::pair{"Create_company", 0}, std::pair{"Create_company", 7},
+                                       std::pair{"MENU_REPORT_SALE", 9}})
+        EXPECT_FALSE(w->menuItem(array, index)->isEnabled()) << array << " " << index;
+    const int savedReports = gCompanyConn.scalar("SELECT COUNT(*) FROM REPORTS").toInt();
+    const int companies = gMainConn.scalar("SELECT COUNT(*) FROM MComp").toInt();
+
+    struct Door {
+        const char* what;
+        std::function<void()> press;
+        const char* item;
+    };
+    const QList<Door> doors{
+        {"Execute",
+         [&] {
+             query->txtQuery->setPlainText("SELECT AcName FROM Head");
+             query->cmdExecute->click();
+         },
+         "Query Anilizer"},
+        {"Show",
+         [&] {
+             reports->txtQuery->setPlainText("SELECT AcName FROM Head");
+             reports->Command3_Click();
+         },
+         "Customize Report"},
+        {"Save report", [&] { reports->Command7_Click(); }, "Customize Report"},
+        {"Save company", [&] { company->Command2->click(); }, "Create Company"},
+    };
+    for (const Door& d : doors) {
+        SCOPED_TRACE(d.what);
+        inst->prompts.told.clear();
+        d.press();
+        EXPECT_EQ(inst->prompts.told, QStringList{refusal(QString::fromUtf8(d.item))});
+    }
+    EXPECT_TRUE(query->cmdExecute->isEnabled()) << "no run started";
+    EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM REPORTS").toInt(), savedReports);
+    EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM MComp").toInt(), companies);
+}
+
+// Every screen the program registers has a right that governs it, except
+// the few every user needs: the main window, the login, the exit backup and
+// the viewers of what another screen prints.
+TEST_F(RightsEveryWay, EveryScreenHasAGoverningRight) {
+    const QStringList openToEveryone{"frmmainho", "frmLoging", "frmAutoBackup", "frmRpt", "frmViewer"};
+    QStringList ungoverned;
+    for (const QString& form : FormManager::instance().registeredForms()) {
+        MenuCommand c;
+        c.kind = CommandKind::OpenForm;
+        c.opening.form = form;
+        if (ItemsGoverning(c).isEmpty() && !openToEveryone.contains(form)) ungoverned << form;
+    }
+    EXPECT_TRUE(ungoverned.isEmpty()) << ungoverned.join(' ').toStdString();
+    // The screens only buttons open are governed by their own rights.
+    for (const char* form : {"frmMultiBillPrinting", "FrmCompactAndRepairDatabase", "frmSaleOrderList",
+                             "frmMonthlyProfit"}) {
+        MenuCommand c;
+        c.kind = CommandKind::OpenForm;
+        c.opening.form = QString::fromUtf8(form);
+        const QList<const MenuItem*> items = ItemsGoverning(c);
+        ASSERT_EQ(items.size(), 1) << form;
+        EXPECT_EQ(items[0]->array, kButtonScreensArray) << form;
+    }
 }

@@ -54,6 +54,9 @@ const ExpectedRow kExpected[] = {
     {"MASTER", 11, "Create  Scheme Master", "Create Scheme master"},
     {"MASTER", 12, "Create  Loyalty Program", "Create Loyallty Program"},
     {"MASTER", 13, "Customer List", "Customer List"},
+    {"MASTER", 14, "Customer entry", "Customer entry"},
+    {"MASTER", 15, "Product List", "Product List"},
+    {"MASTER", 16, "HSN Code", "HSN Code"},
     {"ACCOUNT", 1, "Cash Receipt", "Cash Receipt"},
     {"ACCOUNT", 2, "Cash Payment", "Cash Payment"},
     {"ACCOUNT", 3, "Deposit", "Deposit"},
@@ -66,6 +69,8 @@ const ExpectedRow kExpected[] = {
     {"ACCOUNT", 10, "Trail Balance", "Trail Balance"},
     {"ACCOUNT", 11, "Group trial Balance", "Group Trail Balance"},
     {"ACCOUNT", 12, "Interest Calculation", "Interest Calculation"},
+    {"ACCOUNT", 13, "Balance Sheet", "Balance Sheet"},
+    {"ACCOUNT", 14, "PL Sheet", "PL Sheet"},
     {"SALE", 1, "Sale Invoice", "Sale Invoice"},
     {"SALE", 2, "Sales Return", "Sales Return"},
     {"SALE", 3, "Performa / Challan Entry", "Performa / Challan Entry"},
@@ -73,6 +78,7 @@ const ExpectedRow kExpected[] = {
     {"SALE", 5, "Stock Outward to Branch / Stores", "Stock Outword to Branch / Stores"},
     {"SALE", 6, "Packing Slip", "Packing Slip"},
     {"SALE", 7, "Stock Conversion", "Stock Conversion"},
+    {"SALE", 8, "Day Start & End", "Day Start && End"},
     {"PURCHASE", 1, "Purchase Entry", "Purchase Invoice"},
     {"PURCHASE", 2, "Purchase Return", "Purchase Return"},
     {"PURCHASE", 3, "Performa Purchase / Challan Entry", "Performa Purchase / Challan entry"},
@@ -127,6 +133,9 @@ const ExpectedRow kExpected[] = {
     {"MENU_REPORT_TAX", 3, "Purchase Tax Report", "GST Report for Purchase"},
     {"MENU_REPORT_TAX", 4, "Purchase Tax Report Monthly", "GST Report for Purchase(Monthly)"},
     {"MENU_REPORT_TAX", 5, "Sale Tax Return", "Gst summary report"},
+    {"MENU_REPORT_TAX", 6, "GSTR-3B", "GSTR-3B"},
+    {"MENU_REPORT_TAX", 7, "GSTR-1", "GSTR-1"},
+    {"MENU_REPORT_TAX", 8, "GSTR-2", "GSTR-2"},
     {"MENU_REPORT_STOCK", 1, "Batch List", "Batch List"},
     {"MENU_REPORT_STOCK", 2, "Product Query", "Product Query"},
     {"MENU_REPORT_STOCK", 3, "Stock Summary", "Stock summary"},
@@ -136,6 +145,8 @@ const ExpectedRow kExpected[] = {
     {"MENU_REPORT_STOCK", 7, "Stock in hand", "Stock in hand"},
     {"MENU_REPORT_STOCK", 8, "Date Wise Stock Outword Listt new", "Date wise stock Outword List"},
     {"MENU_REPORT_STOCK", 9, "Date Wise Stock Inword List", "Date wise Stock inword list"},
+    {"MENU_REPORT_STOCK", 10, "Style/Size/Colour/Company wise Stock Reports",
+     "Style/Size/Colour/Company wise Stock Reports"},
     {"UTILITY", 1, "System Parameters", "System parameters"},
     {"UTILITY", 2, "Data Backup", "Data Backup"},
     {"UTILITY", 3, "Delete Utility", "Delete Utility"},
@@ -143,6 +154,55 @@ const ExpectedRow kExpected[] = {
     {"UTILITY", 5, "Stock Tacking", "Stock Tacking"},
     {"UTILITY", 6, "View Log", "View log"},
     {"UTILITY", 10, "Label Printing", "Label Printing"},
+    {"UTILITY", 11, "Import Data from Excel", "Import Data from Excel"},
+    {"UTILITY", 12, "Financial year closing", "Financial year closing"},
+    {"UTILITY", 13, "Account settlement", "Account settlement"},
+    {"UTILITY", 14, "Cheque Printing", "Cheque Printing"},
+    {"BIREPORT", 1, "Category Wise Daily Sale & Purchase Analysis Report",
+     "Category Wise Daily Sale && Purchase Analysis Report"},
+    {"BIREPORT", 2, "Company Wise Daily Sale & Purchase Analysis Report",
+     "Company Wise Daily Sale && Purchase Analysis Report"},
+    {"BIREPORT", 3, "Category Analysis Report", "Category Analysis Report"},
+    {"BIREPORT", 4, "Company/Month Wise Analysis Report", "Company/Month Wise Analysis Report"},
+    {"BIREPORT", 5, "Fast moving items", "Fast moving items"},
+    {"BIREPORT", 6, "Dump Items", "Dump Items "},
+    {"BIREPORT", 7, "Salesman commission", "Salesman commission"},
+    {"BIREPORT", 8, "Bill Wise Profit", "Bill Wise Profit"},
+    {"HO", 1, "Ftp Configration", "Ftp Configration"},
+    {"HO", 2, "Branch Configration for HO", "Branch Configration for HO"},
+    {"HO", 3, "Stock Inword from FTP", "Stock Inword from FTP"},
+    {"HO", 4, "Stock Inword", "Stock Inword"},
+    {"HO", 5, "Stock Outword", "Stock Outword"},
+    {"HO", 6, "Branch wise Sales Order List", "Branch wise Sales Order List "},
+    {"HO", 7, "Pricing Logic", "Pricing Logic"},
+    {"HO", 8, "Vodizi Monthly Sales for all companies", "Vodizi Monthly Sales for all companies"},
+    {"HO", 9, "Vodizi Monthly Purchase for all companies", "Vodizi Monthly Purchase for all companies"},
+    {"HO", 10, "Vodizi Daily Sales Report for all companies",
+     "Vodizi Daily Sales Report  for all companies"},
+    {"HO", 11, "Vodizi Daily Purchase Report for all companies",
+     "Vodizi Daily Purchase Report for all companies"},
+    {"HO", 12, "Vodizi Stock Report for all Companies", "Vodizi Stock Report for all Companies"},
+    {"CRM", 1, "Prospect", "Prospect "},
+    {"CRM", 2, "Enquiry / Lead Entry", "Enquiry / Lead Entry "},
+    {"CRM", 3, "Activity", "Activity"},
+    {"CRM", 4, "All Activity List", "All Activity List"},
+    {"CRM", 5, "Prospect Activity List", "Prospect Activity List"},
+    {"CRM", 6, "Customer Activity List", "Customer Activity List"},
+    {"CRM", 7, "Prospect List & activity", "Prospect List && activity"},
+    {"CRM", 8, "Create Installment & Activity", "Create Installment & Activity"},
+    {"CRM", 9, "Due Installment list", "Due Installment list"},
+    {"CRM", 10, "Bulk Email & SMS", "Bulk Email && SMS"},
+    {"CRM", 11, "Complaint", "Complaint"},
+    {"CRM", 12, "Assign Complaint", "Assign Complaint"},
+    {"CRM", 13, "Complaint Status", "Complaint Status"},
+    {"BUTTONMENU", 1, "Button Menu", "Button Menu"},
+    {"BUTTONMENU", 2, "Verify Records", "Verify Records"},
+    {"HELP", 1, "Download 'Varn' Latest Version", "Download 'Varn' Latest Version "},
+    {"HELP", 2, "Send your queries", "Send your queries"},
+    {"SCREENS", 1, "Print Bills", "Print Bills"},
+    {"SCREENS", 2, "Database Repair", "Database Repair"},
+    {"SCREENS", 3, "Pending Order List", "Pending Order List"},
+    {"SCREENS", 4, "Profit Report", "Profit Report"},
 };
 
 TEST(MenuRightsCatalogueTest, RowsHeadingsAndTheItemEachRowControls) {
@@ -154,8 +214,10 @@ TEST(MenuRightsCatalogueTest, RowsHeadingsAndTheItemEachRowControls) {
     EXPECT_EQ(headings,
               (QStringList{"CREATION", "MASTER", "ACCOUNT", "SALE", "PURCHASE", "REPORT",
                            "REPORT-->SALE", "REPORT-->PURCHASE", "REPORT-->OUTSTANDING",
-                           "REPORT-->TAX REPORT", "REPORT-STOCK REPORT", "PRODUCTION", "UTILITY"}));
-    EXPECT_EQ(MenuFilterGroups().size(), 12);
+                           "REPORT-->TAX REPORT", "REPORT-STOCK REPORT", "PRODUCTION", "UTILITY",
+                           "REPORT-->BUSINESS INTELLIGENCE", "HO", "CRM", "UTILITY-->BUTTON MENU",
+                           "HELP", "SCREENS OF THE BUTTON MENU"}));
+    EXPECT_EQ(MenuFilterGroups().size(), 18);
     EXPECT_FALSE(MenuFilterGroups().contains("PRODUCTION"));
 
     int i = 0;
@@ -185,9 +247,9 @@ TEST(MenuRightsCatalogueTest, RowsHeadingsAndTheItemEachRowControls) {
 
 TEST(MenuRightsCatalogueTest, GridLinesFollowTheFilter) {
     const QList<RightsGridLine> all = RightsGridLines("");
-    EXPECT_EQ(all.size(), 13 + int(std::size(kExpected)));
+    EXPECT_EQ(all.size(), 19 + int(std::size(kExpected)));
     const QList<RightsGridLine> utility = RightsGridLines("utility");
-    ASSERT_EQ(utility.size(), 8);
+    ASSERT_EQ(utility.size(), 12);
     EXPECT_TRUE(utility[0].groupLine);
     EXPECT_EQ(utility[0].heading, "UTILITY");
     EXPECT_EQ(RightsGridLines("PRODUCTION").size(), 1);
@@ -198,7 +260,8 @@ TEST(MenuRightsCatalogueTest, GridLinesFollowTheFilter) {
 const QStringList kOrdinaryDisabled = {
     "MENU_UTILITY(1)",   "MENU_UTILITY(3)",    "MENU_UTILITY(4)",   "MENU_UTILITY(5)",
     "MENU_UTILITY(6)",   "MENU_UTILITY(7)",    "Create_company(2)", "Create_company(4)",
-    "Create_company(5)", "Create_company(10)", "REPORT_MENU(2)"};
+    "Create_company(5)", "Create_company(10)", "REPORT_MENU(2)",    "Create_company(0)",
+    "Create_company(7)", "MENU_REPORT_SALE(9)"};
 
 ItemAccess menu(const UserRights& u, const QString& array, int index) {
     return u.access({CommandSource::Origin::Menu, array, index, {}});
@@ -349,7 +412,7 @@ TEST_F(UserRightsDb, EditorUpdateWritesEveryListedRowAndTheSwitches) {
     frmUserRight f;
     EXPECT_EQ(f.windowTitle(), "User Right");
     EXPECT_EQ(f.txtUser->count(), 2);
-    EXPECT_EQ(f.txtMenu->count(), 13);
+    EXPECT_EQ(f.txtMenu->count(), 19);
     f.cmdShow->click();
     EXPECT_EQ(inst.prompts.told.value(0), "Invalid User !!");
     f.cmdUpdate_Click();
@@ -358,7 +421,7 @@ TEST_F(UserRightsDb, EditorUpdateWritesEveryListedRowAndTheSwitches) {
 
     f.txtUser->setCurrentText("RAVI");
     f.cmdShow->click();
-    ASSERT_EQ(f.MSGrid->rowCount(), 13 + int(std::size(kExpected)));
+    ASSERT_EQ(f.MSGrid->rowCount(), 19 + int(std::size(kExpected)));
     EXPECT_TRUE(f.isGroupRow(0));
     EXPECT_EQ(f.MSGrid->item(0, frmUserRight::ColMenuId)->text(), "CREATION");
     // "Sales Return" (SALE row 2): hide ticks the whole row.
@@ -473,7 +536,7 @@ TEST_F(UserRightsDb, GroupFilterReplacesOnlyThatGroupAndAChangeClearsTheGrid) {
     f.txtUser->setCurrentText("RAVI");
     f.txtMenu->setCurrentText("UTILITY");
     f.cmdShow->click();
-    ASSERT_EQ(f.MSGrid->rowCount(), 8);
+    ASSERT_EQ(f.MSGrid->rowCount(), 12);
     EXPECT_TRUE(f.isTicked(1, frmUserRight::ColHide));
     // Print on the group row switches each item's Print by itself.
     f.MSGrid_Click(2, frmUserRight::ColPrint);
@@ -483,7 +546,7 @@ TEST_F(UserRightsDb, GroupFilterReplacesOnlyThatGroupAndAChangeClearsTheGrid) {
     f.cmdUpdate->click();
     EXPECT_EQ(
         count("SELECT COUNT(*) FROM UserRight WHERE INSTDIR = 'A24001' AND MENUNAMEID = 'UTILITY'"),
-        7);
+        11);
     EXPECT_EQ(count("SELECT COUNT(*) FROM UserRight WHERE MENUNAMEID = 'SALE'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM UserRight WHERE INSTDIR = 'B25001'"), 1);
 
@@ -499,7 +562,7 @@ TEST_F(UserRightsDb, GroupFilterReplacesOnlyThatGroupAndAChangeClearsTheGrid) {
     EXPECT_EQ(f.MSGrid->rowCount(), 0);
     f.cmdUpdate_Click();
     EXPECT_EQ(
-        count("SELECT COUNT(*) FROM UserRight WHERE USERNAME = 'RAVI' AND INSTDIR = 'A24001'"), 8);
+        count("SELECT COUNT(*) FROM UserRight WHERE USERNAME = 'RAVI' AND INSTDIR = 'A24001'"), 12);
 }
 
 }  // namespace
