@@ -238,6 +238,9 @@ struct SaveOutcome {
     bool totalsChanged = false;  // the recomputed totals differ from those shown
     QString savedNo;             // the number the bill was saved under
     bool renumbered = false;     // another workstation had taken the shown number
+    // The loaded bill was changed or deleted on another workstation: nothing
+    // was saved, and the working copy is stale.
+    bool changedElsewhere = false;
     QString action;              // "Create" or "Modify"
     double dayTotalAdd = 0;      // what the day's sale total grows by
     QString email;               // the e-mail box at the save, for the mail
@@ -261,6 +264,7 @@ inline const QString kSaleBillLocked =
 struct DeleteOutcome {
     bool deleted = false;  // a Sale row was removed
     std::optional<BillMessage> refusal;
+    bool changedElsewhere = false;  // as a save's
     QString logError;
 };
 
@@ -378,6 +382,8 @@ public:
     bool readSale();
     // Deletes the bill on the screen (asked before), in one transaction.
     DeleteOutcome deleteBill(const SaveContext& ctx);
+    // The bill date the screen opened with: a new bill's after a recall.
+    QString openingDate;
     // The change counter of the bill loaded for change (none for a new bill),
     // and its number: another number on the screen is a new bill.
     std::optional<int> loadedChangeNo;
@@ -386,6 +392,14 @@ public:
     bool recalled() const;
     // Empties the header, customer and payment after a save.
     void clearAfterSave(const QDate& today);
+    // Leaving the bill on the screen: this workstation's lines of it go with
+    // their copies (a saved bill's own lines stay), and nothing is loaded.
+    void discardLines();
+    // A loaded bill that another workstation changed meanwhile: this
+    // workstation's lines of it become a new bill of the next number, on
+    // `preferred` when that counter holds no lines there, else on the first
+    // free counter (the preferred one when none is free).
+    void keepLinesAsNewBill(const QString& preferred);
 
     // The working-line key of the bill on this workstation.
     QString keyCondition() const;
