@@ -476,8 +476,8 @@ TEST_F(TouchScreen, CashAboveTheBillGivesChange) {
     EXPECT_EQ(f.txtBillno->text(), "S000000002");
 }
 
-// Leaving with lines on the counter: Yes discards them with their hold on the
-// stock, and the screen goes; lines parked on another counter stay.
+// Leaving by Escape with lines on the counter: Yes discards them with their
+// hold on the stock, and the screen goes; lines parked on another counter stay.
 TEST_F(TouchScreen, LeavingWithLinesDiscardsThemWhenAgreed) {
     frmTuch f;
     SHOW_OR_SKIP(f);
@@ -489,7 +489,7 @@ TEST_F(TouchScreen, LeavingWithLinesDiscardsThemWhenAgreed) {
     tap(f.MSGITEM, 0, 0);
     ASSERT_DOUBLE_EQ(curQty("A1", "B1"), 19);
     inst.prompts.answers = {Answer::Yes};
-    f.close();
+    QTest::keyClick(&f, Qt::Key_Escape);
     settle();
     EXPECT_EQ(inst.prompts.asked.last(), "Discard this bill's lines?");
     EXPECT_FALSE(f.isVisible());
