@@ -514,6 +514,10 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     const QVariantList& r = rows[0];
     auto text = [&](int i) { return NullText(r[i]); };
     auto number = [&](int i) { return r[i].isNull() ? QString() : PlainNumber(NullVal(r[i])); };
+    // Nothing of the bill shown before lingers where the stored one sets nothing.
+    h.discRs = 0;
+    h.refund.clear();
+    m.customer = ShopCustomer{};
     h.counter = QStringLiteral("B");
     h.entryMode = QStringLiteral("EDIT");
     const QDate d = r[0].toDate();

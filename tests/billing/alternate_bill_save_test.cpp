@@ -950,10 +950,19 @@ TEST_F(AltSave, LoadingABillTakesItsRowAndOwnLinesOnly) {
     EXPECT_EQ(first->input.salesman, "SM1");
     EXPECT_DOUBLE_EQ(first->billAmt, 250);
     x->header.billNo = "S000000043";
+    // What the bill shown before held and the stored one does not set.
+    x->customer.area = "MG ROAD";
+    x->customer.gstNo = "27AAAPA1234A1Z5";
+    x->header.discRs = 12;
+    x->header.refund = "8";
     ASSERT_TRUE(ReadAlternateBill(*x));
     EXPECT_EQ(x->sale.lineCount(), 1);
     EXPECT_EQ(x->customer.email, "") << "a Null column empties the box";
     EXPECT_EQ(x->customer.name, "");
+    EXPECT_EQ(x->customer.area, "");
+    EXPECT_EQ(x->customer.gstNo, "");
+    EXPECT_EQ(x->header.discRs, 0);
+    EXPECT_EQ(x->header.refund, "");
     x->header.billNo = "S000000044";
     EXPECT_FALSE(ReadAlternateBill(*x));
     EXPECT_EQ(x->sale.lineCount(), 0);
