@@ -232,6 +232,7 @@ void AlternateBillModel::nextBillNo() {
 void AlternateBillModel::refresh(const Db& mainDb, const QString& userName, const QDate& today,
                                  bool* vouchersStored) {
     header.entryMode = QStringLiteral("NEW");
+    loadedChangeNo.reset();
     clearLineBoxes();
     editOldQty = editOldFree = 0;
     header.billNo.clear();

@@ -249,6 +249,8 @@ public:
     void refresh(const Db& mainDb, const QString& userName, const QDate& today,
                  bool* vouchersStored);
     void deleteVouchers();
+    // The change counter of the bill loaded for change (none for a new bill).
+    std::optional<int> loadedChangeNo;
     // The close guard: the message that refuses the close, or nothing.
     std::optional<AltMessage> closeRefusal() const;
     // A bill not stored with lines in the grids, or with lines or vouchers

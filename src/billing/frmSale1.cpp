@@ -661,6 +661,10 @@ bool frmSale1::saveBill() {
         if (o.couponCancelled)
             prompts().tell(kTitle, QStringLiteral("The coupon confirmation was cancelled."),
                            Icon::Information);
+        if (o.changedElsewhere) {
+            settleChangedElsewhere();
+            return false;
+        }
         if (o.refusal) tell(*o.refusal);
         auto payment = [this](QWidget* box) {
             return [this, box] {
@@ -990,6 +994,31 @@ std::optional<bool> frmSale1::screenEvent(QObject* o, QEvent* e) {
 }
 
 bool frmSale1::keepsUnsavedDocument() { return !mayLeaveBill(); }
+
+void frmSale1::settleChangedElsewhere() {
+    const QString billNo = model_->header.billNo.trimmed();
+    if (prompts().ask(kTitle, ChangedElsewhereQuestion(billNo), Icon::Question) == Answer::Yes) {
+        ReadSaleBill();
+        if (!model_->loadedChangeNo) {
+            prompts().tell(kTitle, BillDeletedElsewhereText(billNo), Icon::Information);
+            cmdRefresh_Click();
+        }
+        txtICode->setFocus();
+        return;
+    }
+    // The grids stay as typed, as a new bill of the next number.
+    pull();
+    model_->header.entryMode = QStringLiteral("NEW");
+    model_->header.counter = QStringLiteral("1");
+    model_->loadedChangeNo.reset();
+    try {
+        model_->nextBillNo();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    push();
+    txtCashAmt->setFocus();
+}
 
 bool frmSale1::mayLeaveBill() {
     pull();

@@ -124,6 +124,9 @@ private:
     // Before the bill on the screen is left: a bill not stored is discarded
     // when the user agrees (false keeps it); the grids empty.
     bool mayLeaveBill();
+    // A save refused because another workstation changed or deleted the
+    // loaded bill: the stored bill is loaded, or the grids become a new bill.
+    void settleChangedElsewhere();
     void layOut();
     void tieBoxes();
     void tiePaymentBoxes();

@@ -944,14 +944,7 @@ void frmSale2::resetToNewBill() {
 
 void frmSale2::settleChangedElsewhere() {
     const QString billNo = model_->header.billNo.trimmed();
-    const Answer a = prompts().ask(
-        kAppTitle,
-        QStringLiteral("Bill No. ") + billNo +
-            QStringLiteral(" was changed or deleted on another workstation after it was loaded. "
-                           "Nothing was saved.") +
-            QChar(13) + QStringLiteral("Yes: load the stored bill (your changes are dropped).") +
-            QChar(13) + QStringLiteral("No: keep your lines as a new bill."),
-        Icon::Question);
+    const Answer a = prompts().ask(kAppTitle, ChangedElsewhereQuestion(billNo), Icon::Question);
     if (a == Answer::Yes) {
         // The stale copy goes whatever the stored bill is now.
         try {
@@ -962,11 +955,7 @@ void frmSale2::settleChangedElsewhere() {
         }
         loadedKey_.clear();
         if (recallBill() == false) {
-            prompts().tell(kAppTitle,
-                           QStringLiteral("Bill No. ") + billNo +
-                               QStringLiteral(" is no longer stored: it was deleted on another "
-                                              "workstation."),
-                           Icon::Information);
+            prompts().tell(kAppTitle, BillDeletedElsewhereText(billNo), Icon::Information);
             resetToNewBill();
             Refresh();
         }

@@ -261,6 +261,12 @@ struct SaveOutcome {
 inline const QString kSaleBillLocked =
     QStringLiteral("Saved bills cannot be changed or deleted (Allow Modify is set) !!");
 
+// The question after a save refused because another workstation changed or
+// deleted the loaded bill (Yes loads the stored bill, No keeps the lines as a
+// new bill), and what is told when Yes finds it deleted.
+QString ChangedElsewhereQuestion(const QString& billNo);
+QString BillDeletedElsewhereText(const QString& billNo);
+
 struct DeleteOutcome {
     bool deleted = false;  // a Sale row was removed
     std::optional<BillMessage> refusal;

@@ -57,6 +57,19 @@ void recomputeStock(const Db& db, const Batches& batches) { UpdateDocumentStock(
 
 }  // namespace
 
+QString ChangedElsewhereQuestion(const QString& billNo) {
+    return QStringLiteral("Bill No. ") + billNo.trimmed() +
+           QStringLiteral(" was changed or deleted on another workstation after it was loaded. "
+                          "Nothing was saved.") +
+           QChar(13) + QStringLiteral("Yes: load the stored bill (your changes are dropped).") +
+           QChar(13) + QStringLiteral("No: keep your lines as a new bill.");
+}
+
+QString BillDeletedElsewhereText(const QString& billNo) {
+    return QStringLiteral("Bill No. ") + billNo.trimmed() +
+           QStringLiteral(" is no longer stored: it was deleted on another workstation.");
+}
+
 // --- Save -----------------------------------------------------------------------------
 
 bool SaleBillModel::recalled() const {

@@ -1031,3 +1031,46 @@ TEST_F(AltSave, WorkstationsSavingAtOnceKeepTheirLinesAndVouchers) {
 }
 
 }  // namespace
+
+// A bill saved again, or deleted, on another workstation since it was
+// loaded: the stale grids are refused and overwrite nothing.
+TEST_F(AltSave, ABillChangedElsewhereSinceItWasLoadedIsNotOverwritten) {
+    twoLines(*a);
+    a->balanceCash();
+    const AltSaveOutcome first = SaveAlternateBill(*a, in, ctx());
+    ASSERT_TRUE(first.saved);
+    auto here = fresh("TILL-1"), there = fresh("TILL-2");
+    for (auto* x : {here.get(), there.get()}) {
+        x->header.billNo = first.savedNo;
+        ASSERT_TRUE(ReadAlternateBill(*x));
+    }
+    addLine(*there, "B2", "C1", 1, 50);
+    there->balanceCash();
+    ASSERT_TRUE(SaveAlternateBill(*there, in, ctx()).saved);
+    const QStringList before = snapshot();
+
+    addLine(*here, "A1", "B1", 1, 100);
+    here->balanceCash();
+    AltSaveOutcome o = SaveAlternateBill(*here, in, ctx());
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.changedElsewhere);
+    EXPECT_EQ(o.refusal ? o.refusal->text : QString(),
+              "This bill was changed on another workstation after it was loaded. Nothing was "
+              "saved !!");
+    EXPECT_EQ(snapshot(), before);
+
+    // Loaded afresh, the same change saves.
+    here->header.billNo = first.savedNo;
+    ASSERT_TRUE(ReadAlternateBill(*here));
+    addLine(*here, "A1", "B1", 1, 100);
+    here->balanceCash();
+    EXPECT_TRUE(SaveAlternateBill(*here, in, ctx()).saved);
+
+    // Deleted meanwhile: refused too.
+    ASSERT_TRUE(ReadAlternateBill(*there));
+    db.exec("DELETE FROM Sale");
+    there->balanceCash();
+    o = SaveAlternateBill(*there, in, ctx());
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.changedElsewhere);
+}
