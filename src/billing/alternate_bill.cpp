@@ -13,6 +13,7 @@
 #include "common/row_fields.h"
 #include "common/text_format.h"
 #include "masters/item_schemes.h"
+#include "posting/stock_recompute.h"
 
 namespace {
 
@@ -231,6 +232,7 @@ void AlternateBillModel::nextBillNo() {
 void AlternateBillModel::refresh(const Db& mainDb, const QString& userName, const QDate& today,
                                  bool* vouchersStored) {
     header.entryMode = QStringLiteral("NEW");
+    loadedChangeNo.reset();
     clearLineBoxes();
     editOldQty = editOldFree = 0;
     header.billNo.clear();
@@ -281,6 +283,38 @@ std::optional<AltMessage> AlternateBillModel::closeRefusal() const {
         return AltMessage{QStringLiteral("Please Save Data !! Vouchers exist"),
                           AltMessage::Information};
     return std::nullopt;
+}
+
+bool AlternateBillModel::holdsUnsavedBill() const {
+    if (closeRefusal()) return true;
+    if (sale.lineCount() == 0 && ret.lineCount() == 0) return false;
+    // The grids of a stored bill hold nothing the store lacks.
+    return !db_.scalar(QStringLiteral("SELECT 1 FROM Sale WHERE Billno = ? AND SR = ? LIMIT 1"),
+                       {header.billNo.trimmed(), header.series.trimmed().toUpper()})
+                .isValid();
+}
+
+void AlternateBillModel::discardUnsavedBill() {
+    const QString no = header.billNo.trimmed();
+    const QVariantList key{no, header.series.trimmed().toUpper(), header.series.trimmed(),
+                           header.counter.trimmed(), computer_};
+    if (!no.isEmpty()) {
+        RunAction(db_, [&](UnitOfWork&) {
+            // Never the lines of a bill stored meanwhile under the number.
+            const QString own = QStringLiteral(
+                "Billno = ? AND NOT EXISTS (SELECT 1 FROM Sale WHERE Sale.Billno = Sld.Billno "
+                "AND Sale.SR = ?) AND Sr = ? AND CounterNo = ? AND ComputerName = ?");
+            QList<QPair<QString, QString>> batches;
+            for (const QVariantList& r :
+                 db_.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE ") + own, key))
+                batches.append({NullText(r[0]), NullText(r[1])});
+            db_.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + own, key);
+            DeleteBillVouchers(db_, no, computer_);
+            UpdateDocumentStock(db_, batches);
+        });
+    }
+    sale.reset();
+    ret.reset();
 }
 
 std::optional<SaleOrderImportRequest> AlternateBillModel::importRequest(

@@ -249,8 +249,16 @@ public:
     void refresh(const Db& mainDb, const QString& userName, const QDate& today,
                  bool* vouchersStored);
     void deleteVouchers();
+    // The change counter of the bill loaded for change (none for a new bill).
+    std::optional<int> loadedChangeNo;
     // The close guard: the message that refuses the close, or nothing.
     std::optional<AltMessage> closeRefusal() const;
+    // A bill not stored with lines in the grids, or with lines or vouchers
+    // held under its number on this workstation.
+    bool holdsUnsavedBill() const;
+    // Leaving such a bill: the grids are emptied and what this workstation
+    // held under the number goes, with the lines' hold on the stock.
+    void discardUnsavedBill();
     // "Import From Order": the request, or "Invalid Customer !!".
     std::optional<SaleOrderImportRequest> importRequest(std::optional<AltMessage>* refusal) const;
 

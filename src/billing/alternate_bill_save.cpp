@@ -31,6 +31,8 @@ AltMessage critical(const QString& text) { return AltMessage{text, AltMessage::C
 
 const QString kBillGone = QStringLiteral(
     "This bill was deleted on another workstation after it was loaded. Nothing was saved !!");
+const QString kAltBillChanged = QStringLiteral(
+    "This bill was changed on another workstation after it was loaded. Nothing was saved !!");
 
 // The bill's number is taken inside the save; this workstation's unsaved
 // paper vouchers under the shown number move with it.
@@ -334,24 +336,31 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
 
     Warnings warnings;
     double oldAmount = 0;
-    bool gone = false;
+    bool gone = false, changed = false;
     QString billNo;
     try {
         RunAction(db, [&](UnitOfWork& uow) {
-            gone = false;
+            gone = changed = false;
             uow.lock(QList<LockKey>{locks::documentSeries(QStringLiteral("Sale"), series)} +
                      LedgerPostingLocks(kSaleStatus));
             Batches batches;
             const QVariantList bill{shown, series};
             if (edit) {
                 billNo = shown;
-                const QVariant stored = db.scalar(
-                    QStringLiteral("SELECT Bamt FROM Sale WHERE Billno = ? AND SR = ?"), bill);
-                if (!stored.isValid()) {
+                const QList<QVariantList> stored = db.rows(
+                    QStringLiteral("SELECT Bamt, COALESCE(ChangeNo, 0) FROM Sale WHERE Billno = "
+                                   "? AND SR = ?"),
+                    bill);
+                if (stored.isEmpty()) {
                     gone = true;
                     return;
                 }
-                oldAmount = NullVal(stored);
+                // Saved again elsewhere since it was loaded: not overwritten.
+                if (m.loadedChangeNo && stored[0][1].toInt() != *m.loadedChangeNo) {
+                    changed = true;
+                    return;
+                }
+                oldAmount = NullVal(stored[0][0]);
                 // Its own saved lines are replaced.
                 removeSavedLines(db, billNo, series, batches);
             } else {
@@ -468,7 +477,11 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
         }
         return refuse(critical(text), AltSaveFocus::None);
     }
-    if (gone) return refuse(critical(kBillGone), AltSaveFocus::None);  // edits only: no wallet
+    if (gone || changed) {  // edits only: no wallet
+        out.changedElsewhere = true;
+        return refuse(critical(gone ? kBillGone : kAltBillChanged), AltSaveFocus::None);
+    }
+    m.loadedChangeNo.reset();
 
     out.saved = true;
     out.savedNo = billNo;
@@ -501,10 +514,12 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
         QStringLiteral("SELECT Vdate, Acno, Acname, DiscRate, AddAmt, DRCR, CASHAMT, CARDAMT, "
                        "CHQAMT, CREDTAMT, RecAmt, Mobile, VDISC, LoyaltyID, DRCRNO, DrAmt, "
                        "DRTYPE, CustName, Add1, Add2, Email, SMAN, CardNo, CardExpiry, "
-                       "VOUCHERTYPE, QTYPE, TECHID, TECHDISC, WID, Bamt, TECHREMARK FROM Sale WHERE "
-                       "Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
+                       "VOUCHERTYPE, QTYPE, TECHID, TECHDISC, WID, Bamt, TECHREMARK, "
+                       "COALESCE(ChangeNo, 0) FROM Sale WHERE Billno = ? AND SR = ? ORDER BY id "
+                       "LIMIT 1"),
         {h.billNo.trimmed(), h.series.trimmed().toUpper()});
     if (rows.isEmpty()) {
+        m.loadedChangeNo.reset();
         // Unsaved lines live only in the grids: nothing is pulled in.
         m.sale.reset();
         m.ret.reset();
@@ -514,8 +529,13 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     const QVariantList& r = rows[0];
     auto text = [&](int i) { return NullText(r[i]); };
     auto number = [&](int i) { return r[i].isNull() ? QString() : PlainNumber(NullVal(r[i])); };
+    // Nothing of the bill shown before lingers where the stored one sets nothing.
+    h.discRs = 0;
+    h.refund.clear();
+    m.customer = ShopCustomer{};
     h.counter = QStringLiteral("B");
     h.entryMode = QStringLiteral("EDIT");
+    m.loadedChangeNo = r[31].toInt();
     const QDate d = r[0].toDate();
     h.dateText = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     h.acNo = text(1);

@@ -330,7 +330,10 @@ void frmSale1::layOut() {
                 push();
                 txtICode->setFocus();
             }));
-    connect(cmdRefresh, &QPushButton::clicked, this, Guarded([this] { cmdRefresh_Click(); }));
+    // A started bill is not carried to the next number without asking.
+    connect(cmdRefresh, &QPushButton::clicked, this, Guarded([this] {
+                if (mayLeaveBill()) cmdRefresh_Click();
+            }));
     connect(cmdModify, &QPushButton::clicked, this, Guarded([this] { cmdModify_Click(); }));
     connect(MSGrid, &QTableWidget::cellDoubleClicked, this, Guarded([this] { cmdModify_Click(); }));
     connect(cmdRemove, &QPushButton::clicked, this, Guarded([this] { cmdRemove_Click(); }));
@@ -658,6 +661,10 @@ bool frmSale1::saveBill() {
         if (o.couponCancelled)
             prompts().tell(kTitle, QStringLiteral("The coupon confirmation was cancelled."),
                            Icon::Information);
+        if (o.changedElsewhere) {
+            settleChangedElsewhere();
+            return false;
+        }
         if (o.refusal) tell(*o.refusal);
         auto payment = [this](QWidget* box) {
             return [this, box] {
@@ -988,12 +995,62 @@ std::optional<bool> frmSale1::screenEvent(QObject* o, QEvent* e) {
     return std::nullopt;
 }
 
-bool frmSale1::keepsUnsavedDocument() {
+bool frmSale1::keepsUnsavedDocument() { return !mayLeaveBill(); }
+
+void frmSale1::settleChangedElsewhere() {
+    const QString billNo = model_->header.billNo.trimmed();
+    if (prompts().ask(kTitle, ChangedElsewhereQuestion(billNo), Icon::Question) == Answer::Yes) {
+        ReadSaleBill();
+        if (!model_->loadedChangeNo) {
+            prompts().tell(kTitle, BillDeletedElsewhereText(billNo), Icon::Information);
+            cmdRefresh_Click();
+        }
+        txtICode->setFocus();
+        return;
+    }
+    // The grids stay as typed, as a new bill of the next number.
     pull();
-    const auto m = model_->closeRefusal();
-    if (m) tell(*m);
-    return m.has_value();
+    model_->header.entryMode = QStringLiteral("NEW");
+    model_->header.counter = QStringLiteral("1");
+    model_->loadedChangeNo.reset();
+    try {
+        model_->nextBillNo();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    push();
+    txtCashAmt->setFocus();
 }
+
+bool frmSale1::mayLeaveBill() {
+    pull();
+    bool held = false;
+    try {
+        held = model_->holdsUnsavedBill();
+    } catch (const AppError&) {
+    }
+    if (!held) {
+        // A stored bill's lines are in the tables: the grids just empty.
+        model_->sale.reset();
+        model_->ret.reset();
+        return true;
+    }
+    if (prompts().ask(kAppTitle, QStringLiteral("Discard this bill's lines?"), Icon::Question) !=
+        Answer::Yes) {
+        cmdnew->setFocus();
+        return false;
+    }
+    // A failure keeps what was held as this workstation's own; the screen
+    // may still be left.
+    try {
+        model_->discardUnsavedBill();
+    } catch (const AppError& err) {
+        TellError(err.text());
+    }
+    return true;
+}
+
+void frmSale1::cancelOperation() { close(); }
 
 void frmSale1::closeEvent(QCloseEvent* e) {
     if (keepsUnsavedDocument()) {

@@ -115,10 +115,18 @@ public:
 protected:
     std::optional<bool> screenEvent(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Escape on the form leaves it, as Exit does.
+    void cancelOperation() override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    // Before the bill on the screen is left: a bill not stored is discarded
+    // when the user agrees (false keeps it); the grids empty.
+    bool mayLeaveBill();
+    // A save refused because another workstation changed or deleted the
+    // loaded bill: the stored bill is loaded, or the grids become a new bill.
+    void settleChangedElsewhere();
     void layOut();
     void tieBoxes();
     void tiePaymentBoxes();

@@ -639,6 +639,7 @@ bool frmSale2::refuseFigure(const std::optional<FigureRefused>& f) {
 // --- Counters, lists and totals ----------------------------------------------------
 
 void frmSale2::setCounter(const QString& counter) {
+    tillCounter_ = counter;
     txtCounter->setText(counter);
     model_->header.counter = counter;
     LoadSaleLines();
@@ -943,7 +944,12 @@ void frmSale2::Refresh() {
     CounterSet(txtCounter->text().toInt());
 }
 
-void frmSale2::cmdRefresh_Click() { Refresh(); }
+void frmSale2::cmdRefresh_Click() {
+    // A started bill is not kept under the next number without asking.
+    if (!mayLeaveBill()) return;
+    resetToNewBill();
+    Refresh();
+}
 
 void frmSale2::cmdVender_Click() {
     if (Frame9->isVisible()) {
@@ -975,25 +981,43 @@ void frmSale2::Timer1_Timer() {
 }
 
 bool frmSale2::keepsUnsavedDocument() {
+    // Another screen opening a bill here: as leaving it.
+    return !mayLeaveBill();
+}
+
+bool frmSale2::mayLeaveBill() {
     pull();
     bool may = true;
     try {
         may = model_->mayClose();
     } catch (const AppError&) {
     }
-    if (may) return false;
-    prompts().tell(kAppTitle, QStringLiteral("Please Save Data !!"), Icon::Information);
-    cmdnew->setFocus();
+    if (may) return true;
+    if (prompts().ask(kAppTitle, QStringLiteral("Discard this bill's lines?"), Icon::Question) !=
+        Answer::Yes) {
+        cmdnew->setFocus();
+        return false;
+    }
+    // A failure keeps the lines as this workstation's own; the screen may
+    // still be left.
+    try {
+        model_->discardLines();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    loadedKey_.clear();
     return true;
 }
 
 void frmSale2::closeEvent(QCloseEvent* event) {
-    if (keepsUnsavedDocument()) {
+    if (!mayLeaveBill()) {
         event->ignore();
         return;
     }
     event->accept();
 }
+
+void frmSale2::cancelOperation() { close(); }
 
 void frmSale2::contextMenuEvent(QContextMenuEvent* event) { Popup->popup(event->globalPos()); }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "billing/order_import_request.h"
 #include "billing/sale_bill.h"
@@ -186,6 +187,8 @@ public:
 protected:
     std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape on the form leaves it, as Exit does.
+    void cancelOperation() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 public slots:
@@ -258,10 +261,23 @@ private:
     bool onBillKey(QObject* w, int key);
     void onBillFocusOut(QObject* w);
     void clearBillBoxes();
+    // Recalls the bill of the number shown; false when none is stored,
+    // nothing when it could not be read (told).
+    std::optional<bool> recallBill();
+    // Before the bill on the screen is left: lines held on its counter are
+    // discarded when the user agrees; false keeps the bill.
+    bool mayLeaveBill();
+    // Every box back to a new bill's, the counter the till was on before a
+    // recall, and the date the screen opened with after a recall.
+    void resetToNewBill();
+    // A save refused because another workstation changed or deleted the
+    // loaded bill: the stored bill is loaded, or the lines become a new bill.
+    void settleChangedElsewhere();
 
     QString savedBillNo_;   // the bill the last save wrote, for the print and the mail
     QString savedEmail_;
     QString loadedKey_;     // series and number last recalled
+    QString tillCounter_ = QStringLiteral("1");  // the counter before a recall
     QString shownCustomer_;
     bool checkingMobile_ = false;
     QWidget* dateBoxForCalendar_ = nullptr;

@@ -765,6 +765,10 @@ bool frmSale2::saveBill() {
     if (!o.saved) {
         // Print and mail act only on the bill their own save wrote.
         savedBillNo_.clear();
+        if (o.changedElsewhere) {
+            settleChangedElsewhere();
+            return false;
+        }
         if (o.totalsChanged) {
             pushBill();
             LoadSaleLines();
@@ -889,23 +893,29 @@ void frmSale2::Command12_Click() {
 
 // --- Recall, list, delete, orders ----------------------------------------------------------
 
-void frmSale2::ReadSale() {
+void frmSale2::ReadSale() { recallBill(); }
+
+std::optional<bool> frmSale2::recallBill() {
     pull();
     const QString key = model_->header.series.trimmed().toUpper() + QChar(1) +
                         model_->header.billNo.trimmed().toUpper();
+    const QString counter = model_->header.counter.trimmed();
     bool found = false;
     try {
         found = model_->readSale();
     } catch (const AppError& e) {
         TellError(e.text());
-        return;
+        return std::nullopt;
     }
     if (found) {
+        if (counter.toUpper() != QLatin1String("B")) tillCounter_ = counter;
         loadedKey_ = key;
         cmdnew->setText(QStringLiteral("&Save F5"));
         push();
         pushBill();
         clearBillBoxes();
+        txtReturnAmt->clear();
+        txtByCreditNoteno->setEditText(QString());
         txtMobile->setText(model_->header.mobile);
         if (!model_->header.mobile.trimmed().isEmpty()) showCustomer(model_->header.mobile);
         // The stored boxes win over what the customer look-up proposed.
@@ -916,6 +926,70 @@ void frmSale2::ReadSale() {
         txtReturnAmt->setText(FigureText(model_->header.returnAmt));
         txtBamt->setText(model_->header.billAmt);
     }
+    return found;
+}
+
+void frmSale2::resetToNewBill() {
+    const bool loaded = model_->header.counter.trimmed().toUpper() == QLatin1String("B") ||
+                        !loadedKey_.isEmpty();
+    const QString date = loaded && !model_->openingDate.isEmpty() ? model_->openingDate
+                                                                  : aVdate->text();
+    model_->clearAfterSave(Today());
+    model_->header.dateText = date;
+    if (loaded) {
+        // What the stored bill set goes with it.
+        model_->header.addCharge = model_->settings.addCharge;
+        model_->header.vendor.clear();
+    }
+    if (model_->header.counter.trimmed().toUpper() == QLatin1String("B"))
+        model_->header.counter = tillCounter_;
+    loadedKey_.clear();
+    push();
+    pushBill();
+    clearBillBoxes();
+    txtReturnAmt->clear();
+    txtByCreditNoteno->setEditText(QString());
+    txtRefund->clear();
+    CLimit->setText(QStringLiteral("C.Limit : "));
+    TotalPurchase->setText(QStringLiteral("Purchase : "));
+    BALLIMIT->setText(QStringLiteral("Balance  : "));
+}
+
+void frmSale2::settleChangedElsewhere() {
+    const QString billNo = model_->header.billNo.trimmed();
+    const Answer a = prompts().ask(kAppTitle, ChangedElsewhereQuestion(billNo), Icon::Question);
+    if (a == Answer::Yes) {
+        // The stale copy goes whatever the stored bill is now.
+        try {
+            model_->discardLines();
+        } catch (const AppError& e) {
+            TellError(e.text());
+            return;
+        }
+        loadedKey_.clear();
+        if (recallBill() == false) {
+            prompts().tell(kAppTitle, BillDeletedElsewhereText(billNo), Icon::Information);
+            resetToNewBill();
+            Refresh();
+        }
+        CounterSet(txtCounter->text().toInt());
+        txtICode->setFocus();
+        return;
+    }
+    try {
+        model_->keepLinesAsNewBill(tillCounter_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    // The lines stay on the screen as a bill of the next number.
+    loadedKey_.clear();
+    tillCounter_ = model_->header.counter;
+    push();
+    LoadSaleLines();
+    CalcBillTaxes(false);
+    CounterSet(txtCounter->text().toInt());
+    txtCashAmt->setFocus();
 }
 
 void frmSale2::cmdEdit_Click() {
@@ -947,6 +1021,20 @@ void frmSale2::cmdDelete_Click() {
     }
     if (o.refusal) {
         prompts().tell(kAppTitle, o.refusal->text, iconOf(*o.refusal));
+        if (o.changedElsewhere) {
+            // The stale copy goes; the screen shows the bill as stored now.
+            try {
+                model_->discardLines();
+            } catch (const AppError& e) {
+                TellError(e.text());
+            }
+            loadedKey_.clear();
+            if (recallBill() == false) {
+                resetToNewBill();
+                Refresh();
+            }
+            CounterSet(txtCounter->text().toInt());
+        }
         return;
     }
     if (!o.logError.isEmpty())

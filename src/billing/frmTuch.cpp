@@ -938,11 +938,25 @@ std::optional<bool> frmTuch::screenEvent(QObject* o, QEvent* e) {
 }
 
 void frmTuch::closeEvent(QCloseEvent* e) {
-    if (auto m = model_->closeRefusal()) {
-        prompts().tell(kAppTitle, m->text, Icon::Information);
-        cmdTender->setFocus();
-        e->ignore();
-        return;
+    bool held = false;
+    try {
+        held = model_->closeRefusal().has_value();
+    } catch (const AppError&) {
+    }
+    // Lines held on this counter are discarded when the user agrees; the
+    // screen can always be left.
+    if (held) {
+        if (prompts().ask(kAppTitle, QStringLiteral("Discard this bill's lines?"),
+                          Icon::Question) != Answer::Yes) {
+            cmdTender->setFocus();
+            e->ignore();
+            return;
+        }
+        try {
+            model_->cancelBill();
+        } catch (const AppError& err) {
+            TellError(err.text());
+        }
     }
     e->accept();
 }

@@ -86,6 +86,8 @@ public:
 protected:
     std::optional<bool> screenEvent(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Escape on the form leaves it, as Cancel does.
+    void cancelOperation() override { close(); }
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -171,6 +171,7 @@ void SaleBillModel::open(const Db& mainDb, const QString& instDir, const QString
     chooseBillingRate();
     EnsureCounterSaleAccount(db_);
     header.dateText = DateDMY(OpeningBillDate(db_, settings.dayEnd, userName, today));
+    openingDate = header.dateText;
     header.addCharge = settings.addCharge;
     nextBillNo();
 }

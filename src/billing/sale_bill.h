@@ -239,6 +239,9 @@ struct SaveOutcome {
     bool totalsChanged = false;  // the recomputed totals differ from those shown
     QString savedNo;             // the number the bill was saved under
     bool renumbered = false;     // another workstation had taken the shown number
+    // The loaded bill was changed or deleted on another workstation: nothing
+    // was saved, and the working copy is stale.
+    bool changedElsewhere = false;
     QString action;              // "Create" or "Modify"
     double dayTotalAdd = 0;      // what the day's sale total grows by
     QString email;               // the e-mail box at the save, for the mail
@@ -259,9 +262,16 @@ struct SaveOutcome {
 inline const QString kSaleBillLocked =
     QStringLiteral("Saved bills cannot be changed or deleted (Allow Modify is set) !!");
 
+// The question after a save refused because another workstation changed or
+// deleted the loaded bill (Yes loads the stored bill, No keeps the lines as a
+// new bill), and what is told when Yes finds it deleted.
+QString ChangedElsewhereQuestion(const QString& billNo);
+QString BillDeletedElsewhereText(const QString& billNo);
+
 struct DeleteOutcome {
     bool deleted = false;  // a Sale row was removed
     std::optional<BillMessage> refusal;
+    bool changedElsewhere = false;  // as a save's
     QString logError;
 };
 
@@ -379,6 +389,8 @@ public:
     bool readSale();
     // Deletes the bill on the screen (asked before), in one transaction.
     DeleteOutcome deleteBill(const SaveContext& ctx);
+    // The bill date the screen opened with: a new bill's after a recall.
+    QString openingDate;
     // The change counter of the bill loaded for change (none for a new bill),
     // and its number: another number on the screen is a new bill.
     std::optional<int> loadedChangeNo;
@@ -387,6 +399,14 @@ public:
     bool recalled() const;
     // Empties the header, customer and payment after a save.
     void clearAfterSave(const QDate& today);
+    // Leaving the bill on the screen: this workstation's lines of it go with
+    // their copies (a saved bill's own lines stay), and nothing is loaded.
+    void discardLines();
+    // A loaded bill that another workstation changed meanwhile: this
+    // workstation's lines of it become a new bill of the next number, on
+    // `preferred` when that counter holds no lines there, else on the first
+    // free counter (the preferred one when none is free).
+    void keepLinesAsNewBill(const QString& preferred);
 
     // The working-line key of the bill on this workstation.
     QString keyCondition() const;

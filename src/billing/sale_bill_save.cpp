@@ -57,6 +57,19 @@ void recomputeStock(const Db& db, const Batches& batches) { UpdateDocumentStock(
 
 }  // namespace
 
+QString ChangedElsewhereQuestion(const QString& billNo) {
+    return QStringLiteral("Bill No. ") + billNo.trimmed() +
+           QStringLiteral(" was changed or deleted on another workstation after it was loaded. "
+                          "Nothing was saved.") +
+           QChar(13) + QStringLiteral("Yes: load the stored bill (your changes are dropped).") +
+           QChar(13) + QStringLiteral("No: keep your lines as a new bill.");
+}
+
+QString BillDeletedElsewhereText(const QString& billNo) {
+    return QStringLiteral("Bill No. ") + billNo.trimmed() +
+           QStringLiteral(" is no longer stored: it was deleted on another workstation.");
+}
+
 // --- Save -----------------------------------------------------------------------------
 
 bool SaleBillModel::recalled() const {
@@ -402,6 +415,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     });
     if (changedElsewhere) {
         out.refusal = BillMessage{kBillChanged, BillMessage::Critical};
+        out.changedElsewhere = true;
         return out;
     }
 
@@ -485,6 +499,16 @@ bool SaleBillModel::readSale() {
         {billNo, series});
     if (rows.isEmpty()) return false;
     const QVariantList& r = rows.first();
+    // Nothing of the bill shown before lingers: a box the stored bill does
+    // not set starts empty, the tender included.
+    {
+        BillHeader fresh;
+        fresh.billNo = header.billNo;
+        fresh.series = header.series;
+        fresh.returnMode = header.returnMode;
+        fresh.checkTotal = header.checkTotal;
+        header = fresh;
+    }
     header.counter = QStringLiteral("B");
     RunAction(db_, [&](UnitOfWork&) {
         db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND Sr = ? AND COUNTERNO = "
@@ -615,9 +639,101 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
     });
     if (changedElsewhere) {
         out.refusal = BillMessage{kBillChanged, BillMessage::Critical};
+        out.changedElsewhere = true;
         return out;
     }
     if (ctx.mainDb.valid()) ForwardViewLog(db_, ctx.mainDb);
     loadedChangeNo.reset();
     return out;
+}
+
+// --- Leaving a bill ---------------------------------------------------------------------
+
+namespace {
+
+const QString kOwnBillLines = QStringLiteral(
+    "BillNo = ? AND Sr = ? AND COUNTERNO = ? AND ComputerName = ? AND (REC_TYPE = 'S' OR "
+    "REC_TYPE = 'L')");
+
+}  // namespace
+
+void SaleBillModel::discardLines() {
+    const QString billNo = header.billNo.trimmed();
+    const QString series = header.series.trimmed().toUpper();
+    const QVariantList key{billNo, series, header.counter.trimmed(), computer_};
+    if (!billNo.isEmpty()) {
+        RunAction(db_, [&](UnitOfWork& uow) {
+            uow.lock({locks::documentSeries(QStringLiteral("Sale"), series)});
+            Batches batches;
+            addBatches(batches,
+                       db_.rows(QStringLiteral("SELECT ICODE, BHNO FROM tempSld WHERE ") +
+                                    kOwnBillLines,
+                                key));
+            db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE ") + kOwnBillLines, key);
+            // The copies that let the stock count the lines; a saved bill's
+            // lines are the bill's own and stay.
+            db_.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + kOwnBillLines +
+                              QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Sale WHERE "
+                                             "Sale.Billno = Sld.Billno AND Sale.SR = Sld.SR)"),
+                          key);
+            recomputeStock(db_, batches);
+        });
+    }
+    loadedChangeNo.reset();
+    loadedBillNo.clear();
+}
+
+void SaleBillModel::keepLinesAsNewBill(const QString& preferred) {
+    const QString old = header.billNo.trimmed();
+    const QString series = header.series.trimmed().toUpper();
+    const QVariantList key{old, series, header.counter.trimmed(), computer_};
+    nextBillNo();
+    const QString next = header.billNo.trimmed();
+    QString counter = preferred.trimmed();
+    RunAction(db_, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(QStringLiteral("Sale"), series)});
+        auto linesOn = [&](const QString& c) {
+            return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tempSld WHERE ") + kOwnBillLines,
+                              {next, series, c, computer_})
+                .toInt();
+        };
+        counter = preferred.trimmed();
+        if (linesOn(counter) > 0)
+            for (int c = 1; c <= 5; ++c)
+                if (linesOn(QString::number(c)) == 0) {
+                    counter = QString::number(c);
+                    break;
+                }
+        const QList<QVariantList> own = db_.rows(
+            QStringLiteral("SELECT id, ICODE, BHNO FROM tempSld WHERE ") + kOwnBillLines, key);
+        if (own.isEmpty()) return;
+        Batches batches;
+        QStringList marks;
+        QVariantList ids;
+        for (const QVariantList& r : own) {
+            ids << r[0];
+            marks << QStringLiteral("?");
+            batches.append({NullText(r[1]), NullText(r[2])});
+        }
+        const QString inIds = QStringLiteral(" WHERE id IN (") + marks.join(QLatin1Char(',')) +
+                              QLatin1Char(')');
+        // After the lines already there, so no two lines share a serial.
+        const int after = int(NullVal(db_.scalar(
+            QStringLiteral("SELECT MAX(Srno) FROM tempSld WHERE ") + kOwnBillLines,
+            {next, series, counter, computer_})));
+        db_.execCount(QStringLiteral("UPDATE tempSld SET BillNo = ?, COUNTERNO = ?, Srno = Srno + ?") +
+                          inIds,
+                      QVariantList{next, counter, after} + ids);
+        // A bill being entered keeps a copy of each line in Sld, so the stock
+        // counts it at once.
+        db_.execCount(QStringLiteral("INSERT INTO Sld (") + kLineColumns +
+                          QStringLiteral(", ComputerName) SELECT ") + kLineColumns +
+                          QStringLiteral(", ComputerName FROM tempSld") + inIds,
+                      ids);
+        recomputeStock(db_, batches);
+    });
+    header.counter = counter;
+    header.billMode = QStringLiteral("NEW");
+    loadedChangeNo.reset();
+    loadedBillNo.clear();
 }

@@ -10,12 +10,13 @@
 #include "db/app_error.h"
 #include "common/prompts.h"
 #include "schema/reindex.h"
+#include "shell/company_forms_ui.h"
 
 frmReIndexingSql::frmReIndexingSql(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmReIndexingSql"));
     setWindowTitle(QStringLiteral("Re-Indexing database"));
     // The main window's closing steps do not run: the program just ends.
-    endProgram = [] { QCoreApplication::exit(0); };
+    endProgram = [] { EndProgram(); };
     layoutControls();
     connect(cmdStart, &QPushButton::clicked, this, &frmReIndexingSql::cmdStart_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmReIndexingSql::cmdCancel_Click);
@@ -73,4 +74,5 @@ void frmReIndexingSql::cmdStart_Click() {
     endProgram();
 }
 
-void frmReIndexingSql::cmdCancel_Click() { endProgram(); }
+// Cancel stops only this screen: nothing has run, the program goes on.
+void frmReIndexingSql::cmdCancel_Click() { close(); }

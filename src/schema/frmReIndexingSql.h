@@ -1,6 +1,6 @@
 #pragma once
 // "Re-Indexing database": runs the re-index and then ends the program, so the
-// next start opens the migrated databases afresh.
+// next start opens the migrated databases afresh. Cancel closes the screen only.
 #include <QWidget>
 #include <functional>
 
@@ -19,7 +19,7 @@ public:
     QProgressBar* PB2 = nullptr;
     QFrame* Shape1 = nullptr;
 
-    // Ends the program after the run or on Cancel; tests replace it.
+    // Ends the program after the run; tests replace it.
     std::function<void()> endProgram;
 
 public slots:

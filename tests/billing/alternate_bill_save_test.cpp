@@ -954,10 +954,19 @@ TEST_F(AltSave, LoadingABillTakesItsRowAndOwnLinesOnly) {
     EXPECT_EQ(first->input.salesman, "SM1");
     EXPECT_DOUBLE_EQ(first->billAmt, 250);
     x->header.billNo = "S000000043";
+    // What the bill shown before held and the stored one does not set.
+    x->customer.area = "MG ROAD";
+    x->customer.gstNo = "27AAAPA1234A1Z5";
+    x->header.discRs = 12;
+    x->header.refund = "8";
     ASSERT_TRUE(ReadAlternateBill(*x));
     EXPECT_EQ(x->sale.lineCount(), 1);
     EXPECT_EQ(x->customer.email, "") << "a Null column empties the box";
     EXPECT_EQ(x->customer.name, "");
+    EXPECT_EQ(x->customer.area, "");
+    EXPECT_EQ(x->customer.gstNo, "");
+    EXPECT_EQ(x->header.discRs, 0);
+    EXPECT_EQ(x->header.refund, "");
     x->header.billNo = "S000000044";
     EXPECT_FALSE(ReadAlternateBill(*x));
     EXPECT_EQ(x->sale.lineCount(), 0);
@@ -1026,3 +1035,46 @@ TEST_F(AltSave, WorkstationsSavingAtOnceKeepTheirLinesAndVouchers) {
 }
 
 }  // namespace
+
+// A bill saved again, or deleted, on another workstation since it was
+// loaded: the stale grids are refused and overwrite nothing.
+TEST_F(AltSave, ABillChangedElsewhereSinceItWasLoadedIsNotOverwritten) {
+    twoLines(*a);
+    a->balanceCash();
+    const AltSaveOutcome first = SaveAlternateBill(*a, in, ctx());
+    ASSERT_TRUE(first.saved);
+    auto here = fresh("TILL-1"), there = fresh("TILL-2");
+    for (auto* x : {here.get(), there.get()}) {
+        x->header.billNo = first.savedNo;
+        ASSERT_TRUE(ReadAlternateBill(*x));
+    }
+    addLine(*there, "B2", "C1", 1, 50);
+    there->balanceCash();
+    ASSERT_TRUE(SaveAlternateBill(*there, in, ctx()).saved);
+    const QStringList before = snapshot();
+
+    addLine(*here, "A1", "B1", 1, 100);
+    here->balanceCash();
+    AltSaveOutcome o = SaveAlternateBill(*here, in, ctx());
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.changedElsewhere);
+    EXPECT_EQ(o.refusal ? o.refusal->text : QString(),
+              "This bill was changed on another workstation after it was loaded. Nothing was "
+              "saved !!");
+    EXPECT_EQ(snapshot(), before);
+
+    // Loaded afresh, the same change saves.
+    here->header.billNo = first.savedNo;
+    ASSERT_TRUE(ReadAlternateBill(*here));
+    addLine(*here, "A1", "B1", 1, 100);
+    here->balanceCash();
+    EXPECT_TRUE(SaveAlternateBill(*here, in, ctx()).saved);
+
+    // Deleted meanwhile: refused too.
+    ASSERT_TRUE(ReadAlternateBill(*there));
+    db.exec("DELETE FROM Sale");
+    there->balanceCash();
+    o = SaveAlternateBill(*there, in, ctx());
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.changedElsewhere);
+}

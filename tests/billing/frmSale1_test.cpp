@@ -100,6 +100,11 @@ TEST_F(AltScreen, ALineByKeysGoesToTheGridOnly) {
     // Nothing is stored until the save.
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    // Leaving a started bill asks first; No keeps the screen and the grid.
+    inst.prompts.answers = {Answer::No};
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(inst.prompts.asked.last(), "Discard this bill's lines?");
+    EXPECT_EQ(f.MSGrid->rowCount(), 2);
     // Escape in the quantity box drops the line being keyed.
     into(f.txtICode);
     type("A1");
@@ -116,8 +121,10 @@ TEST_F(AltScreen, ALineByKeysGoesToTheGridOnly) {
     EXPECT_EQ(inst.prompts.asked.last(), "Do you want to delete this entry ?");
     EXPECT_EQ(f.MSGrid->rowCount(), 1);
     EXPECT_EQ(f.txtSAmt->text(), "0");
-    // Lines only in the grid do not stop the close.
+    // An empty grid leaves without a question.
+    inst.prompts.asked.clear();
     EXPECT_TRUE(f.close());
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
 }
 
 // A figure typed on a line reaches the saved line as the box reads it; a
@@ -259,15 +266,24 @@ TEST_F(AltScreen, CloseGuardAndImportFromOrder) {
     db.exec(
         QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, ComputerName, Rec_Type) VALUES "
                        "('S000000001', 'S', '1', 'TILL-1', 'S')"));
+    // Leaving asks first; No keeps the screen and the line.
     EXPECT_FALSE(f.close());
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
-    // Nor does a bill opened from a report replace it.
-    inst.prompts.told.clear();
+    EXPECT_EQ(inst.prompts.asked.last(), "Discard this bill's lines?");
+    // Nor does a bill opened from a report replace it unasked.
+    inst.prompts.asked.clear();
     EXPECT_TRUE(f.keepsUnsavedDocument());
-    EXPECT_EQ(inst.prompts.told, QStringList{"Please Save Data !!"});
+    EXPECT_EQ(inst.prompts.asked, QStringList{"Discard this bill's lines?"});
     EXPECT_EQ(f.txtBillno->text(), "S000000001");
-    db.exec(QStringLiteral("DELETE FROM Sld"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
+    // Yes discards this workstation's line; another till's stays.
+    db.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, SR, COUNTERNO, ComputerName, Rec_Type) VALUES "
+                       "('S000000001', 'S', '1', 'TILL-2', 'S')"));
+    inst.prompts.answers = {Answer::Yes};
     EXPECT_FALSE(f.keepsUnsavedDocument());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName = 'TILL-1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName = 'TILL-2'"), 1);
+    db.exec(QStringLiteral("DELETE FROM Sld"));
 
     QAction* import = nullptr;
     for (QAction* a : f.Popup->actions())
@@ -322,16 +338,18 @@ TEST_F(AltScreen, LotNumbersBatchListNewItemAndVouchersOnRefresh) {
     EXPECT_TRUE(FormManager::instance().isOpen("frmProduct"));
     FormManager::instance().close("frmProduct");
 
-    // Vouchers under the next number: asked; No keeps them and the close is refused.
+    // A started bill with vouchers under its number: Refresh asks first, and
+    // No keeps the grid, the vouchers and the screen.
     db.exec(QStringLiteral("INSERT INTO VOUCHERS (BILLNO, VOUCHERAMT) VALUES ('S000000001', 50)"));
     inst.prompts.answers = {Answer::No};
     f.cmdRefresh->click();
-    EXPECT_EQ(inst.prompts.asked.last(), "Vouchers exist in this billno ! Do you want to delete ");
+    EXPECT_EQ(inst.prompts.asked.last(), "Discard this bill's lines?");
+    EXPECT_EQ(f.MSGrid->rowCount(), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 1);
     EXPECT_FALSE(f.close());
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !! Vouchers exist");
     inst.prompts.answers = {Answer::Yes};
     f.cmdRefresh->click();
+    EXPECT_EQ(f.MSGrid->rowCount(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VOUCHERS"), 0);
     EXPECT_TRUE(f.close());
 }

@@ -821,3 +821,249 @@ TEST_F(BillScreen, AReopenedBillShowsItsHeaderAndLinesInFull) {
     EXPECT_EQ(mrps, QStringList({"120.00", "14999.50"}));
     EXPECT_EQ(LayoutProblems(&f, CutText::Checked).join("\n").toStdString(), "");
 }
+
+namespace {
+
+// Two tills on one bill: this screen at "TILL-1" and the model of "TILL-2",
+// which loads the screen's saved bill, adds a line and saves it first.
+struct TwoTills : BillScreen {
+    Parameters posting;
+
+    // The screen's first bill: two shirts at 100, 210.00 with its tax.
+    void saveFirstBill(frmSale2& f) {
+        addByKeys(f, "A1", "2");
+        press(Qt::Key_F5);
+        settle();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    }
+    static void recall(frmSale2& f, const QString& billNo) {
+        fill(f.txtBillno, billNo);
+        press(Qt::Key_Return);
+        settle();
+    }
+    // The other till saves the bill with a cap more (262.50).
+    void changeElsewhere(const QString& billNo) {
+        posting.rowFound = true;
+        SaveContext c;
+        c.mainDb = main;
+        c.params = &posting;
+        c.userName = QStringLiteral("MEENA");
+        c.now = QDateTime(QDate(2026, 12, 13), QTime(11, 40));
+        auto other = model(QStringLiteral("TILL-2"));
+        other->header.billNo = billNo;
+        ASSERT_TRUE(other->readSale());
+        ASSERT_TRUE(addLine(*other, "B2", 1, 50, "C1").written);
+        other->header.billAmt = QStringLiteral("0");
+        ASSERT_TRUE(other->save(c).totalsChanged);
+        other->header.cash = LeadingNumber(other->header.billAmt);
+        ASSERT_TRUE(other->save(c).saved);
+    }
+    // This till's own change on its stale copy, the tender matching, then F5.
+    void changeHereAndSave(frmSale2& f, Answer answer) {
+        addByKeys(f, "B2", "2");
+        ASSERT_EQ(f.txtBamt->text(), "315.00");
+        fill(f.txtCashAmt, "315");
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {answer};
+        press(Qt::Key_F5);
+        settle();
+        ASSERT_EQ(inst.prompts.asked.size(), 1);
+        EXPECT_TRUE(inst.prompts.asked[0].contains(
+            "was changed or deleted on another workstation after it was loaded"))
+            << inst.prompts.asked[0].toStdString();
+    }
+    QList<QVariantList> savedLines(const QString& billNo) {
+        return db.rows("SELECT ICode, Qnty FROM Sld WHERE Billno = ? ORDER BY ICode", {billNo});
+    }
+};
+
+}  // namespace
+
+// The refused till loads the bill as stored (no stale copy left), saves it
+// again from there with the stored tender, and leaves by Escape.
+TEST_F(TwoTills, ARefusedSaveLoadsTheStoredBillThenSavesAndLeavesByKeys) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    saveFirstBill(f);
+    recall(f, "S000000001");
+    ASSERT_EQ(f.txtCounter->text(), "B");
+    changeElsewhere("S000000001");
+    changeHereAndSave(f, Answer::Yes);
+
+    // The stored bill, as the other till left it.
+    EXPECT_EQ(f.txtBillno->text(), "S000000001");
+    EXPECT_EQ(f.txtCounter->text(), "B");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f.txtBamt->text(), "262.50");
+    EXPECT_EQ(f.txtCashAmt->text(), "262.50");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE ComputerName = 'TILL-1' AND ICode = 'B2' "
+                    "AND Qnty = 2"),
+              0);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Sale")), 262.5);
+    EXPECT_EQ(value("SELECT InvUser FROM Sale").toString(), "MEENA");
+
+    // F5 now saves over the stored bill.
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(value("SELECT InvUser FROM Sale").toString(), "RAVI");
+    EXPECT_EQ(value("SELECT ChangeNo FROM Sale").toInt(), 2);
+    EXPECT_EQ(savedLines("S000000001").size(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 18);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 9);
+
+    // Nothing held: Escape leaves without a question.
+    inst.prompts.asked.clear();
+    into(f.cmdnew);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+}
+
+// No keeps this till's lines as a new bill of the next number on its counter;
+// the stored bill stays as the other till saved it and shows when its number
+// is typed; Exit with a started bill asks, and Yes leaves nothing behind.
+TEST_F(TwoTills, ARefusedSaveKeepsTheLinesAsANewBillAndExitDiscardsAStartedOne) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    saveFirstBill(f);
+    recall(f, "S000000001");
+    changeElsewhere("S000000001");
+    changeHereAndSave(f, Answer::No);
+
+    EXPECT_EQ(f.txtBillno->text(), "S000000002");
+    EXPECT_EQ(f.txtCounter->text(), "1");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE Billno = 'S000000001'"), 0);
+    // The kept lines count in the stock at once, as any bill being entered.
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 7);
+    press(Qt::Key_F5);
+    settle();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 2);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Sale WHERE Billno = 'S000000002'")), 315);
+    const QList<QVariantList> kept = savedLines("S000000002");
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[1][0].toString(), "B2");
+    EXPECT_DOUBLE_EQ(kept[1][1].toDouble(), 2);
+    EXPECT_EQ(savedLines("S000000001").size(), 2);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Sale WHERE Billno = 'S000000001'")), 262.5);
+
+    // The stored bill, typed again.
+    recall(f, "S000000001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(f.txtBamt->text(), "262.50");
+
+    // A started bill: Exit asks; No keeps the screen and the lines, Yes
+    // discards them with their hold on the stock.
+    into(f.cmdRefresh);
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Return);
+    settle();
+    const QString started = f.txtBillno->text();
+    addByKeys(f, "A1", "3");
+    ASSERT_DOUBLE_EQ(curQty("A1", "B1"), 13);
+    for (const Answer a : {Answer::No, Answer::Yes}) {
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {a};
+        into(f.cmdExit);
+        press(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(inst.prompts.asked, QStringList{"Discard this bill's lines?"});
+        EXPECT_EQ(f.isVisible(), a == Answer::No);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ?", {started}), 0);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 16);
+}
+
+// A bill deleted on the other till: Yes drops the stale copy and the screen
+// goes on with a new bill.
+TEST_F(TwoTills, ABillDeletedElsewhereLeavesANewBill) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    saveFirstBill(f);
+    recall(f, "S000000001");
+    {
+        auto other = model(QStringLiteral("TILL-2"));
+        ASSERT_TRUE(other->readSale());
+        posting.rowFound = true;
+        SaveContext c;
+        c.mainDb = main;
+        c.params = &posting;
+        ASSERT_TRUE(other->deleteBill(c).deleted);
+    }
+    changeHereAndSave(f, Answer::Yes);
+    EXPECT_EQ(told(), "Bill No. S000000001 is no longer stored: it was deleted on another "
+                      "workstation.");
+    EXPECT_EQ(f.txtCounter->text(), "1");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_TRUE(f.txtCashAmt->text().isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20);
+}
+
+// Refresh after a recall starts a clean bill: no tender, customer, counter
+// "B" or date of the recalled one, so the next bill saves at once; a started
+// bill is not kept by Refresh without asking.
+TEST_F(BillScreen, RefreshAfterARecallStartsACleanBill) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    addByKeys(f, "A1", "2");
+    fill(f.txtMobile, "9876543210");
+    fill(f.txtCustomerName, "ASHA");
+    press(Qt::Key_F5);
+    settle();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    // A bill of yesterday, recalled.
+    db.exec("UPDATE Sale SET Vdate = ?", {QDate(2026, 12, 12)});
+    fill(f.txtBillno, "S000000001");
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(f.txtCounter->text(), "B");
+    ASSERT_EQ(f.txtCashAmt->text(), "210.00");
+    ASSERT_EQ(f.aVdate->text(), "12/12/2026");
+
+    inst.prompts.answers = {Answer::Yes};  // the recalled bill's working copy goes
+    into(f.cmdRefresh);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.txtBillno->text(), "S000000002");
+    EXPECT_EQ(f.txtCounter->text(), "1");
+    EXPECT_EQ(f.aVdate->text(), "13/12/2026");
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{
+             f.txtCashAmt, f.txtCardAmt, f.txtCreditAmt, f.txtVoucher, f.txtRecAmt,
+             f.txtMobile, f.txtCustomerName})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+
+    addByKeys(f, "B2", "1");
+    EXPECT_EQ(f.txtCashAmt->text(), "52.50");
+    inst.prompts.told.clear();
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_TRUE(inst.prompts.told.isEmpty()) << told().toStdString();
+    const QList<QVariantList> s =
+        db.rows("SELECT CounterNo, Vdate, Mobile FROM Sale WHERE Billno = 'S000000002'");
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(s[0][1].toDate(), QDate(2026, 12, 13));
+    EXPECT_TRUE(NullText(s[0][2]).isEmpty());
+
+    // A started bill: No keeps it on the screen, Yes discards it.
+    addByKeys(f, "B2", "1");
+    for (const Answer a : {Answer::No, Answer::Yes}) {
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {a};
+        into(f.cmdRefresh);
+        press(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(inst.prompts.asked, QStringList{"Discard this bill's lines?"});
+        EXPECT_EQ(f.LV1->topLevelItemCount(), a == Answer::No ? 1 : 0);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 9);
+}

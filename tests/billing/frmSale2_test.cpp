@@ -124,9 +124,11 @@ TEST_F(SaleScreen, EscapeCountersRemoveAndTheUnloadGuard) {
     press(Qt::Key_Return);
     settle();
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE COUNTERNO = '3'"), 1);
+    // Leaving asks before the counter's lines go; No keeps them and the screen.
     EXPECT_FALSE(f.close());
-    ASSERT_FALSE(inst.prompts.told.isEmpty());
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
+    ASSERT_FALSE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(inst.prompts.asked.last(), "Discard this bill's lines?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE COUNTERNO = '3'"), 1);
     f.cmdCounter[0]->click();
     settle();
     EXPECT_TRUE(f.lblCounter[2]->styleSheet().contains("#ff0000"));

@@ -127,11 +127,13 @@ TEST_F(TouchScreen, ButtonsScanEditTenderAndSave) {
     // 200 + 37.5 at 18 %: 280.25 rounds to 280.
     EXPECT_EQ(f.txtTOTALBILL->text(), "280.00");
 
-    // Closing with lines on the counter is refused.
+    // Closing with lines on the counter asks first; No keeps them and the screen.
+    inst.prompts.answers = {Answer::No};
     f.close();
     settle();
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
+    EXPECT_EQ(inst.prompts.asked.last(), "Discard this bill's lines?");
     EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode = 'B2'"), 1);
 
     // Tender by the pad: 200 cash, 80 on card 1.
     tap(f.cmdTender);
@@ -517,4 +519,26 @@ TEST_F(TouchScreen, CashAboveTheBillGivesChange) {
     EXPECT_DOUBLE_EQ(NullVal(sale[0][0]), 403);
     EXPECT_DOUBLE_EQ(NullVal(sale[0][1]), 403);
     EXPECT_EQ(f.txtBillno->text(), "S000000002");
+}
+
+// Leaving by Escape with lines on the counter: Yes discards them with their
+// hold on the stock, and the screen goes; lines parked on another counter stay.
+TEST_F(TouchScreen, LeavingWithLinesDiscardsThemWhenAgreed) {
+    frmTuch f;
+    SHOW_OR_SKIP(f);
+    settle();
+    tap(f.MSG, 0, 1);
+    tap(f.MSGITEM, 0, 0);
+    tap(f.Command16);  // hold: counter 2
+    tap(f.MSG, 0, 0);
+    tap(f.MSGITEM, 0, 0);
+    ASSERT_DOUBLE_EQ(curQty("A1", "B1"), 19);
+    inst.prompts.answers = {Answer::Yes};
+    QTest::keyClick(&f, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(inst.prompts.asked.last(), "Discard this bill's lines?");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode = 'A1'"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode = 'B2' AND COUNTERNO = '1'"), 1);
 }

@@ -93,9 +93,10 @@ TEST_F(OpenSaleBillTest, TheBillOnTheBillingScreenButNotOverOneBeingTyped) {
     press(Qt::Key_Return);
     settle();
     ASSERT_EQ(count("SELECT COUNT(*) FROM tempSld"), 1);
+    // Asked first; No keeps the bill being typed.
     EXPECT_FALSE(OpenSaleBill(QStringLiteral("S"), QStringLiteral("S000000002")));
-    ASSERT_FALSE(inst.prompts.told.isEmpty());
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
+    ASSERT_FALSE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(inst.prompts.asked.last(), "Discard this bill's lines?");
     EXPECT_EQ(billingScreen(), f);
     EXPECT_EQ(f->txtBillno->text(), typing);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 1);

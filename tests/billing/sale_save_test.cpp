@@ -453,13 +453,25 @@ TEST_F(SaleSave, RecallAndSaveAgain) {
     db.exec("UPDATE Sale SET Mobile = NULL");
 
     auto x = model("TILL-1");
-    x->header.mobile = "1234567890";  // the previous bill's
+    // The previous bill's: none of it may linger on the recalled one.
+    x->header.mobile = "1234567890";
+    x->header.add3 = "NEAR TEMPLE";
+    x->header.bank = "SBI";
+    x->header.cess = "4.00";
+    x->header.incDiscount = "2.00";
+    x->header.wallet = 30;
+    x->header.advance = 50;
     x->header.billNo = "S000000001";
     ASSERT_TRUE(x->readSale());
     ASSERT_TRUE(x->readSale());
     EXPECT_EQ(x->header.counter, "B");
     EXPECT_EQ(x->header.billMode, "EDIT");
     EXPECT_TRUE(x->header.mobile.isEmpty()) << "a Null column empties its box";
+    for (const QString* box :
+         {&x->header.add3, &x->header.bank, &x->header.cess, &x->header.incDiscount})
+        EXPECT_TRUE(box->isEmpty()) << box->toStdString();
+    EXPECT_EQ(x->header.wallet, 0);
+    EXPECT_EQ(x->header.advance, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE COUNTERNO = 'B'"), 2);
     // A number without a bill changes nothing.
     auto y = model("TILL-1");

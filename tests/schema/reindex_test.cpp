@@ -82,13 +82,20 @@ TEST(ReIndex, StartBringsTheDatabasesUpToDateAndEndsTheProgram) {
     EXPECT_EQ(inst.prompts.told, (QStringList{"Process Complete ", "Process Complete "}));
 }
 
-TEST(ReIndex, CancelEndsTheProgramWithoutTouchingAnything) {
+TEST(ReIndex, CancelClosesTheScreenOnlyWithoutTouchingAnything) {
     TestInstallation inst;
     openCompany(inst);
     gCompanyConn.execDdl("DROP TABLE tempSld");
     const QStringList before = SchemaSnapshot(gCompanyConn);
     Db::resetDdlCount();
-    EXPECT_TRUE(clickOn(&frmReIndexingSql::cmdCancel).ended);
+    bool ended = false;
+    frmReIndexingSql f;
+    f.endProgram = [&] { ended = true; };
+    f.show();
+    f.cmdCancel->click();
+    // The program goes on: only the screen is gone.
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(Db::ddlCount(), 0);
     EXPECT_EQ(SchemaSnapshot(gCompanyConn), before);
     EXPECT_TRUE(inst.prompts.told.isEmpty());
