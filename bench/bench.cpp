@@ -217,11 +217,21 @@ public:
     void run() {
         setUpInstallation();
         fill();
+        // The documents' headers come before any path saves bills of its own:
+        // made later, they would take the numbers those saves took.
+        for (const char* reader : {"reports", "profit", "gst", "ledger", "closing", "dumpfast"})
+            if (wants(reader)) {
+                makeReportFixture();
+                break;
+            }
         // First: the other paths add sale bills of their own.
         if (wants("reports")) benchReports();
         if (!wants("reports") && wants("profit")) benchProfit();
         if (wants("gst")) benchGst();
         if (wants("ledger")) benchLedger();
+        // The closing reads the ledger fixture, which starts from an empty
+        // ledger: made before the saves below post theirs.
+        else if (wants("closing")) benchLedgerFixture();
         if (wants("save")) benchSave();
         if (wants("purchase")) benchPurchase();
         if (wants("billsave")) benchBillSave();
@@ -518,9 +528,10 @@ private:
 
     // The ledger fixture, made once per run (the closing reads it too).
     LedgerFixtureCounts benchLedgerFixture() {
+        if (ledgerFixture_) return ledgerCounts_;
         ledgerFixture_ = true;
         makeReportFixture();
-        LedgerFixtureCounts c;
+        LedgerFixtureCounts& c = ledgerCounts_;
         const auto say = [](const QString& s) { printLine(s); };
         const double makeMs = timeMs([&] { c = MakeLedgerFixture(co_, series(), o_.scale, say); });
         const double settleMs = timeMs([&] {
@@ -1408,6 +1419,7 @@ private:
     QString prefix_;
     ScriptedPrompts prompts_;
     bool ledgerFixture_ = false;
+    LedgerFixtureCounts ledgerCounts_;
     Db co_;
     int items_ = 0, lines_ = 0, saves_ = 0;
     int itemCount_ = 0, batchCount_ = 0;

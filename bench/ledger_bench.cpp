@@ -1812,27 +1812,31 @@ ReportTiming lbDebtorsOutstanding(const Db& co, int repeat, const LbSay& say) {
     return t;
 }
 
-// The customers' list against Sale grouped by mobile and CUSTOMER read raw.
+// The customers' list against their ledger balances (opening and every row of
+// an account of the customers' group or category) read raw.
 ReportTiming lbCustomerOutstanding(const Db& co, int repeat, const LbSay& say) {
     ReportTiming t;
     t.name = QStringLiteral("customer outstanding (LoadCustomerOutstanding)");
     ReportGrid grid;
     const auto program = [&] { grid = RunReportNow(acc::LoadCustomerOutstanding, {}, co); };
     const LbStatements sent = lbObserved(program, say);
-    t.referenceWhat = QStringLiteral("CUSTOMER joined to Sale grouped by mobile, balance above 0; raw");
+    t.referenceWhat = QStringLiteral("Head of the customers joined to LedTbl grouped by account, balance above 0; raw");
+    const QVariantList values{acc::kCustomerGroup, acc::kCustomerCategory};
     auto rowsRef = std::make_shared<LbRaw>(
-        co, QStringLiteral("SELECT c.MOBILE, s.b FROM CUSTOMER c JOIN (SELECT Mobile, "
-                           "SUM(COALESCE(CREDTAMT, 0)) - SUM(COALESCE(DRAMT, 0)) AS b FROM Sale "
-                           "GROUP BY Mobile) s ON s.Mobile = c.MOBILE WHERE s.b > 0.005 ORDER BY c.CNAME"));
+        co, QStringLiteral("SELECT x.Acno, x.b FROM (SELECT h.Acno, h.AcName, h.id, COALESCE(h.Dr, 0) - "
+                           "COALESCE(h.Cr, 0) + COALESCE(l.b, 0) AS b FROM Head h LEFT JOIN (SELECT Acno, "
+                           "SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) AS b FROM LedTbl GROUP BY Acno) l "
+                           "ON l.Acno = h.Acno WHERE h.GName = ? OR UPPER(TRIM(h.ACType)) = ?) x "
+                           "WHERE x.b > 0.005 ORDER BY x.AcName, x.id"));
     int refRows = 0;
-    const auto reference = [&, rowsRef] { refRows = int(rowsRef->rows({}).size()); };
+    const auto reference = [&, rowsRef, values] { refRows = int(rowsRef->rows(values).size()); };
     reference();
     if (grid.rowCount() != refRows + 2)
         throw AppError(QStringLiteral("customer outstanding: %1 customers, not %2")
                            .arg(grid.rowCount() - 2)
                            .arg(refRows));
     say(QStringLiteral("  customer outstanding: %1 customers, %2 statements a run").arg(refRows).arg(sent.size()));
-    lbPlans(co, sent, {{rowsRef->sql(), {}}}, say);
+    lbPlans(co, sent, {{rowsRef->sql(), values}}, say);
     lbTimeRuns(t, repeat, program, reference);
     return t;
 }

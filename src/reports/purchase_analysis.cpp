@@ -220,13 +220,25 @@ ReportGrid LoadItemWisePurchase(const PurchaseAnalysisCriteria& criteria, Report
             CountedLinesSql(LineKind::Purchase, QStringLiteral("l"), QStringLiteral("p"));
         const SqlPart period = PeriodSql(QStringLiteral("p.Vdate"), criteria.from, criteria.upto);
         QString sql = QStringLiteral(
-                          "SELECT p.id, p.Billno, p.Vdate, p.PBillno, p.Acname, p.Acno, p.PONO, "
-                          "p.Bamt, p.Samt, p.DiscAmt, p.Exciserate, p.ExciseAmt, p.Fright, "
-                          "p.TaxAmt, p.Other, l.id, l.SBILLNO, l.Iname, l.ICode, l.Bhno, l.Qnty, "
-                          "l.Free, l.Rate, l.Total, l.Disc, l.Tax FROM Pur p LEFT JOIN Sld l ON "
-                          "l.Billno = p.Billno AND l.SR = p.SR AND ") +
-                      counted.sql;
-        QVariantList params = counted.params;
+            "SELECT p.id, p.Billno, p.Vdate, p.PBillno, p.Acname, p.Acno, p.PONO, "
+            "p.Bamt, p.Samt, p.DiscAmt, p.Exciserate, p.ExciseAmt, p.Fright, "
+            "p.TaxAmt, p.Other, l.id, l.SBILLNO, l.Iname, l.ICode, l.Bhno, l.Qnty, "
+            "l.Free, l.Rate, l.Total, l.Disc, l.Tax FROM Pur p ");
+        QVariantList params;
+        if (item.key) {
+            // The item's bills come from its own lines (found by the item),
+            // once each however many of their lines hold it: testing every
+            // bill of the period for the item grows with the period's bills.
+            const SqlPart own =
+                CountedLinesSql(LineKind::Purchase, QStringLiteral("l2"), QStringLiteral("p"));
+            sql += QStringLiteral("JOIN (SELECT DISTINCT l2.Billno, l2.SR FROM Sld l2 WHERE "
+                                  "l2.ICode = ? AND ") +
+                   own.sql + QStringLiteral(") k ON k.Billno = p.Billno AND k.SR = p.SR ");
+            params << *item.key << own.params;
+        }
+        sql += QStringLiteral("LEFT JOIN Sld l ON l.Billno = p.Billno AND l.SR = p.SR AND ") +
+               counted.sql;
+        params << counted.params;
         if (item.key) {
             sql += QStringLiteral(" AND l.ICode = ?");
             params << *item.key;
@@ -236,16 +248,6 @@ ReportGrid LoadItemWisePurchase(const PurchaseAnalysisCriteria& criteria, Report
         if (supplier.key) {
             sql += QStringLiteral(" AND p.Acno = ?");
             params << *supplier.key;
-        }
-        if (item.key) {
-            // A bill of the item comes once, however many of its lines hold it.
-            sql +=
-                QStringLiteral(
-                    " AND EXISTS (SELECT 1 FROM Sld l2 WHERE l2.Billno = p.Billno AND "
-                    "l2.SR = p.SR AND l2.ICode = ? AND ") +
-                CountedLinesSql(LineKind::Purchase, QStringLiteral("l2"), QStringLiteral("p")).sql +
-                QLatin1Char(')');
-            params << *item.key << counted.params;
         }
         sql += QStringLiteral(" ORDER BY p.Billno, p.SR, l.id");
         rows = read.rows(sql, params);
