@@ -86,8 +86,9 @@ TEST_F(TypedBounds, SqlitesTypedConnectionCapsValuesAndRefusesTheTokenizer) {
     const TypedSource source = TypedSourceOf(gCompanyConn);
     // Past the text check, straight to the engine.
     const char* refused[] = {
-        "SELECT length(printf('%.*c', 1000000000, 'x'))",
         "SELECT length(zeroblob(100000000))",
+        "SELECT length(randomblob(100000000))",
+        "SELECT length(replace(printf('%.*c', 10000000, 'x'), 'x', 'xx'))",
         "SELECT fts3_tokenizer('simple')",
         "SELECT fts3_tokenizer('mine', x'0000000000000000')",
         "SELECT hex(FTS3_TOKENIZER('porter'))",
@@ -96,6 +97,10 @@ TEST_F(TypedBounds, SqlitesTypedConnectionCapsValuesAndRefusesTheTokenizer) {
         SCOPED_TRACE(sql);
         EXPECT_THROW(ReadTyped(source, QString::fromUtf8(sql), {}, 30), DbError);
     }
+    // printf gives up at the cap (SQLite makes it NULL) instead of taking 100 MB.
+    const GuardedResult capped =
+        ReadTyped(source, QStringLiteral("SELECT length(printf('%.*c', 100000000, 'x'))"), {}, 60);
+    EXPECT_TRUE(capped.rows.value(0).value(0).isNull()) << capped.rows.value(0).value(0).toLongLong();
     // Through the check the tokenizer is named.
     try {
         RunGuardedNow(gCompanyConn, QStringLiteral("SELECT fts3_tokenizer('simple')"));
