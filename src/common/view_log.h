@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/clock.h"
 #include "db/database.h"
 
 struct ViewLogEntry {

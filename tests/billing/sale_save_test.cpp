@@ -1107,7 +1107,9 @@ TEST_F(VendorSale, SessionsEndedBetweenTheCommitAndTheLogLoseNoRowAndDoubleNone)
         SetViewLogForwardHook([&](ForwardStep step) {
             if (step != c.step || broke) return;
             broke = true;
-            if (db.isPg()) ASSERT_TRUE(EndServerSessions(inst.settings(), {db, main}));
+            if (db.isPg()) {
+                ASSERT_TRUE(EndServerSessions(inst.settings(), {db, main}));
+            }
             throw DbError(QStringLiteral("server closed the connection unexpectedly"), QString());
         });
         const SaveOutcome o = x->save(ctx());
@@ -1123,8 +1125,8 @@ TEST_F(VendorSale, SessionsEndedBetweenTheCommitAndTheLogLoseNoRowAndDoubleNone)
     ASSERT_TRUE(o.saved);
     purchases << o.purBillNo;
     EXPECT_EQ(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 0);
-    for (const QString& no : {"S000000001", "S000000002", "S000000003", "S000000004"})
-        EXPECT_EQ(logged("Sale", no), 1) << no.toStdString();
+    for (const char* no : {"S000000001", "S000000002", "S000000003", "S000000004"})
+        EXPECT_EQ(logged("Sale", no), 1) << no;
     for (const QString& no : purchases)
         EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Type = 'Purchase' AND Billno = ? "
                               "AND Disc = 'Create'",
