@@ -2,7 +2,11 @@
 # random local port ($port) and stops it when the calling script exits.
 # Extra server settings come in PG_OPTIONS.
 pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
-pgdir="$(mktemp -d /tmp/vavretail-pg.XXXXXX)"
+# In memory where the machine has a memory file system: the tests make and
+# drop a few databases each, and on a disk every one of their files costs.
+pgroot=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && pgroot=/dev/shm
+pgdir="$(mktemp -d "$pgroot/vavretail-pg.XXXXXX")"
 port=$(( 20000 + RANDOM % 20000 ))
 as_pg=()
 if [ "$(id -u)" -eq 0 ]; then
