@@ -59,6 +59,11 @@ part "compile check"
 
 # Durability off: tests throw the server away.
 PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200"
+# In memory where the machine has a memory file system: the tests make and
+# drop a few small databases each, and a database copy took a third of the
+# time there that it took on a disk.
+PG_ROOT=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && PG_ROOT=/dev/shm
 . "$here/scripts/private-pg.sh"
 
 cd "$here/build"
