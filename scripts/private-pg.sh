@@ -2,7 +2,8 @@
 # random local port ($port) and stops it when the calling script exits.
 # Extra server settings come in PG_OPTIONS.
 pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
-pgdir="$(mktemp -d /tmp/vavretail-pg.XXXXXX)"
+# The server's files go under PG_ROOT (/tmp unless set).
+pgdir="$(mktemp -d "${PG_ROOT:-/tmp}/vavretail-pg.XXXXXX")"
 port=$(( 20000 + RANDOM % 20000 ))
 as_pg=()
 if [ "$(id -u)" -eq 0 ]; then

@@ -7,9 +7,37 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
+# Each part's wall time and CPU time (user + system): this shell's, its
+# finished children's, and the private server's with its finished sessions,
+# so a run on a machine of any size tells what a 2-core one will spend.
+tick=$(getconf CLK_TCK)
+cpu_ticks() {
+  local t s
+  read -r -a s < /proc/$$/stat
+  # Fields 14-17 (from 1): utime stime cutime cstime; the command name
+  # (field 2) holds no blank here.
+  t=$(( s[13] + s[14] + s[15] + s[16] ))
+  if [ -n "${pgdir:-}" ] && [ -r "$pgdir/data/postmaster.pid" ]; then
+    local pid
+    pid=$(head -n 1 "$pgdir/data/postmaster.pid")
+    if [ -r "/proc/$pid/stat" ] && read -r -a s < "/proc/$pid/stat"; then
+      t=$(( t + s[13] + s[14] + s[15] + s[16] ))
+    fi
+  fi
+  echo "$t"
+}
 parts=()
-part() { parts+=("$(printf '%-22s %5d s' "$1" "$(( SECONDS - part_start ))")"); part_start=$SECONDS; }
+part() {
+  local now cpu
+  now=$(cpu_ticks)
+  cpu=$(( now - part_cpu ))
+  parts+=("$(printf '%-22s %5d s wall %7d.%02d s CPU' "$1" "$(( SECONDS - part_start ))" \
+    "$(( cpu / tick ))" "$(( cpu % tick * 100 / tick ))")")
+  part_start=$SECONDS
+  part_cpu=$(cpu_ticks)
+}
 part_start=$SECONDS
+part_cpu=$(cpu_ticks)
 
 "$here/scripts/install-deps.sh"
 "$here/scripts/check-layers.sh"
@@ -31,6 +59,11 @@ part "compile check"
 
 # Durability off: tests throw the server away.
 PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200"
+# In memory where the machine has a memory file system: the tests make and
+# drop a few small databases each, and a database copy took a third of the
+# time there that it took on a disk.
+PG_ROOT=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && PG_ROOT=/dev/shm
 . "$here/scripts/private-pg.sh"
 
 cd "$here/build"

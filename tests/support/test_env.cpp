@@ -5,6 +5,7 @@
 #include <functional>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -41,29 +42,12 @@ TestInstallation::~TestInstallation() {
     ShutdownConnections();
     gAppFolder = savedAppFolder_;
     if (TestEngine() != Engine::PostgreSQL) return;
-    // Drop every database this installation made.
-    const QString cn = QStringLiteral("cleanup_") + prefix_;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn);
-        const ServerSettings s = settings();
-        db.setHostName(s.host);
-        db.setPort(s.port);
-        db.setUserName(s.user);
-        db.setPassword(s.password);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"));
-            q.addBindValue(prefix_.toLower() + QLatin1Char('%'));
-            q.exec();
-            QStringList names;
-            while (q.next()) names << q.value(0).toString();
-            for (const QString& n : names)
-                QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(n));
-        }
-        db.close();
+    // Drop every database this installation made; a server that is gone
+    // took them with it.
+    try {
+        DropServerDatabases(settings(), prefix_.toLower() + QLatin1Char('%'));
+    } catch (const DbError&) {
     }
-    QSqlDatabase::removeDatabase(cn);
 }
 
 QString TestInstallation::dbName(const QString& stem) const { return prefix_ + QLatin1Char('_') + stem; }
@@ -110,21 +94,44 @@ QString templateName(schema::Store store, Engine engine) {
         .arg(quint32(schema::CatalogueStamp(store, engine)), 0, 16);
 }
 
-// Runs fn on a connection of its own to the server's maintenance database.
+// One connection to the server's maintenance database for the life of the
+// test program: each new session costs the server a process, several times
+// the work of copying a small database on a loaded machine. fn gets it open;
+// a session the server ended (or a test removed) is opened anew and fn run
+// once more, which is why every fn here may run twice.
 template <typename Fn>
-void onMaintenance(const ServerSettings& s, const QString& cn, Fn fn) {
-    {
-        QSqlDatabase m = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn);
-        m.setHostName(s.host);
-        m.setPort(s.port);
-        m.setUserName(s.user);
-        m.setPassword(s.password);
-        m.setDatabaseName(QStringLiteral("postgres"));
-        if (!m.open()) throw DbError(m.lastError().text(), QString());
-        fn(m);
-        m.close();
+void onMaintenance(const ServerSettings& s, Fn fn) {
+    const QString cn = QStringLiteral("test_maintenance_%1_%2_%3").arg(s.host).arg(s.port).arg(s.user);
+    for (int attempt = 0;; ++attempt) {
+        {
+            QSqlDatabase m = QSqlDatabase::database(cn, false);
+            if (!m.isValid()) {
+                m = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn);
+                m.setHostName(s.host);
+                m.setPort(s.port);
+                m.setUserName(s.user);
+                m.setPassword(s.password);
+                m.setDatabaseName(QStringLiteral("postgres"));
+            }
+            if (m.isOpen() || m.open()) {
+                try {
+                    fn(m);
+                    return;
+                } catch (const DbError&) {
+                    if (attempt > 0) throw;
+                }
+            } else if (attempt > 0) {
+                throw DbError(m.lastError().text(), QString());
+            }
+            m.close();
+        }
+        QSqlDatabase::removeDatabase(cn);
     }
-    QSqlDatabase::removeDatabase(cn);
+}
+
+void execOn(QSqlDatabase& m, const QString& sql) {
+    QSqlQuery q(m);
+    if (!q.exec(sql)) throw DbError(q.lastError().text(), QString());
 }
 
 // A scratch database as a copy of another. The server's own way copies the
@@ -134,7 +141,7 @@ void onMaintenance(const ServerSettings& s, const QString& cn, Fn fn) {
 void copyOnServer(const ServerSettings& s, const QString& name, const QString& from) {
     if (!IsSafeDatabaseName(name) || !IsSafeDatabaseName(from))
         throw DbError(QStringLiteral("Invalid database name"), QString());
-    onMaintenance(s, QStringLiteral("scratch_copy_") + name, [&](QSqlDatabase& m) {
+    onMaintenance(s, [&](QSqlDatabase& m) {
         const QString sql = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name.toLower(), from.toLower());
         QSqlQuery q(m);
         if (q.exec(sql + QStringLiteral(" STRATEGY FILE_COPY")) || q.exec(sql)) return;
@@ -144,32 +151,49 @@ void copyOnServer(const ServerSettings& s, const QString& name, const QString& f
 
 // PostgreSQL: one template per server, made by the first test program that
 // needs it while the others wait on a lock; nobody may connect to it, so
-// every program can copy it at once.
+// every program can copy it at once. A template once seen stays for the run.
 void ensureServerTemplate(const ServerSettings& s, const QString& name,
                           const std::function<void(const Db&)>& make) {
-    const QString cn = QStringLiteral("tpl_maint_") + name;
-    onMaintenance(s, cn, [&](QSqlDatabase& m) {
+    static QSet<QString> seen;
+    const QString key = QStringLiteral("%1:%2/%3").arg(s.host).arg(s.port).arg(name);
+    if (seen.contains(key)) return;
+    onMaintenance(s, [&](QSqlDatabase& m) {
+        execOn(m, QStringLiteral("SELECT pg_advisory_lock(hashtext('retail test templates'))"));
+        struct Unlock {
+            QSqlDatabase& m;
+            ~Unlock() { QSqlQuery(m).exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('retail test templates'))")); }
+        } unlock{m};
         QSqlQuery q(m);
-        q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('retail test templates'))"));
         q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
         q.addBindValue(name);
-        q.exec();
-        const bool exists = q.next();
-        if (!exists) {
-            const QString making = name + QStringLiteral("_making");
-            QSqlQuery(m).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(making));
-            CreateDatabase(s, making);
-            {
-                Db db = OpenDatabase(s, making, cn + QStringLiteral("_db"));
-                make(db);
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(cn + QStringLiteral("_db"));
-            QSqlQuery(m).exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(making, name));
-            QSqlQuery(m).exec(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(name));
+        if (!q.exec()) throw DbError(q.lastError().text(), QString());
+        if (q.next()) return;
+        const QString making = name + QStringLiteral("_making");
+        const QString cn = QStringLiteral("tpl_make_") + name;
+        execOn(m, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(making));
+        CreateDatabase(s, making);
+        {
+            Db db = OpenDatabase(s, making, cn);
+            make(db);
+            db.close();
         }
-        QSqlQuery(m).exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('retail test templates'))"));
+        QSqlDatabase::removeDatabase(cn);
+        execOn(m, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(making, name));
+        execOn(m, QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(name));
     });
+    seen.insert(key);
+}
+
+bool existsOnServer(const ServerSettings& s, const QString& name) {
+    bool exists = false;
+    onMaintenance(s, [&](QSqlDatabase& m) {
+        QSqlQuery q(m);
+        q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+        q.addBindValue(name.toLower());
+        if (!q.exec()) throw DbError(q.lastError().text(), QString());
+        exists = q.next();
+    });
+    return exists;
 }
 
 // SQLite: one template file per store for the life of the test program.
@@ -197,7 +221,7 @@ QString sqliteTemplate(schema::Store store) {
 Db OpenScratchDatabase(TestInstallation& inst, const QString& stem, const QString& connectionName) {
     const ServerSettings s = inst.settings();
     const QString name = inst.dbName(stem);
-    if (!DatabaseExists(s, name)) {
+    if (s.engine == Engine::PostgreSQL ? !existsOnServer(s, name) : !DatabaseExists(s, name)) {
         if (s.engine == Engine::PostgreSQL) {
             // An empty database as the program makes one (with its extensions).
             const QString tpl = QStringLiteral("rt_tpl_empty_%1").arg(schema::kLayoutVersion);
@@ -224,4 +248,17 @@ Db OpenScratchStore(TestInstallation& inst, const QString& stem, const QString& 
             throw DbError(QStringLiteral("Cannot copy the template database"), QString());
     }
     return OpenDatabase(s, name, connectionName);
+}
+
+void DropServerDatabases(const ServerSettings& s, const QString& likePattern) {
+    onMaintenance(s, [&](QSqlDatabase& m) {
+        QSqlQuery q(m);
+        q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"));
+        q.addBindValue(likePattern);
+        if (!q.exec()) throw DbError(q.lastError().text(), QString());
+        QStringList names;
+        while (q.next()) names << q.value(0).toString();
+        for (const QString& n : names)
+            if (IsSafeDatabaseName(n)) execOn(m, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(n));
+    });
 }

@@ -59,3 +59,7 @@ void OpenScratchCompany(TestInstallation& inst);
 // server spent its time on.
 Db OpenScratchStore(TestInstallation& inst, const QString& stem, const QString& connectionName,
                     schema::Store store);
+
+// PostgreSQL: drops the server's databases whose names match the LIKE
+// pattern, through the test program's one maintenance session.
+void DropServerDatabases(const ServerSettings& s, const QString& likePattern);
