@@ -62,8 +62,12 @@ PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c ma
 # In memory where the machine has a memory file system: the tests make and
 # drop a few small databases each, and a database copy took a third of the
 # time there that it took on a disk.
+# (A small one, as some containers mount, would run out: 2 GB free at least.)
 PG_ROOT=/tmp
-[ -d /dev/shm ] && [ -w /dev/shm ] && PG_ROOT=/dev/shm
+if [ -d /dev/shm ] && [ -w /dev/shm ] &&
+  [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 2000000 ]; then
+  PG_ROOT=/dev/shm
+fi
 . "$here/scripts/private-pg.sh"
 
 cd "$here/build"
