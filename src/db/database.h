@@ -183,8 +183,10 @@ public:
     void commit();
     const Db& db() const { return db_; }
     bool outermost() const { return depth_ == 1; }
-    // PostgreSQL: holds an advisory lock on a series until the end of the
-    // transaction. SQLite's write lock already covers it.
+    // PostgreSQL: holds the series' row of SERIESLOCK (FOR UPDATE, which a
+    // login that may only read cannot take) until the end of the
+    // transaction; a series held elsewhere is waited for as series_wait.h
+    // says. SQLite's write lock already covers it.
     void lockSeries(const QString& key);
     // Takes the given locks in the one fixed order (see series_locks.h).
     void lock(std::initializer_list<LockKey> keys);
