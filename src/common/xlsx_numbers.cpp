@@ -84,16 +84,15 @@ void TidyWorkbookNumbers(const QString& path) {
     quint16 count = 0;
     {
         const ZipMembers zip(path);
-        static const QRegularExpression sheet(
-            QStringLiteral("^xl/worksheets/sheet[0-9]+\\.xml$"),
-            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression sheet(QStringLiteral("^xl/worksheets/sheet[0-9]+\\.xml$"),
+                                              QRegularExpression::CaseInsensitiveOption);
         for (const QString& name : zip.names()) {
             QByteArray data = zip.read(name, kLargestWorkbookPart);
             if (sheet.match(name).hasMatch()) data = tidySheet(data);
             const QByteArray packed = rawDeflate(data);
             const QByteArray n = name.toUtf8();
-            const quint32 crc =
-                quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+            const quint32 crc = quint32(
+                crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
             if (archive.size() > std::numeric_limits<quint32>::max() - packed.size() - 1024)
                 throw AppError(QStringLiteral("the workbook is too large"));
             const quint32 offset = quint32(archive.size());

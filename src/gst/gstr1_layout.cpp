@@ -114,7 +114,7 @@ const QList<Gstr1SheetLayout>& gstr1Layouts() {
 }  // namespace
 
 const QList<Gstr1Sheet>& Gstr1TabOrder() {
-    static const QList<Gstr1Sheet> order{Gstr1Sheet::B2b,  Gstr1Sheet::Cdnr, Gstr1Sheet::Cdnur,
+    static const QList<Gstr1Sheet> order{Gstr1Sheet::B2b,   Gstr1Sheet::Cdnr, Gstr1Sheet::Cdnur,
                                          Gstr1Sheet::Exemp, Gstr1Sheet::Hsn,  Gstr1Sheet::B2cs,
                                          Gstr1Sheet::B2cl};
     return order;

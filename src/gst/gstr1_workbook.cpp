@@ -221,8 +221,8 @@ TypedSheet gstr1Cdnr(ReportRead& read, const QDate& from, const QDate& upto,
     }
     // Goods a registered party's bill took back beyond what it sold of a
     // rate: a note of that bill, on its date, for what it took back.
-    for (Gstr1BillGroup g : gstr1BillGroups(read, GstDocs::SalesNet, from, upto, registered,
-                                            extras, homeState)) {
+    for (Gstr1BillGroup g :
+         gstr1BillGroups(read, GstDocs::SalesNet, from, upto, registered, extras, homeState)) {
         if (!gstr1TakesBackMore(g)) continue;
         // Subtracted from 0, so that a figure of none stays 0, not -0.
         g.tv = 0.0 - g.tv;

@@ -135,11 +135,12 @@ QString linesSql(const Member& m, Engine e) {
 // amount as their taxable value (after the bill discount); 0 without lines.
 QString headerSql(const Member& m) {
     // The bill discount as the line's taxable value takes it.
-    const QString billDiscount = m.lotDisc
-                                     ? QStringLiteral("%1 * COALESCE(h.DiscRate, 0) * 0.01")
-                                           .arg(QLatin1String(kLineAmount))
-                                     : QStringLiteral("COALESCE(s.Total, 0) * COALESCE(h.DiscRate, "
-                                                      "0) * 0.01");
+    const QString billDiscount =
+        m.lotDisc
+            ? QStringLiteral("%1 * COALESCE(h.DiscRate, 0) * 0.01").arg(QLatin1String(kLineAmount))
+            : QStringLiteral(
+                  "COALESCE(s.Total, 0) * COALESCE(h.DiscRate, "
+                  "0) * 0.01");
     return QStringLiteral(
                "UPDATE %1 SET IDISCAMT = n.t FROM ("
                "SELECT h.id AS hid, COALESCE(SUM(CASE WHEN TRIM(t.OnInclusive) = '1' THEN "

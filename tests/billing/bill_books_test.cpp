@@ -30,7 +30,7 @@ struct BillCase {
     double billDisc = 0;
     bool interstate = false;
     bool roundf = false;
-    const char* party = nullptr;  // a local party of its own (Head's Acno)
+    const char* party = nullptr;      // a local party of its own (Head's Acno)
     std::vector<BillLine> back = {};  // goods the bill takes back
 };
 
@@ -156,10 +156,9 @@ struct BillBooks : BillSaveFixture {
              db.rows("SELECT TaxValue, IGSTAMT, CGSTAMT, SGSTAMT" + lines, {bill}))
             for (const QVariant& v : r)
                 EXPECT_EQ(NullVal(v), double(Paise(NullVal(v))) / 100) << NullVal(v);
-        for (const QVariantList& r :
-             db.rows("SELECT TaxValue, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT" +
-                         lines,
-                     {bill}))
+        for (const QVariantList& r : db.rows(
+                 "SELECT TaxValue, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT" + lines,
+                 {bill}))
             for (int k = 1; k < 7; k += 2)
                 EXPECT_EQ(Paise(NullVal(r[k + 1])),
                           Paise(RoundHalfAway(NullVal(r[0]) * NullVal(r[k]) / 100, 2)))
@@ -196,12 +195,17 @@ TEST_F(BillBooks, TheBooksAndTheReturnAgreeToThePaisa) {
         {"another state", {{"C1", 3, 99.99, 10}, {"A1", 1, 610, 10}}, 0, true},
         {"rounded to the rupee", {{"A1", 1, 610, 10}, {"C1", 1, 12.34, 0}}, 0, false, true},
         {"a line discount and a bill discount",
-         {{"A1", 3, 99.95, 10}, {"B1", 7, 13.35, 0}, {"C1", 1, 1234.56, 7}}, 5},
+         {{"A1", 3, 99.95, 10}, {"B1", 7, 13.35, 0}, {"C1", 1, 1234.56, 7}},
+         5},
         {"both discounts, another state, rounded",
-         {{"C1", 2, 499.5, 12.5}, {"D1", 1, 1180, 10}}, 7.5, true, true},
+         {{"C1", 2, 499.5, 12.5}, {"D1", 1, 1180, 10}},
+         7.5,
+         true,
+         true},
         {"twenty towels at both discounts", {{"B1", 20, 500, 10}}, 5},
         {"odd figures at both discounts",
-         {{"C1", 3, 117.29, 3.5}, {"D1", 2, 333.33, 12.5}, {"A1", 7, 9.99, 0}}, 2.75},
+         {{"C1", 3, 117.29, 3.5}, {"D1", 2, 333.33, 12.5}, {"A1", 7, 9.99, 0}},
+         2.75},
     };
     int n = 0;
     for (const BillCase& c : cases) {
@@ -322,7 +326,8 @@ QString saveCreditNote(const Db& db, const Parameters& params, const char* acno,
     e.header.billNo = NextSaleReturnNo(db, e.header.series);
     e.header.dateText = QStringLiteral("13/12/2026");
     e.header.acNo = QLatin1String(acno);
-    e.header.acName = db.scalar("SELECT AcName FROM Head WHERE Acno = ?", {e.header.acNo}).toString();
+    e.header.acName =
+        db.scalar("SELECT AcName FROM Head WHERE Acno = ?", {e.header.acNo}).toString();
     e.header.customerType = QStringLiteral("Local");
     e.billingRate = QStringLiteral("SRate");
     for (const BillLine& l : lines) {
@@ -355,13 +360,15 @@ QString saveCreditNote(const Db& db, const Parameters& params, const char* acno,
 // invoice sheets less its note sheets), GSTR-3B's outward supplies and the
 // books (sales and output tax, net of every return) give the same figures.
 TEST_F(BillBooks, AMonthOfBothDiscountsAndReturnsAgreesEverywhere) {
-    db.exec("INSERT INTO Head (Acno, AcName, CType, VATNo, Registationtype, Fax) VALUES ('REG1', "
-            "'SHAH AND SONS', 'Local', '27AAAPS1234A1Z5', 'Regular', '27-Maharashtra')");
+    db.exec(
+        "INSERT INTO Head (Acno, AcName, CType, VATNo, Registationtype, Fax) VALUES ('REG1', "
+        "'SHAH AND SONS', 'Local', '27AAAPS1234A1Z5', 'Regular', '27-Maharashtra')");
     db.exec("INSERT INTO Head (Acno, AcName, CType) VALUES ('CUST1', 'ASHA', 'Local')");
     const QString towels = save({"towels", {{"B1", 20, 500, 10}}, 5}, 1);
     ASSERT_FALSE(towels.isEmpty());
     ASSERT_FALSE(
-        save({"odd", {{"C1", 3, 117.29, 3.5}, {"D1", 2, 333.33, 12.5}, {"A1", 7, 9.99, 0}}, 2.75}, 2)
+        save({"odd", {{"C1", 3, 117.29, 3.5}, {"D1", 2, 333.33, 12.5}, {"A1", 7, 9.99, 0}}, 2.75},
+             2)
             .isEmpty());
     ASSERT_FALSE(save({"registered, goods back",
                        {{"B1", 4, 250, 5}, {"C1", 1, 99.5, 0}},
@@ -421,9 +428,8 @@ TEST_F(BillBooks, AMonthOfBothDiscountsAndReturnsAgreesEverywhere) {
             if (a.acno == QLatin1String(acno)) return Paise(-a.balance());
         return qint64(0);
     };
-    const gst::Gstr1Workbook book =
-        gst::BuildGstr1Workbook(db, QDate(2026, 12, 1), QDate(2026, 12, 31),
-                                QStringLiteral("27-Maharashtra"));
+    const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(
+        db, QDate(2026, 12, 1), QDate(2026, 12, 31), QStringLiteral("27-Maharashtra"));
     auto gstr1 = [&](const char* title) {
         return Paise(gstr1Sales(book, title) - sheetColumn(book, "cdnr", title) -
                      sheetColumn(book, "cdnur", title));

@@ -32,8 +32,8 @@ struct Gstr1Returns : GstAprilFixture {
         line("L", "S000000014", "S", april(8), "R01", {"I2", "PCS", 1, "S18%", 500, 0, 45, 45},
              QStringLiteral("B"), QVariant());
         note("L0000024", 23, "R01", "S000000014", {"I1", "PCS", 1, "S12%", 100, 0, 6, 6});
-        book = gst::BuildGstr1Workbook(db, aprilFrom(), aprilUpto(),
-                                       QStringLiteral("27-Maharashtra"));
+        book =
+            gst::BuildGstr1Workbook(db, aprilFrom(), aprilUpto(), QStringLiteral("27-Maharashtra"));
     }
     void bill(const char* no, int day, const char* acno, double bamt, const GstAprilLine& l) {
         header("Sale", no, "S", april(day), acno, bamt);
@@ -56,7 +56,7 @@ struct Gstr1Returns : GstAprilFixture {
             for (const SheetCell& c : s->rows[r])
                 cells << (c.kind == SheetCell::Kind::Number ? QString::number(c.number, 'f', 2)
                           : c.kind == SheetCell::Kind::Date ? c.date.toString(Qt::ISODate)
-                                                             : c.text);
+                                                            : c.text);
             out << cells.join(QStringLiteral(" | "));
         }
         return out;

@@ -3,22 +3,21 @@
 // window, its menus and the screen itself stay usable throughout, and nothing
 // is left disabled once the screen is gone.
 #include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-
 #include <QRegularExpression>
 
 #include "accounts/frmBalanceSheet.h"
 #include "accounts/frmGroupWiseDetail.h"
 #include "accounts/frmLedger1.h"
-#include "form_keys.h"
-#include "main_window_test_support.h"
 #include "common/clock.h"
 #include "common/xlsx_numbers.h"
 #include "db/database.h"
+#include "form_keys.h"
+#include "main_window_test_support.h"
 #include "reports/report_grid_view_ui.h"
 #include "reports/report_screen_ui.h"
 #include "shell/first_window_ui.h"
@@ -379,22 +378,26 @@ bool startExport(QWidget* screen) {
 TEST_F(ReportScreensWalk, EveryReportsExportWritesFiguresAsNumbers) {
     const Db& db = gCompanyConn;
     const QVariant day = SqlDateParam(Today());
-    db.exec("INSERT INTO Head (AcNo, AcName, GName, Dr, Cr) VALUES ('WALK01', 'WALK CASH', "
-            "'Cash-in-Hand', 500.25, 0), ('WALK02', 'WALK PARTY', 'Sundry Debtors', 0, 99.93)");
-    db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Samt, Bamt, CGSTAMT, SGSTAMT, "
-            "TaxAmt) VALUES ('S000000001', 'S', ?, 'WALK02', 'WALK PARTY', 999.3, 1119.22, 59.96, "
-            "59.96, 119.92)",
-            {day});
-    db.exec("INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, Acno, Acname, ICode, Iname, Qnty, Rate, "
-            "Total, TaxValue, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT, COUNTERNO) VALUES ('S', "
-            "'S000000001', 'S', ?, 'WALK02', 'WALK PARTY', 'W1', 'WALK ITEM', 10, 99.93, 999.3, "
-            "999.3, 6, 59.96, 6, 59.96, 'B')",
-            {day});
-    db.exec("INSERT INTO LedTbl (Vno, Billno, Vdate, Acno, Name, Sacno, SAcName, DrAmt, CrAmt, "
-            "Sts) VALUES ('S000000001', 'S000000001', ?, 'WALK02', 'WALK PARTY', 'WALK01', "
-            "'WALK CASH', 1119.22, 0, 'S'), ('S000000001', 'S000000001', ?, 'WALK01', "
-            "'WALK CASH', 'WALK02', 'WALK PARTY', 0, 1119.22, 'S')",
-            {day, day});
+    db.exec(
+        "INSERT INTO Head (AcNo, AcName, GName, Dr, Cr) VALUES ('WALK01', 'WALK CASH', "
+        "'Cash-in-Hand', 500.25, 0), ('WALK02', 'WALK PARTY', 'Sundry Debtors', 0, 99.93)");
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Samt, Bamt, CGSTAMT, SGSTAMT, "
+        "TaxAmt) VALUES ('S000000001', 'S', ?, 'WALK02', 'WALK PARTY', 999.3, 1119.22, 59.96, "
+        "59.96, 119.92)",
+        {day});
+    db.exec(
+        "INSERT INTO Sld (Rec_Type, Billno, SR, Vdate, Acno, Acname, ICode, Iname, Qnty, Rate, "
+        "Total, TaxValue, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT, COUNTERNO) VALUES ('S', "
+        "'S000000001', 'S', ?, 'WALK02', 'WALK PARTY', 'W1', 'WALK ITEM', 10, 99.93, 999.3, "
+        "999.3, 6, 59.96, 6, 59.96, 'B')",
+        {day});
+    db.exec(
+        "INSERT INTO LedTbl (Vno, Billno, Vdate, Acno, Name, Sacno, SAcName, DrAmt, CrAmt, "
+        "Sts) VALUES ('S000000001', 'S000000001', ?, 'WALK02', 'WALK PARTY', 'WALK01', "
+        "'WALK CASH', 1119.22, 0, 'S'), ('S000000001', 'S000000001', ?, 'WALK01', "
+        "'WALK CASH', 'WALK02', 'WALK PARTY', 0, 1119.22, 'S')",
+        {day, day});
     QStringList exported;
     SetOpenDocumentHook([&exported](const QString& target) {
         exported << target;
