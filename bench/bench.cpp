@@ -6,7 +6,8 @@
 //   save,keystroke,reports,gst,ledger,copy,backup,closing,...]
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
-// (--only profit: the profit reports and the trading account alone.)
+// (--only profit: the profit reports and the trading account alone; --only
+// batchlists: the stock search and the batch lists alone.)
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
@@ -245,6 +246,8 @@ public:
         if (wants("backup")) benchBackup();
         // The dump, fast-moving and order-level timings alone ("reports" runs them too).
         if (o_.only.contains(QLatin1String("dumpfast")) && !wants("reports")) benchDumpFast();
+        // The stock search and batch lists alone ("reports" runs them too).
+        if (o_.only.contains(QLatin1String("batchlists")) && !wants("reports")) benchBatchLists();
         if (wants("closing")) benchClosing();
         printTable();
     }
@@ -454,6 +457,13 @@ private:
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunDumpFastBenches(co_, o_.repeat, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
+    }
+
+    void benchBatchLists() {
+        makeReportFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t : RunBatchListBenches(co_, o_.repeat, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 

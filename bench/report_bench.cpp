@@ -1187,6 +1187,11 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
     return out;
 }
 
+std::vector<ReportTiming> RunBatchListBenches(const Db& co, int repeat,
+                                              const std::function<void(const QString&)>& say) {
+    return rbBatchLists(co, repeat, say);
+}
+
 // --- Dump, fast-moving and order level ---------------------------------------------------
 
 std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,

@@ -40,6 +40,10 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
 // level check's Show, each against a hand-written statement read raw.
 std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,
                                              const std::function<void(const QString&)>& say);
+// The stock search's keystrokes and the batch lists' Shows (also among the
+// report benchmarks).
+std::vector<ReportTiming> RunBatchListBenches(const Db& co, int repeat,
+                                              const std::function<void(const QString&)>& say);
 // The profit reports and the trading account of the fixture's first year
 // (also among the report benchmarks).
 std::vector<ReportTiming> RunProfitBenches(const Db& co, int repeat,

@@ -219,6 +219,7 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
             addValues(b);
             params << afterValues << limit;
         }
+        params << limit;
     } else if (filtered) {
         for (const QList<int>& b : branches) addValues(b);
         params << afterValues;
@@ -280,6 +281,9 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
     };
     QString sql = selectSql();
     if (merged) {
+        const QString pageOrder =
+            orderBy(key.isEmpty() ? QString() : QStringLiteral("k"), QStringLiteral("id"));
+        const QString pageCols = key.isEmpty() ? QStringLiteral("id") : QStringLiteral("id, k");
         QStringList pages;
         for (const QList<int>& b : branches) {
             QString inner =
@@ -291,13 +295,15 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
             // would rather walk the order's index and filter.
             if (b.size() == 1 && servedAlone(table, spec_.filterFields[b.first()]))
                 inner += dialect::subqueryFence(e);
-            pages << QStringLiteral("SELECT id FROM (SELECT id FROM (%1) m ORDER BY %2 LIMIT ?) p")
-                         .arg(inner, orderBy(key.isEmpty() ? QString() : QStringLiteral("k"),
-                                             QStringLiteral("id")));
+            pages << QStringLiteral("SELECT %3 FROM (SELECT %3 FROM (%1) m ORDER BY %2 LIMIT ?) p")
+                         .arg(inner, pageOrder, pageCols);
         }
-        // UNION ALL: the IN takes each id once.
-        sql += QStringLiteral(" WHERE ") + idSql + QStringLiteral(" IN (") +
-               pages.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
+        // The merged pages' first page alone reaches the row's columns: SQLite
+        // works out every column (sums over batches among them) of each row
+        // it sorts. UNION takes each id once (an id has one key).
+        sql += QStringLiteral(" WHERE ") + idSql + QStringLiteral(" IN (SELECT id FROM (") +
+               pages.join(QStringLiteral(" UNION ")) + QStringLiteral(") u ORDER BY ") + pageOrder +
+               QStringLiteral(" LIMIT ?)");
     } else {
         QStringList where;
         if (!branches.isEmpty()) {

@@ -198,6 +198,18 @@ std::vector<Index> companyIndexes() {
               {QStringLiteral("Lotno"), QStringLiteral("IName"), QStringLiteral("id")},
               false,
               dialect::IndexForm::Search},
+        // The stock search's category and company prefix matches, each read
+        // through its own index in name order.
+        Index{QStringLiteral("IX_Product_IGroup_Search"),
+              QStringLiteral("Product"),
+              {QStringLiteral("IGroup"), QStringLiteral("IName"), QStringLiteral("id")},
+              false,
+              dialect::IndexForm::Search},
+        Index{QStringLiteral("IX_Product_Company_Search"),
+              QStringLiteral("Product"),
+              {QStringLiteral("Company"), QStringLiteral("IName"), QStringLiteral("id")},
+              false,
+              dialect::IndexForm::Search},
         // The item save's barcode checks: PRODUCT_BR WHERE LOTNO = ?.
         Index{QStringLiteral("IX_PRODUCT_BR_LOTNO"),
               QStringLiteral("PRODUCT_BR"),

@@ -7,6 +7,7 @@
 #include "masters/item_stock_card.h"
 #include "masters/product_list.h"
 #include "masters/products.h"
+#include "reports/stock_search.h"
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
 #include "test_env.h"
@@ -63,6 +64,12 @@ TEST_F(ItemListPaging, PageByPageGivesTheRowsOfOneRead) {
         {"item master by barcode", ItemMasterListSpec(false), "A1", -1, Qt::AscendingOrder},
         {"item master by name", ItemMasterListSpec(true), "p", -1, Qt::AscendingOrder},
         {"product list", ProductListSpec(), "A", -1, Qt::AscendingOrder},
+        // Every item's category and company begin with "a": far more matches
+        // than a page on each branch.
+        {"stock search by name", ItemSearchSpec(SearchMatch::ByName), "a", -1, Qt::AscendingOrder},
+        {"stock search by code", ItemSearchSpec(SearchMatch::ByCode), "ap", -1, Qt::AscendingOrder},
+        {"stock search, company only", ItemSearchSpec(SearchMatch::ByName), "apex", -1,
+         Qt::AscendingOrder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,6 +103,19 @@ TEST_F(ItemListPaging, OrderOfNamesTiesAndNulls) {
     m.sort(1, Qt::DescendingOrder);
     m.fetchAll();
     EXPECT_EQ(codes(m), (QStringList{"A10", "a3", "D1", "E1", "E2", "A2", "B2", "B1", "A1", "C1"}));
+
+    // The stock search: every item by its category, pages of three in the
+    // same order of names, ties and Nulls.
+    ItemListModel search(db, ItemSearchSpec(SearchMatch::ByName));
+    search.setPageSize(3);
+    search.setFilter(QStringLiteral("a"));
+    EXPECT_EQ(codes(search), (QStringList{"C1", "C2", "A1"}));
+    search.fetchMore();
+    search.fetchMore();
+    EXPECT_EQ(codes(search), (QStringList{"C1", "C2", "A1", "B1", "B2", "A2", "E2", "E1", "D1"}));
+    search.fetchAll();
+    EXPECT_EQ(codes(search), (QStringList{"C1", "C2", "A1", "B1", "B2", "A2", "E2", "E1", "D1",
+                                          "a3", "F1", "A10"}));
 }
 
 // An export reads every row it has not shown yet with one statement.
