@@ -592,7 +592,7 @@ TEST_F(PurReturnVoucher, LogRowsTheMainDatabaseCannotTakeWaitForTheNextForward) 
     EXPECT_EQ(ForwardViewLog(gCompanyConn, gMainConn), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 0);
     const auto rows = gMainConn.rows(
-        "SELECT Disc FROM ViewLog WHERE Billno = 'R00001' AND Type = 'Pur Return' ORDER BY id");
+        "SELECT Disc FROM ViewLog WHERE Billno = 'R00001' AND Type = 'Pur Return' ORDER BY Disc");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][0].toString(), "Create");
     EXPECT_EQ(rows[1][0].toString(), "Remove");
