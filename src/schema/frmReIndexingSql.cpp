@@ -10,13 +10,12 @@
 #include "db/app_error.h"
 #include "common/prompts.h"
 #include "schema/reindex.h"
-#include "shell/company_forms_ui.h"
 
 frmReIndexingSql::frmReIndexingSql(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmReIndexingSql"));
     setWindowTitle(QStringLiteral("Re-Indexing database"));
     // The main window's closing steps do not run: the program just ends.
-    endProgram = [] { EndProgram(); };
+    endProgram = [] { QCoreApplication::exit(0); };
     layoutControls();
     connect(cmdStart, &QPushButton::clicked, this, &frmReIndexingSql::cmdStart_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmReIndexingSql::cmdCancel_Click);

@@ -84,7 +84,14 @@ void RegisterAllForms() {
     RegisterAdminForms();
     RegisterCrmForms();
     FormManager::instance().registerForm(
-        QStringLiteral("frmReIndexingSql"), [] { return new frmReIndexingSql; }, FormPlacement::Owned);
+        QStringLiteral("frmReIndexingSql"),
+        [] {
+            // The program ends through the shell's one way out, which tests can watch.
+            auto* f = new frmReIndexingSql;
+            f->endProgram = [] { EndProgram(); };
+            return f;
+        },
+        FormPlacement::Owned);
     InstallUserRights();
 }
 
