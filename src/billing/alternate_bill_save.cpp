@@ -612,15 +612,10 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
             PostSaleLedger(db, uow, *ctx.params, billNo, warnings);
             UpdateDocumentStock(db, batches);
             if (out.deleted && ctx.mainDb.valid()) {
-                ViewLogEntry e;
-                e.billNo = billNo;
-                e.billDate = h.dateText;
-                e.billAmt = billAmt;
-                e.action = QStringLiteral("Remove");
-                e.type = QStringLiteral("Sale");
-                e.acName = h.acName;
-                e.remark = h.mobile;
-                QueueViewLog(db, e, ctx.now, ctx.userName);
+                QueueViewLog(db,
+                             ViewLogEntry{billNo, h.dateText, billAmt, QStringLiteral("Remove"),
+                                          QStringLiteral("Sale"), h.acName, h.mobile},
+                             ctx.now, ctx.userName);
             }
         });
     } catch (const AppError& e) {

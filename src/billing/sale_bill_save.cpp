@@ -623,15 +623,11 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
                     throw AppError(QStringLiteral("The posting parameters are missing."));
                 PostSaleLedger(db_, uow, *ctx.params, billNo, warnings);
                 if (ctx.mainDb.valid()) {
-                    ViewLogEntry e;
-                    e.billNo = billNo;
-                    e.billDate = header.dateText;
-                    e.billAmt = billAmt;
-                    e.action = QStringLiteral("Remove");
-                    e.type = QStringLiteral("Sale");
-                    e.acName = header.acName;
-                    e.remark = header.mobile;
-                    QueueViewLog(db_, e, ctx.now, ctx.userName);
+                    QueueViewLog(
+                        db_,
+                        ViewLogEntry{billNo, header.dateText, billAmt, QStringLiteral("Remove"),
+                                     QStringLiteral("Sale"), header.acName, header.mobile},
+                        ctx.now, ctx.userName);
                 }
             }
         }

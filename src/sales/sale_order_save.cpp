@@ -266,15 +266,14 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
 
             // The edit log's row goes with the order.
             if (ctx.mainDb.valid()) {
-                ViewLogEntry e;
-                e.billNo = billNo;
-                e.billDate = h.dateText;
-                e.billAmt = bamt;
-                e.action = modify ? QStringLiteral("Modify") : QStringLiteral("Create");
-                e.type = modify ? QStringLiteral("Sale Order:") : QStringLiteral("Sale Order");
-                e.acName = h.acName;
-                e.remark = mobile;
-                QueueViewLog(db, e, ctx.now, ctx.userName);
+                QueueViewLog(
+                    db,
+                    ViewLogEntry{
+                        billNo, h.dateText, bamt,
+                        modify ? QStringLiteral("Modify") : QStringLiteral("Create"),
+                        modify ? QStringLiteral("Sale Order:") : QStringLiteral("Sale Order"),
+                        h.acName, mobile},
+                    ctx.now, ctx.userName);
             }
         });
     } catch (...) {
@@ -383,15 +382,10 @@ SaleOrderDeleteOutcome DeleteSaleOrder(const SaleLineEntry& entry, const SaleOrd
                 {billNo, series, counter}) > 0;
         if (out.headerDeleted) PostSaleOrderAdvance(db, uow, billNo);
         if (out.headerDeleted && ctx.mainDb.valid()) {
-            ViewLogEntry e;
-            e.billNo = billNo;
-            e.billDate = h.dateText;
-            e.billAmt = amount;
-            e.action = QStringLiteral("Remove");
-            e.type = QStringLiteral("Sale Order");
-            e.acName = acName;
-            e.remark = mobile;
-            QueueViewLog(db, e, ctx.now, ctx.userName);
+            QueueViewLog(db,
+                         ViewLogEntry{billNo, h.dateText, amount, QStringLiteral("Remove"),
+                                      QStringLiteral("Sale Order"), acName, mobile},
+                         ctx.now, ctx.userName);
         }
     });
     if (ctx.mainDb.valid()) ForwardViewLog(db, ctx.mainDb);

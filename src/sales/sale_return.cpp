@@ -67,15 +67,10 @@ void queueLog(const Db& db, const SaleReturnContext& ctx, const QString& number,
               const QString& action, const QString& dateText, const QString& acName,
               const QString& remark) {
     if (!ctx.mainDb.valid()) return;
-    ViewLogEntry e;
-    e.billNo = number;
-    e.billDate = dateText;
-    e.billAmt = billAmt;
-    e.action = action;
-    e.type = QStringLiteral("Sale Return");
-    e.acName = acName;
-    e.remark = remark;
-    QueueViewLog(db, e, ctx.now, ctx.userName);
+    QueueViewLog(db,
+                 ViewLogEntry{number, dateText, billAmt, action, QStringLiteral("Sale Return"),
+                              acName, remark},
+                 ctx.now, ctx.userName);
 }
 
 }  // namespace

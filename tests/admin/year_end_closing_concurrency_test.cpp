@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "db/series_wait.h"
 #include "closing_fixture.h"
 
 namespace {
@@ -87,6 +88,14 @@ TEST_F(ClosingConcurrency, VouchersPostedMeanwhileCountWholeOrNotAtAll) {
 
 TEST_F(ClosingConcurrency, EightWorkstationsClosingAtOnceGetTheirOwnCompanies) {
     constexpr int kStations = 8;
+    // Each closing holds the installation codes for the whole of its run, so
+    // the last of eight waits for seven closings: past the tills' wait limit
+    // it would give up. This is about the codes, not the wait.
+    struct WaitLimit {
+        int was = SeriesWaitLimitSeconds();
+        WaitLimit() { SetSeriesWaitLimitSeconds(1800); }
+        ~WaitLimit() { SetSeriesWaitLimitSeconds(was); }
+    } limit;
     std::mutex m;
     QStringList codes, errors;
     std::vector<std::thread> stations;
