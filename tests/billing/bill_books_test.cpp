@@ -179,6 +179,29 @@ struct BillBooks : BillSaveFixture {
                         bill),
                   0);
     }
+
+    // The accounts' figures and GSTR-3B's summary as on a day.
+    struct DayFigures {
+        QList<acc::AccountFigure> accounts;
+        ReportGrid summary;
+        // An account's credit balance in paise.
+        qint64 credit(const char* acno) const {
+            for (const acc::AccountFigure& a : accounts)
+                if (a.acno == QLatin1String(acno)) return Paise(-a.balance());
+            return 0;
+        }
+    };
+    DayFigures figuresOn(const QDate& day) {
+        DayFigures f;
+        RunReportNow(
+            [&](const ReportCriteria&, ReportRead& read) {
+                f.accounts = acc::AccountFiguresAsOn(read, day);
+                f.summary = gst::FillGstr3bSummary(read, day, day);
+                return ReportGrid();
+            },
+            {}, db);
+        return f;
+    }
 };
 
 }  // namespace
@@ -224,18 +247,8 @@ TEST_F(BillBooks, TheBooksAndTheReturnAgreeToThePaisa) {
     // The trial balance's sales and GST are the return's figures.
     const QDate day(2026, 12, 13);
     const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(db, day, day, QStringLiteral("27-Maharashtra"));
-    QList<acc::AccountFigure> accounts;
-    RunReportNow(
-        [&](const ReportCriteria&, ReportRead& read) {
-            accounts = acc::AccountFiguresAsOn(read, day);
-            return ReportGrid();
-        },
-        {}, db);
-    auto credit = [&](const char* acno) {
-        for (const acc::AccountFigure& a : accounts)
-            if (a.acno == QLatin1String(acno)) return Paise(-a.balance());
-        return qint64(0);
-    };
+    const DayFigures books = figuresOn(day);
+    const auto credit = [&](const char* acno) { return books.credit(acno); };
     EXPECT_EQ(credit("SALE"), Paise(gstr1Sales(book, "Taxable Value")));
     EXPECT_EQ(credit("IGSTS"), Paise(gstr1Sales(book, "Integrated Tax Amount")));
     EXPECT_EQ(credit("CGSTS"), Paise(gstr1Sales(book, "Central Tax Amount")));
@@ -272,20 +285,9 @@ TEST_F(BillBooks, BothDiscountsGiveWhatTheBillCharged) {
     EXPECT_EQ(posted("ROFS", bill), 0);
 
     const QDate day(2026, 12, 13);
-    QList<acc::AccountFigure> accounts;
-    ReportGrid summary;
-    RunReportNow(
-        [&](const ReportCriteria&, ReportRead& read) {
-            accounts = acc::AccountFiguresAsOn(read, day);
-            summary = gst::FillGstr3bSummary(read, day, day);
-            return ReportGrid();
-        },
-        {}, db);
-    auto credit = [&](const char* acno) {
-        for (const acc::AccountFigure& a : accounts)
-            if (a.acno == QLatin1String(acno)) return Paise(-a.balance());
-        return qint64(0);
-    };
+    const DayFigures books = figuresOn(day);
+    const ReportGrid& summary = books.summary;
+    const auto credit = [&](const char* acno) { return books.credit(acno); };
     EXPECT_EQ(credit("SALE"), 132500);
     EXPECT_EQ(credit("CGSTS"), 4975);
     EXPECT_EQ(credit("SGSTS"), 4975);
@@ -414,20 +416,9 @@ TEST_F(BillBooks, AMonthOfBothDiscountsAndReturnsAgreesEverywhere) {
     EXPECT_GT(paise("SELECT TaxAmt FROM SalR WHERE Billno = ?", b2c), 0);
 
     const QDate day(2026, 12, 13);
-    QList<acc::AccountFigure> accounts;
-    ReportGrid summary;
-    RunReportNow(
-        [&](const ReportCriteria&, ReportRead& read) {
-            accounts = acc::AccountFiguresAsOn(read, day);
-            summary = gst::FillGstr3bSummary(read, day, day);
-            return ReportGrid();
-        },
-        {}, db);
-    auto credit = [&](const char* acno) {
-        for (const acc::AccountFigure& a : accounts)
-            if (a.acno == QLatin1String(acno)) return Paise(-a.balance());
-        return qint64(0);
-    };
+    const DayFigures books = figuresOn(day);
+    const ReportGrid& summary = books.summary;
+    const auto credit = [&](const char* acno) { return books.credit(acno); };
     const gst::Gstr1Workbook book = gst::BuildGstr1Workbook(
         db, QDate(2026, 12, 1), QDate(2026, 12, 31), QStringLiteral("27-Maharashtra"));
     auto gstr1 = [&](const char* title) {
