@@ -321,7 +321,8 @@ GbCase gbWorkbookModel(const Db& co, const QDate& from, const QDate& upto) {
     c.name = QStringLiteral("GSTR-1 workbook model %1 (BuildGstr1Workbook)")
                  .arg(gbPeriodName(from, upto));
     c.referenceWhat =
-        QStringLiteral("six grouped statements (b2b, b2cl, b2cs, hsn, exemp, cdnr); raw");
+        QStringLiteral("seven grouped statements (b2b, b2cl, b2cs, hsn, exemp, cdnr, consumer "
+                       "credit notes); raw");
     c.program = [&co, from, upto] {
         return GbListed{gbWorkbookTaxable(gst::BuildGstr1Workbook(co, from, upto, kGbHomeState))};
     };
@@ -335,6 +336,8 @@ GbCase gbWorkbookModel(const Db& co, const QDate& from, const QDate& upto) {
                        "p.Registationtype, h.SCHARGE, t.taxRate, {SUMS} {SALES}"
                        "AND {REG} AND t.taxRate <> 0 GROUP BY l.Billno, l.SR, l.Vdate, h.Bamt, "
                        "p.VATNo, p.Fax, p.Registationtype, h.SCHARGE, t.taxRate "
+                       "HAVING NOT (SUM(COALESCE(l.TaxValue, 0)) < 0 OR "
+                       "(SUM(COALESCE(l.TaxValue, 0)) = 0 AND SUM({GST}) < 0)) "
                        "ORDER BY l.Vdate, l.Billno, t.taxRate"),
         kGbTaxJoin, sale, 8);
     // b2cl: unregistered, outside the state, above 250000, per bill and rate.
@@ -367,11 +370,21 @@ GbCase gbWorkbookModel(const Db& co, const QDate& from, const QDate& upto) {
                            "h.Bamt, p.VATNo, p.Fax, h.SCHARGE, t.taxRate "
                            "ORDER BY l.Vdate, l.Billno, t.taxRate"),
         kGbTaxJoin, gbLineValues('L', from, upto), 6);
-    // The return's invariant: b2b + b2cl + b2cs is the hsn sheet's.
+    // Consumers' credit notes come off b2cs by place and rate, but for those
+    // against a large inter-state bill (the bill named, else the note), which
+    // go to cdnur.
+    add(QStringLiteral("SELECT p.Fax, t.taxRate, {SUMS} ") + gbLinesSql("SalR", "l.Vdate", 'L') +
+            QStringLiteral("AND NOT {REG} AND NOT ({INTER} AND COALESCE((SELECT MAX(rb.Bamt) "
+                           "FROM Sale rb WHERE rb.Billno = h.REFNO), h.Bamt, 0) > 250000) "
+                           "AND t.taxRate <> 0 GROUP BY p.Fax, t.taxRate "
+                           "ORDER BY p.Fax, t.taxRate"),
+        kGbTaxJoin, gbLineValues('L', from, upto), 2);
+    // The sales' invariant: b2b + b2cl + b2cs is the hsn sheet's (both before
+    // the credit notes).
     c.refTaxable = [name = c.name](const std::vector<double>& s) {
         gbCheckSum(name + QStringLiteral(", b2b + b2cl + b2cs against hsn"), s[0] + s[1] + s[2],
                    s[3]);
-        return s[0] + s[1] + s[2];
+        return s[0] + s[1] + s[2] - s[6];
     };
     return c;
 }
