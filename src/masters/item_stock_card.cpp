@@ -133,8 +133,9 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
     sql += QStringLiteral(" ORDER BY Sld.Rec_Type, Sld.id");
 
     double running = card.opening;
-    QSqlQuery q = db.exec(sql, params);
-    while (NextRow(q)) {
+    // Through the connection's prepared statement: the card is opened item
+    // after item with the same text.
+    db.eachRow(sql, params, [&](const QVariantList& q) {
         StockCardKind kind;
         double qty = NullVal(q.value(4)) + NullVal(q.value(5));
         const QString recType = NullText(q.value(2)).trimmed();
@@ -144,7 +145,7 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
             kind = {QStringLiteral("Stock Adj."), qty >= 0};
             qty = qAbs(qty);
         } else if (!StockCardKindOf(recType, kind)) {
-            continue;
+            return;
         }
         StockCardLine l;
         l.billNo = NullText(q.value(0));
@@ -168,7 +169,7 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
         l.size = NullText(q.value(10));
         l.company = NullText(q.value(11));
         card.lines << l;
-    }
+    });
     card.closing = running;
     return card;
 }
