@@ -1026,6 +1026,10 @@ private:
             }
             report({QStringLiteral("keystroke \"%1\" + first page (%2 rows)").arg(typed).arg(codes.size()),
                     statsOf(program), statsOf(reference), QStringLiteral("same page by index")});
+            if (codes.size() > 1) {
+                const ReportTiming t = RunItemPickSearchBench(co_, typed, o_.repeat);
+                report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
+            }
         }
     }
 

@@ -1274,6 +1274,31 @@ std::vector<ReportTiming> RunStockReportBenches(const Db& co, int repeat,
     return out;
 }
 
+ReportTiming RunItemPickSearchBench(const Db& co, const QString& typed, int repeat) {
+    const Engine e = co.engine();
+    ReportTiming t;
+    t.name = QStringLiteral("keystroke \"%1\" + first page, the search itself").arg(typed);
+    t.referenceWhat = QStringLiteral("name, code or barcode range, first 200 by name, one statement");
+    const QString sql =
+        QStringLiteral(
+            "SELECT ICode, ICode, IName, IGroup, Company, STax, SRate FROM Product WHERE %1 OR %2 "
+            "OR %3 ORDER BY %4, id LIMIT 200")
+            .arg(dialect::textRangeSql(e, QStringLiteral("IName")),
+                 dialect::textRangeSql(e, QStringLiteral("ICode")),
+                 dialect::textRangeSql(e, QStringLiteral("Lotno")),
+                 dialect::textKey(e, QStringLiteral("IName")));
+    const QVariantList range = dialect::textPrefixValues(typed);
+    const auto reference = rbRawReader(co, sql, range + range + range);
+    ItemListModel model(co, ItemPickListSpec());
+    model.setFilter(typed);  // warm
+    reference();
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(rbTimeMs([&] { model.setFilter(typed); }));
+        t.reference.push_back(rbTimeMs(reference));
+    }
+    return t;
+}
+
 std::vector<ReportTiming> RunBatchListBenches(const Db& co, int repeat,
                                               const std::function<void(const QString&)>& say) {
     return rbBatchLists(co, repeat, say);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <cstdio>
 
 #include "common/nulls.h"
 #include "common/parameters.h"
@@ -88,7 +89,15 @@ QString cardDate(const QVariant& v) {
     const QDate d = v.metaType().id() == QMetaType::QDate
                         ? v.toDate()
                         : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : NullText(v);
+    if (!d.isValid()) return NullText(v);
+    // As QLocale::c() writes "dd-MMM-yyyy", without parsing the format per line.
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (d.year() < 1000 || d.year() > 9999)
+        return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy"));
+    char buf[12];
+    std::snprintf(buf, sizeof buf, "%02d-%s-%04d", d.day(), months[d.month() - 1], d.year());
+    return QString::fromLatin1(buf, 11);
 }
 
 }  // namespace
