@@ -1026,11 +1026,11 @@ private:
             }
             report({QStringLiteral("keystroke \"%1\" + first page (%2 rows)").arg(typed).arg(codes.size()),
                     statsOf(program), statsOf(reference), QStringLiteral("same page by index")});
-            if (codes.size() > 1) {
-                const ReportTiming t = RunItemPickSearchBench(co_, typed, o_.repeat);
-                report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
-            }
         }
+        // The many-row keystroke against one hand-written search for its page,
+        // after the others: its sort of every match must not warm or cool them.
+        const ReportTiming t = RunItemPickSearchBench(co_, QStringLiteral("K"), o_.repeat);
+        report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
     // --- a sale order's line ------------------------------------------------------
