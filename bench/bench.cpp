@@ -7,7 +7,8 @@
 //                [--pg-host H] [--pg-port P] [--pg-user U] [--pg-password W] [--keep]
 //
 // (--only profit: the profit reports and the trading account alone; --only
-// batchlists: the stock search and the batch lists alone.)
+// batchlists: the stock search and the batch lists alone; --only stockreports:
+// the stock, item ledger, Re-Update and movement reports alone.)
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
@@ -220,7 +221,7 @@ public:
         fill();
         // The documents' headers come before any path saves bills of its own:
         // made later, they would take the numbers those saves took.
-        for (const char* reader : {"reports", "profit", "gst", "ledger", "closing", "dumpfast"})
+        for (const char* reader : {"reports", "profit", "gst", "ledger", "closing", "dumpfast", "stockreports"})
             if (wants(reader)) {
                 makeReportFixture();
                 break;
@@ -248,6 +249,8 @@ public:
         if (o_.only.contains(QLatin1String("dumpfast")) && !wants("reports")) benchDumpFast();
         // The stock search and batch lists alone ("reports" runs them too).
         if (o_.only.contains(QLatin1String("batchlists")) && !wants("reports")) benchBatchLists();
+        // The stock, ledger and movement reports alone ("reports" runs them too).
+        if (o_.only.contains(QLatin1String("stockreports")) && !wants("reports")) benchStockReports();
         if (wants("closing")) benchClosing();
         printTable();
     }
@@ -464,6 +467,13 @@ private:
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunBatchListBenches(co_, o_.repeat, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
+    }
+
+    void benchStockReports() {
+        makeReportFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t : RunStockReportBenches(co_, o_.repeat, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
@@ -981,6 +991,8 @@ private:
         for (const QString& typed : {QStringLiteral("K"), QStringLiteral("KQ"), code, barcode}) {
             std::vector<double> program, reference;
             model.setFilter(typed);  // warm
+            rbPrintRunPlans(co_, QStringLiteral("keystroke \"%1\"").arg(typed),
+                            [&] { model.setFilter(typed); }, [](const QString& s) { printLine(s); });
             for (int i = 0; i < o_.repeat; ++i)
                 program.push_back(timeMs([&] { model.setFilter(typed); }));
             // The rows the page shows, read again through the code index.
@@ -1015,6 +1027,10 @@ private:
             report({QStringLiteral("keystroke \"%1\" + first page (%2 rows)").arg(typed).arg(codes.size()),
                     statsOf(program), statsOf(reference), QStringLiteral("same page by index")});
         }
+        // The many-row keystroke against one hand-written search for its page,
+        // after the others: its sort of every match must not warm or cool them.
+        const ReportTiming t = RunItemPickSearchBench(co_, QStringLiteral("K"), o_.repeat);
+        report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
     // --- a sale order's line ------------------------------------------------------

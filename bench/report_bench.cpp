@@ -601,12 +601,23 @@ std::vector<ReportTiming> rbStock(const Db& co, int repeat,
         const PeakMemory memory;
         ReportTiming t;
         t.name = QStringLiteral("item ledger of the busiest item %1 as on day 365").arg(busiest);
-        t.referenceWhat = QStringLiteral("the item's lines <= day by kind, read raw");
-        const auto lines = rbRawReader(
+        t.referenceWhat = QStringLiteral(
+            "the item's batches' opening, its lines <= day by kind with their batch, read raw");
+        // The card shows each line's batch style, colour, size and company.
+        const auto opening = rbRawReader(co, QStringLiteral("SELECT SUM(OpQty) FROM Batch WHERE "
+                                                            "ICode = ?"),
+                                         {busiest});
+        const auto cardLines = rbRawReader(
             co,
-            QStringLiteral("SELECT Billno, Vdate, Rec_Type, Acname, Qnty, Free, Bhno FROM "
-                           "Sld WHERE ICode = ? AND Vdate < ? ORDER BY Rec_Type, id"),
+            QStringLiteral("SELECT l.Billno, l.Vdate, l.Rec_Type, l.Acname, l.Qnty, l.Free, "
+                           "l.Bhno, l.LotNo, b.STYLE, b.Colour, b.SSize, b.COMPANY FROM Sld l "
+                           "LEFT JOIN Batch b ON b.ICode = l.ICode AND b.Bhno = l.Bhno WHERE "
+                           "l.ICode = ? AND l.Vdate < ? ORDER BY l.Rec_Type, l.id"),
             {busiest, SqlDateParam(day.addDays(1))});
+        const auto lines = [&] {
+            opening();
+            cardLines();
+        };
         StockCardOptions o;
         o.kinds = StockCardKinds::Stock;
         o.asOn = day;
@@ -623,13 +634,24 @@ std::vector<ReportTiming> rbStock(const Db& co, int repeat,
         const PeakMemory memory;
         ReportTiming t;
         t.name = QStringLiteral("Re-Update of every batch and item (ReUpdateStock)");
-        t.referenceWhat = QStringLiteral("UpdateAllBatchStock, one statement");
+        t.referenceWhat =
+            QStringLiteral("UpdateAllBatchStock, then the items from their batches, one statement");
         const auto spoil = [&] { co.execCount(QStringLiteral("UPDATE Batch SET CurQty = -1")); };
+        // Re-Update also sets each item's stock to the sum of its batches.
+        const QString itemSum =
+            QStringLiteral("COALESCE((SELECT SUM(b.CurQty) FROM Batch b WHERE b.ICode = "
+                           "Product.ICode), 0)");
+        const QString items = QStringLiteral("UPDATE Product SET CurQty = %1 WHERE CurQty IS NULL "
+                                             "OR CurQty <> %1")
+                                  .arg(itemSum);
         for (int i = 0; i < repeat; ++i) {
             spoil();
             t.program.push_back(rbTimeMs([&] { ReUpdateStock(co); }));
             spoil();
-            t.reference.push_back(rbTimeMs([&] { UpdateAllBatchStock(co); }));
+            t.reference.push_back(rbTimeMs([&] {
+                UpdateAllBatchStock(co);
+                co.execCount(items);
+            }));
         }
         t.peakMb = memory.peakMb();
         out.push_back(t);
@@ -828,23 +850,78 @@ std::vector<ReportTiming> rbMovement(const Db& co, int repeat,
     matrix.from = upto.addDays(-30);
     matrix.upto = upto;
     const Engine e = co.engine();
-    // Per item: the opening before From and the period's in and out, one grouped pass.
+    // Per item what the movement reports show: the batches' opening and
+    // average rates, the stock before From, each kind's quantity in the
+    // period and the average purchase and sale rates of the lines, in one
+    // grouped pass over the lines.
+    const char* const kinds[] = {"L", "P", "K", "X", "S", "R", "M", "Y", "A"};
+    QStringList kindSums;
+    QVariantList stockParams{SqlDateParam(month.from)};
+    for (const char* k : kinds) {
+        kindSums << QStringLiteral(
+                        "SUM(CASE WHEN %1 AND Vdate >= ? AND Vdate <= ? THEN COALESCE(Qnty, 0) + "
+                        "COALESCE(Free, 0) ELSE 0 END)")
+                        .arg(dialect::letterIn(e, QStringLiteral("Rec_Type"), QLatin1String(k)));
+        stockParams << SqlDateParam(month.from) << SqlDateParam(month.upto);
+    }
     const QString stockRef =
         QStringLiteral(
-            "SELECT p.ICode, p.IName, p.IGroup, p.Company, s.opn, s.qin, s.qout FROM Product p "
-            "LEFT JOIN (SELECT ICode, SUM(CASE WHEN Vdate < ? THEN %1 ELSE 0 END) AS opn, "
-            "SUM(CASE WHEN Vdate >= ? AND Vdate <= ? AND %1 > 0 THEN %1 ELSE 0 END) AS qin, "
-            "SUM(CASE WHEN Vdate >= ? AND Vdate <= ? AND %1 < 0 THEN %1 ELSE 0 END) AS qout "
-            "FROM Sld GROUP BY ICode) s ON s.ICode = p.ICode ORDER BY p.IName, p.id")
-            .arg(StockLineQtySql(e));
-    const QVariantList stockParams{SqlDateParam(month.from), SqlDateParam(month.from),
-                                   SqlDateParam(month.upto), SqlDateParam(month.from),
-                                   SqlDateParam(month.upto)};
-    // Per item (or per day and category): the sale lines' totals with their header.
-    const QString productRef = QStringLiteral(
-        "SELECT p.ICode, p.IName, v.t FROM Product p LEFT JOIN (SELECT Sld.ICode, "
-        "SUM(Sld.Total * (1 - COALESCE(Sale.DiscRate, 0) * 0.01)) AS t FROM Sld JOIN Sale ON "
-        "Sale.Billno = Sld.Billno GROUP BY Sld.ICode) v ON v.ICode = p.ICode ORDER BY p.IName, p.id");
+            "SELECT p.ICode, p.IName, p.IGroup, p.Company, p.Prate, b.op, b.pr, b.sr, s.* FROM "
+            "Product p LEFT JOIN (SELECT ICode, SUM(OpQty) AS op, AVG(PRate) AS pr, AVG(SRate) "
+            "AS sr FROM Batch GROUP BY ICode) b ON b.ICode = p.ICode LEFT JOIN (SELECT ICode AS "
+            "c, SUM(CASE WHEN Vdate < ? THEN %1 ELSE 0 END), %2, AVG(CASE WHEN %3 THEN "
+            "COALESCE(Rate, 0) END), AVG(CASE WHEN %4 THEN COALESCE(Rate, 0) END) FROM Sld "
+            "GROUP BY ICode) s ON s.c = p.ICode ORDER BY p.IName, p.id")
+            .arg(StockLineQtySql(e), kindSums.join(QStringLiteral(", ")),
+                 dialect::letterIn(e, QStringLiteral("Rec_Type"), QStringLiteral("P")),
+                 dialect::letterIn(e, QStringLiteral("Rec_Type"), QStringLiteral("S")));
+    // Per item: the batches' opening, the stock of every line, and the value
+    // of each kind's lines with their header's discount and the tax, each
+    // header joined only for its kinds, as the report values them.
+    QStringList valueSums;
+    const struct {
+        const char* kinds;
+        const char* header;
+        const char* saved;
+    } values[] = {{"S", "Sale", "Sld.COUNTERNO = 'B'"},
+                  {"P", "Pur", nullptr},
+                  {"L", "SalR", nullptr},
+                  {"R", "Purr", nullptr},
+                  {"L", "Sale", "Sld.COUNTERNO = 'B'"}};
+    for (const auto& v : values) {
+        const QString h = QLatin1String(v.header);
+        const QString net = QStringLiteral(
+                                "((Sld.Total - Sld.Total * COALESCE(Sld.Disc, 0) * 0.01) * (1 - "
+                                "COALESCE(%1.DiscRate, 0) * 0.01) * (1 - COALESCE(Sld.IDISC, 0) * "
+                                "0.01))")
+                                .arg(h);
+        valueSums << QStringLiteral(
+                         "SUM(CASE WHEN %1 AND %2.id IS NOT NULL AND %3 THEN %4 * (1 + "
+                         "COALESCE(Tax.taxRate, 0) * 0.01) ELSE 0 END)")
+                         .arg(dialect::letterIn(e, QStringLiteral("Sld.Rec_Type"),
+                                                QLatin1String(v.kinds)),
+                              h,
+                              v.saved ? QLatin1String(v.saved)
+                                      : QStringLiteral("COALESCE(Sld.ComputerName, '') = ''"),
+                              net);
+    }
+    auto headerJoin = [&](const char* header, const char* kinds) {
+        return QStringLiteral(" LEFT JOIN %1 ON %1.Billno = Sld.Billno AND %2")
+            .arg(QLatin1String(header),
+                 dialect::letterIn(e, QStringLiteral("Sld.Rec_Type"), QLatin1String(kinds)));
+    };
+    const QString productRef =
+        QStringLiteral(
+            "SELECT p.ICode, p.IName, p.IGroup, p.Company, b.op, v.*, q.n FROM Product p "
+            "LEFT JOIN (SELECT ICode, SUM(COALESCE(OpQty, 0)) AS op FROM Batch GROUP BY ICode) b "
+            "ON b.ICode = p.ICode LEFT JOIN (SELECT Sld.ICode AS c, %1 FROM Sld%2%3%4%5 LEFT JOIN "
+            "Tax ON Tax.TaxCode = Sld.Tax WHERE %6 GROUP BY Sld.ICode) v ON v.c = p.ICode "
+            "LEFT JOIN (SELECT ICode, SUM(%7) AS n FROM Sld GROUP BY ICode) q ON q.ICode = "
+            "p.ICode ORDER BY p.IName, p.id")
+            .arg(valueSums.join(QStringLiteral(", ")), headerJoin("Sale", "SL"),
+                 headerJoin("Pur", "P"), headerJoin("SalR", "L"), headerJoin("Purr", "R"),
+                 dialect::letterIn(e, QStringLiteral("Sld.Rec_Type"), QStringLiteral("SPLR")),
+                 StockLineQtySql(e));
     const QString dayRef = QStringLiteral(
         "SELECT Sld.Vdate, Product.IGroup, SUM(Sld.Total * (1 - COALESCE(Sale.DiscRate, 0) * "
         "0.01)) FROM Sld JOIN Product ON Product.ICode = Sld.ICode LEFT JOIN Sale ON Sale.Billno "
@@ -859,14 +936,17 @@ std::vector<ReportTiming> rbMovement(const Db& co, int repeat,
         const char* what;
     } cases[] = {
         {"stock report detail over 30 days (LoadStockDetail)", LoadStockDetail, month, stockRef,
-         stockParams, "Product, lines grouped by item with opening and period sums, read raw"},
+         stockParams,
+         "Product, batches and lines grouped by item: opening, each kind's period sum, average "
+         "rates, read raw"},
         {"stock movement per category (LoadStockByCategory)", LoadStockByCategory, month, stockRef,
          stockParams, "the same per-item statement read raw"},
         {"stock movement per master category (LoadStockByMasterCategory)",
          LoadStockByMasterCategory, month, stockRef, stockParams,
          "the same per-item statement read raw"},
         {"values product wise (LoadValueByProduct)", LoadValueByProduct, month, productRef, {},
-         "Product, sale lines with their header grouped by item, read raw"},
+         "Product, batches' opening, lines' stock and their values with headers and tax grouped "
+         "by item, read raw"},
         {"values per day and category over 31 days (LoadValueByCategoryDays)",
          LoadValueByCategoryDays, matrix, dayRef,
          {SqlDateParam(matrix.from), SqlDateParam(matrix.upto)},
@@ -1185,6 +1265,38 @@ std::vector<ReportTiming> RunReportBenches(const Db& co, int repeat,
     for (ReportTiming& t : RunProfitBenches(co, repeat, say)) out.push_back(std::move(t));
     for (ReportTiming& t : RunDumpFastBenches(co, repeat, say)) out.push_back(std::move(t));
     return out;
+}
+
+std::vector<ReportTiming> RunStockReportBenches(const Db& co, int repeat,
+                                                const std::function<void(const QString&)>& say) {
+    std::vector<ReportTiming> out = rbStock(co, repeat, say);
+    for (ReportTiming& t : rbMovement(co, repeat, say)) out.push_back(std::move(t));
+    return out;
+}
+
+ReportTiming RunItemPickSearchBench(const Db& co, const QString& typed, int repeat) {
+    const Engine e = co.engine();
+    ReportTiming t;
+    t.name = QStringLiteral("keystroke \"%1\" + first page, the search itself").arg(typed);
+    t.referenceWhat = QStringLiteral("name, code or barcode range, first 200 by name, one statement");
+    const QString sql =
+        QStringLiteral(
+            "SELECT ICode, ICode, IName, IGroup, Company, STax, SRate FROM Product WHERE %1 OR %2 "
+            "OR %3 ORDER BY %4, id LIMIT 200")
+            .arg(dialect::textRangeSql(e, QStringLiteral("IName")),
+                 dialect::textRangeSql(e, QStringLiteral("ICode")),
+                 dialect::textRangeSql(e, QStringLiteral("Lotno")),
+                 dialect::textKey(e, QStringLiteral("IName")));
+    const QVariantList range = dialect::textPrefixValues(typed);
+    const auto reference = rbRawReader(co, sql, range + range + range);
+    ItemListModel model(co, ItemPickListSpec());
+    model.setFilter(typed);  // warm
+    reference();
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(rbTimeMs([&] { model.setFilter(typed); }));
+        t.reference.push_back(rbTimeMs(reference));
+    }
+    return t;
 }
 
 std::vector<ReportTiming> RunBatchListBenches(const Db& co, int repeat,

@@ -44,6 +44,13 @@ std::vector<ReportTiming> RunDumpFastBenches(const Db& co, int repeat,
 // report benchmarks).
 std::vector<ReportTiming> RunBatchListBenches(const Db& co, int repeat,
                                               const std::function<void(const QString&)>& say);
+// The stock, item ledger, Re-Update and movement reports (also among the
+// report benchmarks).
+std::vector<ReportTiming> RunStockReportBenches(const Db& co, int repeat,
+                                                const std::function<void(const QString&)>& say);
+// The item pick list's keystroke against one hand-written statement that
+// finds the same first page (name, code or barcode beginning with the text).
+ReportTiming RunItemPickSearchBench(const Db& co, const QString& typed, int repeat);
 // The profit reports and the trading account of the fixture's first year
 // (also among the report benchmarks).
 std::vector<ReportTiming> RunProfitBenches(const Db& co, int repeat,

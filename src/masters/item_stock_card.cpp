@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <cstdio>
 
 #include "common/nulls.h"
 #include "common/parameters.h"
@@ -88,7 +89,15 @@ QString cardDate(const QVariant& v) {
     const QDate d = v.metaType().id() == QMetaType::QDate
                         ? v.toDate()
                         : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : NullText(v);
+    if (!d.isValid()) return NullText(v);
+    // As QLocale::c() writes "dd-MMM-yyyy", without parsing the format per line.
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (d.year() < 1000 || d.year() > 9999)
+        return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy"));
+    char buf[12];
+    std::snprintf(buf, sizeof buf, "%02d-%s-%04d", d.day(), months[d.month() - 1], d.year());
+    return QString::fromLatin1(buf, 11);
 }
 
 }  // namespace
@@ -133,8 +142,9 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
     sql += QStringLiteral(" ORDER BY Sld.Rec_Type, Sld.id");
 
     double running = card.opening;
-    QSqlQuery q = db.exec(sql, params);
-    while (NextRow(q)) {
+    // Through the connection's prepared statement: the card is opened item
+    // after item with the same text.
+    db.eachRow(sql, params, [&](const QVariantList& q) {
         StockCardKind kind;
         double qty = NullVal(q.value(4)) + NullVal(q.value(5));
         const QString recType = NullText(q.value(2)).trimmed();
@@ -144,7 +154,7 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
             kind = {QStringLiteral("Stock Adj."), qty >= 0};
             qty = qAbs(qty);
         } else if (!StockCardKindOf(recType, kind)) {
-            continue;
+            return;
         }
         StockCardLine l;
         l.billNo = NullText(q.value(0));
@@ -168,7 +178,7 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
         l.size = NullText(q.value(10));
         l.company = NullText(q.value(11));
         card.lines << l;
-    }
+    });
     card.closing = running;
     return card;
 }

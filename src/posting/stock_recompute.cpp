@@ -72,11 +72,15 @@ QString recomputeAllSql(Engine e, const StockCodeSlice* slice, QVariantList& par
         // Each batch walks its lines in the covering index.
         const QString s = QStringLiteral("COALESCE(SUM(%1), 0)").arg(signedLineQty(e));
         const QString where = sliceTerms(slice, QStringLiteral("b"), params);
+        // A slice is read through the batches' code index in its order (the
+        // row id last), not by a scan of every batch per slice.
+        const QString group =
+            slice ? QStringLiteral("b.ICode, b.Bhno, b.id") : QStringLiteral("b.id");
         changed = QStringLiteral(
                       "SELECT b.id AS bid, %1 AS s FROM Batch b LEFT JOIN Sld "
-                      "ON Sld.ICode = b.ICode AND Sld.Bhno = b.Bhno WHERE 1 = 1%2 GROUP BY b.id "
+                      "ON Sld.ICode = b.ICode AND Sld.Bhno = b.Bhno WHERE 1 = 1%2 GROUP BY %3 "
                       "HAVING b.CurQty IS NULL OR b.CurQty <> COALESCE(b.OpQty, 0) + %1")
-                      .arg(s, where);
+                      .arg(s, where, group);
     } else {
         // The lines grouped by batch in one pass over their index, then
         // matched to the batches.
@@ -97,13 +101,15 @@ QString recomputeAllSql(Engine e, const StockCodeSlice* slice, QVariantList& par
 }
 
 // Product.CurQty of the items of a slice that differ from the sum of their
-// batches (0 without batches).
+// batches (0 without batches). Grouped in the code index's order, so that
+// SQLite reads the slice through it rather than every item per slice.
 QString sliceProductsSql(const StockCodeSlice& slice, QVariantList& params) {
     const QString where = sliceTerms(&slice, QStringLiteral("p"), params);
     return QStringLiteral(
                "WITH n AS MATERIALIZED (SELECT p.id AS pid, COALESCE(SUM(b.CurQty), 0) AS q FROM "
                "Product p "
-               "LEFT JOIN Batch b ON b.ICode = p.ICode WHERE 1 = 1%1 GROUP BY p.id, p.CurQty "
+               "LEFT JOIN Batch b ON b.ICode = p.ICode WHERE 1 = 1%1 GROUP BY p.ICode, p.id, "
+               "p.CurQty "
                "HAVING p.CurQty IS NULL OR p.CurQty <> COALESCE(SUM(b.CurQty), 0)) "
                "UPDATE Product SET CurQty = n.q FROM n WHERE Product.id = n.pid")
         .arg(where);

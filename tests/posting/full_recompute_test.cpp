@@ -86,3 +86,32 @@ TEST_F(FullRecompute, SqliteReadsTheLinesFromTheirCoveringIndex) {
     EXPECT_FALSE(all.contains(QStringLiteral("AUTOMATIC"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("TEMP B-TREE"))) << all.toStdString();
 }
+
+// Re-Update works slice by slice of item codes: each slice must be read
+// through the code indexes, not by a scan of every batch and item per slice
+// (twenty slices made it twenty passes over both tables).
+TEST_F(FullRecompute, SqliteReadsEachReUpdateSliceThroughTheCodeIndexes) {
+    if (db.isPg()) GTEST_SKIP() << "PostgreSQL chooses by its statistics";
+    for (const char* icode : {"A1", "A2", "B1", "B2", "C1", "C2"}) {
+        batch(icode, "X", 1, 0);
+        line(icode, "X", "P", 2);
+    }
+    QList<QPair<QString, QVariantList>> sent;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
+        if (sql.startsWith(QLatin1String("WITH"))) sent.append({sql, params});
+    });
+    const bool done = ReUpdateStock(db, {}, 2);
+    Db::setStatementObserver(nullptr);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(quantities().first(), QStringLiteral("A1/X=3"));
+    ASSERT_GE(sent.size(), 6);  // three slices of batches, three of items
+    for (const auto& [sql, params] : sent) {
+        QSqlQuery q = db.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+        while (q.next()) {
+            const QString step = q.value(3).toString();
+            EXPECT_FALSE(step.startsWith(QLatin1String("SCAN b")) ||
+                         step.startsWith(QLatin1String("SCAN p")))
+                << step.toStdString() << "\n" << sql.toStdString();
+        }
+    }
+}
