@@ -377,7 +377,9 @@ int CarryOutstandingBills(ReportRead& oldRead, const Db& newDb) {
         return a.billNo.compare(b.billNo, Qt::CaseInsensitive) < 0;
     });
     const int perRow = static_cast<int>(kBillColumns.count(QLatin1Char(','))) + 1;
-    const int perInsert = RowsPerInsert(newDb.engine(), perRow, 500);
+    // Rows of a few hundred values: Qt's SQLite driver looks every value's
+    // placeholder up by name at each run, which costs the square of the values.
+    const int perInsert = RowsPerInsert(newDb.engine(), perRow, 32);
     const QString one = QLatin1Char('(') +
                         QStringList(perRow, QStringLiteral("?")).join(QLatin1Char(',')) +
                         QLatin1Char(')');
