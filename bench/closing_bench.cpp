@@ -262,7 +262,8 @@ std::vector<ReportTiming> RunClosingBenches(const Db& co, const ServerSettings& 
         {},
         {},
         co.isPg() ? QStringLiteral("new database, one SELECT per table, multi-row INSERTs")
-                  : QStringLiteral("new database, ATTACH, INSERT ... SELECT per table")};
+                  : QStringLiteral("new database, ATTACH, INSERT ... SELECT per table with "
+                                   "the carried figures and bills")};
     const QString cn = QStringLiteral("bench_closing_main");
     {
         const Db main = OpenDatabase(s, s.mainDb, cn);
