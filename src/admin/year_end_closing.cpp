@@ -240,6 +240,7 @@ void UpdateAccount(ReportRead& oldRead, ChunkedCopyPlan& headCopy) {
     const int dr = columnAt(headCopy.columns, QStringLiteral("Dr"));
     const int cr = columnAt(headCopy.columns, QStringLiteral("Cr"));
     if (dr < 0 || cr < 0) throw AppError(QStringLiteral("Head has no Dr or Cr column"));
+    headCopy.adjustColumns = QStringList{headCopy.columns.at(dr), headCopy.columns.at(cr)};
     headCopy.adjustRow = [carried, dr, cr](QVariantList& row) {
         const auto it = carried->constFind(row.at(0).toLongLong());
         const QPair<double, double> v =
@@ -268,6 +269,10 @@ void UpdateItem(ReportRead& oldRead, ChunkedCopyPlan& batchCopy, ChunkedCopyPlan
     const int pCode = columnAt(productCopy.columns, QStringLiteral("ICode"));
     if (bOp < 0 || bCur < 0 || pOp < 0 || pCur < 0 || pCode < 0)
         throw AppError(QStringLiteral("Batch or Product lacks its stock columns"));
+    batchCopy.adjustColumns = QStringList{batchCopy.columns.at(bOp), batchCopy.columns.at(bCur)};
+    productCopy.adjustColumns = QStringList{productCopy.columns.at(pOp),
+                                            productCopy.columns.at(pCur),
+                                            productCopy.columns.at(pCode)};
     batchCopy.adjustRow = [perBatch, bOp, bCur](QVariantList& row) {
         const double qty = perBatch->value(row.at(0).toLongLong(), 0.0);
         row[1 + bOp] = qty;
@@ -372,7 +377,9 @@ int CarryOutstandingBills(ReportRead& oldRead, const Db& newDb) {
         return a.billNo.compare(b.billNo, Qt::CaseInsensitive) < 0;
     });
     const int perRow = static_cast<int>(kBillColumns.count(QLatin1Char(','))) + 1;
-    const int perInsert = RowsPerInsert(newDb.engine(), perRow, 500);
+    // Rows of a few hundred values: Qt's SQLite driver looks every value's
+    // placeholder up by name at each run, which costs the square of the values.
+    const int perInsert = RowsPerInsert(newDb.engine(), perRow, 32);
     const QString one = QLatin1Char('(') +
                         QStringList(perRow, QStringLiteral("?")).join(QLatin1Char(',')) +
                         QLatin1Char(')');

@@ -29,6 +29,7 @@
 #include "db/session.h"
 #include "db/owner_only.h"
 #include "db/series_wait.h"
+#include "db/sqlite_transfer.h"
 
 namespace {
 std::atomic<int> gDdl{0};
@@ -333,6 +334,18 @@ Db::StatementObserver gObserver;
 }  // namespace
 
 void Db::setStatementObserver(StatementObserver observer) { gObserver = std::move(observer); }
+
+bool TransferObserved() { return static_cast<bool>(gObserver); }
+
+void NoteTransferStatement(const Db& db, const QString& sql, const QVariantList& params) {
+    refuseNonFinite(db.connectionName(), params);
+    ++gStatements;
+    if (gObserver) gObserver(sql, params);
+}
+
+DbError TransferFailed(const Db& db, const QString& text, const QString& code) {
+    return failedOn(db.connectionName(), DbError(text, code));
+}
 
 bool NextRow(QSqlQuery& q) {
     if (q.next()) return true;

@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 #include "db/dialect.h"
+#include "db/sqlite_transfer.h"
 #include "schema/catalogue.h"
 
 namespace {
@@ -369,6 +371,128 @@ ChunkedCopyResult copyChunkedByKey(const Db& source, const Db& destination,
     return result;
 }
 
+// yyyy-MM-dd (and, for a moment, " HH:mm:ss" after it) as the one date
+// binding writes it: such a stored value goes across as it is.
+bool chunkCanonicalMoment(const char* p, int n, bool withTime) {
+    if (n != (withTime ? 19 : 10)) return false;
+    const auto num = [&](int at, int len, int& out) {
+        out = 0;
+        for (int i = at; i < at + len; ++i) {
+            if (p[i] < '0' || p[i] > '9') return false;
+            out = out * 10 + (p[i] - '0');
+        }
+        return true;
+    };
+    int y = 0, m = 0, d = 0;
+    if (p[4] != '-' || p[7] != '-' || !num(0, 4, y) || !num(5, 2, m) || !num(8, 2, d) ||
+        !QDate::isValid(y, m, d))
+        return false;
+    if (!withTime) return true;
+    int h = 0, mi = 0, se = 0;
+    return p[10] == ' ' && p[13] == ':' && p[16] == ':' && num(11, 2, h) && num(14, 2, mi) &&
+           num(17, 2, se) && QTime::isValid(h, mi, se);
+}
+
+// Whether a stored value is already what chunkTypedValue would bind, so that
+// it can go across untouched.
+bool chunkStoredAsTyped(const ChunkColumn& c, const SqliteSourceRow& row, int at) {
+    using K = SqliteSourceRow::Kind;
+    const K k = row.kind(at);
+    if (k == K::Null || !c.typed) return true;
+    int n = 0;
+    switch (c.type) {
+        case schema::ColType::Text: {
+            if (k != K::Text) return false;
+            const char* p = row.utf8(at, &n);
+            return !memchr(p, 0, size_t(n));  // a NUL is taken out on the way
+        }
+        case schema::ColType::Int:
+        case schema::ColType::Identity:
+            return k == K::Integer;
+        case schema::ColType::Float:
+            return k == K::Float;
+        case schema::ColType::Date:
+        case schema::ColType::DateTime: {
+            if (k != K::Text) return false;
+            const char* p = row.utf8(at, &n);
+            return chunkCanonicalMoment(p, n, c.type == schema::ColType::DateTime);
+        }
+        case schema::ColType::Blob:
+            return k == K::Blob;
+    }
+    return false;
+}
+
+// Append between two SQLite databases: each chunk streamed from the source's
+// read into a one-row INSERT, values as stored unless the column's type or
+// the plan's adjustRow changes them.
+ChunkedCopyResult copyChunkedAppendSqlite(const Db& source, const Db& destination,
+                                          const ChunkedCopyPlan& plan,
+                                          const ChunkedCopyHooks& hooks,
+                                          const std::vector<ChunkColumn>& cols,
+                                          const QString& readSql, const QString& firstReadSql) {
+    QStringList names;
+    for (const ChunkColumn& c : cols) names << c.name;
+    const int width = static_cast<int>(cols.size());
+    SqliteTransfer t;
+    t.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(plan.table, names.join(QLatin1Char(',')),
+                           QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')));
+    t.firstValue = 1;
+    t.values = width;
+    // The columns adjustRow is given and may change (all when the plan names none).
+    std::vector<int> adjusted;
+    if (plan.adjustRow) {
+        if (plan.adjustColumns.isEmpty()) {
+            for (int c = 0; c < width; ++c) adjusted.push_back(c);
+        } else {
+            for (const QString& a : plan.adjustColumns) {
+                const int at = chunkIndexOf(names, a);
+                if (at < 0) throw DbError(QStringLiteral("%1 has no column %2").arg(plan.table, a));
+                adjusted.push_back(at);
+            }
+        }
+    }
+    QVariantList adjustRow;
+    t.fix = [&](const SqliteSourceRow& row, std::vector<QVariant>& replace,
+                std::vector<bool>& replaced) {
+        for (int c = 0; c < width; ++c) {
+            if (chunkStoredAsTyped(cols[size_t(c)], row, 1 + c)) continue;
+            replace[size_t(c)] = chunkTypedValue(cols[size_t(c)], row.value(1 + c));
+            replaced[size_t(c)] = true;
+        }
+        if (adjusted.empty()) return;
+        adjustRow = QVariantList(width + 1);
+        adjustRow[0] = row.value(0);
+        for (int c : adjusted) adjustRow[1 + c] = row.value(1 + c);
+        plan.adjustRow(adjustRow);
+        for (int c : adjusted) {
+            replace[size_t(c)] = chunkTypedValue(cols[size_t(c)], adjustRow.at(1 + c));
+            replaced[size_t(c)] = true;
+        }
+    };
+
+    ChunkedCopyResult result;
+    QVariant lastKey;
+    for (;;) {
+        t.selectSql = lastKey.isValid() ? readSql : firstReadSql;
+        t.selectParams = plan.sourceParams;
+        if (lastKey.isValid()) t.selectParams << lastKey;
+        t.selectParams << plan.chunkRows;
+        const int rows = RunSqliteTransfer(source, destination, t, &lastKey);
+        if (rows == 0) break;
+        ++result.chunks;
+        result.read += rows;
+        result.inserted += rows;
+        if (hooks.afterChunk && !hooks.afterChunk(result.read, result.chunks)) {
+            result.stopped = true;
+            break;
+        }
+        if (rows < plan.chunkRows) break;
+    }
+    return result;
+}
+
 // Every source row inserted as it stands, in keyset chunks.
 ChunkedCopyResult copyChunkedAppend(const Db& source, const Db& destination,
                                     const ChunkedCopyPlan& plan, const ChunkedCopyHooks& hooks) {
@@ -382,6 +506,9 @@ ChunkedCopyResult copyChunkedAppend(const Db& source, const Db& destination,
     const QString firstReadSql =
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
             .arg(readCols.join(QStringLiteral(", ")), plan.table, where, plan.keyColumn);
+    if (source.engine() == Engine::SQLite && destination.engine() == Engine::SQLite)
+        return copyChunkedAppendSqlite(source, destination, plan, hooks, cols, readSql,
+                                       firstReadSql);
     QStringList names;
     for (const ChunkColumn& c : cols) names << c.name;
     const int perRow = static_cast<int>(cols.size());

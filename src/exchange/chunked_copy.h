@@ -65,6 +65,9 @@ struct ChunkedCopyPlan {
     // Append only: may change a source row before it is written. The row
     // holds the key first, then the columns in order.
     std::function<void(QVariantList& row)> adjustRow;
+    // The columns adjustRow reads or sets besides the key; the others may
+    // be left out of the row it is given. Empty: every column.
+    QStringList adjustColumns;
 };
 
 struct ChunkedCopyResult {
