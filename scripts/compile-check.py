@@ -74,7 +74,9 @@ def batch_commands(build):
         members = [unit]
         if os.path.basename(unit).startswith("unity_"):
             text = open(unit, encoding="utf-8").read()
-            members = re.findall(r'#include\s*"([^"]+)"', text)
+            # By a path relative to the batch file (or an absolute one).
+            members = [os.path.join(os.path.dirname(unit), m)
+                       for m in re.findall(r'#include\s*"([^"]+)"', text)]
         for m in members:
             commands[os.path.realpath(m)] = (args, e["directory"])
     return commands
