@@ -28,10 +28,6 @@ const char* const kInsertLedger =
     "INSERT INTO LedTbl (BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, Sacno, "
     "Billno, Sts, SAcName, Srno, VNO, SYN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
 
-QString ensureAccount(const Db& db, UnitOfWork& uow, const FixedAccount& a) {
-    return EnsurePostingAccount(db, uow, a);
-}
-
 QString lookupOnly(const Db& db, const QString& code) {
     return PostingAccountName(db, code).value_or(QString());
 }
@@ -693,8 +689,9 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
     auto rowsOf = [&](UnitOfWork& uow, const Header& h, DocumentRows& rows) {
         const QString pur = QString::fromLatin1(kPurAc.code);
         const QString cash = QString::fromLatin1(kPurCashAc.code);
-        const QString purName = ensureAccount(db, uow, kPurAc);
-        const QString cashName = ensureAccount(db, uow, kPurCashAc);
+        AccountBook book(db, {pur, cash});
+        const QString purName = book.ensure(uow, kPurAc);
+        const QString cashName = book.ensure(uow, kPurCashAc);
         const QString party = h.text("Acno");
         const QString partyName = h.partyName();
         const QString to = kToBill + h.text("PBillno");
@@ -739,8 +736,9 @@ void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& para
     auto rowsOf = [&](UnitOfWork&, const Header& h, DocumentRows& rows) {
         const QString pur = QString::fromLatin1(kPurAc.code);
         const QString cash = QString::fromLatin1(kPurCashAc.code);
-        const QString purName = lookupOnly(db, pur);
-        const QString cashName = lookupOnly(db, cash);
+        const AccountBook book(db, {pur, cash});
+        const QString purName = book.name(pur);
+        const QString cashName = book.name(cash);
         const QString party = h.text("Acno");
         const QString partyName = h.partyName();
         const QString to = kToBill + h.text("Billno");
