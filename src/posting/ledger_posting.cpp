@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <QHash>
 #include <QSet>
 #include <initializer_list>
 #include <optional>
 
 #include "common/dates.h"
+#include "db/app_error.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
@@ -85,6 +87,24 @@ private:
     Db db_;
     QSet<QString> asked_;
     QHash<QString, Account> found_;
+};
+
+// A posting inside the caller's action without a savepoint of its own: an
+// exception leaving it still fails that action, as leaving a unit of work
+// of its own would.
+class FailsActionOnEscape {
+public:
+    explicit FailsActionOnEscape(bool active) : active_(active) {}
+    ~FailsActionOnEscape() {
+        if (active_ && std::uncaught_exceptions() > at_)
+            NoteActionFailure(QStringLiteral("The action stopped part-way and was undone"));
+    }
+    FailsActionOnEscape(const FailsActionOnEscape&) = delete;
+    FailsActionOnEscape& operator=(const FailsActionOnEscape&) = delete;
+
+private:
+    bool active_;
+    int at_ = std::uncaught_exceptions();
 };
 
 // The codes of the accounts a sale or its return may post to.
@@ -347,6 +367,7 @@ void postDocument(const Db& db, UnitOfWork& outer, const QString& status, const 
     // cost two more statements.
     std::optional<UnitOfWork> own;
     if (!UnitOfWork::openOn(db.connectionName())) own.emplace(db);
+    const FailsActionOnEscape guard(!own);
     UnitOfWork& uow = own ? *own : outer;
     const QString number = documentNo.trimmed();
     const QString kept = takeRowsAway(db, outer, status, number);
@@ -446,6 +467,7 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     // As postDocument: no savepoint of its own inside the caller's action.
     std::optional<UnitOfWork> own;
     if (!UnitOfWork::openOn(db.connectionName())) own.emplace(db);
+    const FailsActionOnEscape guard(!own);
     UnitOfWork& uow = own ? *own : outer;
     const QString bill = billNo.trimmed();
     const QString kept = takeRowsAway(db, outer, kSaleStatus, bill);
