@@ -502,8 +502,10 @@ void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
     // line's is known (SQLite then goes straight to each row, where by the
     // serial it reads every line of the bill for each), else by the serial;
     // typed, so that both engines read the VALUES rows alike.
-    const bool byId = std::all_of(in.cbegin(), in.cbegin() + n, [](const TaxLineIn& l) { return l.id > 0; });
-    QStringList row{byId ? QStringLiteral("CAST(? AS BIGINT)") : QStringLiteral("CAST(? AS DOUBLE PRECISION)")};
+    const bool byId =
+        std::all_of(in.cbegin(), in.cbegin() + n, [](const TaxLineIn& l) { return l.id > 0; });
+    QStringList row{byId ? QStringLiteral("CAST(? AS BIGINT)")
+                         : QStringLiteral("CAST(? AS DOUBLE PRECISION)")};
     for (const auto& c : columns)
         row << (c.first == QLatin1String("TAX") ? QStringLiteral("CAST(? AS TEXT)")
                                                 : QStringLiteral("CAST(? AS DOUBLE PRECISION)"));
@@ -520,7 +522,8 @@ void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
     db.execCount(QStringLiteral("UPDATE ") + name + QStringLiteral(" SET ") +
                      sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (VALUES ") +
                      rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v WHERE ") + name +
-                     (byId ? QStringLiteral(".id = v.column1 AND ") : QStringLiteral(".SRNO = v.column1 AND ")) +
+                     (byId ? QStringLiteral(".id = v.column1 AND ")
+                           : QStringLiteral(".SRNO = v.column1 AND ")) +
                      where,
                  values + params);
 }
