@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "backup_bench.h"
@@ -62,6 +63,7 @@
 #include "purchase/purchase_bill.h"
 #include "report_bench.h"
 #include "report_fixture.h"
+#include "save_tally.h"
 #include "sales/sale_line_entry.h"
 #include "schema/catalogue.h"
 #include "schema/schema_engine.h"
@@ -610,7 +612,14 @@ private:
             opt.codeProposed = true;
             opt.today = today;
             std::optional<Refusal> refusal;
+            // The last save's statements counted (the count costs no round trip).
+            std::optional<SaveTally> tally;
+            if (i == saves_ - 1) tally.emplace();
             program.push_back(timeMs([&] { refusal = SaveProduct(co_, e, opt); }));
+            if (tally) {
+                tally->stop();
+                tally->print(QStringLiteral("item save"));
+            }
             if (refusal) throw AppError(QStringLiteral("save refused: ") + refusal->message);
             savedCodes << e.code;
         }
@@ -737,11 +746,17 @@ private:
                         throw AppError(std::get<PurchaseRefusal>(r).text);
                 }));
             }
+            std::optional<SaveTally> tally;
+            if (b == bills - 1) tally.emplace();
             program.push_back(timeMs([&] {
                 auto r = SavePurchase(co_, logDb, h, p, QStringLiteral("TILL-1"), QStringLiteral("BENCH"), false);
                 if (std::holds_alternative<PurchaseRefusal>(r))
                     throw AppError(std::get<PurchaseRefusal>(r).text);
             }));
+            if (tally) {
+                tally->stop();
+                tally->print(QStringLiteral("purchase save"));
+            }
             saved << h.billNo;
         }
 
@@ -777,6 +792,7 @@ private:
         };
         struct Bill {
             std::vector<QVariantList> pur, sld, batch, led;
+            std::vector<QVariantList> items;  // the items' stock as the save left it: CurQty, ICode
         };
         std::vector<Bill> rows;
         for (const QString& bill : saved) {
@@ -787,6 +803,9 @@ private:
             r.batch = readRows(QStringLiteral("SELECT %1 FROM Batch WHERE BILLNO = ?").arg(batchCols), {bill});
             r.led = readRows(QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'P'").arg(ledCols),
                              {bill});
+            r.items = readRows(QStringLiteral("SELECT CurQty, ICode FROM Product p WHERE EXISTS (SELECT 1 FROM "
+                                              "Batch WHERE Batch.BILLNO = ? AND Batch.ICode = p.ICode) ORDER BY id"),
+                               {bill});
             if (r.pur.size() != 1 || r.sld.size() != size_t(linesPerBill) || r.batch.size() != size_t(linesPerBill))
                 throw AppError(QStringLiteral("purchase %1 not saved whole %2 %3 %4").arg(bill).arg(r.pur.size()).arg(r.sld.size()).arg(r.batch.size()));
             rows.push_back(r);
@@ -798,7 +817,8 @@ private:
             uow.commit();
         }
         QSqlDatabase hd = co_.handle();
-        QSqlQuery pur(hd), sld(hd), batch(hd), led(hd);
+        QSqlQuery pur(hd), sld(hd), batch(hd), led(hd), item(hd);
+        item.prepare(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"));
         pur.prepare(QStringLiteral("INSERT INTO Pur (%1) VALUES (%2)").arg(purCols, marks(purCols)));
         sld.prepare(QStringLiteral("INSERT INTO Sld (%1) VALUES (%2)").arg(sldCols, marks(sldCols)));
         batch.prepare(QStringLiteral("INSERT INTO Batch (%1) VALUES (%2)").arg(batchCols, marks(batchCols)));
@@ -814,13 +834,15 @@ private:
         for (const Bill& r : rows) {
             reference.push_back(timeMs([&] {
                 bool ok = hd.transaction();
-                ok = ok && put(pur, r.pur) && put(sld, r.sld) && put(batch, r.batch) && put(led, r.led);
+                ok = ok && put(pur, r.pur) && put(sld, r.sld) && put(batch, r.batch) && put(led, r.led) &&
+                     put(item, r.items);
                 ok = ok && hd.commit();
                 if (!ok) throw DbError(QStringLiteral("raw purchase insert failed"));
             }));
         }
         report({QStringLiteral("purchase save (20 lines added before)"), statsOf(program), statsOf(reference),
-                QStringLiteral("Pur, 20 Sld, 20 Batch and LedTbl rows by prepared INSERTs, 1 transaction")});
+                QStringLiteral("Pur, 20 Sld, 20 Batch and LedTbl rows by prepared INSERTs, the items' stock by "
+                               "UPDATEs, 1 transaction")});
         const Stats add = statsOf(adds);
         printLine(QStringLiteral("[%1] purchase line Add: mean %2, median %3 over %4 lines")
                       .arg(QLatin1String(engineName()),
@@ -877,6 +899,7 @@ private:
         for (const int size : {5, 50}) {
             std::vector<double> program, reference;
             QStringList saved;
+            QList<bool> newCustomer;  // whether the save made its customer's row
             for (int i = 0; i < runs; ++i) {
                 SaleBillModel m(co_, QStringLiteral("BENCH"));
                 m.header.series = QStringLiteral("S");
@@ -901,8 +924,17 @@ private:
                 m.header.cash = t.due;
                 m.header.mobile = QStringLiteral("98%1").arg(10000000 + rng.bounded(50000));
                 m.header.custName = QStringLiteral("BENCH CUSTOMER");
+                newCustomer << !rawScalar(QStringLiteral("SELECT 1 FROM CUSTOMER WHERE MOBILE = ?"),
+                                         {m.header.mobile})
+                                    .isValid();
                 SaveOutcome out;
+                std::optional<SaveTally> tally;
+                if (i == runs - 1) tally.emplace();
                 program.push_back(timeMs([&] { out = m.save(ctx); }));
+                if (tally) {
+                    tally->stop();
+                    tally->print(QStringLiteral("bill save, %1 lines").arg(size));
+                }
                 if (!out.saved)
                     throw AppError(QStringLiteral("bill refused: ") +
                                    (out.refusal ? out.refusal->text : QString()));
@@ -910,9 +942,13 @@ private:
             }
 
             // The rows the saves wrote, read back, removed and inserted again
-            // by prepared statements, one transaction a bill.
+            // by prepared statements, one transaction a bill; the stock of
+            // the bill's batches and items and its customer's row written as
+            // the save writes them.
             struct Rows {
                 QList<QVariantList> sale, lines, ledger;
+                QList<QVariantList> batches, items;  // CurQty, then the key
+                QVariantList customer;               // empty: the customer was there before
             };
             const auto columnsOf = [&](const char* table) {
                 QStringList cols = co_.columns(QLatin1String(table));
@@ -934,12 +970,43 @@ private:
                 }
                 return out;
             };
+            const QStringList customerCols = columnsOf("CUSTOMER");
+            const auto all = [&](const QString& sql, const QVariantList& params) {
+                QList<QVariantList> out;
+                QSqlQuery q = raw(sql, params);
+                while (q.next()) {
+                    QVariantList r;
+                    for (int c = 0; c < q.record().count(); ++c) r << q.value(c);
+                    out << r;
+                }
+                return out;
+            };
             std::vector<Rows> rows;
-            for (const QString& bill : saved)
-                rows.push_back({read(saleCols, QStringLiteral("Sale"), QStringLiteral("Billno = ?"), bill),
-                                read(sldCols, QStringLiteral("Sld"), QStringLiteral("Billno = ?"), bill),
-                                read(ledCols, QStringLiteral("LedTbl"),
-                                     QStringLiteral("Billno = ? AND Sts = 'S'"), bill)});
+            QStringList newMobiles;
+            for (int b = 0; b < saved.size(); ++b) {
+                const QString& bill = saved[b];
+                Rows r{read(saleCols, QStringLiteral("Sale"), QStringLiteral("Billno = ?"), bill),
+                       read(sldCols, QStringLiteral("Sld"), QStringLiteral("Billno = ?"), bill),
+                       read(ledCols, QStringLiteral("LedTbl"), QStringLiteral("Billno = ? AND Sts = 'S'"), bill),
+                       all(QStringLiteral("SELECT CurQty, ICode, Bhno FROM Batch b WHERE EXISTS (SELECT 1 FROM "
+                                          "Sld WHERE Sld.Billno = ? AND Sld.ICode = b.ICode AND Sld.Bhno = "
+                                          "b.Bhno) ORDER BY id"),
+                           {bill}),
+                       all(QStringLiteral("SELECT CurQty, ICode FROM Product p WHERE EXISTS (SELECT 1 FROM "
+                                          "Sld WHERE Sld.Billno = ? AND Sld.ICode = p.ICode) ORDER BY id"),
+                           {bill}),
+                       {}};
+                const QString mobile = rawScalar(QStringLiteral("SELECT Mobile FROM Sale WHERE Billno = ?"),
+                                                 {bill}).toString();
+                if (newCustomer.value(b) && !newMobiles.contains(mobile)) {
+                    newMobiles << mobile;
+                    const auto c = all(QStringLiteral("SELECT %1 FROM CUSTOMER WHERE MOBILE = ?")
+                                           .arg(customerCols.join(QLatin1Char(','))),
+                                       {mobile});
+                    if (c.size() == 1) r.customer = c.first();
+                }
+                rows.push_back(r);
+            }
             {
                 UnitOfWork uow(co_);
                 for (const QString& bill : saved) {
@@ -947,6 +1014,8 @@ private:
                     raw(QStringLiteral("DELETE FROM Sld WHERE Billno = ?"), {bill});
                     raw(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'S'"), {bill});
                 }
+                for (const QString& mobile : newMobiles)
+                    raw(QStringLiteral("DELETE FROM CUSTOMER WHERE MOBILE = ?"), {mobile});
                 uow.commit();
             }
             const auto insertSql = [](const QString& table, const QStringList& cols) {
@@ -955,10 +1024,13 @@ private:
                          QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
             };
             QSqlDatabase h = co_.handle();
-            QSqlQuery sale(h), line(h), ledger(h);
+            QSqlQuery sale(h), line(h), ledger(h), batch(h), item(h), customer(h);
             sale.prepare(insertSql(QStringLiteral("Sale"), saleCols));
             line.prepare(insertSql(QStringLiteral("Sld"), sldCols));
             ledger.prepare(insertSql(QStringLiteral("LedTbl"), ledCols));
+            batch.prepare(QStringLiteral("UPDATE Batch SET CurQty = ? WHERE ICode = ? AND Bhno = ?"));
+            item.prepare(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"));
+            customer.prepare(insertSql(QStringLiteral("CUSTOMER"), customerCols));
             const auto put = [](QSqlQuery& q, const QVariantList& r) {
                 for (int k = 0; k < r.size(); ++k) q.bindValue(k, r[k]);
                 return q.exec();
@@ -969,13 +1041,17 @@ private:
                     for (const QVariantList& x : r.sale) ok = ok && put(sale, x);
                     for (const QVariantList& x : r.lines) ok = ok && put(line, x);
                     for (const QVariantList& x : r.ledger) ok = ok && put(ledger, x);
+                    for (const QVariantList& x : r.batches) ok = ok && put(batch, x);
+                    for (const QVariantList& x : r.items) ok = ok && put(item, x);
+                    if (!r.customer.isEmpty()) ok = ok && put(customer, r.customer);
                     ok = ok && h.commit();
                     if (!ok) throw DbError(QStringLiteral("raw insert failed: ") + h.lastError().text());
                 }));
             }
             report({QStringLiteral("bill save, %1 lines (save call to commit)").arg(size),
                     statsOf(program), statsOf(reference),
-                    QStringLiteral("the same Sale, Sld and LedTbl rows by prepared INSERTs, 1 transaction")});
+                    QStringLiteral("the same Sale, Sld, LedTbl and new CUSTOMER rows by prepared INSERTs, the "
+                                   "Batch and Product stock by UPDATEs, 1 transaction")});
         }
     }
 

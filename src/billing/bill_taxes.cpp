@@ -498,9 +498,14 @@ void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
         columns.append(
             {QStringLiteral("TAX"), [](const TaxLineOut& o) { return QVariant(o.taxCode); }});
     }
-    // One row of values per line, joined to its row by the serial; typed, so
-    // that both engines read the VALUES rows alike.
-    QStringList row{QStringLiteral("CAST(? AS DOUBLE PRECISION)")};
+    // One row of values per line, joined to its row by its id when every
+    // line's is known (SQLite then goes straight to each row, where by the
+    // serial it reads every line of the bill for each), else by the serial;
+    // typed, so that both engines read the VALUES rows alike.
+    const bool byId =
+        std::all_of(in.cbegin(), in.cbegin() + n, [](const TaxLineIn& l) { return l.id > 0; });
+    QStringList row{byId ? QStringLiteral("CAST(? AS BIGINT)")
+                         : QStringLiteral("CAST(? AS DOUBLE PRECISION)")};
     for (const auto& c : columns)
         row << (c.first == QLatin1String("TAX") ? QStringLiteral("CAST(? AS TEXT)")
                                                 : QStringLiteral("CAST(? AS DOUBLE PRECISION)"));
@@ -509,7 +514,7 @@ void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
     QVariantList values;
     for (int i = 0; i < n; ++i) {
         rows << oneRow;
-        values << double(in[i].srno);
+        values << (byId ? QVariant(in[i].id) : QVariant(double(in[i].srno)));
         for (const auto& c : columns) values << c.second(out[i]);
     }
     for (int c = 0; c < columns.size(); ++c)
@@ -517,6 +522,8 @@ void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
     db.execCount(QStringLiteral("UPDATE ") + name + QStringLiteral(" SET ") +
                      sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (VALUES ") +
                      rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v WHERE ") + name +
-                     QStringLiteral(".SRNO = v.column1 AND ") + where,
+                     (byId ? QStringLiteral(".id = v.column1 AND ")
+                           : QStringLiteral(".SRNO = v.column1 AND ")) +
+                     where,
                  values + params);
 }

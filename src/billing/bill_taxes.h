@@ -28,6 +28,7 @@ TaxCodeTerms TaxTermsOf(const QVariantList& r, int at, bool found);
 
 // One line as the tax pass sees it.
 struct TaxLineIn {
+    qint64 id = 0;  // the line's row when known (WriteLineTaxes then finds it by it)
     int srno = 0;
     QString icode;
     double qty = 0, rate = 0, disc = 0, total = 0;

@@ -1045,6 +1045,7 @@ namespace {
 
 TaxLineIn taxLineOf(const WorkLine& l) {
     TaxLineIn in;
+    in.id = l.id;
     in.srno = l.srno;
     in.icode = l.icode;
     in.qty = l.qty;

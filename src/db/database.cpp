@@ -781,11 +781,15 @@ const QString kLockNotAvailable = QStringLiteral("55P03");
 // A row held elsewhere is waited for as series_wait.h says.
 void lockSeriesRows(const Db& db, const QStringList& keys) {
     // Free rows are taken at once, in one round trip; the first one held
-    // elsewhere (or missing) and those after it are then waited for in turn.
-    const int held = db.scalar(series_sql::tryLock(int(keys.size())),
-                                QVariantList(keys.begin(), keys.end()))
-                         .toInt();
-    const QStringList rest = keys.mid(held);
+    // elsewhere (or missing) is then waited for (or made), and the keys after
+    // it are tried at once again: a new key (a new customer's mobile) costs
+    // its own wait steps, not those of every key after it.
+    const auto tryHold = [&db](const QStringList& wanted) {
+        return db.scalar(series_sql::tryLock(int(wanted.size())),
+                         QVariantList(wanted.begin(), wanted.end()))
+            .toInt();
+    };
+    QStringList rest = keys.mid(tryHold(keys));
     if (rest.isEmpty()) return;
 
     const QString conn = db.connectionName();
@@ -800,7 +804,8 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
         if (e) throw failedOn(conn, *e);
         throw AppError(SeriesHeldText(holder));
     };
-    for (const QString& key : rest) {
+    while (!rest.isEmpty()) {
+        const QString key = rest.takeFirst();
         for (;;) {
             // A first short wait (a missing row is made; a held one waited
             // for), then longer ones, each ending to tell the screen.
@@ -830,6 +835,7 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
             shown = true;
             NoteSeriesWait({true, holder, int(clock.elapsed())});
         }
+        if (!rest.isEmpty()) rest = rest.mid(tryHold(rest));
     }
     if (shown) NoteSeriesWait({false, holder, int(clock.elapsed())});
 }

@@ -63,7 +63,7 @@ OpeningBatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const O
 }
 
 OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
-                                                const OpeningStock& s) {
+                                                const OpeningStock& s, bool withItem) {
     const QString code = s.code.trimmed();
     OpeningBatchResult r;
     r.bhno = s.weighed ? OpeningBatchNumberFor(code, s.mrp, *s.weighed)
@@ -97,6 +97,9 @@ OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
         r.id = w.id;
         r.lotNo = w.lotNo;
     }
-    UpdateBatchStock(db, code, r.bhno);
+    if (withItem)
+        UpdateDocumentStock(db, {{code, r.bhno}});
+    else
+        UpdateBatchStock(db, code, r.bhno);
     return r;
 }

@@ -60,6 +60,7 @@ QString OpeningBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBar
 // start (ProductSaveLocks).
 OpeningBatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const OpeningStock& s);
 // The same for a caller that holds those locks already (the item save takes
-// them with its others at its start).
+// them with its others at its start); withItem recomputes the item's stock
+// too, in the batch's statements.
 OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
-                                                const OpeningStock& s);
+                                                const OpeningStock& s, bool withItem = false);

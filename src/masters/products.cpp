@@ -360,10 +360,11 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
         s.opQty = e.opQty;
         s.today = options.today;
         s.weighed = e.weighingScale;  // as just written
-        lotNo = WriteBatchNew_StoreProLocked(db, uow, s).lotNo;
+        // The item's stock is recomputed with its opening batch.
+        lotNo = WriteBatchNew_StoreProLocked(db, uow, s, true).lotNo;
     }
     if (exists) PropagateItemName(db, uow, e.code, e.name);
-    UpdateProductStock(db, e.code);
+    if (!e.addStock) UpdateProductStock(db, e.code);
 
     entry.code = e.code;
     entry.name = e.name;

@@ -1,6 +1,9 @@
 #include "posting/document_gst.h"
 
+#include <algorithm>
+
 #include "common/nulls.h"
+#include "db/dialect.h"
 #include "common/text_format.h"
 
 double DocumentGst::tax() const { return igst + cgst + sgst; }
@@ -25,12 +28,39 @@ struct GstPaise {
     }
 };
 
+// The lines' settled figures, all lines of a statement at once (a bill's
+// lines in one round trip rather than one each). Typed, so that a Null left
+// as it is binds alike on both engines.
+void writeChanges(const Db& db, const QList<QVariantList>& changes) {
+    constexpr int kPerRow = 6;
+    const int perStatement = std::max(1, dialect::valuesPerStatement(db.engine()) / kPerRow);
+    const QString oneRow = QStringLiteral(
+        "(CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), "
+        "CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS BIGINT))");
+    for (qsizetype at = 0; at < changes.size(); at += perStatement) {
+        const qsizetype end = std::min<qsizetype>(changes.size(), at + perStatement);
+        QStringList rows;
+        QVariantList values;
+        for (qsizetype i = at; i < end; ++i) {
+            rows << oneRow;
+            values << changes[i];
+        }
+        db.execCount(QStringLiteral("UPDATE Sld SET TaxValue = v.column1, IGSTAMT = v.column2, "
+                                    "CGSTAMT = v.column3, SGSTAMT = v.column4, TaxAmt = v.column5 "
+                                    "FROM (VALUES ") +
+                         rows.join(QStringLiteral(", ")) +
+                         QStringLiteral(") AS v WHERE Sld.id = v.column6"),
+                     values);
+    }
+}
+
 }  // namespace
 
 DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params,
                               LineGstRule rule) {
     GstPaise sum;
     const QList<QVariantList> rows = gstRowsOf(db, where, params);
+    QList<QVariantList> changes;  // the figures of each line that changed, then its id
     for (const QVariantList& r : rows) {
         qint64 p[4];
         QVariantList values;
@@ -58,19 +88,16 @@ DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariant
         sum.sgst += p[3];
         if (!changed) continue;
         values << r[0];
-        // Typed, so that a Null left as it is binds alike on both engines.
-        db.execCount(QStringLiteral("UPDATE Sld SET TaxValue = CAST(? AS DOUBLE PRECISION), IGSTAMT "
-                                    "= CAST(? AS DOUBLE PRECISION), CGSTAMT = CAST(? AS DOUBLE "
-                                    "PRECISION), SGSTAMT = CAST(? AS DOUBLE PRECISION), TaxAmt = "
-                                    "CAST(? AS DOUBLE PRECISION) WHERE id = ?"),
-                     values);
+        changes << values;
     }
+    writeChanges(db, changes);
     return sum.figures(int(rows.size()));
 }
 
 DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList& params) {
     GstPaise sum;
     const QList<QVariantList> rows = gstRowsOf(db, where, params);
+    QList<QVariantList> changes;  // the figures of each line that changed, then its id
     for (const QVariantList& r : rows) {
         sum.taxable += Paise(NullVal(r[1]));
         sum.igst += Paise(NullVal(r[2]));

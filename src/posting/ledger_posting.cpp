@@ -6,9 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <QHash>
+#include <QSet>
 #include <initializer_list>
+#include <optional>
 
 #include "common/dates.h"
+#include "db/app_error.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
@@ -25,12 +30,90 @@ const char* const kInsertLedger =
     "INSERT INTO LedTbl (BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, Sacno, "
     "Billno, Sts, SAcName, Srno, VNO, SYN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
 
-QString ensureAccount(const Db& db, UnitOfWork& uow, const FixedAccount& a) {
-    return EnsurePostingAccount(db, uow, a);
-}
-
 QString lookupOnly(const Db& db, const QString& code) {
     return PostingAccountName(db, code).value_or(QString());
+}
+
+// The accounts a posting may name, with their groups, read in one statement
+// rather than one look-up each; an account found missing is made as before.
+class AccountBook {
+public:
+    AccountBook(const Db& db, const QStringList& codes) : db_(db) {
+        QStringList marks;
+        QVariantList params;
+        for (const QString& c : codes) {
+            if (c.trimmed().isEmpty()) continue;
+            marks << QStringLiteral("?");
+            params << c.trimmed();
+            asked_.insert(c.trimmed().toUpper());
+        }
+        if (params.isEmpty()) return;
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT Acno, AcName, GName FROM Head WHERE Acno IN (%1)")
+                         .arg(marks.join(QLatin1Char(','))),
+                     params))
+            found_.insert(NullText(r[0]).trimmed().toUpper(), {NullText(r[1]), NullText(r[2])});
+    }
+    // EnsurePostingAccount: the stored name, or the account made now.
+    QString ensure(UnitOfWork& uow, const FixedAccount& a) {
+        const QString key = QString::fromLatin1(a.code).toUpper();
+        if (auto it = found_.constFind(key); it != found_.cend()) return it->name;
+        const QString name = EnsurePostingAccount(db_, uow, a);
+        found_.insert(key, {name, QString::fromLatin1(a.group)});
+        asked_.insert(key);
+        return name;
+    }
+    // The stored name, empty when there is no such account.
+    QString name(const QString& code) const {
+        const QString key = code.trimmed().toUpper();
+        if (!asked_.contains(key)) return lookupOnly(db_, code);
+        return found_.value(key).name;
+    }
+    // IsBankAccount.
+    bool isBank(const QString& acno) const {
+        const QString key = acno.trimmed().toUpper();
+        if (!asked_.contains(key)) return IsBankAccount(db_, acno);
+        if (key.isEmpty()) return false;
+        if (key == QLatin1String(kBankAc.code)) return true;
+        const auto it = found_.constFind(key);
+        return it != found_.cend() &&
+               kBankAccountGroups.contains(it->group.trimmed(), Qt::CaseInsensitive);
+    }
+
+private:
+    struct Account {
+        QString name, group;
+    };
+    Db db_;
+    QSet<QString> asked_;
+    QHash<QString, Account> found_;
+};
+
+// A posting inside the caller's action without a savepoint of its own: an
+// exception leaving it still fails that action, as leaving a unit of work
+// of its own would.
+class FailsActionOnEscape {
+public:
+    explicit FailsActionOnEscape(bool active) : active_(active) {}
+    ~FailsActionOnEscape() {
+        if (active_ && std::uncaught_exceptions() > at_)
+            NoteActionFailure(QStringLiteral("The action stopped part-way and was undone"));
+    }
+    FailsActionOnEscape(const FailsActionOnEscape&) = delete;
+    FailsActionOnEscape& operator=(const FailsActionOnEscape&) = delete;
+
+private:
+    bool active_;
+    int at_ = std::uncaught_exceptions();
+};
+
+// The codes of the accounts a sale or its return may post to.
+QStringList saleAccountCodes(const QString& party) {
+    QStringList codes{party};
+    for (const FixedAccount* a : {&kSaleAc, &kCashAc, &kBankAc, &kVoucherAc, &kIgstAc, &kSgstAc,
+                                  &kCgstAc, &kCessAc, &kRoundAc})
+        codes << QString::fromLatin1(a->code);
+    return codes;
 }
 
 // --- Rows of one document ------------------------------------------------------
@@ -152,11 +235,19 @@ QString serialTypeOf(const QString& status) {
 // it has none yet) and the removal of its rows.
 QString takeRowsAway(const Db& db, UnitOfWork& uow, const QString& status, const QString& billNo) {
     uow.lock(LedgerPostingLocks(status));
-    const QString vno = NullText(db.scalar(
-        QStringLiteral("SELECT VNO FROM LedTbl WHERE Billno = ? AND Sts = ? AND VNO IS NOT NULL "
-                       "AND VNO <> '' ORDER BY id LIMIT 1"),
-        {billNo, status}));
-    db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = ?"), {billNo, status});
+    // The rows go in the statement that reads their voucher number: the
+    // first row's that has one.
+    qint64 firstId = 0;
+    QString vno;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = ? RETURNING id, VNO"),
+                 {billNo, status})) {
+        const QString v = NullText(r[1]);
+        const qint64 id = r[0].toLongLong();
+        if (v.isEmpty() || (!vno.isNull() && id >= firstId)) continue;
+        firstId = id;
+        vno = v;
+    }
     return vno.trimmed();
 }
 
@@ -215,13 +306,13 @@ struct SaleTaxFigure {
 
 // Sale-side GST and cess rows, on `side`; each account is made when its
 // amount is not 0.00.
-void addSaleTaxFigures(const Db& db, UnitOfWork& uow, DocumentRows& rows,
+void addSaleTaxFigures(AccountBook& book, UnitOfWork& uow, DocumentRows& rows,
                        std::initializer_list<SaleTaxFigure> figures, const QString& side,
                        const QString& party, const QString& partyName, const QString& vtype,
                        const QString& narration) {
     for (const SaleTaxFigure& t : figures) {
         if (Paise(t.amount) == 0) continue;
-        ensureAccount(db, uow, t.ac);
+        book.ensure(uow, t.ac);
         rows.add(QStringLiteral("SALE"), QString::fromLatin1(t.ac.code),
                  QString::fromLatin1(t.ac.name), side, t.amount, party, partyName, vtype,
                  narration);
@@ -230,10 +321,10 @@ void addSaleTaxFigures(const Db& db, UnitOfWork& uow, DocumentRows& rows,
 
 // The document's own GST and cess (its header's), on `side` (credit on a
 // sale, debit on its return).
-void addSaleTaxRows(const Db& db, UnitOfWork& uow, DocumentRows& rows, const Header& h,
+void addSaleTaxRows(AccountBook& book, UnitOfWork& uow, DocumentRows& rows, const Header& h,
                     const QString& side, const QString& party, const QString& partyName,
                     const QString& vtype, const QString& narration) {
-    addSaleTaxFigures(db, uow, rows,
+    addSaleTaxFigures(book, uow, rows,
                       {{kIgstAc, h.num("IGSTAMT")},
                        {kSgstAc, h.num("SGSTAMT")},
                        {kCgstAc, h.num("CGSTAMT")},
@@ -271,22 +362,26 @@ double returnLinesTaxable(const Db& db, const Header& h) {
 template <typename RowsOf>
 void postDocument(const Db& db, UnitOfWork& outer, const QString& status, const QString& documentNo,
                   const QString& select, RowsOf rowsOf) {
-    UnitOfWork uow(db);  // a failure leaves the document's previous rows
+    // Within the caller's action a failure undoes the whole action, the
+    // document's previous rows with it: a savepoint of its own would only
+    // cost two more statements.
+    std::optional<UnitOfWork> own;
+    if (!UnitOfWork::openOn(db.connectionName())) own.emplace(db);
+    const FailsActionOnEscape guard(!own);
+    UnitOfWork& uow = own ? *own : outer;
     const QString number = documentNo.trimmed();
     const QString kept = takeRowsAway(db, outer, status, number);
     const QList<Header> heads = headersOf(db, select, number);
-    if (heads.isEmpty()) {
-        uow.commit();
-        return;
+    if (!heads.isEmpty()) {
+        QString vno = voucherOf(db, outer, kept);
+        const int srno = NextLedgerSrNo(db, outer, serialTypeOf(status));
+        for (const Header& h : heads) {
+            DocumentRows rows;
+            rowsOf(uow, h, rows);
+            rows.write(db, h.date(), status, vno, srno, h.text("Billno"));
+        }
     }
-    QString vno = voucherOf(db, outer, kept);
-    const int srno = NextLedgerSrNo(db, outer, serialTypeOf(status));
-    for (const Header& h : heads) {
-        DocumentRows rows;
-        rowsOf(uow, h, rows);
-        rows.write(db, h.date(), status, vno, srno, h.text("Billno"));
-    }
-    uow.commit();
+    if (own) own->commit();
 }
 
 }  // namespace
@@ -369,7 +464,11 @@ void RefreshAccountBalance(const Db& db, const QString& acno) {
 
 void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QString& billNo,
                     Warnings&) {
-    UnitOfWork uow(db);  // a failure leaves the bill's previous rows
+    // As postDocument: no savepoint of its own inside the caller's action.
+    std::optional<UnitOfWork> own;
+    if (!UnitOfWork::openOn(db.connectionName())) own.emplace(db);
+    const FailsActionOnEscape guard(!own);
+    UnitOfWork& uow = own ? *own : outer;
     const QString bill = billNo.trimmed();
     const QString kept = takeRowsAway(db, outer, kSaleStatus, bill);
     const QList<Header> heads = headersOf(
@@ -379,18 +478,19 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
                        "VDISC, AddAmt, DrCr, DRCRNO FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
         bill);
     if (heads.isEmpty()) {
-        uow.commit();
+        if (own) own->commit();
         return;
     }
     const Header& h = heads.front();
     QString vno = voucherOf(db, outer, kept);
-    const QString saleName = ensureAccount(db, uow, kSaleAc);
-    const QString cashName = EnsureCashAccount(db, uow);
-    const QString bankName = ensureAccount(db, uow, kBankAc);
-    const QString vidName = ensureAccount(db, uow, kVoucherAc);
+    const QString party = h.text("Acno");
+    AccountBook book(db, saleAccountCodes(party));
+    const QString saleName = book.ensure(uow, kSaleAc);
+    const QString cashName = book.ensure(uow, kCashAc);
+    const QString bankName = book.ensure(uow, kBankAc);
+    const QString vidName = book.ensure(uow, kVoucherAc);
     const int srno = NextLedgerSrNo(db, outer, kSaleSerialType);
 
-    const QString party = h.text("Acno");
     const QString partyName = h.partyName();
     const QString sale = QString::fromLatin1(kSaleAc.code);
     const QString narr = kToBill + h.text("Billno");
@@ -414,18 +514,18 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
         const DocumentGst back = billReturnLinesGst(db, h);
         rows.add(QStringLiteral("SALE"), sale, saleName, D, back.taxable, party, partyName, V,
                  narr);
-        addSaleTaxFigures(db, uow, rows,
+        addSaleTaxFigures(book, uow, rows,
                           {{kIgstAc, back.igst}, {kSgstAc, back.sgst}, {kCgstAc, back.cgst}}, D,
                           party, partyName, V, narr);
     }
-    addSaleTaxRows(db, uow, rows, h, C, party, partyName, V, narr);
+    addSaleTaxRows(book, uow, rows, h, C, party, partyName, V, narr);
     // RoundOff is a text column: the amount that brought the bill to the
     // rupee; what the rounding of the bill's figures left joins it.
     addSaleRounding(rows, C, NullVal(h.r.value(QStringLiteral("RoundOff"))), party, partyName,
                     narr);
     // A card taken with a bank account as the party is that account's: the
     // party's own row holds it.
-    const bool bankParty = IsBankAccount(db, party);
+    const bool bankParty = book.isBank(party);
     // Receipt pairs; a negative amount (a refund) posts the other way round.
     const struct {
         const char* column;
@@ -443,9 +543,9 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
         addSettlement(rows, QString::fromLatin1(r.book), party, partyName, C, h.num(r.column),
                       r.acno, r.name, r.vtype, narr);
     }
-    if (rows.roundingWritten()) ensureAccount(db, uow, kRoundAc);
+    if (rows.roundingWritten()) book.ensure(uow, kRoundAc);
     rows.write(db, h.date(), kSaleStatus, vno, srno, h.text("Billno"));
-    uow.commit();
+    if (own) own->commit();
 }
 
 // --- Sale order advance -------------------------------------------------------
@@ -477,21 +577,22 @@ void PostSaleReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& par
         // Only looked up: a return does not make the sales and cash accounts.
         const QString sale = QString::fromLatin1(kSaleAc.code);
         const QString cash = QString::fromLatin1(kCashAc.code);
-        const QString saleName = lookupOnly(db, sale);
-        const QString cashName = lookupOnly(db, cash);
         const QString party = h.text("Acno");
+        AccountBook book(db, saleAccountCodes(QString()));
+        const QString saleName = book.name(sale);
+        const QString cashName = book.name(cash);
         const QString partyName = h.partyName();
         const QString to = kToBill + h.text("Billno");
         const QString by = kByBill + h.text("Billno");
         const QString V = QStringLiteral("Sale");
         // The reverse of the sale: tax given back is a debit.
-        if (params.rowFound) addSaleTaxRows(db, uow, rows, h, D, party, partyName, V, to);
+        if (params.rowFound) addSaleTaxRows(book, uow, rows, h, D, party, partyName, V, to);
         rows.add(QStringLiteral("SALE"), party, partyName, C, h.num("Bamt"), sale, saleName, V, by);
         // Sales give back the taxable value of the return's lines.
         rows.addGoods(QStringLiteral("SALE"), sale, saleName, D, returnLinesTaxable(db, h), party,
                       partyName, V, to);
         addSaleRounding(rows, D, 0, party, partyName, to);
-        if (rows.roundingWritten()) ensureAccount(db, uow, kRoundAc);
+        if (rows.roundingWritten()) book.ensure(uow, kRoundAc);
         if (isCash(h.text("Pamt_type")))
             addSettlement(rows, QStringLiteral("CASH"), party, partyName, D, h.num("Bamt"), cash,
                           cashName, QStringLiteral("PAYMENT"), to);
@@ -610,8 +711,9 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
     auto rowsOf = [&](UnitOfWork& uow, const Header& h, DocumentRows& rows) {
         const QString pur = QString::fromLatin1(kPurAc.code);
         const QString cash = QString::fromLatin1(kPurCashAc.code);
-        const QString purName = ensureAccount(db, uow, kPurAc);
-        const QString cashName = ensureAccount(db, uow, kPurCashAc);
+        AccountBook book(db, {pur, cash});
+        const QString purName = book.ensure(uow, kPurAc);
+        const QString cashName = book.ensure(uow, kPurCashAc);
         const QString party = h.text("Acno");
         const QString partyName = h.partyName();
         const QString to = kToBill + h.text("PBillno");
@@ -656,8 +758,9 @@ void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& para
     auto rowsOf = [&](UnitOfWork&, const Header& h, DocumentRows& rows) {
         const QString pur = QString::fromLatin1(kPurAc.code);
         const QString cash = QString::fromLatin1(kPurCashAc.code);
-        const QString purName = lookupOnly(db, pur);
-        const QString cashName = lookupOnly(db, cash);
+        const AccountBook book(db, {pur, cash});
+        const QString purName = book.name(pur);
+        const QString cashName = book.name(cash);
         const QString party = h.text("Acno");
         const QString partyName = h.partyName();
         const QString to = kToBill + h.text("Billno");

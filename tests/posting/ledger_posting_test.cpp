@@ -1,5 +1,6 @@
 #include "posting/ledger_posting.h"
 
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
@@ -892,6 +893,35 @@ TEST_F(LedgerPosting, AFailedPostingLeavesTheDocumentsPreviousRows) {
     }
     EXPECT_TRUE(failed);
     EXPECT_EQ(told, QStringLiteral("disk full"));
+    EXPECT_EQ(saleRows(), before);
+}
+
+TEST_F(LedgerPosting, AnyExceptionLeavingAPostingFailsTheSaveItRunsIn) {
+    postSale({{"Samt", 1000}, {"Bamt", 1000}, {"CASHAMT", 1000}});
+    const QStringList before = saleRows();
+    db.exec(QStringLiteral("UPDATE Sale SET Samt = 2000, Bamt = 2000, CASHAMT = 2000"));
+    // Not an error of the data layer: nothing marks the action but the posting.
+    Db::setStatementObserver([](const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("INSERT INTO LedTbl"))) throw std::runtime_error("stopped");
+    });
+    bool failed = false, committed = true;
+    {
+        UnitOfWork save(db);
+        try {
+            Warnings w;
+            PostSaleLedger(db, save, params, QStringLiteral("S000000001"), w);
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+        Db::setStatementObserver(nullptr);
+        try {
+            save.commit();
+        } catch (const DbError&) {
+            committed = false;
+        }
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(committed);
     EXPECT_EQ(saleRows(), before);
 }
 
