@@ -365,19 +365,27 @@ int RunTillWorker(const QStringList& args) {
         std::vector<double> saves;
         int bills = 0, errors = 0;
         while (clock.elapsed() < windowMs) {
-            SaleBillModel m = tbKeyBill(co, machine, batches, rng, mobiles);
-            ctx.now = QDateTime(kTillDay, QTime(10, 0));
-            QElapsedTimer t;
-            t.start();
-            const SaveOutcome out = m.save(ctx);
-            const double ms = t.nsecsElapsed() / 1.0e6;
-            if (clock.elapsed() > windowMs) break;  // ended after the window: not counted
-            if (!out.saved) {
+            // A till that gives up waiting for the series (past the limit)
+            // says so and starts the next bill, as the cashier would.
+            try {
+                SaleBillModel m = tbKeyBill(co, machine, batches, rng, mobiles);
+                ctx.now = QDateTime(kTillDay, QTime(10, 0));
+                QElapsedTimer t;
+                t.start();
+                const SaveOutcome out = m.save(ctx);
+                const double ms = t.nsecsElapsed() / 1.0e6;
+                if (clock.elapsed() > windowMs) break;  // ended after the window: not counted
+                if (!out.saved) {
+                    ++errors;
+                    continue;
+                }
+                saves.push_back(ms);
+                ++bills;
+            } catch (const AppError& e) {
                 ++errors;
-                continue;
+                std::fprintf(stderr, "till %s: %s\n", machine.toUtf8().constData(),
+                             e.text().toUtf8().constData());
             }
-            saves.push_back(ms);
-            ++bills;
         }
         const QString done = QStringLiteral("done %1 %2 %3 %4 %5\n")
                                  .arg(bills)
