@@ -63,17 +63,21 @@ struct Batch5 {
     double rate = 1;
 };
 
-// One bill as a till keys it: five lines added, the totals, the tender, a
-// customer's mobile.
-SaleBillModel tbKeyBill(const Db& co, const QString& machine, const std::vector<Batch5>& batches,
-                        QRandomGenerator& rng, int mobiles) {
-    SaleBillModel m(co, machine);
+// A till's bill model as the screen opens it: the series, counter, date and
+// the counter sale party, its first number taken once.
+void tbOpen(SaleBillModel& m) {
     m.header.series = kTillSeries;
     m.header.counter = QStringLiteral("1");
     m.header.dateText = kTillDay.toString(QStringLiteral("dd/MM/yyyy"));
     m.header.acName = QStringLiteral("COUNTER SALE");
     m.billingRate = 1;
     m.nextBillNo();
+}
+
+// One bill as a till keys it: five lines added, the totals, the tender, a
+// customer's mobile.
+void tbKeyBill(SaleBillModel& m, const std::vector<Batch5>& batches, QRandomGenerator& rng,
+               int mobiles) {
     for (int l = 0; l < 5; ++l) {
         const Batch5& b = batches[rng.bounded(int(batches.size()))];
         m.line = BillEntryLine{};
@@ -88,7 +92,6 @@ SaleBillModel tbKeyBill(const Db& co, const QString& machine, const std::vector<
     m.header.cash = t.due;
     m.header.mobile = QStringLiteral("98%1").arg(10000000 + rng.bounded(mobiles));
     m.header.custName = QStringLiteral("TILL CUSTOMER");
-    return m;
 }
 
 void tbWrite(QProcess& p, const QString& line) {
@@ -296,7 +299,9 @@ void RunTillsBench(const Db& co, const TillsBenchSetup& s,
             ctx.params = &params;
             ctx.userName = QStringLiteral("BENCH");
             ctx.now = QDateTime(kTillDay, QTime(10, 0));
-            SaleBillModel m = tbKeyBill(co, QStringLiteral("PLANS"), batches, rng, mobiles);
+            SaleBillModel m(co, QStringLiteral("PLANS"));
+            tbOpen(m);
+            tbKeyBill(m, batches, rng, mobiles);
             rbPrintRunPlans(co, QStringLiteral("one bill save"), [&] { m.save(ctx); }, say);
         }
         for (const int tills : {8, 32}) {
@@ -364,27 +369,36 @@ int RunTillWorker(const QStringList& args) {
         clock.start();
         std::vector<double> saves;
         int bills = 0, errors = 0;
+        SaleBillModel m(co, machine);
+        tbOpen(m);
         while (clock.elapsed() < windowMs) {
             // A till that gives up waiting for the series (past the limit)
-            // says so and starts the next bill, as the cashier would.
+            // says so, drops the bill and starts the next, as the cashier would.
             try {
-                SaleBillModel m = tbKeyBill(co, machine, batches, rng, mobiles);
+                tbKeyBill(m, batches, rng, mobiles);
                 ctx.now = QDateTime(kTillDay, QTime(10, 0));
                 QElapsedTimer t;
                 t.start();
                 const SaveOutcome out = m.save(ctx);
                 const double ms = t.nsecsElapsed() / 1.0e6;
                 if (clock.elapsed() > windowMs) break;  // ended after the window: not counted
-                if (!out.saved) {
-                    ++errors;
-                    continue;
-                }
+                if (!out.saved) throw AppError(out.refusal ? out.refusal->text : QString());
                 saves.push_back(ms);
                 ++bills;
+                // The next bill on the same counter, under the number the save gave.
+                const QString next = m.header.billNo;
+                m.clearAfterSave(kTillDay);
+                m.header.billNo = next;
             } catch (const AppError& e) {
                 ++errors;
                 std::fprintf(stderr, "till %s: %s\n", machine.toUtf8().constData(),
                              e.text().toUtf8().constData());
+                try {
+                    m.discardLines();
+                    m.clearAfterSave(kTillDay);
+                    m.nextBillNo();
+                } catch (const AppError&) {
+                }
             }
         }
         const QString done = QStringLiteral("done %1 %2 %3 %4 %5\n")
