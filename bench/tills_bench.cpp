@@ -360,6 +360,17 @@ int RunTillWorker(const QStringList& args) {
         ctx.mainDb = mainDb;
         ctx.params = &params;
         ctx.userName = machine;
+        // The screen opens before the window: its first number taken, as
+        // each till did when the shop opened.
+        SaleBillModel m(co, machine);
+        for (int attempt = 0;; ++attempt) {
+            try {
+                tbOpen(m);
+                break;
+            } catch (const AppError&) {
+                if (attempt >= 5) throw;
+            }
+        }
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
         const QStringList go = in.readLine().split(QLatin1Char(' '));
@@ -369,8 +380,6 @@ int RunTillWorker(const QStringList& args) {
         clock.start();
         std::vector<double> saves;
         int bills = 0, errors = 0;
-        SaleBillModel m(co, machine);
-        tbOpen(m);
         while (clock.elapsed() < windowMs) {
             // A till that gives up waiting for the series (past the limit)
             // says so, drops the bill and starts the next, as the cashier would.
