@@ -99,11 +99,6 @@ void tbWrite(QProcess& p, const QString& line) {
     p.waitForBytesWritten(5000);
 }
 
-struct TillResult {
-    int bills = 0, errors = 0;
-    double seconds = 0, saveMedianMs = 0, saveP90Ms = 0;
-};
-
 struct RunResult {
     int tills = 0;
     qint64 stored = 0;
