@@ -71,6 +71,7 @@
 #include "shell/company_load.h"
 #include "shell/connection_settings.h"
 #include "shell/startup.h"
+#include "tills_bench.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ struct Options {
     QString pgUser = QStringLiteral("postgres");
     QString pgPassword;
     bool keep = false;
+    int tillSeconds = 0;
 };
 
 class Bench {
@@ -254,6 +256,8 @@ public:
         // The stock, ledger and movement reports alone ("reports" runs them too).
         if (o_.only.contains(QLatin1String("stockreports")) && !wants("reports")) benchStockReports();
         if (wants("closing")) benchClosing();
+        // Last: it clears the documents and makes its own.
+        if (o_.only.contains(QLatin1String("tills"))) benchTills();
         printTable();
     }
 
@@ -1476,6 +1480,18 @@ private:
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
+    void benchTills() {
+        TillsBenchSetup s;
+        s.folder = folder_;
+        s.mainDb = mainDb();
+        s.companyDb = companyDb();
+        s.series = series();
+        s.program = QCoreApplication::applicationFilePath();
+        s.scale = o_.scale;
+        s.seconds = o_.tillSeconds;
+        RunTillsBench(co_, s, [](const QString& t) { printLine(t); });
+    }
+
     // --- the table ---------------------------------------------------------------------
 
     void printTable() {
@@ -1535,6 +1551,9 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // A till of the many-workstation benchmark, started by the benchmark itself.
+    if (const QStringList a = app.arguments(); a.size() > 1 && a[1] == QLatin1String("--till-worker"))
+        return RunTillWorker(a.mid(2));
     // Whatever a run writes without a folder goes here, not into the tree.
     QTemporaryDir scratch;
     if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) return 2;
@@ -1552,7 +1571,7 @@ int main(int argc, char** argv) {
         QStringLiteral("only"),
         QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, "
                        "orderline, export, recompute, create, startup, copy, backup, closing, "
-                       "dumpfast, profit"),
+                       "dumpfast, profit, tills (many workstations; only when named)"),
         QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));
@@ -1563,7 +1582,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption password(QStringLiteral("pg-password"), QStringLiteral("PostgreSQL password"),
                                       QStringLiteral("password"));
     const QCommandLineOption keep(QStringLiteral("keep"), QStringLiteral("leave the installation and its databases"));
-    p.addOptions({engine, scale, repeat, only, host, port, user, password, keep});
+    const QCommandLineOption tillSeconds(QStringLiteral("till-seconds"),
+                                         QStringLiteral("seconds of each tills run (15, 40 at scale 1)"),
+                                         QStringLiteral("s"), QStringLiteral("0"));
+    p.addOptions({engine, scale, repeat, only, host, port, user, password, keep, tillSeconds});
     p.process(app);
 
     Options o;
@@ -1576,6 +1598,7 @@ int main(int argc, char** argv) {
     o.pgUser = p.value(user);
     o.pgPassword = p.value(password);
     o.keep = p.isSet(keep);
+    o.tillSeconds = p.value(tillSeconds).toInt();
     try {
         Bench b(o);
         b.run();

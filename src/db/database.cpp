@@ -758,9 +758,8 @@ namespace {
 
 // A statement of a series wait, sent without dooming the action: a lock
 // time-out is part of the wait. The error, if any.
-std::optional<DbError> waitStep(const QSqlDatabase& h, const QString& sql,
+std::optional<DbError> waitStep(QSqlQuery& q, const QString& sql,
                                 const QVariantList& params = {}) {
-    QSqlQuery q(h);
     ++gStatements;
     bool ok = false;
     if (params.isEmpty()) {
@@ -771,6 +770,12 @@ std::optional<DbError> waitStep(const QSqlDatabase& h, const QString& sql,
     }
     if (ok) return std::nullopt;
     return errorOf(q.lastError());
+}
+
+std::optional<DbError> waitStep(const QSqlDatabase& h, const QString& sql,
+                                const QVariantList& params = {}) {
+    QSqlQuery q(h);
+    return waitStep(q, sql, params);
 }
 
 const QString kLockNotAvailable = QStringLiteral("55P03");
@@ -813,13 +818,17 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
             const qint64 slice =
                 std::max<qint64>(1, std::min(shown ? 2000 : kSeriesWaitShownAfterMs - waited,
                                              limitMs - waited));
+            // The statement that may time out outlives the rollback below:
+            // freed while the transaction is failed, its prepared statement
+            // would stay on the server for the session's life.
+            QSqlQuery waiting(h);
             std::optional<DbError> e =
                 waitStep(h, QStringLiteral("SAVEPOINT series_wait"));
             if (!e)
                 e = waitStep(h, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
                              {QString::number(slice)});
-            if (!e) e = waitStep(h, series_sql::insertKey(), {key});
-            if (!e) e = waitStep(h, series_sql::lock(), {key});
+            if (!e) e = waitStep(waiting, series_sql::insertKey(), {key});
+            if (!e) e = waitStep(waiting, series_sql::lock(), {key});
             if (!e) {
                 if ((e = waitStep(h, QStringLiteral("RELEASE SAVEPOINT series_wait"))) ||
                     (e = waitStep(h, QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"))))

@@ -288,7 +288,10 @@ std::vector<Index> companyIndexes() {
         // A salesman's bills of a period.
         Index{QStringLiteral("IX_Sale_SMan_Vdate"),
               QStringLiteral("Sale"),
-              {QStringLiteral("SMan"), QStringLiteral("Vdate")}}};
+              {QStringLiteral("SMan"), QStringLiteral("Vdate")}},
+        // Every bill with a mobile reads and updates its customer by it, under
+        // the sale series lock: a scan of the customers would hold up every till.
+        Index{QStringLiteral("IX_CUSTOMER_MOBILE"), QStringLiteral("CUSTOMER"), {QStringLiteral("MOBILE")}}};
 }
 
 std::vector<SeedRows> companySeeds() {

@@ -382,6 +382,39 @@ TEST_F(UnitOfWorkFixture, ASeriesHeldElsewhereIsShownAndGivenUpAtTheLimit) {
     other.close();
 }
 
+// Each slice of a wait that runs out is rolled back to its savepoint; the
+// statement that waited is freed only then, so a till that waits all day
+// leaves no prepared statement behind on its session.
+TEST_F(UnitOfWorkFixture, AWaitThatRunsOutLeavesNoStatementOnTheSession) {
+    if (!db.isPg()) GTEST_SKIP() << "a server's prepared statements";
+    const int savedLimit = SeriesWaitLimitSeconds();
+    const ScopeGuard limit([savedLimit] { SetSeriesWaitLimitSeconds(savedLimit); });
+    SetSeriesWaitLimitSeconds(2);  // two slices, each running out
+    const QString cn = QStringLiteral("uow_holder");
+    const ScopeGuard dropHolder([cn] { QSqlDatabase::removeDatabase(cn); });
+    Db other = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Uow")), cn);
+    std::optional<UnitOfWork> hold;
+    hold.emplace(other);
+    hold->lock({locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("A"))});
+    const auto preparedAfterAWait = [&] {
+        QString error;
+        try {
+            RunAction(db, [&](UnitOfWork& uow) {
+                uow.lock({locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("A"))});
+            });
+        } catch (const AppError& e) {
+            error = e.text();
+        }
+        EXPECT_FALSE(error.isEmpty()) << "the action gives up";
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt();
+    };
+    // The first wait also leaves the program's own cached statements.
+    const int first = preparedAfterAWait();
+    EXPECT_EQ(preparedAfterAWait(), first);
+    hold.reset();
+    other.close();
+}
+
 // The server lists every session of the program under the workstation's
 // name, the text made safe for the connection string.
 TEST_F(UnitOfWorkFixture, EveryConnectionCarriesTheWorkstationsName) {

@@ -4,111 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
 
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
+#include "plan_check.h"
 #include "product_fixture.h"
 
 namespace {
 
-struct Ran {
-    QString sql;
-    QVariantList params;
-};
-
-// Records what runs while it lives.
-struct StatementLog {
-    QList<Ran> ran;
-    StatementLog() {
-        Db::setStatementObserver(
-            [this](const QString& sql, const QVariantList& params) { ran.append({sql, params}); });
-    }
-    ~StatementLog() { Db::setStatementObserver(nullptr); }
-    QList<Ran> stop() {
-        Db::setStatementObserver(nullptr);
-        return ran;
-    }
-};
+using plan_check::Ran;
+using plan_check::StatementLog;
 
 const QRegularExpression kBigTable(QStringLiteral("\\b(Product|PRODUCT_BR|Batch|Sld)\\b"),
                                    QRegularExpression::CaseInsensitiveOption);
 
-// SQLite: the plan's lines that read one of the big tables without an index
-// ("SCAN Product", where an index read says "USING ... INDEX").
-QStringList sqliteFullScans(const Db& db, const Ran& r) {
-    QStringList out;
-    QSqlQuery q = db.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + r.sql, r.params);
-    static const QRegularExpression scan(QStringLiteral("^SCAN (TABLE )?(\\w+)"));
-    while (q.next()) {
-        const QString detail = q.value(3).toString();
-        const auto m = scan.match(detail);
-        if (m.hasMatch() && kBigTable.match(m.captured(2)).hasMatch() &&
-            !detail.contains(QLatin1String("USING")))
-            out << detail;
-    }
-    return out;
-}
-
-// The statement with PostgreSQL's numbered parameters ($1 ...).
-QString numbered(const QString& sql) {
-    QString out;
-    int n = 0;
-    bool quoted = false;
-    for (const QChar c : sql) {
-        if (c == QLatin1Char('\'')) quoted = !quoted;
-        if (c == QLatin1Char('?') && !quoted)
-            out += QStringLiteral("$%1").arg(++n);
-        else
-            out += c;
-    }
-    return out;
-}
-
-// PostgreSQL, with sequential scans priced out: a plan that still reads a big
-// table sequentially has no index it can use. The values go to EXECUTE as the
-// driver formats them for its own prepared statements.
-QStringList pgFullScans(const Db& db, const Ran& r) {
-    QSqlDatabase h = db.handle();
-    QSqlQuery q(h);
-    EXPECT_TRUE(q.exec(QStringLiteral("PREPARE plan_check AS ") + numbered(r.sql)))
-        << q.lastError().text().toStdString() << " " << r.sql.toStdString();
-    QStringList values;
-    for (const QVariant& v : r.params) {
-        QSqlField f(QString(), v.metaType());
-        f.setValue(v);
-        values << h.driver()->formatValue(f);
-    }
-    QStringList out;
-    const QString explain = values.isEmpty()
-                                ? QStringLiteral("EXPLAIN EXECUTE plan_check")
-                                : QStringLiteral("EXPLAIN EXECUTE plan_check(%1)").arg(values.join(QLatin1Char(',')));
-    EXPECT_TRUE(q.exec(explain)) << q.lastError().text().toStdString();
-    static const QRegularExpression scan(QStringLiteral("Seq Scan on (\\w+)"));
-    while (q.next()) {
-        const QString line = q.value(0).toString();
-        const auto m = scan.match(line);
-        if (m.hasMatch() && kBigTable.match(m.captured(1)).hasMatch()) out << line.trimmed();
-    }
-    q.exec(QStringLiteral("DEALLOCATE plan_check"));
-    return out;
-}
-
-// Every recorded statement on a big table, with the lines of its plan that
-// read such a table whole.
 QStringList fullScans(const Db& db, const QList<Ran>& ran, int& explained) {
-    QStringList out;
-    if (db.isPg()) QSqlQuery(db.handle()).exec(QStringLiteral("SET enable_seqscan = off"));
-    for (const Ran& r : ran) {
-        if (!kBigTable.match(r.sql).hasMatch()) continue;
-        ++explained;
-        for (const QString& line : db.isPg() ? pgFullScans(db, r) : sqliteFullScans(db, r))
-            out << line + QStringLiteral("  <- ") + r.sql;
-    }
-    if (db.isPg()) QSqlQuery(db.handle()).exec(QStringLiteral("RESET enable_seqscan"));
-    return out;
+    return plan_check::fullScans(db, ran, kBigTable, explained);
 }
 
 struct LookupPlans : ProductFixture {
