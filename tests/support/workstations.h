@@ -3,18 +3,28 @@
 // on its own connections to the company and main databases.
 #include <QSqlDatabase>
 #include <QStringList>
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "db/database.h"
+#include "db/series_wait.h"
 
 // Runs work(w, company, main) for w = 0 … workers - 1 at once and returns the
 // errors the workers raised (empty when all went through).
+// The series wait has no practical limit meanwhile: these runs prove that
+// nothing is lost or shared, and on a loaded machine a worker can queue past
+// the shop's limit (giving up is tested with a limit of its own).
 template <typename Work>
 QStringList RunWorkstations(const ServerSettings& s, const QString& company, const QString& main,
                             int workers, Work work) {
+    struct WaitLimit {
+        int was = SeriesWaitLimitSeconds();
+        WaitLimit() { SetSeriesWaitLimitSeconds(std::max(was, 1800)); }
+        ~WaitLimit() { SetSeriesWaitLimitSeconds(was); }
+    } limit;
     std::mutex m;
     QStringList errors;
     std::vector<std::thread> threads;
