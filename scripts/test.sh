@@ -58,7 +58,7 @@ python3 "$here/scripts/compile-check.py" "$here/build"
 part "compile check"
 
 # Durability off: tests throw the server away.
-PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300"
+PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200"
 # Each statement's memory goes back to the system at its end and is faulted
 # in again by the next (and a large block is mapped and unmapped each time):
 # a tenth of the server's time on a virtual machine, where a page fault is
@@ -81,12 +81,8 @@ echo "=== tests on SQLite ==="
 RETAIL_TEST_ENGINE=sqlite ctest --output-on-failure -j"$(nproc)" || status=1
 part "tests on SQLite"
 echo "=== tests on PostgreSQL ==="
-# A test and its server session take turns (each waits on the other's reply),
-# so one test per core leaves the cores idle a quarter of the time: half as
-# many again fill the gaps (the server takes connections for all of them at
-# their busiest: eight workstations of two sessions each, and the test's own).
 RETAIL_TEST_ENGINE=pg RETAIL_TEST_PG_HOST=127.0.0.1 RETAIL_TEST_PG_PORT=$port RETAIL_TEST_PG_USER=postgres \
-  ctest --output-on-failure -j"$(( $(nproc) * 3 / 2 ))" || status=1
+  ctest --output-on-failure -j"$(nproc)" || status=1
 part "tests on PostgreSQL"
 
 echo "=== the program starts ==="
