@@ -59,6 +59,11 @@ part "compile check"
 
 # Durability off: tests throw the server away.
 PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200"
+# Each statement's memory goes back to the system at its end and is faulted
+# in again by the next (and a large block is mapped and unmapped each time):
+# up to a tenth of the server's time on a virtual machine, where a page fault is
+# dear and each unmapping stops the other cores. The server keeps what it took.
+PG_ENV="MALLOC_TRIM_THRESHOLD_=268435456 MALLOC_TOP_PAD_=16777216 MALLOC_MMAP_THRESHOLD_=33554432"
 # In memory where the machine has a memory file system: the tests make and
 # drop a few small databases each, and a database copy took a third of the
 # time there that it took on a disk.
