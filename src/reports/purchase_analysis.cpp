@@ -225,19 +225,11 @@ ReportGrid LoadItemWisePurchase(const PurchaseAnalysisCriteria& criteria, Report
             "p.TaxAmt, p.Other, l.id, l.SBILLNO, l.Iname, l.ICode, l.Bhno, l.Qnty, "
             "l.Free, l.Rate, l.Total, l.Disc, l.Tax FROM Pur p ");
         QVariantList params;
-        if (item.key) {
-            // The item's bills come from its own lines (found by the item),
-            // once each however many of their lines hold it: testing every
-            // bill of the period for the item grows with the period's bills.
-            const SqlPart own =
-                CountedLinesSql(LineKind::Purchase, QStringLiteral("l2"), QStringLiteral("p"));
-            sql += QStringLiteral("JOIN (SELECT DISTINCT l2.Billno, l2.SR FROM Sld l2 WHERE "
-                                  "l2.ICode = ? AND ") +
-                   own.sql + QStringLiteral(") k ON k.Billno = p.Billno AND k.SR = p.SR ");
-            params << *item.key << own.params;
-        }
-        sql += QStringLiteral("LEFT JOIN Sld l ON l.Billno = p.Billno AND l.SR = p.SR AND ") +
-               counted.sql;
+        // With an item, only its bills and its lines: an inner join, each
+        // bill of the period reaching its lines through the bill's index
+        // (a search by the item alone read every purchase line of every year).
+        sql += (item.key ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN")) +
+               QStringLiteral(" Sld l ON l.Billno = p.Billno AND l.SR = p.SR AND ") + counted.sql;
         params << counted.params;
         if (item.key) {
             sql += QStringLiteral(" AND l.ICode = ?");

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <algorithm>
+
 #include "db/app_context.h"
+#include "plan_check.h"
 #include "purchase_analysis_fixture.h"
 #include "test_env.h"
 
@@ -106,6 +111,30 @@ TEST_F(PurchaseAnalysis, RegisterOfOneItemListsEachBillOnce) {
     const ReportGrid none = reg(period({2024, 6, 1}, {2024, 6, 30}));
     ASSERT_EQ(none.rowCount(), 2);
     EXPECT_EQ(rowText(none, 1, 7, 8), "Total Bill Amt:|0.00");
+}
+
+// One item's register reads that item's lines by the item, not every
+// purchase line of every year by its kind (the register of a month grew
+// with the years kept).
+TEST_F(PurchaseAnalysis, RegisterOfOneItemReadsItsLinesByTheItem) {
+    if (TestEngine() != Engine::SQLite) GTEST_SKIP() << "the plan is the engine's own choice";
+    PurchaseAnalysisCriteria c = april();
+    c.lower = {QStringLiteral("SOAP"), QStringLiteral("I1"), QStringLiteral("SOAP")};
+    plan_check::StatementLog log;
+    reg(c);
+    const QList<plan_check::Ran> ran = log.stop();
+    QStringList plan;
+    for (const plan_check::Ran& r : ran) {
+        if (!r.sql.contains(QLatin1String("FROM Pur p"))) continue;
+        QSqlQuery q = gCompanyConn.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + r.sql, r.params);
+        while (q.next()) plan << q.value(3).toString();
+    }
+    ASSERT_FALSE(plan.isEmpty());
+    const QRegularExpression byItem(
+        QStringLiteral("^SEARCH l USING (COVERING )?INDEX \\w+ \\(ICode=\\?"));
+    EXPECT_TRUE(std::any_of(plan.begin(), plan.end(),
+                            [&](const QString& line) { return byItem.match(line).hasMatch(); }))
+        << plan.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PurchaseAnalysis, TypedNamesFilterOnlyWhenTheyNameARow) {
