@@ -73,11 +73,9 @@ public:
     bool isBank(const QString& acno) const {
         const QString key = acno.trimmed().toUpper();
         if (!asked_.contains(key)) return IsBankAccount(db_, acno);
-        if (key.isEmpty()) return false;
-        if (key == QLatin1String(kBankAc.code)) return true;
         const auto it = found_.constFind(key);
-        return it != found_.cend() &&
-               kBankAccountGroups.contains(it->group.trimmed(), Qt::CaseInsensitive);
+        return IsBankAccountOf(key, it == found_.cend() ? std::nullopt
+                                                        : std::optional(it->group));
     }
 
 private:

@@ -13,13 +13,20 @@ std::optional<QString> PostingAccountName(const Db& db, const QString& code) {
     return NullText(r[0][0]);
 }
 
-bool IsBankAccount(const Db& db, const QString& acno) {
+bool IsBankAccountOf(const QString& acno, const std::optional<QString>& group) {
     const QString code = acno.trimmed();
     if (code.isEmpty()) return false;
     if (code.compare(QLatin1String(kBankAc.code), Qt::CaseInsensitive) == 0) return true;
+    return group && kBankAccountGroups.contains(group->trimmed(), Qt::CaseInsensitive);
+}
+
+bool IsBankAccount(const Db& db, const QString& acno) {
+    const QString code = acno.trimmed();
+    // No code, or the fixed bank account: nothing to look up.
+    if (code.isEmpty() || IsBankAccountOf(code, std::nullopt)) return !code.isEmpty();
     const QList<QVariantList> r =
         db.rows(QStringLiteral("SELECT GName FROM Head WHERE Acno = ? LIMIT 1"), {code});
-    return !r.isEmpty() && kBankAccountGroups.contains(NullText(r[0][0]).trimmed(), Qt::CaseInsensitive);
+    return IsBankAccountOf(code, r.isEmpty() ? std::nullopt : std::optional(NullText(r[0][0])));
 }
 
 QString EnsurePostingAccount(const Db& db, UnitOfWork& uow, const FixedAccount& a) {

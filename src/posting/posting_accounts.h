@@ -49,6 +49,9 @@ inline const QStringList kBankAccountGroups{QStringLiteral("Bank Accounts"), QSt
 // Whether the account of that code is a bank account: the fixed "BANK" (the
 // card account of the billing screens) or an account of a bank group.
 bool IsBankAccount(const Db& db, const QString& acno);
+// The same rule on what is known of the account: its code and, when it has a
+// row, that row's group.
+bool IsBankAccountOf(const QString& acno, const std::optional<QString>& group);
 
 // The account's stored name; nothing when it does not exist.
 std::optional<QString> PostingAccountName(const Db& db, const QString& code);
