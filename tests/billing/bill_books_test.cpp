@@ -90,25 +90,21 @@ struct BillBooks : BillSaveFixture {
                 db.scalar("SELECT AcName FROM Head WHERE Acno = ?", {x->header.acNo}).toString();
             x->header.customerType = QStringLiteral("Local");
         }
-        for (const BillLine& l : c.back) {
-            x->header.returnMode = true;
+        const auto add = [&](const BillLine& l) {
             x->line.icode = QLatin1String(l.icode);
             x->line.bhno = QStringLiteral("X");
             x->line.qty = l.qty;
             x->line.rate = l.rate;
             x->line.disc = l.disc;
             EXPECT_TRUE(x->add().written) << c.what;
+        };
+        for (const BillLine& l : c.back) {
+            x->header.returnMode = true;
+            add(l);
             x->header.returnMode = false;
         }
         if (!c.back.empty()) x->calcReturnTaxes();
-        for (const BillLine& l : c.lines) {
-            x->line.icode = QLatin1String(l.icode);
-            x->line.bhno = QStringLiteral("X");
-            x->line.qty = l.qty;
-            x->line.rate = l.rate;
-            x->line.disc = l.disc;
-            EXPECT_TRUE(x->add().written) << c.what;
-        }
+        for (const BillLine& l : c.lines) add(l);
         const BillTotals t = x->calcBillTaxes();
         x->header.billAmt = Money(t.billAmt);
         x->header.cash = RoundHalfAway(t.due, 2);

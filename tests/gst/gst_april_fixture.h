@@ -30,6 +30,12 @@ struct GstAprilFixture : ::testing::Test {
     static QDate aprilFrom() { return april(1); }
     static QDate aprilUpto() { return april(30); }
 
+    // The store without its documents, for tests that bring their own.
+    void clearDocuments() {
+        for (const char* t : {"Sld", "Sale", "SalR", "Pur", "Purr"})
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+
     void SetUp() override {
         db = OpenScratchStore(inst, QStringLiteral("GstApril"), kCompanyConnName,
                               schema::Store::Company);

@@ -18,8 +18,7 @@ namespace {
 struct GstBillReturns : GstAprilFixture {
     void SetUp() override {
         GstAprilFixture::SetUp();
-        for (const char* t : {"Sld", "Sale", "SalR", "Pur", "Purr"})
-            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        clearDocuments();
         bill("S000000011", "C01", {"I1", "PCS", 2, "S5%", 1000, 0, 25, 25},
              {"I1", "PCS", 1, "S5%", 500, 0, 12.5, 12.5});
         bill("S000000012", "C02", {"I1", "PCS", 2, "S5%", 1000, 50, 0, 0},

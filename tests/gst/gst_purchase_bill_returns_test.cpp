@@ -20,8 +20,7 @@ namespace {
 struct GstPurchaseBillReturns : GstAprilFixture {
     void SetUp() override {
         GstAprilFixture::SetUp();
-        for (const char* t : {"Sld", "Sale", "SalR", "Pur", "Purr"})
-            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        clearDocuments();
         db.exec(QStringLiteral("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate) VALUES "
                                "('P5%', 'GST 5% Purchase', 'Purchase', 5)"));
         bill("P00011", april(5), "R01", 0, {"I1", "PCS", 10, "P5%", 1000, 0, 25, 25},

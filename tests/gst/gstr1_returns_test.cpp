@@ -15,8 +15,7 @@ namespace {
 struct Gstr1Returns : GstAprilFixture {
     void SetUp() override {
         GstAprilFixture::SetUp();
-        for (const char* t : {"Sld", "Sale", "SalR", "Pur", "Purr"})
-            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        clearDocuments();
         // A local cash bill and its return of 150 + 7.50.
         bill("S000000011", 5, "C01", 2205, {"I1", "PCS", 14, "S5%", 2100, 0, 52.5, 52.5});
         note("L0000021", 20, "C01", "S000000011", {"I1", "PCS", 1, "S5%", 150, 0, 3.75, 3.75});
