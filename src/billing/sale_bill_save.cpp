@@ -287,10 +287,12 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         MarkSaleBillReturnLinesSaved(db_, series, billNo);
         // The bill's GST is its lines', each its rate on its taxable
         // value to the paisa.
-        const DocumentGst gst =
-            SettleDocumentGst(db_, kSavedSaleLines, bill, LineGstRule::RateOfTaxable);
+        SettledSaleGst settled{billNo, series, {}, {}};
+        settled.sale = SettleDocumentGst(db_, kSavedSaleLines, bill, LineGstRule::RateOfTaxable);
+        const DocumentGst& gst = settled.sale;
         // So are the goods it took back, as the books and the returns read them.
-        SettleDocumentGst(db_, kSavedBillReturnLines, bill, LineGstRule::RateOfTaxable);
+        settled.returned =
+            SettleDocumentGst(db_, kSavedBillReturnLines, bill, LineGstRule::RateOfTaxable);
 
         // The header.
         const QVariantList common{vdate,
@@ -371,7 +373,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
 
         // Posting, then the stock of every batch and item the bill named.
         if (!ctx.params) throw AppError(QStringLiteral("The posting parameters are missing."));
-        PostSaleLedger(db_, uow, *ctx.params, billNo, warnings);
+        PostSaleLedger(db_, uow, *ctx.params, billNo, warnings, &settled);
         recomputeStock(db_, batches);
 
         // Bills parked on the other counters under the shown number move on

@@ -1,6 +1,7 @@
 #include "posting/ledger_posting.h"
 
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QVariant>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 #include "common/dates.h"
@@ -29,6 +31,24 @@ namespace {
 const char* const kInsertLedger =
     "INSERT INTO LedTbl (BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, Sacno, "
     "Billno, Sts, SAcName, Srno, VNO, SYN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
+
+// kInsertLedger's rows, several to a statement in their order (so their
+// ids keep it); each row holds kInsertLedger's values.
+void insertLedgerRows(const Db& db, const QList<QVariantList>& lines) {
+    // 15 values a row keeps a statement well under SQLite's 999 parameters.
+    constexpr qsizetype kRowsPerStatement = 50;
+    for (qsizetype at = 0; at < lines.size(); at += kRowsPerStatement) {
+        const qsizetype n = std::min(kRowsPerStatement, lines.size() - at);
+        QString sql = QString::fromLatin1(kInsertLedger);
+        const QString one = sql.mid(sql.indexOf(QLatin1String("VALUES (")) + 7);
+        QVariantList params;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i > 0) sql += QStringLiteral(", ") + one;
+            params << lines[at + i];
+        }
+        db.execCount(sql, params);
+    }
+}
 
 QString lookupOnly(const Db& db, const QString& code) {
     return PostingAccountName(db, code).value_or(QString());
@@ -165,17 +185,24 @@ public:
         return std::any_of(rows.cbegin(), rows.cend(),
                            [](const Signed& r) { return r.kind == Kind::Rounding && r.paise != 0; });
     }
+    // The rows go in as few statements as the engines' limits allow: a
+    // document's rows are one round trip, not one each.
     void write(const Db& db, const QDate& date, const QString& status, QString& vno, int srno,
                const QString& billNo) const {
+        QList<QVariantList> lines;
         for (const Signed& s : settled()) {
             if (s.paise == 0) continue;
+            if (vno.trimmed().isEmpty()) vno = QStringLiteral("01");
             const bool debit = s.paise > 0;
             const double amount = double(debit ? s.paise : -s.paise) / 100.0;
             const Row& r = s.row;
-            InsertLedgerLine(db, r.bookCode, date, r.acno, debit ? 0.0 : amount,
-                             debit ? amount : 0.0, debit ? D() : C(), r.narration, status, vno, 0,
-                             r.contraAcno, r.name, r.contraName, r.vtype, srno, billNo);
+            lines << QVariantList{r.bookCode,     SqlDateParam(date), r.acno,
+                                  debit ? D() : C(), debit ? 0.0 : amount, debit ? amount : 0.0,
+                                  r.narration,    r.vtype,            r.name,
+                                  r.contraAcno,   billNo,             status,
+                                  r.contraName,   srno,               vno};
         }
+        insertLedgerRows(db, lines);
     }
 
 private:
@@ -278,8 +305,20 @@ struct Header {
 // Every row of a header query, read before anything else runs.
 QList<Header> headersOf(const Db& db, const QString& select, const QString& number) {
     QList<Header> out;
-    QSqlQuery q = db.exec(select, {number});
-    while (NextRow(q)) out << Header{q.record()};
+    QStringList columns;
+    // A prepared statement kept for the next document (PostgreSQL: one round
+    // trip instead of three).
+    const QList<QVariantList> rows = db.rowsUpTo(select, {number},
+                                                 std::numeric_limits<int>::max(), &columns, nullptr);
+    for (const QVariantList& values : rows) {
+        QSqlRecord r;
+        for (int i = 0; i < columns.size(); ++i) {
+            QSqlField f(columns[i], values.value(i).metaType());
+            f.setValue(values.value(i));
+            r.append(f);
+        }
+        out << Header{r};
+    }
     return out;
 }
 
@@ -460,8 +499,13 @@ void RefreshAccountBalance(const Db& db, const QString& acno) {
 
 // --- Sale bill ----------------------------------------------------------------
 
+void PostSaleLedger(const Db& db, UnitOfWork& uow, const Parameters& params, const QString& billNo,
+                    Warnings& warnings) {
+    PostSaleLedger(db, uow, params, billNo, warnings, nullptr);
+}
+
 void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QString& billNo,
-                    Warnings&) {
+                    Warnings&, const SettledSaleGst* settled) {
     // As postDocument: no savepoint of its own inside the caller's action.
     std::optional<UnitOfWork> own;
     if (!UnitOfWork::openOn(db.connectionName())) own.emplace(db);
@@ -480,6 +524,9 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
         return;
     }
     const Header& h = heads.front();
+    // The save's own figures only for the very bill it settled.
+    if (settled && (settled->billNo != h.text("Billno") || settled->series != h.text("SR")))
+        settled = nullptr;
     QString vno = voucherOf(db, outer, kept);
     const QString party = h.text("Acno");
     AccountBook book(db, saleAccountCodes(party));
@@ -497,8 +544,9 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     rows.add(QStringLiteral("SALE"), party, partyName, D, h.num("Bamt"), sale, saleName, V, narr);
     // Sales take the taxable value of the bill's lines, as the GST returns
     // count it.
-    rows.addGoods(QStringLiteral("SALE"), sale, saleName, C, saleLinesTaxable(db, h), party,
-                  partyName, V, narr);
+    rows.addGoods(QStringLiteral("SALE"), sale, saleName, C,
+                  settled ? settled->sale.taxable : saleLinesTaxable(db, h), party, partyName, V,
+                  narr);
     // The additional charge is sales income of its own.
     rows.add(QStringLiteral("SALE"), sale, saleName, C, h.num("AddAmt"), party, partyName, V, narr);
     // A credit note set off is used up on the party; goods taken back on the
@@ -509,7 +557,7 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
         rows.add(QStringLiteral("SALE"), party, partyName, D, h.num("DrCr"), sale, saleName, V,
                  narr);
     } else {
-        const DocumentGst back = billReturnLinesGst(db, h);
+        const DocumentGst back = settled ? settled->returned : billReturnLinesGst(db, h);
         rows.add(QStringLiteral("SALE"), sale, saleName, D, back.taxable, party, partyName, V,
                  narr);
         addSaleTaxFigures(book, uow, rows,

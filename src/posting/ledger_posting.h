@@ -80,8 +80,16 @@ QString EnsureCashAccount(const Db& db, UnitOfWork& uow);
 // accounts the parameters do not name are added to warnings, each once, to
 // be shown (critical icon, the program's title) after the transaction ends;
 // the goods row takes the figures of those accounts.
+// A sale bill's GST as its save has just settled it, by its number and
+// series: the posting takes it instead of reading the lines again.
+struct SettledSaleGst {
+    QString billNo, series;
+    DocumentGst sale, returned;  // kSavedSaleLines, kSavedBillReturnLines
+};
 void PostSaleLedger(const Db& db, UnitOfWork& uow, const Parameters& params, const QString& billNo,
                     Warnings& warnings);
+void PostSaleLedger(const Db& db, UnitOfWork& uow, const Parameters& params, const QString& billNo,
+                    Warnings& warnings, const SettledSaleGst* settled);
 void PostSaleReturnLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
                           const QString& returnNo, Warnings& warnings);
 void PostPurchaseLedger(const Db& db, UnitOfWork& uow, const Parameters& params,
