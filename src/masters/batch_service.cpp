@@ -128,7 +128,8 @@ std::optional<QString> BatchReplaceQuestion(const Db& db, const BatchRequest& r)
 }
 
 QString NewBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode,
-                      const QString& code, qint64 id, bool* ownBarcode) {
+                      const QString& code, qint64 id, bool* ownBarcode,
+                      const std::optional<QString>& itemBarcode) {
     if (ownBarcode) *ownBarcode = true;
     const QString typed = typedBarcode.trimmed();
     if (!typed.isEmpty() &&
@@ -139,8 +140,10 @@ QString NewBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode
             throw AppError(BarcodeAssignedMessage(*other));
         return typed;
     }
-    const QString main = NullText(
-        db.scalar(QStringLiteral("SELECT LotNo FROM Product WHERE ICode = ?"), {code.trimmed()}));
+    const QString main =
+        itemBarcode ? *itemBarcode
+                    : NullText(db.scalar(QStringLiteral("SELECT LotNo FROM Product WHERE ICode = ?"),
+                                         {code.trimmed()}));
     if (main.length() >= 2) return main;
     if (ownBarcode) *ownBarcode = false;
     return lotOfBatchId(db, uow, id);
@@ -201,7 +204,8 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
         bool ownBarcode = false;
         out.lotNo = givenBatch(r.caller)
                         ? r.typedBarcode.trimmed()
-                        : NewBatchLotNo(db, uow, r.typedBarcode, code, id, &ownBarcode);
+                        : NewBatchLotNo(db, uow, r.typedBarcode, code, id, &ownBarcode,
+                                        r.itemBarcode);
         // By the rule, not by the text: a barcode of its own may begin with 9.
         if (r.caller == BatchCaller::OpeningStock && ownBarcode)
             db.execCount(

@@ -52,6 +52,9 @@ struct BatchRequest {
     bool replaceBarcode = false;
     // Whether the item is weighed, when the caller knows; else read.
     std::optional<bool> weighed;
+    // The item's main barcode (Product.LotNo), when the caller has just
+    // written it; else read.
+    std::optional<QString> itemBarcode;
 };
 
 struct BatchResult {
@@ -92,7 +95,8 @@ inline const QString kBatchReplaceQuestion =
 // next number of the lot series).
 // `ownBarcode` tells whether it came from a barcode (the first two rules).
 QString NewBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode,
-                      const QString& code, qint64 id, bool* ownBarcode = nullptr);
+                      const QString& code, qint64 id, bool* ownBarcode = nullptr,
+                      const std::optional<QString>& itemBarcode = std::nullopt);
 
 // Settles the batch of one line inside the caller's action. Callers other
 // than the opening-stock ones keep the batch's stored opening quantity.

@@ -140,6 +140,15 @@ QString TakeShownMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, cons
     return NextFreeCode(db, kind, prefix);
 }
 
+QString TakeShownMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
+                            const QString& shown, bool shownTaken) {
+    LockMasterCodeSeries(uow, kind);
+    const QString prefix = MasterCodePrefix(kind, name, 0);
+    const QString code = shown.trimmed();
+    if (counterOf(code, prefix) > 0 && !shownTaken) return code;
+    return NextFreeCode(db, kind, prefix);
+}
+
 bool MasterCodeTaken(const Db& db, MasterCode kind, const QString& code) {
     const Member& m = memberOf(kind);
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %2 WHERE %1 = ?")

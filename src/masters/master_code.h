@@ -55,6 +55,10 @@ QString TakeMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QSt
 // look-up instead of reading every code of the prefix.
 QString TakeShownMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
                             const QString& shown);
+// The same where the caller, holding the series, has already looked up
+// whether the shown code is taken: no second look-up.
+QString TakeShownMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
+                            const QString& shown, bool shownTaken);
 // Holds the kind's series without taking a code (a save that keeps a code the
 // operator typed and checks it is free).
 void LockMasterCodeSeries(UnitOfWork& uow, MasterCode kind);

@@ -91,6 +91,7 @@ OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
         b.brand = s.company;
         b.opQty = s.opQty;
         b.weighed = r.bhno == QLatin1String("*");
+        b.itemBarcode = s.itemBarcode;
         const BatchResult w = WriteBatchNew_StorePro(db, uow, b);
         // A new batch is reported by its id; an overwritten one (the weighed
         // item's "*") by the barcode it keeps.

@@ -17,6 +17,9 @@ struct OpeningStock {
     // Whether the stored item is weighed, when the caller has just written
     // it; otherwise read from Product.
     std::optional<bool> weighed;
+    // The item's main barcode as the caller has just written it; otherwise
+    // read from Product.
+    std::optional<QString> itemBarcode;
 };
 
 struct OpeningBatchResult {

@@ -117,7 +117,16 @@ std::optional<Refusal> codeHeldRefusal(const ProductHolder& holder) {
                    int(ProductField::Name)};
 }
 
-std::optional<Refusal> check(const Db& db, ProductEntry& e, const ProductSaveOptions& o) {
+// Whether the checks ask for the code's holder: a new item's code, or a code
+// typed over the edited item's, must not overwrite another item.
+bool codeHolderAsked(const ProductEntry& e, const ProductSaveOptions& o) {
+    return !e.code.isEmpty() &&
+           (o.newMode || (!o.editedCode.trimmed().isEmpty() &&
+                          e.code.compare(o.editedCode.trimmed(), Qt::CaseInsensitive) != 0));
+}
+
+std::optional<Refusal> check(const Db& db, ProductEntry& e, const ProductSaveOptions& o,
+                             std::optional<Lookups> known) {
     for (const TextOf& t : textsOf(e))
         if (const auto tooLong = ProductTextTooLong(t.field, *t.text))
             return Refusal{*tooLong, int(t.field)};
@@ -125,12 +134,7 @@ std::optional<Refusal> check(const Db& db, ProductEntry& e, const ProductSaveOpt
     for (const AmountOf& a : amountsOf(e))
         if (!std::isfinite(a.value) || std::abs(a.value) >= kMaxAmount)
             return refuse("Invalid Data", a.field);
-    // A code typed over the edited item's must not overwrite another item.
-    const bool holderAsked =
-        !e.code.isEmpty() &&
-        (o.newMode || (!o.editedCode.trimmed().isEmpty() &&
-                       e.code.compare(o.editedCode.trimmed(), Qt::CaseInsensitive) != 0));
-    const Lookups found = lookUp(db, e, holderAsked);
+    const Lookups found = known ? *known : lookUp(db, e, codeHolderAsked(e, o));
     if (found.codeHolder) return codeHeldRefusal(*found.codeHolder);
     if (e.addStock) {
         if (e.saleRate <= 0) return refuse("Invalid Sale Rate !!", ProductField::SaleRate);
@@ -334,10 +338,19 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
     ProductEntry e = entry;
     cleanTexts(e);
     uow.lock(ProductSaveLocks(e));
-    // The item code series is held from here: the code is taken afresh.
-    if (options.newMode && options.codeProposed && !e.name.isEmpty())
-        e.code = TakeShownMasterCode(db, uow, MasterCode::Product, e.name, e.code);
-    if (auto refusal = check(db, e, options)) return refusal;
+    // The item code series is held from here: the code is taken afresh. The
+    // checks' look-up tells whether the shown code is free; a code taken
+    // since it was shown makes a new one, looked up again.
+    std::optional<Lookups> found;
+    if (options.newMode && options.codeProposed && !e.name.isEmpty()) {
+        const QString shown = e.code;
+        const bool asked = codeHolderAsked(e, options);
+        if (asked) found = lookUp(db, e, true);
+        e.code = TakeShownMasterCode(db, uow, MasterCode::Product, e.name, e.code,
+                                     found && found->codeHolder);
+        if (e.code != shown) found.reset();
+    }
+    if (auto refusal = check(db, e, options, found)) return refusal;
 
     // A new item's code was found free by the checks.
     const bool exists = !options.newMode && MasterCodeTaken(db, MasterCode::Product, e.code);
@@ -360,6 +373,7 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
         s.opQty = e.opQty;
         s.today = options.today;
         s.weighed = e.weighingScale;  // as just written
+        s.itemBarcode = e.barcode;    // Product.LotNo, as just written
         // The item's stock is recomputed with its opening batch.
         lotNo = WriteBatchNew_StoreProLocked(db, uow, s, true).lotNo;
     }
