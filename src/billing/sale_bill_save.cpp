@@ -287,12 +287,13 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         MarkSaleBillReturnLinesSaved(db_, series, billNo);
         // The bill's GST is its lines', each its rate on its taxable
         // value to the paisa.
-        SettledSaleGst settled{billNo, series, {}, {}};
-        settled.sale = SettleDocumentGst(db_, kSavedSaleLines, bill, LineGstRule::RateOfTaxable);
+        // So are the goods it took back, as the books and the returns read
+        // them: both kinds in one read.
+        const QList<DocumentGst> kinds =
+            SettleDocumentGstByKind(db_, kSavedBillLines, bill, {QStringLiteral("S"), QStringLiteral("L")},
+                                    LineGstRule::RateOfTaxable);
+        const SettledSaleGst settled{billNo, series, kinds[0], kinds[1]};
         const DocumentGst& gst = settled.sale;
-        // So are the goods it took back, as the books and the returns read them.
-        settled.returned =
-            SettleDocumentGst(db_, kSavedBillReturnLines, bill, LineGstRule::RateOfTaxable);
 
         // The header.
         const QVariantList common{vdate,

@@ -1,6 +1,7 @@
 #include "posting/document_gst.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/nulls.h"
 #include "db/dialect.h"
@@ -56,42 +57,83 @@ void writeChanges(const Db& db, const QList<QVariantList>& changes) {
 
 }  // namespace
 
+namespace {
+
+// One line's figures rounded by the rule, added to sum; a line whose stored
+// figures change is added to changes (the figures, then its id).
+void settleLine(const QVariantList& r, LineGstRule rule, GstPaise& sum,
+                QList<QVariantList>& changes) {
+    qint64 p[4];
+    QVariantList values;
+    bool changed = false;
+    for (int c = 0; c < 4; ++c) {
+        const QVariant& stored = r[c + 1];
+        p[c] = Paise(NullVal(stored));
+        // The tax part of a taxed line: its rate on the taxable value as
+        // now rounded (p[0]), in whole paise.
+        const double rate = c > 0 ? NullVal(r[c + 5]) : 0;
+        if (rule == LineGstRule::RateOfTaxable && c > 0 && p[c] != 0 && p[0] != 0 && rate > 0)
+            p[c] = Paise(double(p[0]) * rate / 10000);
+        const double rounded = double(p[c]) / 100;
+        values << (stored.isNull() ? QVariant() : QVariant(rounded));
+        changed = changed || (!stored.isNull() && NullVal(stored) != rounded);
+    }
+    // The line's own tax is its three parts as now stored.
+    const QVariant& ownTax = r[5];
+    const double tax = double(p[1] + p[2] + p[3]) / 100;
+    values << (ownTax.isNull() ? QVariant() : QVariant(tax));
+    changed = changed || (!ownTax.isNull() && NullVal(ownTax) != tax);
+    sum.taxable += p[0];
+    sum.igst += p[1];
+    sum.cgst += p[2];
+    sum.sgst += p[3];
+    if (!changed) return;
+    values << r[0];
+    changes << values;
+}
+
+}  // namespace
+
 DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params,
                               LineGstRule rule) {
     GstPaise sum;
     const QList<QVariantList> rows = gstRowsOf(db, where, params);
     QList<QVariantList> changes;  // the figures of each line that changed, then its id
-    for (const QVariantList& r : rows) {
-        qint64 p[4];
-        QVariantList values;
-        bool changed = false;
-        for (int c = 0; c < 4; ++c) {
-            const QVariant& stored = r[c + 1];
-            p[c] = Paise(NullVal(stored));
-            // The tax part of a taxed line: its rate on the taxable value as
-            // now rounded (p[0]), in whole paise.
-            const double rate = c > 0 ? NullVal(r[c + 5]) : 0;
-            if (rule == LineGstRule::RateOfTaxable && c > 0 && p[c] != 0 && p[0] != 0 && rate > 0)
-                p[c] = Paise(double(p[0]) * rate / 10000);
-            const double rounded = double(p[c]) / 100;
-            values << (stored.isNull() ? QVariant() : QVariant(rounded));
-            changed = changed || (!stored.isNull() && NullVal(stored) != rounded);
-        }
-        // The line's own tax is its three parts as now stored.
-        const QVariant& ownTax = r[5];
-        const double tax = double(p[1] + p[2] + p[3]) / 100;
-        values << (ownTax.isNull() ? QVariant() : QVariant(tax));
-        changed = changed || (!ownTax.isNull() && NullVal(ownTax) != tax);
-        sum.taxable += p[0];
-        sum.igst += p[1];
-        sum.cgst += p[2];
-        sum.sgst += p[3];
-        if (!changed) continue;
-        values << r[0];
-        changes << values;
-    }
+    for (const QVariantList& r : rows) settleLine(r, rule, sum, changes);
     writeChanges(db, changes);
     return sum.figures(int(rows.size()));
+}
+
+QList<DocumentGst> SettleDocumentGstByKind(const Db& db, const QString& where,
+                                           const QVariantList& params, const QStringList& kinds,
+                                           LineGstRule rule) {
+    QVariantList values = params;
+    for (const QString& k : kinds) values << k;
+    // Rec_Type after the figures gstRowsOf reads, so settleLine reads both alike.
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, "
+                               "IGSTRATE, CGSTRATE, SGSTRATE, Rec_Type FROM Sld WHERE ") +
+                    where + QStringLiteral(" AND Rec_Type IN (") +
+                    QStringList(kinds.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                    QStringLiteral(") ORDER BY id"),
+                values);
+    std::vector<GstPaise> sums(kinds.size());
+    std::vector<int> counts(kinds.size(), 0);
+    QList<QVariantList> changes;
+    for (const QVariantList& r : rows) {
+        // The column compares without letter case on both engines.
+        const QString kind = NullText(r[9]);
+        for (qsizetype k = 0; k < kinds.size(); ++k) {
+            if (kind.compare(kinds[k], Qt::CaseInsensitive) != 0) continue;
+            settleLine(r, rule, sums[k], changes);
+            ++counts[k];
+            break;
+        }
+    }
+    writeChanges(db, changes);
+    QList<DocumentGst> out;
+    for (qsizetype k = 0; k < kinds.size(); ++k) out << sums[k].figures(counts[k]);
+    return out;
 }
 
 DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList& params) {

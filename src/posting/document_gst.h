@@ -10,7 +10,9 @@
 // taxable value; the GST returns add up the same lines. A difference the
 // rounding leaves between the bill amount and its parts goes to the round-off
 // account, so the books and the returns agree to the paisa.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include "common/document_number.h"
@@ -40,6 +42,17 @@ enum class LineGstRule {
 // of work.
 DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params,
                               LineGstRule rule = LineGstRule::AsWorkedOut);
+
+// The same for the lines of several kinds (Rec_Type) of one document in one
+// read and one write: `where` picks the document's lines whatever their
+// kind; the sums come per kind, in the order of `kinds`.
+QList<DocumentGst> SettleDocumentGstByKind(const Db& db, const QString& where,
+                                           const QVariantList& params, const QStringList& kinds,
+                                           LineGstRule rule = LineGstRule::AsWorkedOut);
+
+// A saved sale bill's own lines whatever their kind, by its Billno and SR
+// (kSavedSaleLines and kSavedBillReturnLines without the kind).
+inline const QString kSavedBillLines = QStringLiteral("Billno = ? AND SR = ? AND COUNTERNO = 'B'");
 
 // The sums of those rows' figures as stored, each to the paisa.
 DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList& params);

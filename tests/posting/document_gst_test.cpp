@@ -86,3 +86,30 @@ TEST_F(DocumentGstTest, SaleLinesTakeTheirRateOfTheRoundedTaxableValue) {
     SettleDocumentGst(db, QStringLiteral("Billno = ?"), {QStringLiteral("P1")});
     EXPECT_EQ(figures(QStringLiteral("P1")), QStringList({"1000.06 0 90 90 180"}));
 }
+
+// One read settles a document's lines of the kinds asked, each kind summed on
+// its own whatever its letter case; a line of another kind is left alone.
+TEST_F(DocumentGstTest, LinesOfSeveralKindsSettleInOneReadWithSumsPerKind) {
+    const auto kindOfLast = [&](const char* kind) {
+        db.exec(QStringLiteral("UPDATE Sld SET Rec_Type = ? WHERE id = (SELECT MAX(id) FROM Sld)"),
+                {QString::fromLatin1(kind)});
+    };
+    line("S1", 89.955, QVariant(), 5.3973, 5.3973, 10.7946);
+    line("S1", 549, 0, 13.725, 13.725, QVariant());
+    kindOfLast("l");
+    line("S1", 100.004, 18.00072, 0, 0, 18.00072);
+    kindOfLast("R");
+    const QList<DocumentGst> g = SettleDocumentGstByKind(
+        db, QStringLiteral("Billno = ? AND SR = ?"), {QStringLiteral("S1"), QStringLiteral("S")},
+        {QStringLiteral("S"), QStringLiteral("L")});
+    ASSERT_EQ(g.size(), 2);
+    EXPECT_EQ(g[0].lines, 1);
+    EXPECT_DOUBLE_EQ(g[0].taxable, 89.96);
+    EXPECT_DOUBLE_EQ(g[0].tax(), 10.8);
+    EXPECT_EQ(g[1].lines, 1);
+    EXPECT_DOUBLE_EQ(g[1].taxable, 549);
+    EXPECT_DOUBLE_EQ(g[1].tax(), 27.46);
+    EXPECT_EQ(figures(QStringLiteral("S1")),
+              QStringList({"89.96 - 5.4 5.4 10.8", "549 0 13.73 13.73 -",
+                           "100.004 18.00072 0 0 18.00072"}));
+}
