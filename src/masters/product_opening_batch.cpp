@@ -66,6 +66,7 @@ OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
                                                 const OpeningStock& s, bool withItem) {
     const QString code = s.code.trimmed();
     OpeningBatchResult r;
+    bool batchMadeNow = false;
     r.bhno = s.weighed ? OpeningBatchNumberFor(code, s.mrp, *s.weighed)
                        : OpeningBatchNumber(db, code, s.mrp);
     if (const auto tooLong = OpeningBatchNumberTooLong(r.bhno)) throw AppError(*tooLong);
@@ -97,8 +98,11 @@ OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
         // item's "*") by the barcode it keeps.
         r.id = w.id;
         r.lotNo = w.lotNo;
+        batchMadeNow = w.created;
     }
-    if (withItem)
+    if (withItem && s.itemMadeNow && batchMadeNow)
+        UpdateNewBatchAndItemStock(db, code, r.bhno);
+    else if (withItem)
         UpdateDocumentStock(db, {{code, r.bhno}});
     else
         UpdateBatchStock(db, code, r.bhno);

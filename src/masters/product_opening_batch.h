@@ -20,6 +20,8 @@ struct OpeningStock {
     // The item's main barcode as the caller has just written it; otherwise
     // read from Product.
     std::optional<QString> itemBarcode;
+    // Whether the caller made the item's row in its open unit of work.
+    bool itemMadeNow = false;
 };
 
 struct OpeningBatchResult {

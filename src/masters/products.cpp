@@ -374,6 +374,7 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
         s.today = options.today;
         s.weighed = e.weighingScale;  // as just written
         s.itemBarcode = e.barcode;    // Product.LotNo, as just written
+        s.itemMadeNow = !exists;
         // The item's stock is recomputed with its opening batch.
         lotNo = WriteBatchNew_StoreProLocked(db, uow, s, true).lotNo;
     }

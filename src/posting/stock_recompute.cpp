@@ -219,7 +219,10 @@ void UpdateProductStock(const Db& db, const QString& icode) {
     });
 }
 
-void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& batches) {
+namespace {
+
+void updateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& batches,
+                         bool lockRows) {
     // Each batch and item once; the texts compare without case.
     Batches todo;
     QStringList items;
@@ -237,7 +240,7 @@ void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& bat
     }
     if (todo.isEmpty()) return;
     inAction(db, [&] {
-        lockStock(db, todo, items);
+        if (lockRows) lockStock(db, todo, items);
         constexpr int kChunk = 50;
         for (int at = 0; at < todo.size(); at += kChunk) {
             QVariantList params;
@@ -255,6 +258,16 @@ void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& bat
                          params);
         }
     });
+}
+
+}  // namespace
+
+void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& batches) {
+    updateDocumentStock(db, batches, true);
+}
+
+void UpdateNewBatchAndItemStock(const Db& db, const QString& icode, const QString& bhno) {
+    updateDocumentStock(db, {{icode, bhno}}, false);
 }
 
 std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {

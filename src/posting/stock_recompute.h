@@ -45,6 +45,9 @@ void UpdateProductStock(const Db& db, const QString& icode);
 // UpdateProductStock would, in a few statements: the save of a document. One
 // call for all a document touched keeps the lock order.
 void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& batches);
+// The same for one batch and its item whose rows the caller has just made in
+// its open unit of work: rows no other workstation can see yet need no lock.
+void UpdateNewBatchAndItemStock(const Db& db, const QString& icode, const QString& bhno);
 // The same for any other range of (ICode, Bhno) pairs (a std::set, …).
 template <typename Range>
 void UpdateDocumentStock(const Db& db, const Range& batches) {
