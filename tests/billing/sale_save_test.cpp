@@ -17,6 +17,7 @@
 #include "db/database.h"
 #include "db/series_wait.h"
 #include "masters/account_heads.h"
+#include "posting/ledger_posting.h"
 #include "purchase/purchase_bill.h"
 #include "scoped_changes.h"
 #include "server_sessions.h"
@@ -258,6 +259,43 @@ TEST_F(SaleSave, ANewTwoLineBill) {
     EXPECT_EQ(log[0][1].toString(), "Create");
     EXPECT_EQ(log[0][2].toString(), "Sale");
     EXPECT_EQ(log[0][3].toString(), "RAVI");
+}
+
+// The save posts with the GST it has just settled on the lines; posting the
+// stored bill again from its lines writes the very same rows, goods taken
+// back included (a rate that leaves paise to settle on both kinds).
+TEST_F(SaleSave, TheSavesPostingIsTheStoredBillsPosting) {
+    tax("S18%", 18);
+    item("C3", "GREEN BAG", "S18%", 33.33);
+    batch("C3", "D1", "8903", 10, 40, 33.33);
+    ASSERT_TRUE(addLine(*m, "C3", 3, 33.33, "D1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 100, "B1").written);
+    m->header.returnMode = true;
+    ASSERT_TRUE(addLine(*m, "C3", 1, 33.33, "D1").written);
+    m->header.returnMode = false;
+    prime(*m);
+    const SaveOutcome o = m->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    const auto ledger = [&] {
+        QStringList out;
+        for (const QVariantList& r :
+             db.rows("SELECT Acno, BCode, Vmode, DrAmt, CrAmt, Sacno, VNO, Srno FROM LedTbl "
+                     "WHERE Billno = ? AND Sts = 'S' ORDER BY id",
+                     {o.savedNo})) {
+            QStringList cells;
+            for (const QVariant& v : r)
+                cells << (v.isNull() ? QStringLiteral("-") : v.toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QStringList saved = ledger();
+    ASSERT_GE(saved.size(), 4);
+    balanced(o.savedNo);
+    Warnings w;
+    RunAction(db, [&](UnitOfWork& uow) { PostSaleLedger(db, uow, params, o.savedNo, w); });
+    EXPECT_EQ(ledger().join(QLatin1Char('\n')).toStdString(),
+              saved.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(SaleSave, RoundOffIsStoredInPaise) {
