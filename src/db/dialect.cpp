@@ -178,6 +178,9 @@ QVariantList textPrefixValues(const QString& text) {
 QString subqueryFence(Engine e) {
     return e == Engine::SQLite ? QString() : QStringLiteral(" OFFSET 0");
 }
+QString reusedSubqueryHint(Engine e) {
+    return e == Engine::SQLite ? QStringLiteral("NOT MATERIALIZED ") : QStringLiteral("MATERIALIZED ");
+}
 
 QList<IndexStatement> indexStatements(Engine e, const QString& name, const QString& table,
                                       const QStringList& columns, bool unique, IndexForm form) {

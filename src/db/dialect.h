@@ -71,6 +71,10 @@ QVariantList textPrefixValues(const QString& text);
 // Ends a subquery that PostgreSQL must read whole through the index of its
 // WHERE, rather than walk another index in the outer ORDER BY and filter.
 QString subqueryFence(Engine e);
+// The hint of a WITH subquery that a statement reads more than once and that
+// PostgreSQL should work out once; SQLite walks a short one again rather than
+// build a temporary table for it.
+QString reusedSubqueryHint(Engine e);
 
 // How a catalogue index keys its columns.
 enum class IndexForm {
