@@ -75,6 +75,11 @@ QString subqueryFence(Engine e);
 // PostgreSQL should work out once; SQLite walks a short one again rather than
 // build a temporary table for it.
 QString reusedSubqueryHint(Engine e);
+// What follows FROM to read the rows of a table whose ids a SELECT of ids
+// gives: SQLite joins the ids one by one to the table (a list of them would
+// be a temporary table), PostgreSQL looks their array up by the key rather
+// than hash the whole table.
+QString rowsByIdSql(Engine e, const QString& table, const QString& idsSelect);
 
 // How a catalogue index keys its columns.
 enum class IndexForm {

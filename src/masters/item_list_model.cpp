@@ -346,14 +346,15 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
         }
         // The merged pages' first page alone reaches the row's columns: SQLite
         // works out every column (sums over batches among them) of each row
-        // it sorts. Grouping takes each id once (an id has one key); it and
-        // the join sort rather than build temporary tables, which SQLite
+        // it sorts. Grouping takes each id once (an id has one key); SQLite
+        // sorts for it rather than build a temporary table, which it
         // allocates afresh on every run.
         const QString groupBy = key.isEmpty() ? QStringLiteral("id") : QStringLiteral("k, id");
-        sql += selectSql(QStringLiteral("(SELECT id FROM (") + pages.join(QStringLiteral(" UNION ALL ")) +
-                        QStringLiteral(") a GROUP BY ") + groupBy + QStringLiteral(" ORDER BY ") +
-                        pageOrder + QStringLiteral(" LIMIT ?) u CROSS JOIN ") + table) +
-              QStringLiteral(" WHERE ") + idSql + QStringLiteral(" = u.id");
+        sql += selectSql(dialect::rowsByIdSql(
+            e, table,
+            QStringLiteral("SELECT id FROM (") + pages.join(QStringLiteral(" UNION ALL ")) +
+                QStringLiteral(") a GROUP BY ") + groupBy + QStringLiteral(" ORDER BY ") + pageOrder +
+                QStringLiteral(" LIMIT ?")));
     } else {
         sql = selectSql();
         QStringList where;
