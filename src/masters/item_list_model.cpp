@@ -245,7 +245,10 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
         for (int i = 0; i < branches.size(); ++i) {
             addValues(branches[i]);
             params << afterValues;
-            if (i > 0) params << limit;  // a full page of the first branch
+            if (i > 0) {
+                params << limit;  // a full page of the first branch
+                addValues(branches.first());
+            }
             params << limit;
         }
         params << limit;
@@ -332,7 +335,11 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
                 (key.isEmpty() ? QString() : QStringLiteral(", ") + key + QStringLiteral(" AS k")) +
                 QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + anyOf(termsOf(b));
             if (!afterSql.isEmpty()) inner += QStringLiteral(" AND ") + afterSql;
-            if (i > 0) inner += bound;
+            // Rows the first branch matches come through it alone: those
+            // past its page are past the bound too.
+            if (i > 0)
+                inner += bound + QStringLiteral(" AND ") + anyOf(termsOf(branches.first())) +
+                         QStringLiteral(" IS NOT TRUE");
             // A match an index serves is read whole through it; PostgreSQL
             // would rather walk the order's index and filter.
             if (b.size() == 1 && servedAlone(table, spec_.filterFields[b.first()]))
