@@ -1202,7 +1202,8 @@ std::vector<ReportTiming> rbBatchLists(const Db& co, int repeat,
             m.setFilter(QStringLiteral("a"));
         },
         QStringLiteral(
-            "SELECT p.ICode, p.IName, (SELECT SUM(CurQty) FROM Batch WHERE Batch.ICode = p.ICode) "
+            "SELECT p.LOTNO, p.ICODE, p.INAME, p.IGROUP, p.COMPANY, p.SRATE, p.PRATE, p.MinQty, "
+            "p.MaxQty, (SELECT SUM(CurQty) FROM Batch WHERE Batch.ICode = p.ICode) "
             "FROM Product p WHERE %1 OR %2 OR %3 ORDER BY %4, p.id LIMIT 200")
             .arg(dialect::textRangeSql(e, QStringLiteral("p.IName")),
                  dialect::textRangeSql(e, QStringLiteral("p.IGroup")),
@@ -1211,7 +1212,7 @@ std::vector<ReportTiming> rbBatchLists(const Db& co, int repeat,
         dialect::textPrefixValues(QStringLiteral("a")) +
             dialect::textPrefixValues(QStringLiteral("a")) +
             dialect::textPrefixValues(QStringLiteral("a")),
-        QStringLiteral("the filter's first 200 items with their batches' stock"));
+        QStringLiteral("the filter's first 200 items, the screen's columns with their batches' stock"));
 
     const QString batchRef =
         QStringLiteral(

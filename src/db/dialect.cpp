@@ -178,6 +178,15 @@ QVariantList textPrefixValues(const QString& text) {
 QString subqueryFence(Engine e) {
     return e == Engine::SQLite ? QString() : QStringLiteral(" OFFSET 0");
 }
+QString rowsByIdSql(Engine e, const QString& table, const QString& idsSelect) {
+    if (e == Engine::SQLite)
+        return QStringLiteral("(%1) u CROSS JOIN %2 WHERE %2.id = u.id").arg(idsSelect, table);
+    return QStringLiteral("%2 WHERE %2.id = ANY (ARRAY(%1))").arg(idsSelect, table);
+}
+
+QString reusedSubqueryHint(Engine e) {
+    return e == Engine::SQLite ? QStringLiteral("NOT MATERIALIZED ") : QStringLiteral("MATERIALIZED ");
+}
 
 QList<IndexStatement> indexStatements(Engine e, const QString& name, const QString& table,
                                       const QStringList& columns, bool unique, IndexForm form) {

@@ -71,6 +71,15 @@ QVariantList textPrefixValues(const QString& text);
 // Ends a subquery that PostgreSQL must read whole through the index of its
 // WHERE, rather than walk another index in the outer ORDER BY and filter.
 QString subqueryFence(Engine e);
+// The hint of a WITH subquery that a statement reads more than once and that
+// PostgreSQL should work out once; SQLite walks a short one again rather than
+// build a temporary table for it.
+QString reusedSubqueryHint(Engine e);
+// What follows FROM to read the rows of a table whose ids a SELECT of ids
+// gives: SQLite joins the ids one by one to the table (a list of them would
+// be a temporary table), PostgreSQL looks their array up by the key rather
+// than hash the whole table.
+QString rowsByIdSql(Engine e, const QString& table, const QString& idsSelect);
 
 // How a catalogue index keys its columns.
 enum class IndexForm {

@@ -169,14 +169,41 @@ QString ItemListModel::orderSql() const {
     return table + QLatin1Char('.') + tableColumn(table, orderColumn_);
 }
 
-QString ItemListModel::selectSql() const {
+// The column of a Product list holding its items' batch stock (-1: none).
+// A stock value beside it is worked out from it rather than summing the
+// batches a second time per row.
+int ItemListModel::stockSumColumn() const {
+    if (tableName(spec_).compare(QLatin1String("Product"), Qt::CaseInsensitive) != 0) return -1;
+    for (int i = 0; i < spec_.columns.size(); ++i)
+        if (spec_.columns[i].source == ItemListColumn::Source::BatchCurrentSum) return i;
+    return -1;
+}
+
+QString ItemListModel::selectSql(const QString& from) const {
     const QString table = tableName(spec_);
+    const bool stockRead = stockSumColumn() >= 0;
     QStringList cols{table + QStringLiteral(".ICode")};
-    for (const ItemListColumn& c : spec_.columns) cols << columnExpression(table, c);
+    for (const ItemListColumn& c : spec_.columns)
+        cols << (stockRead && c.source == ItemListColumn::Source::StockValue
+                     ? table + QLatin1Char('.') + tableColumn(table, c.field)
+                     : columnExpression(table, c));
     const QString order = orderSql();
     cols << (order.isEmpty() ? QStringLiteral("NULL") : order) << table + QStringLiteral(".id");
     return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-           table;
+           (from.isEmpty() ? table : from);
+}
+
+void ItemListModel::fillStockValues(QVector<QVector<QVariant>>& rows) const {
+    const int stock = stockSumColumn();
+    if (stock < 0) return;
+    for (int c = 0; c < spec_.columns.size(); ++c) {
+        if (spec_.columns[c].source != ItemListColumn::Source::StockValue) continue;
+        // As the column's expression: the rate times the stock (none: 0), Null without a rate.
+        for (QVector<QVariant>& r : rows) {
+            QVariant& v = r[c + 1];
+            if (!v.isNull()) v = v.toDouble() * NullVal(r[stock + 1]);
+        }
+    }
 }
 
 QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
@@ -215,9 +242,14 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
         for (int i : fields) params << termValues(table, spec_.filterFields[i], filter_);
     };
     if (merged) {
-        for (const QList<int>& b : branches) {
-            addValues(b);
-            params << afterValues << limit;
+        for (int i = 0; i < branches.size(); ++i) {
+            addValues(branches[i]);
+            params << afterValues;
+            if (i > 0) {
+                params << limit;  // a full page of the first branch
+                addValues(branches.first());
+            }
+            params << limit;
         }
         params << limit;
     } else if (filtered) {
@@ -233,6 +265,7 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     QString& sql = statements_[shape];
     if (sql.isEmpty()) sql = statementFor(branches, merged, limit > 0, int(after));
     QVector<QVector<QVariant>> out = db_.rows(sql, params);
+    fillStockValues(out);
     if (limit <= 0 || out.size() < limit) exhausted_ = true;
     return out;
 }
@@ -279,32 +312,58 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
         for (int i : fields) out << termOf(e, table, spec_.filterFields[i]);
         return out;
     };
-    QString sql = selectSql();
+    QString sql;
     if (merged) {
         const QString pageOrder =
             orderBy(key.isEmpty() ? QString() : QStringLiteral("k"), QStringLiteral("id"));
         const QString pageCols = key.isEmpty() ? QStringLiteral("id") : QStringLiteral("id, k");
+        // The first branch's page bounds the others: the merged page ends no
+        // later than its last row, so they sort only the matches up to it.
+        // A short page, or one reaching the Nulls that end a descending
+        // order, bounds nothing; a Null key always comes along.
+        const QString boundColumn = key.isEmpty() ? QStringLiteral("id") : QStringLiteral("k");
+        const QString bound =
+            QStringLiteral(" AND COALESCE(%1 %2 (SELECT CASE WHEN COUNT(*) = ? AND COUNT(%3) = COUNT(*) "
+                           "THEN %4(%3) END FROM f), TRUE)")
+                .arg(key.isEmpty() ? idSql : key, descending_ ? QStringLiteral(">=") : QStringLiteral("<="),
+                     boundColumn, descending_ ? QStringLiteral("MIN") : QStringLiteral("MAX"));
         QStringList pages;
-        for (const QList<int>& b : branches) {
+        for (int i = 0; i < branches.size(); ++i) {
+            const QList<int>& b = branches[i];
             QString inner =
                 QStringLiteral("SELECT ") + idSql + QStringLiteral(" AS id") +
                 (key.isEmpty() ? QString() : QStringLiteral(", ") + key + QStringLiteral(" AS k")) +
                 QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + anyOf(termsOf(b));
             if (!afterSql.isEmpty()) inner += QStringLiteral(" AND ") + afterSql;
+            // Rows the first branch matches come through it alone: those
+            // past its page are past the bound too.
+            if (i > 0)
+                inner += bound + QStringLiteral(" AND ") + anyOf(termsOf(branches.first())) +
+                         QStringLiteral(" IS NOT TRUE");
             // A match an index serves is read whole through it; PostgreSQL
             // would rather walk the order's index and filter.
             if (b.size() == 1 && servedAlone(table, spec_.filterFields[b.first()]))
                 inner += dialect::subqueryFence(e);
-            pages << QStringLiteral("SELECT %3 FROM (SELECT %3 FROM (%1) m ORDER BY %2 LIMIT ?) p")
-                         .arg(inner, pageOrder, pageCols);
+            const QString page =
+                QStringLiteral("SELECT %3 FROM (%1) m ORDER BY %2 LIMIT ?").arg(inner, pageOrder, pageCols);
+            pages << (i == 0 ? QStringLiteral("SELECT %1 FROM f").arg(pageCols)
+                             : QStringLiteral("SELECT %1 FROM (%2) p").arg(pageCols, page));
+            if (i == 0)
+                sql = QStringLiteral("WITH f AS %1(%2) ").arg(dialect::reusedSubqueryHint(e), page);
         }
         // The merged pages' first page alone reaches the row's columns: SQLite
         // works out every column (sums over batches among them) of each row
-        // it sorts. UNION takes each id once (an id has one key).
-        sql += QStringLiteral(" WHERE ") + idSql + QStringLiteral(" IN (SELECT id FROM (") +
-               pages.join(QStringLiteral(" UNION ")) + QStringLiteral(") u ORDER BY ") + pageOrder +
-               QStringLiteral(" LIMIT ?)");
+        // it sorts. Grouping takes each id once (an id has one key); SQLite
+        // sorts for it rather than build a temporary table, which it
+        // allocates afresh on every run.
+        const QString groupBy = key.isEmpty() ? QStringLiteral("id") : QStringLiteral("k, id");
+        sql += selectSql(dialect::rowsByIdSql(
+            e, table,
+            QStringLiteral("SELECT id FROM (") + pages.join(QStringLiteral(" UNION ALL ")) +
+                QStringLiteral(") a GROUP BY ") + groupBy + QStringLiteral(" ORDER BY ") + pageOrder +
+                QStringLiteral(" LIMIT ?")));
     } else {
+        sql = selectSql();
         QStringList where;
         if (!branches.isEmpty()) {
             QStringList all;

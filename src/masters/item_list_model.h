@@ -112,7 +112,11 @@ private:
     // The rows after those read so far, at most limit of them (all when
     // limit is 0); marks the end when fewer come.
     QVector<QVector<QVariant>> readRows(int limit);
-    QString selectSql() const;
+    // The SELECT of the list's columns from `from` (the table when empty).
+    QString selectSql(const QString& from = QString()) const;
+    int stockSumColumn() const;
+    // The stock values of rows read, from their rates and stock.
+    void fillStockValues(QVector<QVector<QVariant>>& rows) const;
     // The order's expression ("" for none).
     QString orderSql() const;
     // The text of readRows's statement: the filter fields by branch (one per

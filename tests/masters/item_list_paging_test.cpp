@@ -132,3 +132,36 @@ TEST_F(ItemListPaging, ExportReadsTheRestWithOneStatement) {
     EXPECT_EQ(m.rowCount(), m.totalCount());
     EXPECT_FALSE(m.canFetchMore());
 }
+
+// A merged page takes rows of every branch up to the first branch's last row:
+// rows the other branches match before it, after it, with a Null key, or
+// with a key lower than any the first branch holds, in either order.
+TEST_F(ItemListPaging, MergedPagesKeepTheOtherBranchesRows) {
+    // Matched by code or barcode alone: the lowest rate, and a Null rate.
+    db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, Lotno, SRate) VALUES "
+                           "('A4', 'kiwi', '', 1), ('G1', 'grape', 'a9', NULL), ('G2', 'guava', 'A8', 8)"));
+    const struct {
+        int sortColumn;  // -1: the list's own order
+        Qt::SortOrder order;
+    } sorts[] = {{-1, Qt::AscendingOrder},  {1, Qt::DescendingOrder}, {5, Qt::AscendingOrder},
+                 {5, Qt::DescendingOrder}, {0, Qt::DescendingOrder}};
+    for (const auto& s : sorts) {
+        for (int pageSize : {1, 2, 3}) {
+            SCOPED_TRACE(QStringLiteral("column %1 %2, pages of %3")
+                             .arg(s.sortColumn)
+                             .arg(s.order == Qt::DescendingOrder ? "descending" : "ascending")
+                             .arg(pageSize)
+                             .toStdString());
+            ItemListModel paged(db, ItemPickListSpec()), whole(db, ItemPickListSpec());
+            paged.setPageSize(pageSize);
+            for (ItemListModel* m : {&paged, &whole}) {
+                m->setFilter(QStringLiteral("a"));
+                if (s.sortColumn >= 0) m->sort(s.sortColumn, s.order);
+            }
+            whole.fetchAll();
+            while (paged.canFetchMore()) paged.fetchMore();
+            EXPECT_EQ(codes(paged), codes(whole));
+            EXPECT_EQ(codes(whole).size(), 13);
+        }
+    }
+}
