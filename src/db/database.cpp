@@ -25,6 +25,7 @@
 #include <poll.h>
 #include <sqlite3.h>
 
+#include "db/deferred_open.h"
 #include "db/dialect.h"
 #include "db/session.h"
 #include "db/owner_only.h"
@@ -1057,6 +1058,13 @@ Db OpenDatabase(const ServerSettings& s, const QString& name, const QString& con
                              missingAfterRefusal(s, serverName, attempt.elapsed());
         throw DbError(message, missing ? kMissingDatabase : QString());
     }
+    return Db(connectionName, Engine::PostgreSQL, name);
+}
+
+Db AddDatabase(const ServerSettings& s, const QString& name, const QString& connectionName) {
+    if (s.engine == Engine::SQLite) return OpenDatabase(s, name, connectionName);
+    requireSafeName(name);
+    addPg(s, name.toLower(), connectionName);
     return Db(connectionName, Engine::PostgreSQL, name);
 }
 

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include "db/app_context.h"
+#include "db/deferred_open.h"
 #include "shell/company_load.h"
 #include "shell/connection_settings.h"
 #include "shell/startup.h"
@@ -247,7 +248,9 @@ Db OpenScratchStore(TestInstallation& inst, const QString& stem, const QString& 
         if (!QFile::copy(sqliteTemplate(store), SqliteDatabasePath(s, name)))
             throw DbError(QStringLiteral("Cannot copy the template database"), QString());
     }
-    return OpenDatabase(s, name, connectionName);
+    // Many tests never touch one of their two stores: a session the server
+    // starts costs it more than the copy.
+    return AddDatabase(s, name, connectionName);
 }
 
 void DropServerDatabases(const ServerSettings& s, const QString& likePattern) {

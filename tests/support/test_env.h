@@ -56,7 +56,8 @@ void OpenScratchCompany(TestInstallation& inst);
 // and starting row of the store, as a copy of one made once per server
 // (PostgreSQL) or per test program (SQLite); dropped with the installation.
 // Making the stores from their statements for every test is what the test
-// server spent its time on.
+// server spent its time on. On PostgreSQL the connection opens at its first
+// statement.
 Db OpenScratchStore(TestInstallation& inst, const QString& stem, const QString& connectionName,
                     schema::Store store);
 
