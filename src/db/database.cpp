@@ -823,21 +823,22 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
             // freed while the transaction is failed, its prepared statement
             // would stay on the server for the session's life.
             QSqlQuery waiting(h);
-            std::optional<DbError> e =
-                waitStep(h, QStringLiteral("SAVEPOINT series_wait"));
-            if (!e)
-                e = waitStep(h, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
-                             {QString::number(slice)});
+            // Steps without values go as one script each: a new key (the
+            // common case: a new customer's mobile) costs three round trips.
+            std::optional<DbError> e = waitStep(
+                h, QStringLiteral("SAVEPOINT series_wait; SET LOCAL lock_timeout = %1").arg(slice));
             if (!e) e = waitStep(waiting, series_sql::insertKey(), {key});
-            if (!e) e = waitStep(waiting, series_sql::lock(), {key});
+            // A row this transaction just made is seen by no one else until
+            // it ends, and anyone making the same key waits for it: it is held.
+            if (!e && !waiting.next()) e = waitStep(waiting, series_sql::lock(), {key});
             if (!e) {
-                if ((e = waitStep(h, QStringLiteral("RELEASE SAVEPOINT series_wait"))) ||
-                    (e = waitStep(h, QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"))))
+                if ((e = waitStep(h, QStringLiteral("RELEASE SAVEPOINT series_wait; "
+                                                    "SET LOCAL lock_timeout TO DEFAULT"))))
                     giveUp(e);
                 break;
             }
-            if (waitStep(h, QStringLiteral("ROLLBACK TO SAVEPOINT series_wait")) ||
-                waitStep(h, QStringLiteral("RELEASE SAVEPOINT series_wait")) ||
+            if (waitStep(h, QStringLiteral("ROLLBACK TO SAVEPOINT series_wait; "
+                                           "RELEASE SAVEPOINT series_wait")) ||
                 e->sqlState() != kLockNotAvailable)
                 giveUp(e);
             holder = db.scalar(series_sql::holder(), {key}).toString();

@@ -87,7 +87,7 @@ QString tryLock(int keys) {
 
 QString insertKey() {
     return QStringLiteral(
-        "INSERT INTO SERIESLOCK (LockKey) VALUES (?) ON CONFLICT (LockKey) DO NOTHING");
+        "INSERT INTO SERIESLOCK (LockKey) VALUES (?) ON CONFLICT (LockKey) DO NOTHING RETURNING LockKey");
 }
 
 QString lock() {

@@ -44,6 +44,7 @@ namespace series_sql {
 // Locks the rows of the keys, in their order, as far as they are there and
 // free: gives how many of the first keys it holds.
 QString tryLock(int keys);
+// Makes the key's row unless it is there; a row comes back when this made it.
 QString insertKey();
 QString lock();
 // The workstation holding the key's row.
