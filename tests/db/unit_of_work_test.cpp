@@ -243,7 +243,7 @@ TEST_F(UnitOfWorkFixture, ADeadlockedActionRunsAgainOnce) {
     const ServerSettings s = inst.settings();
     const QString name = inst.dbName(QStringLiteral("Uow"));
     std::atomic<int> bothHoldFirst{0};
-    std::atomic<int> attempts{0}, failures{0};
+    std::atomic<int> attempts{0}, failures{0}, done{0};
     auto worker = [&](int w) {
         const QString cn = QStringLiteral("uow_dead_%1").arg(w);
         try {
@@ -251,6 +251,11 @@ TEST_F(UnitOfWorkFixture, ADeadlockedActionRunsAgainOnce) {
             c.execDdl(QStringLiteral("SET deadlock_timeout = '50ms'"));
             RunAction(c, [&](UnitOfWork& uow) {
                 const int attempt = ++attempts;
+                // The rerun starts once the other has saved: on a loaded
+                // machine the other may still be between wait steps, and the
+                // two would meet again.
+                if (attempt > 2)
+                    while (done.load() < 1) std::this_thread::yield();
                 uow.lockSeries(w ? QStringLiteral("B") : QStringLiteral("A"));
                 if (attempt <= 2) {
                     // The first two attempts meet: each holds its first lock.
@@ -265,6 +270,7 @@ TEST_F(UnitOfWorkFixture, ADeadlockedActionRunsAgainOnce) {
             ++failures;
             ADD_FAILURE() << e.what();
         }
+        ++done;
         QSqlDatabase::removeDatabase(cn);
     };
     std::thread a(worker, 0), b(worker, 1);
