@@ -68,8 +68,7 @@ void valuePlain(ReportGrid& grid, int row, int col, double v) {
 
 // "#0.00"; the totals add the figures as shown.
 void valueMoney(ReportGrid& grid, int row, int col, double v) {
-    grid.setNumber(row, col, v);
-    grid.setValue(row, col, RoundHalfAway(v, 2));
+    grid.setMoney(row, col, v);
 }
 
 void addValueTotals(ReportGrid& grid, int firstCol, int lastCol) {
