@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <cstdio>
 
+#include "common/dates.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
@@ -86,9 +87,8 @@ namespace {
 // "DD-MMM-YYYY" with English month names; "" for an empty date.
 QString cardDate(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QString();
-    const QDate d = v.metaType().id() == QMetaType::QDate
-                        ? v.toDate()
-                        : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    // Read digit by digit: a busy item's card dates hundreds of lines.
+    const QDate d = StoredDate(v);
     if (!d.isValid()) return NullText(v);
     // As QLocale::c() writes "dd-MMM-yyyy", without parsing the format per line.
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
