@@ -71,6 +71,11 @@ QVariantList textPrefixValues(const QString& text);
 // Ends a subquery that PostgreSQL must read whole through the index of its
 // WHERE, rather than walk another index in the outer ORDER BY and filter.
 QString subqueryFence(Engine e);
+// A column a statement groups by, kept from SQLite's indexes: SQLite then
+// reads the rows it selects in their stored order and sorts the keys,
+// rather than walking an index of the column and looking up every row by
+// it. PostgreSQL chooses by its statistics: the column as it stands.
+QString unindexedKey(Engine e, const QString& column);
 
 // How a catalogue index keys its columns.
 enum class IndexForm {
