@@ -8,7 +8,8 @@
 //
 // (--only profit: the profit reports and the trading account alone; --only
 // batchlists: the stock search and the batch lists alone; --only stockreports:
-// the stock, item ledger, Re-Update and movement reports alone.)
+// the stock, item ledger, Re-Update and movement reports alone; --only
+// purchaseanalysis: the purchase analyses alone.)
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
@@ -61,6 +62,7 @@
 #include "masters/products.h"
 #include "posting/stock_recompute.h"
 #include "purchase/purchase_bill.h"
+#include "purchase_analysis_bench.h"
 #include "report_bench.h"
 #include "report_fixture.h"
 #include "save_tally.h"
@@ -225,7 +227,8 @@ public:
         fill();
         // The documents' headers come before any path saves bills of its own:
         // made later, they would take the numbers those saves took.
-        for (const char* reader : {"reports", "profit", "gst", "ledger", "closing", "dumpfast", "stockreports"})
+        for (const char* reader : {"reports", "profit", "gst", "ledger", "closing", "dumpfast", "stockreports",
+                                   "purchaseanalysis"})
             if (wants(reader)) {
                 makeReportFixture();
                 break;
@@ -255,6 +258,9 @@ public:
         if (o_.only.contains(QLatin1String("batchlists")) && !wants("reports")) benchBatchLists();
         // The stock, ledger and movement reports alone ("reports" runs them too).
         if (o_.only.contains(QLatin1String("stockreports")) && !wants("reports")) benchStockReports();
+        // The purchase analyses alone ("reports" runs them too).
+        if (o_.only.contains(QLatin1String("purchaseanalysis")) && !wants("reports"))
+            benchPurchaseAnalysis();
         if (wants("closing")) benchClosing();
         // Last: it clears the documents and makes its own.
         if (o_.only.contains(QLatin1String("tills"))) benchTills();
@@ -480,6 +486,13 @@ private:
         makeReportFixture();
         const auto say = [](const QString& s) { printLine(s); };
         for (const ReportTiming& t : RunStockReportBenches(co_, o_.repeat, say))
+            report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
+    }
+
+    void benchPurchaseAnalysis() {
+        makeReportFixture();
+        const auto say = [](const QString& s) { printLine(s); };
+        for (const ReportTiming& t : RunPurchaseAnalysisBenches(co_, o_.repeat, say))
             report({t.name, statsOf(t.program), statsOf(t.reference), t.referenceWhat, t.peakMb});
     }
 
@@ -1571,7 +1584,8 @@ int main(int argc, char** argv) {
         QStringLiteral("only"),
         QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, "
                        "orderline, export, recompute, create, startup, copy, backup, closing, "
-                       "dumpfast, profit, tills (many workstations; only when named)"),
+                       "dumpfast, profit, stockreports, purchaseanalysis, tills (many workstations; only "
+                       "when named)"),
         QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));

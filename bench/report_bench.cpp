@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -621,10 +622,21 @@ std::vector<ReportTiming> rbStock(const Db& co, int repeat,
         StockCardOptions o;
         o.kinds = StockCardKinds::Stock;
         o.asOn = day;
+        const auto card = [&] { LoadItemWiseStock(co, busiest, QString(), QString(), o); };
+        // A card takes a fraction of a millisecond: each figure is the mean
+        // of a run of cards, after one of each that prepares its statements.
+        const int calls = 200;
+        card();
+        lines();
         for (int i = 0; i < repeat; ++i) {
-            t.program.push_back(
-                rbTimeMs([&] { LoadItemWiseStock(co, busiest, QString(), QString(), o); }));
-            t.reference.push_back(rbTimeMs(lines));
+            t.program.push_back(rbTimeMs([&] {
+                                    for (int k = 0; k < calls; ++k) card();
+                                }) /
+                                calls);
+            t.reference.push_back(rbTimeMs([&] {
+                                      for (int k = 0; k < calls; ++k) lines();
+                                  }) /
+                                  calls);
         }
         t.peakMb = memory.peakMb();
         out.push_back(t);

@@ -188,6 +188,11 @@ QString reusedSubqueryHint(Engine e) {
     return e == Engine::SQLite ? QStringLiteral("NOT MATERIALIZED ") : QStringLiteral("MATERIALIZED ");
 }
 
+QString unindexedKey(Engine e, const QString& column) {
+    // A unary plus is no column to SQLite's planner, and changes no value.
+    return e == Engine::SQLite ? QStringLiteral("+") + column : column;
+}
+
 QList<IndexStatement> indexStatements(Engine e, const QString& name, const QString& table,
                                       const QStringList& columns, bool unique, IndexForm form) {
     const QString create = unique ? QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")

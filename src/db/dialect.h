@@ -80,6 +80,11 @@ QString reusedSubqueryHint(Engine e);
 // be a temporary table), PostgreSQL looks their array up by the key rather
 // than hash the whole table.
 QString rowsByIdSql(Engine e, const QString& table, const QString& idsSelect);
+// A column a statement groups by, kept from SQLite's indexes: SQLite then
+// reads the rows it selects in their stored order and sorts the keys,
+// rather than walking an index of the column and looking up every row by
+// it. PostgreSQL chooses by its statistics: the column as it stands.
+QString unindexedKey(Engine e, const QString& column);
 
 // How a catalogue index keys its columns.
 enum class IndexForm {

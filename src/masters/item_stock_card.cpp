@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QLocale>
 #include <cstdio>
+#include <utility>
 
+#include "common/dates.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
@@ -71,11 +73,17 @@ bool StockCardKindOf(const QString& recType, StockCardKind& kind) {
                               {'X', "Transfer", true},      {'L', "Sale Return", true},
                               {'S', "Sale", false},         {'Y', "Transfer", false},
                               {'M', "Performa Sale", false}, {'R', "Purchase", false}};
+    // The texts made once: a card asks for every line's.
+    static const QList<QString> texts = [] {
+        QList<QString> out;
+        for (const K& k : kinds) out << QString::fromLatin1(k.text);
+        return out;
+    }();
     const QString t = recType.trimmed().toUpper();
     if (t.size() != 1) return false;
-    for (const K& k : kinds)
-        if (t[0] == QLatin1Char(k.code)) {
-            kind = {QString::fromLatin1(k.text), k.in};
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        if (t[0] == QLatin1Char(kinds[i].code)) {
+            kind = {texts[i], kinds[i].in};
             return true;
         }
     return false;
@@ -86,9 +94,8 @@ namespace {
 // "DD-MMM-YYYY" with English month names; "" for an empty date.
 QString cardDate(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QString();
-    const QDate d = v.metaType().id() == QMetaType::QDate
-                        ? v.toDate()
-                        : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    // Read digit by digit: a busy item's card dates hundreds of lines.
+    const QDate d = StoredDate(v);
     if (!d.isValid()) return NullText(v);
     // As QLocale::c() writes "dd-MMM-yyyy", without parsing the format per line.
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -177,7 +184,7 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
         l.colour = NullText(q.value(9));
         l.size = NullText(q.value(10));
         l.company = NullText(q.value(11));
-        card.lines << l;
+        card.lines << std::move(l);
     });
     card.closing = running;
     return card;

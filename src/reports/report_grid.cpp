@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -301,6 +302,25 @@ void ReportGrid::setNumber(int row, int col, double value, const QString& patter
         d_->putNumber(*b, i, value, p);
     else
         d_->putTextValue(*b, i, FormatNumber(value, pattern), value);
+}
+
+void ReportGrid::setMoney(int row, int col, double value) {
+    static const QString kMoney = QStringLiteral("#0.00");
+    const double shown = RoundHalfAway(value, 2);
+    // Below 1e12 the rounded figure has at most 15 digits, so "#0.00" writes
+    // it as it writes the figure itself: the cell is a number, formatting
+    // neither. Larger ones take the general path.
+    if (std::isfinite(value) && std::fabs(value) < 1e12) {
+        GridBlock* b = gridWritable(*this, d_, row, col);
+        if (!b) return;
+        const int p = d_->patternOf(kMoney);
+        if (p >= 0) {
+            d_->putNumber(*b, row % kGridBlockRows, shown, p);
+            return;
+        }
+    }
+    setNumber(row, col, value, kMoney);
+    setValue(row, col, shown);
 }
 
 void ReportGrid::setValue(int row, int col, std::optional<double> value) {

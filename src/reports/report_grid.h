@@ -86,6 +86,9 @@ public:
     void setNumber(int row, int col, double value, const QString& pattern = QStringLiteral("#0.00"));
     // The number as PlainNumber writes it, its value kept.
     void setPlainNumber(int row, int col, double value) { setNumber(row, col, value, QString()); }
+    // The number formatted "#0.00", its value the figure as shown (rounded
+    // half away from zero to two decimals), as setNumber then setValue give.
+    void setMoney(int row, int col, double value);
     // The number the cell stands for (none: a plain text); its text stays.
     void setValue(int row, int col, std::optional<double> value);
     // Text, number and look at once, as read by cell().

@@ -152,8 +152,7 @@ void writeMovementQuantities(ReportGrid& grid, int row, const StockMovementItem&
 
 // "#0.00"; the totals add the figures as shown.
 void movementMoney(ReportGrid& grid, int row, int col, double v) {
-    grid.setNumber(row, col, v);
-    grid.setValue(row, col, RoundHalfAway(v, 2));
+    grid.setMoney(row, col, v);
 }
 
 void addMovementTotals(ReportGrid& grid) {

@@ -68,8 +68,7 @@ void valuePlain(ReportGrid& grid, int row, int col, double v) {
 
 // "#0.00"; the totals add the figures as shown.
 void valueMoney(ReportGrid& grid, int row, int col, double v) {
-    grid.setNumber(row, col, v);
-    grid.setValue(row, col, RoundHalfAway(v, 2));
+    grid.setMoney(row, col, v);
 }
 
 void addValueTotals(ReportGrid& grid, int firstCol, int lastCol) {
@@ -179,11 +178,15 @@ ReportGrid LoadValueByProduct(const ReportCriteria&, ReportRead& read) {
             "v.sv, v.pv, v.srv, v.prv, v.serv, st.qty FROM Product "
             "LEFT JOIN (SELECT Batch.ICode, SUM(COALESCE(Batch.OpQty, 0)) AS op FROM Batch "
             "GROUP BY Batch.ICode) b ON b.ICode = Product.ICode "
-            "LEFT JOIN (SELECT Sld.ICode, %1 %2 WHERE %3 GROUP BY Sld.ICode) v "
+            "LEFT JOIN (SELECT Sld.ICode, %1 %2 WHERE %3 GROUP BY %5) v "
             "ON v.ICode = Product.ICode "
             "LEFT JOIN (SELECT Sld.ICode, SUM(%4) AS qty FROM Sld GROUP BY Sld.ICode) st "
             "ON st.ICode = Product.ICode ORDER BY Product.IName, Product.id")
-            .arg(valueSums(e), valueJoins(e), valueKind(e, "SPLR"), StockLineQtySql(e));
+            .arg(valueSums(e), valueJoins(e), valueKind(e, "SPLR"), StockLineQtySql(e),
+                 // The valued kinds' lines by their kind's index, in the order
+                 // they were written, then sorted by item: walked by the item's
+                 // index, a year's lines cost a table look-up each.
+                 dialect::unindexedKey(e, QStringLiteral("Sld.ICode")));
     const QList<QVariantList> rows = read.rows(sql);
     int done = 0;
     for (const QVariantList& r : rows) {

@@ -64,6 +64,34 @@ TEST(ReportGridStore, NumbersReadAsTheirPatternWritesThemAndKeepTheirValue) {
     }
 }
 
+// A money cell reads as setNumber then setValue of the rounded figure leave
+// it: the same text, value and look, on the edges of rounding and size too.
+TEST(ReportGridStore, AMoneyCellIsTheNumberWithItsFigureAsShown) {
+    const double figures[] = {0,       -0.0,           -0.004,         0.005,
+                              1.005,   2.675,          -2.675,         1234.5,
+                              0.125,   -1234.5678,     999999999999.995, -999999999999.994,
+                              1e12,    -123456789012345.67, 1e300, 12.3456789012345678};
+    ReportGrid fast, plain;
+    int col = 0;
+    for (const double v : figures) {
+        SCOPED_TRACE(v);
+        ++col;
+        fast.setMoney(300, col, v);
+        plain.setNumber(300, col, v);
+        plain.setValue(300, col, RoundHalfAway(v, 2));
+        EXPECT_EQ(fast.text(300, col), plain.text(300, col));
+        EXPECT_EQ(fast.value(300, col), plain.value(300, col));
+        EXPECT_EQ(fast.text(300, col), FormatNumber(v, QStringLiteral("#0.00")));
+    }
+    EXPECT_EQ(fast.rowCount(), plain.rowCount());
+    EXPECT_EQ(fast.colCount(), plain.colCount());
+    // A money cell keeps the look a cell had.
+    fast.setBack(1, 1, kGridTestRed);
+    fast.setMoney(1, 1, 3.333);
+    EXPECT_EQ(fast.text(1, 1), "3.33");
+    EXPECT_EQ(fast.style(1, 1).back, kGridTestRed);
+}
+
 TEST(ReportGridStore, AFormattedCellOverridesTheDefaultsAndNoOtherCell) {
     ReportGrid g;
     g.clear(kGridTestRows, 10);

@@ -7,7 +7,9 @@
 #include <iostream>
 
 #include "db/app_context.h"
+#include "reports/report_reader.h"
 #include "reports/report_sql.h"
+#include "reports/value_movement.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
 
@@ -112,6 +114,26 @@ TEST_F(ReportPlans, ASalesmansBillsOfAPeriod) {
              p.params + QVariantList{QStringLiteral("S3")});
     EXPECT_TRUE(explained.contains(QLatin1String("ix_sale_sman_vdate"), Qt::CaseInsensitive))
         << explained.toStdString();
+}
+
+// Values product wise over every line: SQLite reads the valued kinds' lines
+// and sorts them by item, never walking an item index with a table look-up
+// per line (a year's lines in the index's order, not the table's).
+TEST_F(ReportPlans, ValuesProductWiseReadLinesInTheirStoredOrder) {
+    QList<QPair<QString, QVariantList>> sent;
+    Db::setStatementObserver(
+        [&](const QString& sql, const QVariantList& params) { sent.append({sql, params}); });
+    ReportCriteria c;
+    c.from = QDate(2024, 4, 1);
+    c.upto = QDate(2024, 4, 30);
+    RunReportNow(LoadValueByProduct, c, db);
+    Db::setStatementObserver(nullptr);
+    ASSERT_EQ(sent.size(), 1);
+    const QString explained = plan(sent[0].first, sent[0].second);
+    if (!db.isPg()) {
+        EXPECT_FALSE(explained.contains(QLatin1String("SCAN Sld USING INDEX")))
+            << explained.toStdString();
+    }
 }
 
 // A company database of an earlier catalogue gains the date indexes when it
