@@ -58,7 +58,7 @@ python3 "$here/scripts/compile-check.py" "$here/build"
 part "compile check"
 
 # Durability off: tests throw the server away.
-PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200"
+PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300"
 # Each statement's memory goes back to the system at its end and is faulted
 # in again by the next (and a large block is mapped and unmapped each time):
 # up to a tenth of the server's time on a virtual machine, where a page fault is
@@ -81,12 +81,17 @@ fi
 
 cd "$here/build"
 status=0
+# A test program waits on its database part of the time (SQLite's commits,
+# the server's round trips): one more than there are cores keeps 2 cores
+# busy (SQLite 137 -> 107 s, PostgreSQL 523 -> 454 s); half as many again
+# on 8 cores only made the server's contention dearer.
+jobs=$(($(nproc) + 1))
 echo "=== tests on SQLite ==="
-RETAIL_TEST_ENGINE=sqlite ctest --output-on-failure -j"$(nproc)" || status=1
+RETAIL_TEST_ENGINE=sqlite ctest --output-on-failure -j"$jobs" || status=1
 part "tests on SQLite"
 echo "=== tests on PostgreSQL ==="
 RETAIL_TEST_ENGINE=pg RETAIL_TEST_PG_HOST=127.0.0.1 RETAIL_TEST_PG_PORT=$port RETAIL_TEST_PG_USER=postgres \
-  ctest --output-on-failure -j"$(nproc)" || status=1
+  ctest --output-on-failure -j"$jobs" || status=1
 part "tests on PostgreSQL"
 
 echo "=== the program starts ==="
