@@ -13,10 +13,13 @@ namespace {
 
 // TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, IGSTRATE, CGSTRATE and
 // SGSTRATE of each row, after its id.
-QList<QVariantList> gstRowsOf(const Db& db, const QString& where, const QVariantList& params) {
+// extra: further columns after the figures.
+QList<QVariantList> gstRowsOf(const Db& db, const QString& where, const QVariantList& params,
+                              const QString& extra = QString()) {
     return db.rows(QStringLiteral("SELECT id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, "
-                                  "IGSTRATE, CGSTRATE, SGSTRATE FROM Sld WHERE ") +
-                       where + QStringLiteral(" ORDER BY id"),
+                                  "IGSTRATE, CGSTRATE, SGSTRATE") +
+                       extra + QStringLiteral(" FROM Sld WHERE ") + where +
+                       QStringLiteral(" ORDER BY id"),
                    params);
 }
 
@@ -111,12 +114,11 @@ QList<DocumentGst> SettleDocumentGstByKind(const Db& db, const QString& where,
     for (const QString& k : kinds) values << k;
     // Rec_Type after the figures gstRowsOf reads, so settleLine reads both alike.
     const QList<QVariantList> rows =
-        db.rows(QStringLiteral("SELECT id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, "
-                               "IGSTRATE, CGSTRATE, SGSTRATE, Rec_Type FROM Sld WHERE ") +
-                    where + QStringLiteral(" AND Rec_Type IN (") +
-                    QStringList(kinds.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                    QStringLiteral(") ORDER BY id"),
-                values);
+        gstRowsOf(db,
+                  where + QStringLiteral(" AND Rec_Type IN (") +
+                      QStringList(kinds.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                      QLatin1Char(')'),
+                  values, QStringLiteral(", Rec_Type"));
     std::vector<GstPaise> sums(kinds.size());
     std::vector<int> counts(kinds.size(), 0);
     QList<QVariantList> changes;

@@ -32,6 +32,18 @@ const char* const kInsertLedger =
     "INSERT INTO LedTbl (BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, Sacno, "
     "Billno, Sts, SAcName, Srno, VNO, SYN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
 
+// kInsertLedger's values of one row; a voucher without a number takes "01".
+QVariantList ledgerLineValues(const QString& bookCode, const QDate& date, const QString& acno,
+                              double crAmt, double drAmt, const QString& side,
+                              const QString& narration, const QString& status, QString& vno,
+                              const QString& contraAcno, const QString& acName,
+                              const QString& contraName, const QString& vtype, int srno,
+                              const QString& billNo) {
+    if (vno.trimmed().isEmpty()) vno = QStringLiteral("01");
+    return {bookCode, SqlDateParam(date), acno, side.left(1), crAmt, drAmt, narration, vtype,
+            acName, contraAcno, billNo, status, contraName, srno, vno};
+}
+
 // kInsertLedger's rows, several to a statement in their order (so their
 // ids keep it); each row holds kInsertLedger's values.
 void insertLedgerRows(const Db& db, const QList<QVariantList>& lines) {
@@ -192,15 +204,12 @@ public:
         QList<QVariantList> lines;
         for (const Signed& s : settled()) {
             if (s.paise == 0) continue;
-            if (vno.trimmed().isEmpty()) vno = QStringLiteral("01");
             const bool debit = s.paise > 0;
             const double amount = double(debit ? s.paise : -s.paise) / 100.0;
             const Row& r = s.row;
-            lines << QVariantList{r.bookCode,     SqlDateParam(date), r.acno,
-                                  debit ? D() : C(), debit ? 0.0 : amount, debit ? amount : 0.0,
-                                  r.narration,    r.vtype,            r.name,
-                                  r.contraAcno,   billNo,             status,
-                                  r.contraName,   srno,               vno};
+            lines << ledgerLineValues(r.bookCode, date, r.acno, debit ? 0.0 : amount,
+                                      debit ? amount : 0.0, debit ? D() : C(), r.narration, status,
+                                      vno, r.contraAcno, r.name, r.contraName, r.vtype, srno, billNo);
         }
         insertLedgerRows(db, lines);
     }
@@ -434,10 +443,9 @@ void InsertLedgerLine(const Db& db, const QString& bookCode, const QDate& date, 
                       const QString& status, QString& vno, int, const QString& contraAcno,
                       const QString& acName, const QString& contraName, const QString& vtype,
                       int srno, const QString& billNo) {
-    if (vno.trimmed().isEmpty()) vno = QStringLiteral("01");
     db.execCount(QString::fromLatin1(kInsertLedger),
-            {bookCode, SqlDateParam(date), acno, side.left(1), crAmt, drAmt, narration, vtype,
-             acName, contraAcno, billNo, status, contraName, srno, vno});
+                 ledgerLineValues(bookCode, date, acno, crAmt, drAmt, side, narration, status, vno,
+                                  contraAcno, acName, contraName, vtype, srno, billNo));
 }
 
 void InsertLedgerQtyLine(const Db& db, const QString& bookCode, const QDate& date,

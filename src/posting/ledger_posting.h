@@ -76,16 +76,17 @@ void RefreshAccountBalance(const Db& db, const QString& acno);
 // name, group); its name. Inside the caller's unit of work.
 QString EnsureCashAccount(const Db& db, UnitOfWork& uow);
 
-// The postings, inside the caller's unit of work. Messages about posting
-// accounts the parameters do not name are added to warnings, each once, to
-// be shown (critical icon, the program's title) after the transaction ends;
-// the goods row takes the figures of those accounts.
 // A sale bill's GST as its save has just settled it, by its number and
 // series: the posting takes it instead of reading the lines again.
 struct SettledSaleGst {
     QString billNo, series;
     DocumentGst sale, returned;  // kSavedSaleLines, kSavedBillReturnLines
 };
+
+// The postings, inside the caller's unit of work. Messages about posting
+// accounts the parameters do not name are added to warnings, each once, to
+// be shown (critical icon, the program's title) after the transaction ends;
+// the goods row takes the figures of those accounts.
 void PostSaleLedger(const Db& db, UnitOfWork& uow, const Parameters& params, const QString& billNo,
                     Warnings& warnings);
 void PostSaleLedger(const Db& db, UnitOfWork& uow, const Parameters& params, const QString& billNo,
