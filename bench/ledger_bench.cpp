@@ -390,7 +390,7 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
         "  the numbers a fresh payment screen shows (NextVoucherNumber, ProposedVno; "
         "not in the timing):"));
     PrintStatementPlans(co, lbObserved([&] { proposal = shownNumbers(); }, say), say);
-    auto [shown, shownVno] = proposal;
+    QString shown = proposal.first, shownVno = proposal.second;
     const LbStatements sent = lbObserved([&] { program(shown, shownVno); }, say);
     const qint64 paidBefore =
         co.scalar(QStringLiteral("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NOT NULL"))

@@ -140,7 +140,7 @@ private:
     bool refuseFigure(const std::optional<AltFigureRefused>& f);
     void runLookup(const AltLookup& l);
     void cmdAdd_Click();
-    void cmdRefresh_Click();
+    void cmdRefresh_Click() override;
     void cmdModify_Click();
     void cmdRemove_Click();
     void ImportFromOrder();
@@ -152,8 +152,8 @@ private:
     // The payment panel's extras back to a new bill's: coupon and voucher
     // boxes, options, credit captions, lists.
     void clearPaymentExtras();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
+    void cmdEdit_Click() override;
+    void cmdDelete_Click() override;
     // The saved bill of the number shown, on every change of txtBillno.
     void ReadSaleBill();
     QString savedBillNo_;  // the number the last save gave

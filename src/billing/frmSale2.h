@@ -85,13 +85,13 @@ public:
 public slots:
     // The bill: start, refresh, save and print, recall, delete, import, the
     // vendor purchase.
-    void cmdnew_Click();
-    void cmdRefresh_Click();
-    void cmdSavePrint_Click();
+    void cmdnew_Click() override;
+    void cmdRefresh_Click() override;
+    void cmdSavePrint_Click() override;
     void cmdBillPrint_Click();
     void Command12_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
+    void cmdEdit_Click() override;
+    void cmdDelete_Click() override;
     void cmdImportOrder_Click();
     void cmdVender_Click();
 

@@ -47,7 +47,7 @@ public slots:
     void SaveAdjLine();
     void cmdAdd_Click();
     void cmdModify_Click();
-    void cmdDelete_Click();
+    void cmdDelete_Click() override;
     void cmdRemove_Click();
     void cmdYes_Click();
     void cmdPrint_Click();

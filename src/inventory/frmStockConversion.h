@@ -79,7 +79,7 @@ public slots:
     void RecalcGridTotals();
     void cmdAdd_Click();
     void Command1_Click();
-    void cmdDelete_Click();
+    void cmdDelete_Click() override;
     void cmdYes_Click();
     void cmdRemove_Click();
     void FillPackingList();

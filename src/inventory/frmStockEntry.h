@@ -66,8 +66,8 @@ public:
 public slots:
     void cmdAddSave_Click();
     void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
+    void cmdEdit_Click() override;
+    void cmdDelete_Click() override;
     void cmdBarCode_Click();
     void cmdPrint_Click();
     void cmdImportStock_Click();

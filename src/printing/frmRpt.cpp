@@ -131,7 +131,7 @@ frmRpt::frmRpt(QWidget* parent) : QMainWindow(parent) {
     auto* bar = addToolBar(QStringLiteral("Toolbar"));
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setMovable(false);
-    auto button = [this, bar](const char* name, const QString& caption,
+    auto button = [bar](const char* name, const QString& caption,
                               const QIcon& icon = QIcon()) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QLatin1String(name));
@@ -163,7 +163,7 @@ frmRpt::frmRpt(QWidget* parent) : QMainWindow(parent) {
     italicFont.setItalic(true);
     cmdItalic->setFont(italicFont);
 
-    auto list = [this, bar](QComboBox*& box, const char* name, const QStringList& items) {
+    auto list = [bar](QComboBox*& box, const char* name, const QStringList& items) {
         box = new QComboBox(bar);
         box->setObjectName(QLatin1String(name));
         box->addItems(items);

@@ -91,11 +91,11 @@ public:
     QStatusBar* St1 = nullptr;
 
 public slots:
-    void cmdnew_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-    void cmdRefresh_Click();
-    void cmdSavePrint_Click();
+    void cmdnew_Click() override;
+    void cmdEdit_Click() override;
+    void cmdDelete_Click() override;
+    void cmdRefresh_Click() override;
+    void cmdSavePrint_Click() override;
     void Printf2_Click();
     void cmdExport_Click();
     void cmdAdd_Click();

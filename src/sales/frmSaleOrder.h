@@ -105,14 +105,14 @@ public:
     QMenu* Popup = nullptr;
 
 public slots:
-    void cmdRefresh_Click();
+    void cmdRefresh_Click() override;
     void Command1_Click();
     void cmdNew_Click();
-    void cmdSavePrint_Click();
+    void cmdSavePrint_Click() override;
     void printToPrinter();
     void cmdEmail_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
+    void cmdEdit_Click() override;
+    void cmdDelete_Click() override;
 
 protected:
     std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;

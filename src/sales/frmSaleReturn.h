@@ -56,12 +56,12 @@ public:
     QTableWidget* MSGRID = nullptr;
 
 public slots:
-    void cmdRefresh_Click();
+    void cmdRefresh_Click() override;
     void cmdNew_Click();
-    void cmdSavePrint_Click();
+    void cmdSavePrint_Click() override;
     void Command2_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
+    void cmdEdit_Click() override;
+    void cmdDelete_Click() override;
     void Command1_Click();
     void Command3_Click();
     void Command6_Click();

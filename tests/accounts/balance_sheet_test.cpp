@@ -206,7 +206,7 @@ TEST_F(BalanceSheetTest, EmptyBooksGiveZerosOnBothSides) {
 }
 
 TEST_F(BalanceSheetTest, StatementsDoNotGrowWithTheAccounts) {
-    auto statements = [this] {
+    auto statements = [] {
         std::atomic<int> n{0};
         Db::setStatementObserver([&n](const QString&, const QVariantList&) { ++n; });
         sheetOn(kSheetYearEnd);
