@@ -8,6 +8,10 @@ dir="${BUILD_DIR:-build}"
 # The compiler cache keys on paths relative to this folder, so another clone
 # or work tree of the same sources finds what this one compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}" CCACHE_NOHASHDIR=1
+# On a miss the cache takes the headers from the compiler's own dependency
+# list rather than preprocessing each file a second time (a sixth of a cold
+# build's CPU); another clone still finds what this one compiled.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 # Clang unless a compiler is named (CXX): a cold build of everything on two
 # cores took it 1,320 CPU seconds against GCC's 2,350-2,480, the tests at -O0
 # and the optimised program alike.
