@@ -1312,6 +1312,34 @@ ReportTiming RunItemPickSearchBench(const Db& co, const QString& typed, int repe
     return t;
 }
 
+QStringList ItemPickPageReference(const Db& co, const QString& typed, int page,
+                                  std::function<void()>* run) {
+    const Engine e = co.engine();
+    const QString key = dialect::textKey(e, QStringLiteral("IName"));
+    // A branch: the first page, in the list's order, of one column's prefix
+    // range, read through that column's index.
+    auto branch = [&](const char* column) {
+        return QStringLiteral("SELECT id, k FROM (SELECT id, %1 AS k FROM Product WHERE %2 "
+                              "ORDER BY k NULLS FIRST, id LIMIT ?) b")
+            .arg(key, dialect::textRangeSql(e, QLatin1String(column)));
+    };
+    const QString sql =
+        QStringLiteral(
+            "SELECT ICode, ICode, IName, IGroup, Company, STax, SRate FROM Product WHERE id IN "
+            "(SELECT id FROM (%1 UNION %2 UNION %3) a ORDER BY k NULLS FIRST, id LIMIT ?) "
+            "ORDER BY %4 NULLS FIRST, id")
+            .arg(branch("IName"), branch("ICode"), branch("Lotno"), key);
+    const QVariantList range = dialect::textPrefixValues(typed);
+    QVariantList params;
+    for (int i = 0; i < 3; ++i) params << range << page;
+    params << page;
+    QStringList codes;
+    QSqlQuery q = RawBenchQuery(co, sql, params);
+    while (q.next()) codes << q.value(0).toString();
+    *run = rbRawReader(co, sql, params);
+    return codes;
+}
+
 std::vector<ReportTiming> RunBatchListBenches(const Db& co, int repeat,
                                               const std::function<void(const QString&)>& say) {
     return rbBatchLists(co, repeat, say);
