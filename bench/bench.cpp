@@ -1086,18 +1086,17 @@ private:
             model.setFilter(typed);  // warm
             rbPrintRunPlans(co_, QStringLiteral("keystroke \"%1\"").arg(typed),
                             [&] { model.setFilter(typed); }, [](const QString& s) { printLine(s); });
-            // The same page by hand: the same filter, order, columns and page;
-            // the two take turns, so a load on the machine falls on both.
+            // The same page by hand: the same filter, order, columns and page.
             QStringList codes;
             for (int r = 0; r < model.rowCount(); ++r) codes << model.codeAt(r);
             std::function<void()> page;
             if (ItemPickPageReference(co_, typed, model.pageSize(), &page) != codes)
                 throw AppError(QStringLiteral("keystroke \"%1\": the reference's page differs").arg(typed));
-            page();  // warm
-            for (int i = 0; i < o_.repeat; ++i) {
-                program.push_back(timeMs([&] { model.setFilter(typed); }));
-                reference.push_back(timeMs(page));
-            }
+            // Warmed as often as the program's statement was: PostgreSQL plans
+            // a prepared statement afresh for its first five runs.
+            for (int i = 0; i < 6; ++i) page();
+            for (int i = 0; i < o_.repeat; ++i) program.push_back(timeMs([&] { model.setFilter(typed); }));
+            for (int i = 0; i < o_.repeat; ++i) reference.push_back(timeMs(page));
             report({QStringLiteral("keystroke \"%1\" + first page (%2 rows)").arg(typed).arg(codes.size()),
                     statsOf(program), statsOf(reference),
                     QStringLiteral("same page by hand, each column's range by its index")});

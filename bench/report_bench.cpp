@@ -1317,18 +1317,29 @@ QStringList ItemPickPageReference(const Db& co, const QString& typed, int page,
     const Engine e = co.engine();
     const QString key = dialect::textKey(e, QStringLiteral("IName"));
     // A branch: the first page, in the list's order, of one column's prefix
-    // range, read through that column's index.
+    // range, read through that column's index; the name's range in the
+    // order's own index where the database's order allows it. PostgreSQL is
+    // kept from walking the name's index instead (its plan of a statement
+    // prepared once does not know the text).
     auto branch = [&](const char* column) {
-        return QStringLiteral("SELECT id, k FROM (SELECT id, %1 AS k FROM Product WHERE %2 "
-                              "ORDER BY k NULLS FIRST, id LIMIT ?) b")
-            .arg(key, dialect::textRangeSql(e, QLatin1String(column)));
+        const bool name = qstrcmp(column, "IName") == 0;
+        const QString range = name && dialect::orderedTextRange(co)
+                                  ? dialect::orderedTextRangeSql(e, QLatin1String(column))
+                                  : dialect::textRangeSql(e, QLatin1String(column));
+        return QStringLiteral("SELECT id, k FROM (SELECT id, k FROM (SELECT id, %1 AS k FROM Product "
+                              "WHERE %2%3) m ORDER BY k NULLS FIRST, id LIMIT ?) b")
+            .arg(key, range,
+                 name && dialect::orderedTextRange(co) ? QString() : dialect::subqueryFence(e));
     };
+    // An item two branches find comes once (grouped, so SQLite sorts rather
+    // than build a temporary table for a UNION).
     const QString sql =
         QStringLiteral(
-            "SELECT ICode, ICode, IName, IGroup, Company, STax, SRate FROM Product WHERE id IN "
-            "(SELECT id FROM (%1 UNION %2 UNION %3) a ORDER BY k NULLS FIRST, id LIMIT ?) "
-            "ORDER BY %4 NULLS FIRST, id")
-            .arg(branch("IName"), branch("ICode"), branch("Lotno"), key);
+            "SELECT p.ICode, p.ICode, p.IName, p.IGroup, p.Company, p.STax, p.SRate FROM "
+            "(SELECT id, k FROM (%1 UNION ALL %2 UNION ALL %3) a GROUP BY k, id "
+            "ORDER BY k NULLS FIRST, id LIMIT ?) u JOIN Product p ON p.id = u.id "
+            "ORDER BY u.k NULLS FIRST, u.id")
+            .arg(branch("IName"), branch("ICode"), branch("Lotno"));
     const QVariantList range = dialect::textPrefixValues(typed);
     QVariantList params;
     for (int i = 0; i < 3; ++i) params << range << page;
