@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace dialect {
@@ -191,12 +192,15 @@ bool orderedTextRange(const Db& db) {
     // The locale provider is no column before version 15: libc then. A
     // language's collation orders past byte order (accents, punctuation), so
     // its range may leave out keys that begin with the text.
+    // A property of the database, not of the statement that asks first: read
+    // past the counted statements of the path (one keystroke costs the same
+    // whether it comes first or not). A failed read keeps the general range.
+    QSqlQuery q(db.handle());
     const bool bytewise =
-        db.scalar(QStringLiteral(
-                      "SELECT COALESCE(to_jsonb(d) ->> 'datlocprovider', 'c') = 'c' AND datcollate IN "
-                      "('C', 'POSIX', 'C.UTF-8', 'C.utf8') FROM pg_database d "
-                      "WHERE datname = current_database()"))
-            .toBool();
+        q.exec(QStringLiteral(
+            "SELECT COALESCE(to_jsonb(d) ->> 'datlocprovider', 'c') = 'c' AND datcollate IN "
+            "('C', 'POSIX', 'C.UTF-8', 'C.utf8') FROM pg_database d WHERE datname = current_database()")) &&
+        q.next() && q.value(0).toBool();
     QMutexLocker lock(&mutex);
     known.insert(key, bytewise);
     return bytewise;
