@@ -189,12 +189,12 @@ bool orderedTextRange(const Db& db) {
         const auto it = known.constFind(key);
         if (it != known.constEnd()) return *it;
     }
-    // The locale provider is no column before version 15: libc then. A
-    // language's collation orders past byte order (accents, punctuation), so
-    // its range may leave out keys that begin with the text.
-    // A property of the database, not of the statement that asks first: read
-    // past the counted statements of the path (one keystroke costs the same
-    // whether it comes first or not). A failed read keeps the general range.
+    // A language's collation orders past byte order (accents, punctuation),
+    // so its range may leave out keys that begin with the text. The locale
+    // provider is no column before version 15: libc then. Read past the
+    // counted statements: it is the database's, not the first list's (a
+    // keystroke costs the same whether it comes first or not). A failed read
+    // keeps the general range.
     QSqlQuery q(db.handle());
     const bool bytewise =
         q.exec(QStringLiteral(

@@ -45,6 +45,16 @@ bool searchIndexed(const QString& table, const QString& column) {
     return false;
 }
 
+// Does a catalogue index keep the column's key in the lists' order?
+bool orderIndexed(const QString& table, const QString& column) {
+    for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
+        if (ix.form == dialect::IndexForm::OrderedSearch &&
+            ix.table.compare(table, Qt::CaseInsensitive) == 0 &&
+            ix.columns.first().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString columnExpression(const QString& table, const ItemListColumn& c) {
     const bool product = table.compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0;
     auto batchSum = [&](const char* column, bool zero) {
@@ -313,10 +323,10 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
     // The prefix match of the order column itself, walked in the order's
     // index (-1: none such).
     int orderedField = -1;
-    if (textOrder)
+    if (textOrder && orderIndexed(table, orderColumn_))
         for (int i = 0; i < spec_.filterFields.size(); ++i) {
             const ItemFilterField& f = spec_.filterFields[i];
-            if (f.match == ItemMatch::BeginsWith && servedAlone(table, f) &&
+            if (f.match == ItemMatch::BeginsWith &&
                 tableColumn(table, f.field) == tableColumn(table, orderColumn_) &&
                 dialect::orderedTextRange(db_))
                 orderedField = i;
@@ -355,8 +365,8 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
                 inner += bound + QStringLiteral(" AND ") + anyOf(termsOf(branches.first())) +
                          QStringLiteral(" IS NOT TRUE");
             // A match an index serves is read whole through it; PostgreSQL
-            // would rather walk the order's index and filter.
-            // The order column's own match walks the order's index instead.
+            // would rather walk the order's index and filter. The order
+            // column's own match walks that index, as it should.
             if (b.size() == 1 && servedAlone(table, spec_.filterFields[b.first()]) &&
                 b.first() != orderedField)
                 inner += dialect::subqueryFence(e);
