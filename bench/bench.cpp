@@ -1086,39 +1086,20 @@ private:
             model.setFilter(typed);  // warm
             rbPrintRunPlans(co_, QStringLiteral("keystroke \"%1\"").arg(typed),
                             [&] { model.setFilter(typed); }, [](const QString& s) { printLine(s); });
-            for (int i = 0; i < o_.repeat; ++i)
-                program.push_back(timeMs([&] { model.setFilter(typed); }));
-            // The rows the page shows, read again through the code index.
+            // The same page by hand: the same filter, order, columns and page.
             QStringList codes;
             for (int r = 0; r < model.rowCount(); ++r) codes << model.codeAt(r);
-            QStringList marks;
-            QVariantList params;
-            for (const QString& c : codes) {
-                marks << QStringLiteral("?");
-                params << c;
-            }
-            if (codes.isEmpty()) {
-                marks << QStringLiteral("?");
-                params << typed;
-            }
-            const QString sql = QStringLiteral("SELECT ICode, ICode, IName, IGroup, Company, STax, SRate "
-                                               "FROM Product WHERE ICode IN (%1)")
-                                    .arg(marks.join(QLatin1Char(',')));
-            QSqlQuery q(co_.handle());
-            q.setForwardOnly(true);
-            q.prepare(sql);
-            for (int i = 0; i < o_.repeat + 1; ++i) {
-                const double t = timeMs([&] {
-                    for (int k = 0; k < params.size(); ++k) q.bindValue(k, params[k]);
-                    if (!q.exec()) throw DbError(q.lastError().text());
-                    while (q.next())
-                        for (int c = 0; c < 7; ++c) sink_ += q.value(c).isValid();
-                    q.finish();
-                });
-                if (i > 0) reference.push_back(t);  // the first one warms
-            }
+            std::function<void()> page;
+            if (ItemPickPageReference(co_, typed, model.pageSize(), &page) != codes)
+                throw AppError(QStringLiteral("keystroke \"%1\": the reference's page differs").arg(typed));
+            // Warmed as often as the program's statement was: PostgreSQL plans
+            // a prepared statement afresh for its first five runs.
+            for (int i = 0; i < 6; ++i) page();
+            for (int i = 0; i < o_.repeat; ++i) program.push_back(timeMs([&] { model.setFilter(typed); }));
+            for (int i = 0; i < o_.repeat; ++i) reference.push_back(timeMs(page));
             report({QStringLiteral("keystroke \"%1\" + first page (%2 rows)").arg(typed).arg(codes.size()),
-                    statsOf(program), statsOf(reference), QStringLiteral("same page by index")});
+                    statsOf(program), statsOf(reference),
+                    QStringLiteral("same page by hand, each column's range by its index")});
         }
         // The many-row keystroke against one hand-written search for its page,
         // after the others: its sort of every match must not warm or cool them.

@@ -1312,6 +1312,45 @@ ReportTiming RunItemPickSearchBench(const Db& co, const QString& typed, int repe
     return t;
 }
 
+QStringList ItemPickPageReference(const Db& co, const QString& typed, int page,
+                                  std::function<void()>* run) {
+    const Engine e = co.engine();
+    const QString key = dialect::textKey(e, QStringLiteral("IName"));
+    // A branch: the first page, in the list's order, of one column's prefix
+    // range, read through that column's index; the name's range in the
+    // order's own index where the database's order allows it. PostgreSQL is
+    // kept from walking the name's index instead (its plan of a statement
+    // prepared once does not know the text).
+    auto branch = [&](const char* column) {
+        const bool name = qstrcmp(column, "IName") == 0;
+        const QString range = name && dialect::orderedTextRange(co)
+                                  ? dialect::orderedTextRangeSql(e, QLatin1String(column))
+                                  : dialect::textRangeSql(e, QLatin1String(column));
+        return QStringLiteral("SELECT id, k FROM (SELECT id, k FROM (SELECT id, %1 AS k FROM Product "
+                              "WHERE %2%3) m ORDER BY k NULLS FIRST, id LIMIT ?) b")
+            .arg(key, range,
+                 name && dialect::orderedTextRange(co) ? QString() : dialect::subqueryFence(e));
+    };
+    // An item two branches find comes once (grouped, so SQLite sorts rather
+    // than build a temporary table for a UNION).
+    const QString sql =
+        QStringLiteral(
+            "SELECT p.ICode, p.ICode, p.IName, p.IGroup, p.Company, p.STax, p.SRate FROM "
+            "(SELECT id, k FROM (%1 UNION ALL %2 UNION ALL %3) a GROUP BY k, id "
+            "ORDER BY k NULLS FIRST, id LIMIT ?) u JOIN Product p ON p.id = u.id "
+            "ORDER BY u.k NULLS FIRST, u.id")
+            .arg(branch("IName"), branch("ICode"), branch("Lotno"));
+    const QVariantList range = dialect::textPrefixValues(typed);
+    QVariantList params;
+    for (int i = 0; i < 3; ++i) params << range << page;
+    params << page;
+    QStringList codes;
+    QSqlQuery q = RawBenchQuery(co, sql, params);
+    while (q.next()) codes << q.value(0).toString();
+    *run = rbRawReader(co, sql, params);
+    return codes;
+}
+
 std::vector<ReportTiming> RunBatchListBenches(const Db& co, int repeat,
                                               const std::function<void(const QString&)>& say) {
     return rbBatchLists(co, repeat, say);

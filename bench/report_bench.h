@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -51,6 +52,12 @@ std::vector<ReportTiming> RunStockReportBenches(const Db& co, int repeat,
 // The item pick list's keystroke against one hand-written statement that
 // finds the same first page (name, code or barcode beginning with the text).
 ReportTiming RunItemPickSearchBench(const Db& co, const QString& typed, int repeat);
+// The hand-written statements of the item pick list's page for a typed text:
+// the first `page` rows, by name then id, of the items whose name, code or
+// barcode begins with it, each of the three read through its own index. Sets
+// *run to a reader of the page's rows and gives their codes (for a check).
+QStringList ItemPickPageReference(const Db& co, const QString& typed, int page,
+                                  std::function<void()>* run);
 // The profit reports and the trading account of the fixture's first year
 // (also among the report benchmarks).
 std::vector<ReportTiming> RunProfitBenches(const Db& co, int repeat,

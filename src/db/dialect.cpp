@@ -1,5 +1,9 @@
 #include "db/dialect.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace dialect {
@@ -174,6 +178,36 @@ QVariantList textPrefixValues(const QString& text) {
     // The highest character: nothing a key holds after the text sorts above it.
     static const QString highest = QString::fromUcs4(U"\U0010FFFF");
     return {text, text + highest};
+}
+bool orderedTextRange(const Db& db) {
+    if (db.engine() == Engine::SQLite) return true;
+    static QMutex mutex;
+    static QHash<QString, bool> known;
+    const QString key = db.connectionName() + QChar(0x1f) + db.handle().databaseName();
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = known.constFind(key);
+        if (it != known.constEnd()) return *it;
+    }
+    // A language's collation orders past byte order (accents, punctuation),
+    // so its range may leave out keys that begin with the text. The locale
+    // provider is no column before version 15: libc then. Read past the
+    // counted statements: it is the database's, not the first list's (a
+    // keystroke costs the same whether it comes first or not). A failed read
+    // keeps the general range.
+    QSqlQuery q(db.handle());
+    const bool bytewise =
+        q.exec(QStringLiteral(
+            "SELECT COALESCE(to_jsonb(d) ->> 'datlocprovider', 'c') = 'c' AND datcollate IN "
+            "('C', 'POSIX', 'C.UTF-8', 'C.utf8') FROM pg_database d WHERE datname = current_database()")) &&
+        q.next() && q.value(0).toBool();
+    QMutexLocker lock(&mutex);
+    known.insert(key, bytewise);
+    return bytewise;
+}
+QString orderedTextRangeSql(Engine e, const QString& column) {
+    if (e == Engine::SQLite) return textRangeSql(e, column);
+    return QStringLiteral("%1 >= lower(?) AND %1 < lower(?)").arg(textKey(e, column));
 }
 QString subqueryFence(Engine e) {
     return e == Engine::SQLite ? QString() : QStringLiteral(" OFFSET 0");

@@ -68,6 +68,15 @@ QString textKeyValue(Engine e);
 // textPrefixValues(text) give exactly the keys that begin with the text.
 QString textRangeSql(Engine e, const QString& column);
 QVariantList textPrefixValues(const QString& text);
+// Whether a prefix range may also be written in the database's own text
+// order (orderedTextRangeSql), where an ordered index of the key serves it in
+// the order a list is read: only where that order compares keys byte by byte
+// as textRangeSql does, so both give the same keys (SQLite's NOCASE;
+// PostgreSQL's C, POSIX and C.UTF-8 collations, not a language's). Asked of
+// the server once per connection and database.
+bool orderedTextRange(const Db& db);
+// textRangeSql by the order's own comparisons, for those databases.
+QString orderedTextRangeSql(Engine e, const QString& column);
 // Ends a subquery that PostgreSQL must read whole through the index of its
 // WHERE, rather than walk another index in the outer ORDER BY and filter.
 QString subqueryFence(Engine e);

@@ -45,6 +45,16 @@ bool searchIndexed(const QString& table, const QString& column) {
     return false;
 }
 
+// Does a catalogue index keep the column's key in the lists' order?
+bool orderIndexed(const QString& table, const QString& column) {
+    for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
+        if (ix.form == dialect::IndexForm::OrderedSearch &&
+            ix.table.compare(table, Qt::CaseInsensitive) == 0 &&
+            ix.columns.first().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString columnExpression(const QString& table, const ItemListColumn& c) {
     const bool product = table.compare(QLatin1String("Product"), Qt::CaseInsensitive) == 0;
     auto batchSum = [&](const char* column, bool zero) {
@@ -80,11 +90,14 @@ bool servedAlone(const QString& table, const ItemFilterField& f) {
 // One filter field's condition. Prefix and key matches on a text column are
 // ranges and equalities on its key, which an index serves and which answer as
 // a LIKE on the column does; the rest lower both sides and use LIKE.
-QString termOf(Engine e, const QString& table, const ItemFilterField& f) {
+// A prefix match of the list's order column may be written in that order
+// (ordered), where the database allows it, so that the order's index reads
+// its first page alone rather than every match.
+QString termOf(Engine e, const QString& table, const ItemFilterField& f, bool ordered = false) {
     const QString name = tableColumn(table, f.field);
     const QString col = table + QLatin1Char('.') + name;
     if (f.match == ItemMatch::BeginsWith && isText(table, name))
-        return dialect::textRangeSql(e, col);
+        return ordered ? dialect::orderedTextRangeSql(e, col) : dialect::textRangeSql(e, col);
     if (f.match == ItemMatch::Equals && servedAlone(table, f))
         return dialect::textKey(e, col) + QStringLiteral(" = ") + dialect::textKeyValue(e);
     if (f.match == ItemMatch::Equals) return col + QStringLiteral(" = ?");
@@ -307,9 +320,20 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
         if (descending_) afterSql = QStringLiteral("(%1 OR %2 IS NULL)").arg(afterSql, columnSql);
     }
 
+    // The prefix match of the order column itself, walked in the order's
+    // index (-1: none such).
+    int orderedField = -1;
+    if (textOrder && orderIndexed(table, orderColumn_))
+        for (int i = 0; i < spec_.filterFields.size(); ++i) {
+            const ItemFilterField& f = spec_.filterFields[i];
+            if (f.match == ItemMatch::BeginsWith &&
+                tableColumn(table, f.field) == tableColumn(table, orderColumn_) &&
+                dialect::orderedTextRange(db_))
+                orderedField = i;
+        }
     auto termsOf = [&](const QList<int>& fields) {
         QStringList out;
-        for (int i : fields) out << termOf(e, table, spec_.filterFields[i]);
+        for (int i : fields) out << termOf(e, table, spec_.filterFields[i], i == orderedField);
         return out;
     };
     QString sql;
@@ -341,8 +365,10 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
                 inner += bound + QStringLiteral(" AND ") + anyOf(termsOf(branches.first())) +
                          QStringLiteral(" IS NOT TRUE");
             // A match an index serves is read whole through it; PostgreSQL
-            // would rather walk the order's index and filter.
-            if (b.size() == 1 && servedAlone(table, spec_.filterFields[b.first()]))
+            // would rather walk the order's index and filter. The order
+            // column's own match walks that index, as it should.
+            if (b.size() == 1 && servedAlone(table, spec_.filterFields[b.first()]) &&
+                b.first() != orderedField)
                 inner += dialect::subqueryFence(e);
             const QString page =
                 QStringLiteral("SELECT %3 FROM (%1) m ORDER BY %2 LIMIT ?").arg(inner, pageOrder, pageCols);

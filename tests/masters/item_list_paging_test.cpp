@@ -3,6 +3,8 @@
 // Either way the rows and their order are those of one read of the whole list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
 #include "masters/product_list.h"
@@ -164,4 +166,43 @@ TEST_F(ItemListPaging, MergedPagesKeepTheOtherBranchesRows) {
             EXPECT_EQ(codes(whole).size(), 13);
         }
     }
+}
+
+// Names in mixed case that begin with the text, names that sort just after
+// it ("k" < "k-cup" < "ka"), an item found by its name and its code at once,
+// and items found by code or barcode alone on either side of the names: every
+// page size gives the one order, Null names first and equal names by id.
+TEST_F(ItemListPaging, PrefixMatchesInMixedCaseAcrossPageEdges) {
+    db.exec(QStringLiteral(
+        "INSERT INTO Product (ICode, IName, Lotno) VALUES ('K0', NULL, ''), ('K7', 'Apple', ''), "
+        "('N1', 'Kiwi', ''), ('N2', 'kale', ''), ('N3', 'KALE', ''), ('N4', 'Ketchup', ''), "
+        "('N5', 'Ka', ''), ('N6', 'k', ''), ('N7', 'K-Cup', ''), ('K2', 'kale', ''), "
+        "('N8', 'Mango', 'K55'), ('k9', 'Zucchini', ''), ('N9', 'Lemon', '')"));
+    const QStringList ascending{"K0", "K7", "N6", "N7", "N5", "N2", "N3", "K2", "N4", "N1", "N8", "k9"};
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    for (const char* typed : {"k", "K"}) {
+        for (const bool down : {false, true}) {
+            for (const int pageSize : {1, 2, 3, 5, 12, 200}) {
+                SCOPED_TRACE(QStringLiteral("\"%1\" %2, pages of %3")
+                                 .arg(QString::fromUtf8(typed), down ? "descending" : "ascending")
+                                 .arg(pageSize)
+                                 .toStdString());
+                ItemListModel m(db, ItemPickListSpec());
+                m.setPageSize(pageSize);
+                m.setFilter(QString::fromUtf8(typed));
+                if (down) m.sort(1, Qt::DescendingOrder);
+                EXPECT_EQ(m.rowCount(), std::min<qsizetype>(pageSize, ascending.size()));
+                while (m.canFetchMore()) m.fetchMore();
+                EXPECT_EQ(codes(m), down ? descending : ascending);
+                EXPECT_EQ(m.totalCount(), ascending.size());
+            }
+        }
+    }
+    // A longer text narrows every branch alike.
+    ItemListModel m(db, ItemPickListSpec());
+    m.setPageSize(2);
+    m.setFilter(QStringLiteral("KA"));
+    m.fetchAll();
+    EXPECT_EQ(codes(m), (QStringList{"N5", "N2", "N3", "K2"}));
 }
