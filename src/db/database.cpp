@@ -23,6 +23,10 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <mutex>
 #include <sqlite3.h>
 
 #include "db/deferred_open.h"
@@ -212,7 +216,24 @@ bool sqliteBusyError(const QSqlError& e) {
     return ok && (code & 0xff) == SQLITE_BUSY;
 }
 
+// SQLite gives each statement that sorts or materialises rows a temporary
+// page cache of its own (over 128 KB), freed when the statement ends. With
+// glibc's defaults that free hands the top of the heap back to the system and
+// the next such statement faults it in afresh: a short bill's save spent most
+// of its time there. The thresholds glibc itself settles at after its first
+// large block are set from the start instead.
+void keepHeapTop() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 void initSqlite(QSqlDatabase& db) {
+    keepHeapTop();
     if (sqlite3* h = sqliteOf(db.driver())) sqlite3_busy_handler(h, &sqliteBusy, nullptr);
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
