@@ -23,6 +23,10 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <mutex>
 #include <sqlite3.h>
 
 #include "db/deferred_open.h"
@@ -212,7 +216,24 @@ bool sqliteBusyError(const QSqlError& e) {
     return ok && (code & 0xff) == SQLITE_BUSY;
 }
 
+// SQLite gives each statement that sorts or materialises rows a temporary
+// page cache of its own (over 128 KB), freed when the statement ends. With
+// glibc's defaults that free hands the top of the heap back to the system and
+// the next such statement faults it in afresh: a short bill's save spent most
+// of its time there. The thresholds glibc itself settles at after its first
+// large block are set from the start instead.
+void keepHeapTop() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 void initSqlite(QSqlDatabase& db) {
+    keepHeapTop();
     if (sqlite3* h = sqliteOf(db.driver())) sqlite3_busy_handler(h, &sqliteBusy, nullptr);
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -779,6 +800,48 @@ std::optional<DbError> waitStep(const QSqlDatabase& h, const QString& sql,
     return waitStep(q, sql, params);
 }
 
+// A wait step with values, through the connection's cache of prepared
+// statements: a new key (a new customer's mobile, a new barcode) is made at
+// many a save, and a statement prepared for that step alone costs PostgreSQL a
+// round trip to prepare and another to free. A cached statement is not freed
+// while its transaction has failed. Sent without dooming the action, as
+// above; read sees its rows.
+template <typename Fn>
+std::optional<DbError> cachedWaitStep(const QSqlDatabase& h, const QString& conn,
+                                      const QString& sql, const QVariantList& params, Fn read) {
+    std::shared_ptr<QSqlQuery> q;
+    {
+        QMutexLocker l(&gCacheMutex);
+        StatementCache& c = gCaches[conn];
+        if (c.driver != h.driver()) {
+            c.statements.clear();
+            c.driver = h.driver();
+        }
+        q = c.statements.value(sql);
+    }
+    if (!q) {
+        q = std::make_shared<QSqlQuery>(h);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) return errorOf(q->lastError());
+        QMutexLocker l(&gCacheMutex);
+        StatementCache& c = gCaches[conn];
+        if (c.statements.size() >= kMaxCachedStatements) c.statements.clear();
+        c.statements.insert(sql, q);
+    }
+    ++gStatements;
+    bindAll(*q, params);
+    std::optional<DbError> e;
+    if (q->exec())
+        read(*q);
+    else
+        e = errorOf(q->lastError());
+    // Done with, as every cached statement is after its run.
+    q->finish();
+    if (PGconn* c = pgConnOf(q->driver()))
+        while (PGresult* r = PQgetResult(c)) PQclear(r);
+    return e;
+}
+
 const QString kLockNotAvailable = QStringLiteral("55P03");
 
 // PostgreSQL: holds the keys' rows of SERIESLOCK until the transaction ends,
@@ -819,18 +882,18 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
             const qint64 slice =
                 std::max<qint64>(1, std::min(shown ? 2000 : kSeriesWaitShownAfterMs - waited,
                                              limitMs - waited));
-            // The statement that may time out outlives the rollback below:
-            // freed while the transaction is failed, its prepared statement
-            // would stay on the server for the session's life.
-            QSqlQuery waiting(h);
             // Steps without values go as one script each: a new key (the
             // common case: a new customer's mobile) costs three round trips.
             std::optional<DbError> e = waitStep(
                 h, QStringLiteral("SAVEPOINT series_wait; SET LOCAL lock_timeout = %1").arg(slice));
-            if (!e) e = waitStep(waiting, series_sql::insertKey(), {key});
+            bool made = false;
+            if (!e)
+                e = cachedWaitStep(h, conn, series_sql::insertKey(), {key},
+                                   [&made](QSqlQuery& q) { made = q.next(); });
             // A row this transaction just made is seen by no one else until
             // it ends, and anyone making the same key waits for it: it is held.
-            if (!e && !waiting.next()) e = waitStep(waiting, series_sql::lock(), {key});
+            if (!e && !made)
+                e = cachedWaitStep(h, conn, series_sql::lock(), {key}, [](QSqlQuery&) {});
             if (!e) {
                 if ((e = waitStep(h, QStringLiteral("RELEASE SAVEPOINT series_wait; "
                                                     "SET LOCAL lock_timeout TO DEFAULT"))))

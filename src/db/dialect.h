@@ -180,6 +180,12 @@ namespace dialect {
 // each run, which also grows faster than the values. A few thousand keep both
 // near their cost per row.
 int valuesPerStatement(Engine e);
+// Rows of a document's own (its ledger rows) one INSERT writes. SQLite
+// journals a statement of several rows on its own, in a temporary file once it
+// passes 64 KB (three ledger rows across their table's indexes do), while a
+// statement costs it no round trip; PostgreSQL saves a round trip a row (50
+// rows of 15 values stay well under its limits).
+int documentRowsPerInsert(Engine e);
 // The statement that makes a session refuse writes (a source only read);
 // empty where the connection's own opening says so (SQLite's read-only file).
 QString readOnlySessionSql(Engine e);

@@ -16,6 +16,7 @@
 
 #include "common/dates.h"
 #include "db/app_error.h"
+#include "db/dialect.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
@@ -44,13 +45,13 @@ QVariantList ledgerLineValues(const QString& bookCode, const QDate& date, const 
             acName, contraAcno, billNo, status, contraName, srno, vno};
 }
 
-// kInsertLedger's rows, several to a statement in their order (so their
-// ids keep it); each row holds kInsertLedger's values.
+// kInsertLedger's rows, as many to a statement as the engine is best served
+// by, in their order (so their ids keep it); each row holds kInsertLedger's
+// values.
 void insertLedgerRows(const Db& db, const QList<QVariantList>& lines) {
-    // 15 values a row keeps a statement well under SQLite's 999 parameters.
-    constexpr qsizetype kRowsPerStatement = 50;
-    for (qsizetype at = 0; at < lines.size(); at += kRowsPerStatement) {
-        const qsizetype n = std::min(kRowsPerStatement, lines.size() - at);
+    const qsizetype perStatement = dialect::documentRowsPerInsert(db.engine());
+    for (qsizetype at = 0; at < lines.size(); at += perStatement) {
+        const qsizetype n = std::min(perStatement, lines.size() - at);
         QString sql = QString::fromLatin1(kInsertLedger);
         const QString one = sql.mid(sql.indexOf(QLatin1String("VALUES (")) + 7);
         QVariantList params;
