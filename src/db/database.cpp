@@ -119,6 +119,32 @@ void dropStatements(const QString& conn) {
     }
 }
 
+// The connection's kept statement for sql, prepared on first use; null with
+// the error when the server refuses it.
+std::shared_ptr<QSqlQuery> cachedStatement(const QSqlDatabase& h, const QString& conn,
+                                           const QString& sql, QSqlError* error) {
+    {
+        QMutexLocker l(&gCacheMutex);
+        StatementCache& c = gCaches[conn];
+        if (c.driver != h.driver()) {
+            c.statements.clear();
+            c.driver = h.driver();
+        }
+        if (auto q = c.statements.value(sql)) return q;
+    }
+    auto q = std::make_shared<QSqlQuery>(h);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        *error = q->lastError();
+        return nullptr;
+    }
+    QMutexLocker l(&gCacheMutex);
+    StatementCache& c = gCaches[conn];
+    if (c.statements.size() >= kMaxCachedStatements) c.statements.clear();
+    c.statements.insert(sql, q);
+    return q;
+}
+
 QString describe(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
     if (t.isEmpty()) t = e.driverText().trimmed();
@@ -428,23 +454,9 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params) const {
 }
 
 std::shared_ptr<QSqlQuery> Db::prepared(const QString& sql) const {
-    QSqlDatabase db = handle();
-    {
-        QMutexLocker l(&gCacheMutex);
-        StatementCache& c = gCaches[name_];
-        if (c.driver != db.driver()) {
-            c.statements.clear();
-            c.driver = db.driver();
-        }
-        if (auto q = c.statements.value(sql)) return q;
-    }
-    auto q = std::make_shared<QSqlQuery>(db);
-    q->setForwardOnly(true);
-    if (!q->prepare(sql)) throw failedOn(name_, errorOf(q->lastError()));
-    QMutexLocker l(&gCacheMutex);
-    StatementCache& c = gCaches[name_];
-    if (c.statements.size() >= kMaxCachedStatements) c.statements.clear();
-    c.statements.insert(sql, q);
+    QSqlError error;
+    auto q = cachedStatement(handle(), name_, sql, &error);
+    if (!q) throw failedOn(name_, errorOf(error));
     return q;
 }
 
@@ -809,25 +821,9 @@ std::optional<DbError> waitStep(const QSqlDatabase& h, const QString& sql,
 template <typename Fn>
 std::optional<DbError> cachedWaitStep(const QSqlDatabase& h, const QString& conn,
                                       const QString& sql, const QVariantList& params, Fn read) {
-    std::shared_ptr<QSqlQuery> q;
-    {
-        QMutexLocker l(&gCacheMutex);
-        StatementCache& c = gCaches[conn];
-        if (c.driver != h.driver()) {
-            c.statements.clear();
-            c.driver = h.driver();
-        }
-        q = c.statements.value(sql);
-    }
-    if (!q) {
-        q = std::make_shared<QSqlQuery>(h);
-        q->setForwardOnly(true);
-        if (!q->prepare(sql)) return errorOf(q->lastError());
-        QMutexLocker l(&gCacheMutex);
-        StatementCache& c = gCaches[conn];
-        if (c.statements.size() >= kMaxCachedStatements) c.statements.clear();
-        c.statements.insert(sql, q);
-    }
+    QSqlError error;
+    const std::shared_ptr<QSqlQuery> q = cachedStatement(h, conn, sql, &error);
+    if (!q) return errorOf(error);
     ++gStatements;
     bindAll(*q, params);
     std::optional<DbError> e;
