@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs to build, run and test.
 set -euo pipefail
 PACKAGES=(
-  cmake ninja-build clang g++ pkg-config ccache mold
+  cmake ninja-build clang libclang-rt-dev g++ pkg-config ccache mold
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev
   libsqlite3-dev libpq-dev libsodium-dev libcurl4-openssl-dev libxlsxwriter-dev libfreexl-dev zlib1g-dev libzint-dev
