@@ -35,24 +35,26 @@ QString tableName(const ItemListSpec& spec) {
     return t->name;
 }
 
-// Does a catalogue index serve a prefix or key look-up of the column?
-bool searchIndexed(const QString& table, const QString& column) {
+// Does a catalogue index of a form accepted lead with the column?
+template <typename Accept>
+bool indexLeadsWith(const QString& table, const QString& column, Accept accept) {
     for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
-        if (ix.form != dialect::IndexForm::Plain &&
-            ix.table.compare(table, Qt::CaseInsensitive) == 0 &&
+        if (accept(ix.form) && ix.table.compare(table, Qt::CaseInsensitive) == 0 &&
             ix.columns.first().compare(column, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
+// Does a catalogue index serve a prefix or key look-up of the column?
+bool searchIndexed(const QString& table, const QString& column) {
+    return indexLeadsWith(table, column,
+                          [](dialect::IndexForm f) { return f != dialect::IndexForm::Plain; });
+}
+
 // Does a catalogue index keep the column's key in the lists' order?
 bool orderIndexed(const QString& table, const QString& column) {
-    for (const schema::Index& ix : schema::indexesOf(schema::Store::Company))
-        if (ix.form == dialect::IndexForm::OrderedSearch &&
-            ix.table.compare(table, Qt::CaseInsensitive) == 0 &&
-            ix.columns.first().compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return indexLeadsWith(table, column,
+                          [](dialect::IndexForm f) { return f == dialect::IndexForm::OrderedSearch; });
 }
 
 QString columnExpression(const QString& table, const ItemListColumn& c) {

@@ -131,22 +131,31 @@ QString TakeMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QSt
     return ProposeMasterCode(db, kind, name, year, elsewhere);
 }
 
-QString TakeShownMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
-                            const QString& shown) {
+namespace {
+
+// The shown code while it still has the prefix's form and taken(code) says
+// it is free, else the next free one; the series held first.
+template <typename Taken>
+QString takeShown(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
+                  const QString& shown, Taken taken) {
     LockMasterCodeSeries(uow, kind);
     const QString prefix = MasterCodePrefix(kind, name, 0);
     const QString code = shown.trimmed();
-    if (counterOf(code, prefix) > 0 && !MasterCodeTaken(db, kind, code)) return code;
+    if (counterOf(code, prefix) > 0 && !taken(code)) return code;
     return NextFreeCode(db, kind, prefix);
+}
+
+}  // namespace
+
+QString TakeShownMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
+                            const QString& shown) {
+    return takeShown(db, uow, kind, name, shown,
+                     [&](const QString& code) { return MasterCodeTaken(db, kind, code); });
 }
 
 QString TakeShownMasterCode(const Db& db, UnitOfWork& uow, MasterCode kind, const QString& name,
                             const QString& shown, bool shownTaken) {
-    LockMasterCodeSeries(uow, kind);
-    const QString prefix = MasterCodePrefix(kind, name, 0);
-    const QString code = shown.trimmed();
-    if (counterOf(code, prefix) > 0 && !shownTaken) return code;
-    return NextFreeCode(db, kind, prefix);
+    return takeShown(db, uow, kind, name, shown, [shownTaken](const QString&) { return shownTaken; });
 }
 
 bool MasterCodeTaken(const Db& db, MasterCode kind, const QString& code) {

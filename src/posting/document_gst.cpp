@@ -58,10 +58,6 @@ void writeChanges(const Db& db, const QList<QVariantList>& changes) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // One line's figures rounded by the rule, added to sum; a line whose stored
 // figures change is added to changes (the figures, then its id).
 void settleLine(const QVariantList& r, LineGstRule rule, GstPaise& sum,
@@ -141,7 +137,6 @@ QList<DocumentGst> SettleDocumentGstByKind(const Db& db, const QString& where,
 DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList& params) {
     GstPaise sum;
     const QList<QVariantList> rows = gstRowsOf(db, where, params);
-    QList<QVariantList> changes;  // the figures of each line that changed, then its id
     for (const QVariantList& r : rows) {
         sum.taxable += Paise(NullVal(r[1]));
         sum.igst += Paise(NullVal(r[2]));

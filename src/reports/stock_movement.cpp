@@ -150,11 +150,6 @@ void writeMovementQuantities(ReportGrid& grid, int row, const StockMovementItem&
     for (const auto& c : cols) movementPlain(grid, row, int(c[0]), c[1]);
 }
 
-// "#0.00"; the totals add the figures as shown.
-void movementMoney(ReportGrid& grid, int row, int col, double v) {
-    grid.setMoney(row, col, v);
-}
-
 void addMovementTotals(ReportGrid& grid) {
     TotalsSpec totals;
     totals.label.clear();
@@ -213,9 +208,9 @@ void writeMovementGroupRow(ReportGrid& grid, const QStringList& texts,
                            const MovementGroupSum& s) {
     const int row = grid.appendRow(texts);
     writeMovementQuantities(grid, row, s.q);
-    movementMoney(grid, row, 12, s.value12);
-    movementMoney(grid, row, 15, s.value15);
-    movementMoney(grid, row, 22, s.value22);
+    grid.setMoney(row, 12, s.value12);
+    grid.setMoney(row, 15, s.value15);
+    grid.setMoney(row, 22, s.value22);
     for (int c : {10, 11, 12, 15}) grid.setBack(row, c, kMovementGreen);
 }
 
@@ -240,12 +235,12 @@ ReportGrid LoadStockDetail(const ReportCriteria& criteria, ReportRead& read) {
         const int row = grid.appendRow({it.icode, it.name, it.group, it.company});
         writeMovementQuantities(grid, row, it);
         const double pr = it.purchaseRate(purRate), sr = it.saleRate(purRate);
-        movementMoney(grid, row, 11, pr);
-        movementMoney(grid, row, 12, it.totalIn() * RoundHalfAway(pr, 2));
-        movementMoney(grid, row, 14, sr);
-        movementMoney(grid, row, 15, it.sale * RoundHalfAway(sr, 2));
-        movementMoney(grid, row, 21, pr);
-        movementMoney(grid, row, 22, it.closing() * RoundHalfAway(pr, 2));
+        grid.setMoney(row, 11, pr);
+        grid.setMoney(row, 12, it.totalIn() * RoundHalfAway(pr, 2));
+        grid.setMoney(row, 14, sr);
+        grid.setMoney(row, 15, it.sale * RoundHalfAway(sr, 2));
+        grid.setMoney(row, 21, pr);
+        grid.setMoney(row, 22, it.closing() * RoundHalfAway(pr, 2));
         for (int c : {10, 11, 12, 14, 15}) grid.setBack(row, c, kMovementGreen);
         read.writing(++done, m.allItems);
     }

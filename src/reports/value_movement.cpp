@@ -66,11 +66,6 @@ void valuePlain(ReportGrid& grid, int row, int col, double v) {
     grid.setPlainNumber(row, col, v);
 }
 
-// "#0.00"; the totals add the figures as shown.
-void valueMoney(ReportGrid& grid, int row, int col, double v) {
-    grid.setMoney(row, col, v);
-}
-
 void addValueTotals(ReportGrid& grid, int firstCol, int lastCol) {
     TotalsSpec totals;
     totals.label.clear();
@@ -147,8 +142,8 @@ ReportGrid loadValueDays(const ReportCriteria& criteria, ReportRead& read, Value
                                         english.toString(d, QStringLiteral("dddd"))});
         for (int k = 0; k < groups.size(); ++k) {
             const auto v = net.value({d, k});
-            if (v.first != 0) valueMoney(grid, row, 3 + 2 * k, v.first);
-            if (v.second != 0) valueMoney(grid, row, 4 + 2 * k, v.second);
+            if (v.first != 0) grid.setMoney(row, 3 + 2 * k, v.first);
+            if (v.second != 0) grid.setMoney(row, 4 + 2 * k, v.second);
         }
         read.writing(++done, days);
     }
@@ -199,10 +194,10 @@ ReportGrid LoadValueByProduct(const ReportCriteria&, ReportRead& read) {
                                         NullText(r.value(2)), NullText(r.value(3))});
         const double op = NullVal(r.value(4));
         valuePlain(grid, row, 5, op);
-        valueMoney(grid, row, 6, pur);
-        valueMoney(grid, row, 7, purr);
-        valueMoney(grid, row, 8, sale);
-        valueMoney(grid, row, 9, saler + salr);
+        grid.setMoney(row, 6, pur);
+        grid.setMoney(row, 7, purr);
+        grid.setMoney(row, 8, sale);
+        grid.setMoney(row, 9, saler + salr);
         valuePlain(grid, row, 10, op + NullVal(r.value(10)));
     }
     addValueTotals(grid, 5, 10);
