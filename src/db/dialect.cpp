@@ -284,6 +284,7 @@ QStringList emptyTableSql(Engine e, const QString& table) {
 namespace dialect {
 int valuesPerStatement(Engine) { return 4000; }
 int documentRowsPerInsert(Engine e) { return e == Engine::SQLite ? 1 : 50; }
+bool writesInWith(Engine e) { return e == Engine::PostgreSQL; }
 }  // namespace dialect
 
 namespace dialect {

@@ -3,6 +3,8 @@
 // action takes them: document series, look-up keys, lot number, voucher
 // number, ledger serial, master codes. Taking them in that order at the start
 // of an action means two workstations never wait on each other in a circle.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 struct LockKey {
@@ -21,7 +23,17 @@ inline LockKey documentSeries(const QString& table, const QString& series = QStr
 inline LockKey lookupKey(const QString& kind, const QString& value) {
     return {LockKey::LookupKey, QStringLiteral("key:%1=%2").arg(kind.toUpper(), value.trimmed().toUpper())};
 }
-inline LockKey customerMobile(const QString& mobile) { return lookupKey(QStringLiteral("CUSTOMER.MOBILE"), mobile); }
+// A customer's mobile by one of a few fixed keys, not a key of its own: a new
+// key's row costs a save four more round trips on a server, and a new customer
+// comes with many a bill. Two mobiles of one key wait on each other for the
+// length of a save, which the bills of one series do anyway.
+inline constexpr int kCustomerMobileKeys = 16;
+inline LockKey customerMobile(const QString& mobile) {
+    // The same key on every workstation: a checksum, not the seeded qHash.
+    const quint16 sum = qChecksum(QByteArrayView(mobile.trimmed().toUpper().toUtf8()));
+    return lookupKey(QStringLiteral("CUSTOMER.MOBILE"),
+                     QStringLiteral("#%1").arg(sum % kCustomerMobileKeys));
+}
 inline LockKey lotNumber() { return {LockKey::LotNumber, QStringLiteral("Batch.LotNo")}; }
 inline LockKey voucherNumber() { return {LockKey::VoucherNumber, QStringLiteral("LedTbl.VNo")}; }
 // The running serial of ledger rows of one voucher type.

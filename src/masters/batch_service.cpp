@@ -192,6 +192,13 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
     a.FIT = r.fit;
     a.STYLE = r.style;
     a.OPQTY = opQty;
+    // A barcode known before the batch is made goes in with it, as the
+    // update below would write it.
+    if (givenBatch(r.caller))
+        a.LOTNO = r.typedBarcode.trimmed();
+    else if (r.caller != BatchCaller::OpeningStock && r.typedBarcode.trimmed().isEmpty() &&
+             r.itemBarcode && r.itemBarcode->length() >= 2)
+        a.LOTNO = *r.itemBarcode;
     const qint64 id = schema::BATCHPRO(db, a);
 
     if (id > 0) {
@@ -201,11 +208,13 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
             out.bhno = lotOfBatchId(db, uow, id);
             db.execCount(QStringLiteral("UPDATE Batch SET Bhno = ? WHERE id = ?"), {out.bhno, id});
         }
+        if (a.LOTNO) {
+            out.lotNo = *a.LOTNO;
+            return out;
+        }
         bool ownBarcode = false;
-        out.lotNo = givenBatch(r.caller)
-                        ? r.typedBarcode.trimmed()
-                        : NewBatchLotNo(db, uow, r.typedBarcode, code, id, &ownBarcode,
-                                        r.itemBarcode);
+        out.lotNo =
+            NewBatchLotNo(db, uow, r.typedBarcode, code, id, &ownBarcode, r.itemBarcode);
         // By the rule, not by the text: a barcode of its own may begin with 9.
         if (r.caller == BatchCaller::OpeningStock && ownBarcode)
             db.execCount(

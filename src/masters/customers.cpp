@@ -122,28 +122,27 @@ bool UpsertCustomerByMobile(const Db& db, UnitOfWork& uow, const QString& mobile
         names << name;
         params << v.value;
     }
-    // Look up, then insert: the lock keeps a second workstation from
-    // inserting the same mobile between the two.
+    // Insert unless the mobile is stored, then update what was not inserted:
+    // the lock keeps a second workstation from inserting the same mobile
+    // between the two. A new customer (the common case at the counter) costs
+    // one statement.
     uow.lock({CustomerMobileLock(key)});
-    const bool exists =
-        db.scalar(QStringLiteral("SELECT 1 FROM CUSTOMER WHERE MOBILE = ? LIMIT 1"), {key})
-            .isValid();
-    if (exists) {
-        if (names.isEmpty()) return false;
-        params << key;
-        db.execCount(QStringLiteral("UPDATE CUSTOMER SET %1 = ? WHERE MOBILE = ?")
-                    .arg(names.join(QStringLiteral(" = ?, "))),
-                params);
-        return false;
-    }
-    QString marks = QStringLiteral("?");
-    for (qsizetype i = 0; i < names.size(); ++i) marks += QStringLiteral(", ?");
-    params.prepend(key);
-    names.prepend(QStringLiteral("MOBILE"));
-    db.execCount(QStringLiteral("INSERT INTO CUSTOMER (%1) VALUES (%2)")
-                .arg(names.join(QStringLiteral(", ")), marks),
-            params);
-    return true;
+    QVariantList insert = params;
+    insert.prepend(key);
+    insert << key;
+    const QString marks = QStringLiteral("?") + QStringLiteral(", ?").repeated(names.size());
+    const QString columns = (QStringList{QStringLiteral("MOBILE")} + names).join(QStringLiteral(", "));
+    if (db.execCount(QStringLiteral("INSERT INTO CUSTOMER (%1) SELECT %2 WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM CUSTOMER WHERE MOBILE = ?)")
+                         .arg(columns, marks),
+                     insert) > 0)
+        return true;
+    if (names.isEmpty()) return false;
+    params << key;
+    db.execCount(QStringLiteral("UPDATE CUSTOMER SET %1 = ? WHERE MOBILE = ?")
+                     .arg(names.join(QStringLiteral(" = ?, "))),
+                 params);
+    return false;
 }
 
 CustomerValues CustomerMasterValues(const CustomerEntry& e, CustomerKind kind) {

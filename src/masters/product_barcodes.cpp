@@ -50,14 +50,10 @@ QString BarcodeAssignedMessage(const BarcodeHolder& holder) {
            QLatin1Char('\n') + QStringLiteral("Name:") + holder.name;
 }
 
-LockKey ItemBarcodeLock(const QString& barcode) {
-    return locks::lookupKey(QStringLiteral("PRODUCT_BR.LOTNO"), barcode.trimmed());
-}
-
 void StoreItemBarcode(const Db& db, UnitOfWork& uow, const QString& code, const QString& barcode) {
     const QString lot = CleanTypedText(barcode).trimmed();
     if (lot.isEmpty()) return;
-    uow.lock({ItemBarcodeLock(lot), MasterCodeLock(MasterCode::Product)});
+    uow.lock({MasterCodeLock(MasterCode::Product)});
     StoreItemBarcodeLocked(db, code, lot);
 }
 
@@ -82,11 +78,9 @@ QStringList ItemBarcodes(const Db& db, const QString& code) {
 std::optional<Refusal> AddItemBarcode(const Db& db, UnitOfWork& uow, const QString& code,
                                       const QString& typed) {
     const QString barcode = CleanTypedText(typed).trimmed();
-    // The item saves hold the same locks, so a barcode is never given to two
+    // The item saves hold the same lock, so a barcode is never given to two
     // items at once.
-    QList<LockKey> keys{MasterCodeLock(MasterCode::Product)};
-    if (!barcode.isEmpty()) keys << ItemBarcodeLock(barcode);
-    uow.lock(keys);
+    uow.lock({MasterCodeLock(MasterCode::Product)});
     if (code.trimmed().isEmpty() || !MasterCodeTaken(db, MasterCode::Product, code.trimmed()))
         return Refusal{QStringLiteral("Product Code not Exist  !!"), int(BarcodeField::Name)};
     // A barcode cut short would be another barcode: refused whole.

@@ -26,15 +26,12 @@ QVariantList OtherBarcodeHolderValues(const QString& barcode, const QString& cod
 // "your current barcode already assigned in Product, Code:…" naming the holder.
 QString BarcodeAssignedMessage(const BarcodeHolder& holder);
 
-// The look-up key of a barcode in PRODUCT_BR.
-LockKey ItemBarcodeLock(const QString& barcode);
-
 // Adds the barcode to the item's PRODUCT_BR rows unless some row holds it
 // already; a blank barcode is not stored. Runs in the caller's action and
-// holds the barcode's look-up key and the item code series (which the item
-// saves and the barcode rebuild hold) to its end, so two workstations never
+// holds the item code series to its end: every writer of an item's barcode
+// (the item saves, the barcode rebuild) holds it, so two workstations never
 // store one barcode twice; a caller that holds other locks takes
-// ItemBarcodeLock and MasterCodeLock(MasterCode::Product) at its start.
+// MasterCodeLock(MasterCode::Product) at its start.
 void StoreItemBarcode(const Db& db, UnitOfWork& uow, const QString& code, const QString& barcode);
 // The same for a caller that holds those locks already (the item save takes
 // them with its others at its start).

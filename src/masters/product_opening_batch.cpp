@@ -70,7 +70,7 @@ OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
     r.bhno = s.weighed ? OpeningBatchNumberFor(code, s.mrp, *s.weighed)
                        : OpeningBatchNumber(db, code, s.mrp);
     if (const auto tooLong = OpeningBatchNumberTooLong(r.bhno)) throw AppError(*tooLong);
-    if (s.opQty > 0 && !StockAtMrp(db, code, s.mrp)) {
+    if (s.opQty > 0 && !(s.batchAtMrp ? *s.batchAtMrp : StockAtMrp(db, code, s.mrp).has_value())) {
         // The batch routine every stock-bringing screen shares.
         BatchRequest b;
         b.caller = BatchCaller::ItemMaster;

@@ -22,6 +22,9 @@ struct OpeningStock {
     std::optional<QString> itemBarcode;
     // Whether the caller made the item's row in its open unit of work.
     bool itemMadeNow = false;
+    // Whether the item has a batch at the MRP, when the caller has read it
+    // under the locks this write holds; otherwise read here.
+    std::optional<bool> batchAtMrp;
 };
 
 struct OpeningBatchResult {

@@ -33,6 +33,8 @@ struct Lookups {
     std::optional<ProductHolder> codeHolder;
     bool saleTax = false, purchaseTax = false;
     std::optional<BarcodeHolder> barcodeHolder;
+    // With Add Stock: whether the item has a batch at the MRP.
+    std::optional<bool> batchAtMrp;
 };
 
 Lookups lookUp(const Db& db, const ProductEntry& e, bool codeHolderAsked) {
@@ -52,6 +54,15 @@ Lookups lookUp(const Db& db, const ProductEntry& e, bool codeHolderAsked) {
                 QStringLiteral(") b ON 1 = 1");
         params << OtherBarcodeHolderValues(e.barcode, e.code);
     }
+    // The opening batch's look-up (StockAtMrp), while the save's locks keep
+    // any other batch writer out.
+    // Its marks stand in the column list, before the joins' marks.
+    if (e.addStock) {
+        sql += QStringLiteral(", CASE WHEN EXISTS (SELECT 1 FROM Batch WHERE ICode = ? AND Mrp = ?) "
+                              "THEN 1 ELSE 0 END");
+        params.insert(2, e.mrp);
+        params.insert(2, e.code.trimmed());
+    }
     const QVariantList r = db.rows(sql + from, params).value(0);
     Lookups out;
     out.saleTax = r.value(0).toInt() > 0;
@@ -62,8 +73,12 @@ Lookups lookUp(const Db& db, const ProductEntry& e, bool codeHolderAsked) {
             out.codeHolder = ProductHolder{NullText(r.value(at)), NullText(r.value(at + 1))};
         at += 2;
     }
-    if (barcode && !r.value(at).isNull())
-        out.barcodeHolder = BarcodeHolder{NullText(r.value(at)), NullText(r.value(at + 1))};
+    if (barcode) {
+        if (!r.value(at).isNull())
+            out.barcodeHolder = BarcodeHolder{NullText(r.value(at)), NullText(r.value(at + 1))};
+        at += 2;
+    }
+    if (e.addStock) out.batchAtMrp = r.value(at).toInt() != 0;
     return out;
 }
 
@@ -326,8 +341,9 @@ QString ProductHolderLine(const ProductHolder& holder) {
 }
 
 QList<LockKey> ProductSaveLocks(const ProductEntry& entry) {
+    // The item code series also keeps a barcode to one item: every writer of
+    // an item's barcode holds it.
     QList<LockKey> keys{MasterCodeLock(MasterCode::Product)};
-    if (!entry.barcode.trimmed().isEmpty()) keys << ItemBarcodeLock(entry.barcode);
     // The opening batch may take a lot number.
     if (entry.addStock) keys << locks::lotNumber();
     return keys;
@@ -350,6 +366,7 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
                                      found && found->codeHolder);
         if (e.code != shown) found.reset();
     }
+    if (!found) found = lookUp(db, e, codeHolderAsked(e, options));
     if (auto refusal = check(db, e, options, found)) return refusal;
 
     // A new item's code was found free by the checks.
@@ -375,6 +392,7 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
         s.weighed = e.weighingScale;  // as just written
         s.itemBarcode = e.barcode;    // Product.LotNo, as just written
         s.itemMadeNow = !exists;
+        s.batchAtMrp = found->batchAtMrp;
         // The item's stock is recomputed with its opening batch.
         lotNo = WriteBatchNew_StoreProLocked(db, uow, s, true).lotNo;
     }

@@ -242,6 +242,24 @@ void updateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& bat
     inAction(db, [&] {
         if (lockRows) lockStock(db, todo, items);
         constexpr int kChunk = 50;
+        if (dialect::writesInWith(db.engine()) && todo.size() <= kChunk && items.size() <= kChunk) {
+            // One statement: the items' sums take the batches just written
+            // from its RETURNING and the others as stored (the statement's
+            // own reads do not see its writes).
+            QVariantList params;
+            const QString terms = batchTerms(todo, 0, int(todo.size()), params);
+            for (const QString& c : items) params << c;
+            db.execCount(
+                QStringLiteral(
+                    "WITH b AS (%1 WHERE %2 RETURNING Batch.id, Batch.ICode, Batch.CurQty) "
+                    "UPDATE Product SET CurQty = COALESCE((SELECT SUM(x.CurQty) FROM Batch x "
+                    "WHERE x.ICode = Product.ICode AND NOT EXISTS (SELECT 1 FROM b WHERE b.id = "
+                    "x.id)), 0) + COALESCE((SELECT SUM(b.CurQty) FROM b WHERE b.ICode = "
+                    "Product.ICode), 0) WHERE ICode IN (%3)")
+                    .arg(recomputeSql(db.engine()), terms, placeholders(int(items.size()))),
+                params);
+            return;
+        }
         for (int at = 0; at < todo.size(); at += kChunk) {
             QVariantList params;
             const QString terms = batchTerms(todo, at, qMin(at + kChunk, int(todo.size())), params);

@@ -187,7 +187,7 @@ std::optional<QString> UpdateItemBarcode(const Db& db, const QString& icode, con
     if (const auto no = BarcodeUpdateFigureRefusal(mrp, srate)) return no->text;
     const QString code = icode.trimmed();
     return RunAction(db, [&](UnitOfWork& uow) -> std::optional<QString> {
-        uow.lock({ItemBarcodeLock(lot), MasterCodeLock(MasterCode::Product)});
+        uow.lock({MasterCodeLock(MasterCode::Product)});
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Product WHERE ICode = ?"), {code})
                 .toInt() == 0)
             return kBarcodeUpdateNoItem;

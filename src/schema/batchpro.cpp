@@ -41,20 +41,28 @@ const QString kUpdate = QStringLiteral(
 // Inserted only when no batch of the item has the number, so a new batch
 // costs one statement; ON CONFLICT DO NOTHING: one another workstation
 // inserted meanwhile is left to the update that follows.
-const QString kInsert = QStringLiteral(
-    "INSERT INTO Batch (BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, SR, PURDATE, "
-    "BILLNO, PCODE, SSIZE, COLOUR, MFG, GODOWN, EXP, COMPANY, FIT, STYLE, OPQTY, OPRATE, REMARK) "
-    "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
-    "WHERE NOT EXISTS (SELECT 1 FROM Batch WHERE ICODE = ? AND BHNO = ?) "
-    "ON CONFLICT DO NOTHING RETURNING id");
+QString insertSql(bool withLot) {
+    return QStringLiteral(
+               "INSERT INTO Batch (BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, SR, PURDATE, "
+               "BILLNO, PCODE, SSIZE, COLOUR, MFG, GODOWN, EXP, COMPANY, FIT, STYLE, OPQTY, OPRATE, "
+               "REMARK%1) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2 "
+               "WHERE NOT EXISTS (SELECT 1 FROM Batch WHERE ICODE = ? AND BHNO = ?) "
+               "ON CONFLICT DO NOTHING RETURNING id")
+        .arg(withLot ? QStringLiteral(", LOTNO") : QString(),
+             withLot ? QStringLiteral(", ?") : QString());
+}
+const QString kInsert = insertSql(false);
+const QString kInsertWithLot = insertSql(true);
 
 }  // namespace
 
 qint64 BATCHPRO(const Db& companyDb, const BatchProArgs& args) {
     const QVariantList v = values(args);
     QVariantList insert = v;
-    insert << QString(QLatin1String("")) << v.at(1) << v.at(0);  // REMARK, then the batch's key
-    const QVariant id = companyDb.scalar(kInsert, insert);
+    insert << QString(QLatin1String(""));  // REMARK
+    if (args.LOTNO) insert << *args.LOTNO;
+    insert << v.at(1) << v.at(0);  // the batch's key
+    const QVariant id = companyDb.scalar(args.LOTNO ? kInsertWithLot : kInsert, insert);
     if (id.isValid()) return id.toLongLong();
     QVariantList update = v;
     update << v.at(1) << v.at(0);

@@ -3,6 +3,7 @@
 // its item code and batch number are new and updating it otherwise.
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "db/database.h"
 
@@ -33,11 +34,14 @@ struct BatchProArgs {
     QString STYLE;      // 50
     int SYN = 0;        // accepted and not used
     double OPQTY = 0;
+    // Written to LOTNO by an insert only, when given: a caller that knows the
+    // new batch's barcode before it is made saves its own update.
+    std::optional<QString> LOTNO;
 };
 
 // Returns the new batch's id after an insert, 0 after an update. An update
 // writes every listed column again (OPQTY and OPRATE included) and keeps
-// REMARK; CURQTY, LOTNO and AVGRATE are never written. Item code and batch
+// REMARK; CURQTY and AVGRATE are never written, LOTNO only as said above. Item code and batch
 // number are trimmed and compare without case.
 // Runs in the caller's unit of work; safe without one, also when two
 // workstations write the same new batch at once (one inserts, the other

@@ -14,6 +14,7 @@
 #include "common/clock.h"
 #include "common/nulls.h"
 #include "db/app_error.h"
+#include "db/series_locks.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
 
@@ -370,4 +371,26 @@ TEST(CustomersConcurrency, SecondSaveOfAMobileWaitsForTheFirst) {
     EXPECT_FALSE(secondInserted);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 1);
     EXPECT_EQ(LoadCustomer(db, mobile)->name, "SECOND");
+}
+
+// New customers come with many a bill: their mobiles share a few lock rows,
+// one per key on every workstation, so the lock table does not grow with the
+// customers.
+TEST(CustomersConcurrency, NewMobilesShareAFewLockRows) {
+    TestInstallation inst;
+    Db db = custDb(inst);
+    EXPECT_EQ(CustomerMobileLock(QStringLiteral(" 9822000001 ")).key,
+              CustomerMobileLock(QStringLiteral("9822000001")).key);
+    for (int i = 0; i < 40; ++i)
+        RunAction(db, [&](UnitOfWork& uow) {
+            return UpsertCustomerByMobile(db, uow, QStringLiteral("98220000%1").arg(i, 2, 10, QLatin1Char('0')),
+                                          {{CustomerColumn::Name, QStringLiteral("NEW")}});
+        });
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMER")).toInt(), 40);
+    if (!db.isPg()) return;  // SQLite's write transaction is the lock
+    const int rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SERIESLOCK WHERE LockKey LIKE ?"),
+                               {QStringLiteral("key:CUSTOMER.MOBILE=%")})
+                         .toInt();
+    EXPECT_GT(rows, 1);
+    EXPECT_LE(rows, locks::kCustomerMobileKeys);
 }
