@@ -220,10 +220,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                                         "= ? AND SR = ? AND (Rec_Type = 'S' OR "
                                                         "Rec_Type = 'L')"),
                                          bill));
-        addBatches(batches, db_.rows(QStringLiteral("SELECT ICODE, BHNO FROM tempSld WHERE "
-                                                    "BillNo = ? AND ") +
-                                         lineKey + QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L')"),
-                                     QVariantList{billNo} + lineParams));
+        // The working lines' batches come back from their move to Sld below.
         if (recalled)
             oldAmount = NullVal(db_.scalar(
                 QStringLiteral("SELECT Bamt FROM Sale WHERE Billno = ? AND SR = ?"), bill));
@@ -276,12 +273,15 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         QString cols = kLineColumns;
         cols.replace(QStringLiteral("SR, Billno, Vdate, Acno, Acname, "), QString());
         cols.replace(QStringLiteral(", COUNTERNO, "), QStringLiteral(", "));
-        db_.execCount(QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") +
-                     cols + QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") +
-                     cols +
-                     QStringLiteral(", ComputerName FROM tempSld WHERE BillNo = ? AND ") + lineKey +
-                     QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id"),
-                 QVariantList{vdate, acno, h.acName, billNo} + lineParams);
+        addBatches(batches,
+                   db_.rows(QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") +
+                                cols + QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") +
+                                cols +
+                                QStringLiteral(", ComputerName FROM tempSld WHERE BillNo = ? AND ") +
+                                lineKey +
+                                QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id "
+                                               "RETURNING ICode, Bhno"),
+                            QVariantList{vdate, acno, h.acName, billNo} + lineParams));
         db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
                  QVariantList{billNo} + lineParams);
         MarkSaleBillReturnLinesSaved(db_, series, billNo);

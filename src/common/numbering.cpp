@@ -10,7 +10,10 @@ QString NewVno(const Db& companyDb, UnitOfWork& uow) {
 }
 
 QString ProposedVno(const Db& companyDb) {
-    const QVariant top = companyDb.scalar(QStringLiteral("SELECT MAX(VNO) FROM LedTbl"));
+    return VnoAfter(companyDb.scalar(QStringLiteral("SELECT MAX(VNO) FROM LedTbl")));
+}
+
+QString VnoAfter(const QVariant& top) {
     if (top.isNull() || !top.isValid()) return QStringLiteral("V0000001");
     const double next = LeadingNumber(NullText(top).mid(1)) + 1;
     return QStringLiteral("V") + ZeroPad(PlainNumber(next), 7);

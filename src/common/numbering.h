@@ -22,6 +22,8 @@ QString NewVno(const Db& companyDb, UnitOfWork& uow);
 // The same number read without a lock, as a screen shows it before the save
 // takes it with NewVno.
 QString ProposedVno(const Db& companyDb);
+// The number after `top`, LedTbl's MAX(VNO) as read (Null: none yet).
+QString VnoAfter(const QVariant& top);
 
 // Next free eight-digit lot number beginning with "9", one above the highest
 // such lot of Batch; "90000001" when there is none. Lots of other shapes are

@@ -286,8 +286,29 @@ QString takeRowsAway(const Db& db, UnitOfWork& uow, const QString& status, const
     return vno.trimmed();
 }
 
-QString voucherOf(const Db& db, UnitOfWork& uow, const QString& kept) {
-    return kept.isEmpty() ? NewVno(db, uow) : kept;
+int serialAfter(const QVariant& top) {
+    gLedgerSrNo = top.isValid() && !top.isNull() ? top.toInt() + 1 : 1;
+    return gLedgerSrNo;
+}
+
+struct VoucherAndSerial {
+    QString vno;
+    int srno = 0;
+};
+
+// The kept voucher number, else a new one (NewVno), and the type's next
+// serial number (NextLedgerSrNo): two new ones in one read.
+VoucherAndSerial voucherAndSerial(const Db& db, UnitOfWork& uow, const QString& kept,
+                                  const QString& vtype) {
+    if (!kept.isEmpty()) return {kept, NextLedgerSrNo(db, uow, vtype)};
+    uow.lockSeries(kVoucherSeries);
+    uow.lock({locks::ledgerSerial(vtype)});
+    const QVariantList top =
+        db.rows(QStringLiteral("SELECT (SELECT MAX(VNO) FROM LedTbl), (SELECT MAX(Srno) FROM "
+                               "LedTbl WHERE Vtype = ?)"),
+                {vtype.trimmed()})
+            .value(0);
+    return {VnoAfter(top.value(0)), serialAfter(top.value(1))};
 }
 
 bool isCash(const QString& settlement) {
@@ -420,8 +441,9 @@ void postDocument(const Db& db, UnitOfWork& outer, const QString& status, const 
     const QString kept = takeRowsAway(db, outer, status, number);
     const QList<Header> heads = headersOf(db, select, number);
     if (!heads.isEmpty()) {
-        QString vno = voucherOf(db, outer, kept);
-        const int srno = NextLedgerSrNo(db, outer, serialTypeOf(status));
+        const VoucherAndSerial taken = voucherAndSerial(db, outer, kept, serialTypeOf(status));
+        QString vno = taken.vno;
+        const int srno = taken.srno;
         for (const Header& h : heads) {
             DocumentRows rows;
             rowsOf(uow, h, rows);
@@ -468,8 +490,7 @@ int NextLedgerSrNo(const Db& db, UnitOfWork& uow, const QString& vtype) {
     uow.lock({locks::ledgerSerial(vtype)});
     const QVariant top = db.scalar(QStringLiteral("SELECT MAX(Srno) FROM LedTbl WHERE Vtype = ?"),
                                    {vtype.trimmed()});
-    gLedgerSrNo = top.isValid() && !top.isNull() ? top.toInt() + 1 : 1;
-    return gLedgerSrNo;
+    return serialAfter(top);
 }
 
 QList<LockKey> LedgerPostingLocks(const QString& status) {
@@ -536,14 +557,15 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     // The save's own figures only for the very bill it settled.
     if (settled && (settled->billNo != h.text("Billno") || settled->series != h.text("SR")))
         settled = nullptr;
-    QString vno = voucherOf(db, outer, kept);
+    const VoucherAndSerial taken = voucherAndSerial(db, outer, kept, kSaleSerialType);
+    QString vno = taken.vno;
+    const int srno = taken.srno;
     const QString party = h.text("Acno");
     AccountBook book(db, saleAccountCodes(party));
     const QString saleName = book.ensure(uow, kSaleAc);
     const QString cashName = book.ensure(uow, kCashAc);
     const QString bankName = book.ensure(uow, kBankAc);
     const QString vidName = book.ensure(uow, kVoucherAc);
-    const int srno = NextLedgerSrNo(db, outer, kSaleSerialType);
 
     const QString partyName = h.partyName();
     const QString sale = QString::fromLatin1(kSaleAc.code);
