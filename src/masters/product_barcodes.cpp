@@ -58,12 +58,20 @@ void StoreItemBarcode(const Db& db, UnitOfWork& uow, const QString& code, const 
 }
 
 void StoreItemBarcodeLocked(const Db& db, const QString& code, const QString& barcode) {
-    const QString lot = CleanTypedText(barcode).trimmed();
-    if (lot.isEmpty()) return;
+    const QVariantList values = StoreItemBarcodeValues(code, barcode);
+    if (!values.isEmpty()) db.execCount(StoreItemBarcodeSql(), values);
+}
+
+QString StoreItemBarcodeSql() {
     // The look-up and the insert in one statement.
-    db.execCount(QStringLiteral("INSERT INTO PRODUCT_BR (ICODE, LOTNO) SELECT ?, ? WHERE NOT EXISTS "
-                                "(SELECT 1 FROM PRODUCT_BR WHERE LOTNO = ?)"),
-                 {code.trimmed(), lot, lot});
+    return QStringLiteral("INSERT INTO PRODUCT_BR (ICODE, LOTNO) SELECT ?, ? WHERE NOT EXISTS "
+                          "(SELECT 1 FROM PRODUCT_BR WHERE LOTNO = ?)");
+}
+
+QVariantList StoreItemBarcodeValues(const QString& code, const QString& barcode) {
+    const QString lot = CleanTypedText(barcode).trimmed();
+    if (lot.isEmpty()) return {};
+    return {code.trimmed(), lot, lot};
 }
 
 QStringList ItemBarcodes(const Db& db, const QString& code) {

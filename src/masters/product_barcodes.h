@@ -36,6 +36,10 @@ void StoreItemBarcode(const Db& db, UnitOfWork& uow, const QString& code, const 
 // The same for a caller that holds those locks already (the item save takes
 // them with its others at its start).
 void StoreItemBarcodeLocked(const Db& db, const QString& code, const QString& barcode);
+// Its statement and values, for a caller that sends it with another; no values
+// for a blank barcode, which stores nothing.
+QString StoreItemBarcodeSql();
+QVariantList StoreItemBarcodeValues(const QString& code, const QString& barcode);
 
 // The item's PRODUCT_BR barcodes in the order they were added.
 QStringList ItemBarcodes(const Db& db, const QString& code);

@@ -8,6 +8,7 @@
 #include "common/entry_values.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "db/dialect.h"
 #include "masters/hsn_codes.h"
 #include "masters/item_categories.h"
 #include "masters/manufacturers.h"
@@ -197,6 +198,8 @@ QVariantList values(const ProductEntry& e) {
     return v;
 }
 
+// Writes the new item and stores its barcode (StoreItemBarcodeLocked), in one
+// statement where the engine takes both.
 void insertItem(const Db& db, const ProductEntry& e) {
     static const QString sql = [] {
         QStringList marks;
@@ -207,7 +210,16 @@ void insertItem(const Db& db, const ProductEntry& e) {
     }();
     QVariantList v{e.code};
     v << values(e) << (e.addStock ? e.opQty : 0.0) << 0.0 << QStringLiteral("0");
-    db.execCount(sql, v);
+    const QVariantList barcode = StoreItemBarcodeValues(e.code, e.barcode);
+    if (barcode.isEmpty()) {
+        db.execCount(sql, v);
+    } else if (dialect::writesInWith(db.engine())) {
+        db.execCount(QStringLiteral("WITH br AS (") + StoreItemBarcodeSql() + QStringLiteral(") ") + sql,
+                     barcode + v);
+    } else {
+        db.execCount(StoreItemBarcodeSql(), barcode);
+        db.execCount(sql, v);
+    }
 }
 
 void updateItem(const Db& db, const ProductEntry& e) {
@@ -371,11 +383,12 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
 
     // A new item's code was found free by the checks.
     const bool exists = !options.newMode && MasterCodeTaken(db, MasterCode::Product, e.code);
-    StoreItemBarcodeLocked(db, e.code, e.barcode);
-    if (exists)
+    if (exists) {
+        StoreItemBarcodeLocked(db, e.code, e.barcode);
         updateItem(db, e);
-    else
+    } else {
         insertItem(db, e);
+    }
     QString lotNo;
     if (e.addStock) {
         OpeningStock s;
