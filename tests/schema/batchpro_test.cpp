@@ -78,6 +78,7 @@ TEST(BatchPro, InsertsANewBatchThenUpdatesItKeepingWhatOthersWrite) {
     again.OPQTY = 12;
     again.TAX = "GST18X";  // the procedure takes 5 characters
     again.PURDATE = QDate();
+    again.LOTNO = QStringLiteral("8900000000017");  // an insert's only: the stored lot stays
     EXPECT_EQ(BATCHPRO(db, again), 0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Batch").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT id FROM Batch").toLongLong(), id);
@@ -85,10 +86,15 @@ TEST(BatchPro, InsertsANewBatchThenUpdatesItKeepingWhatOthersWrite) {
               "b120.00|shirt|Shirt|120|115|81|76|GST18|P|<null>|17|S1|M|RED|01/2024|MAIN|12/2026|"
               "Acme|Slim|Casual|12|76|checked|4|90000001|70");
 
-    // Another batch of the item is a new row with a new id.
+    // Another batch of the item is a new row with a new id, with the lot given.
     BatchProArgs other = purchaseLine();
     other.BHNO = "B130.00";
-    EXPECT_GT(BATCHPRO(db, other), id);
+    other.LOTNO = QStringLiteral("8900000000017");
+    const qint64 second = BATCHPRO(db, other);
+    EXPECT_GT(second, id);
+    EXPECT_EQ(db.scalar("SELECT LOTNO FROM Batch WHERE id = ?", {second}).toString(),
+              "8900000000017");
+    EXPECT_TRUE(db.scalar("SELECT CURQTY FROM Batch WHERE id = ?", {second}).isNull());
     db.close();
 }
 
