@@ -107,11 +107,12 @@ QString termOf(Engine e, const QString& table, const ItemFilterField& f, bool or
         .replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE lower(?)"));
 }
 
-// The values of termOf's condition for a typed text.
-QVariantList termValues(const QString& table, const ItemFilterField& f, const QString& text) {
+// The values of termOf's condition for a typed text (textColumn: the
+// field is a text column).
+QVariantList termValues(const ItemFilterField& f, bool textColumn, const QString& text) {
     switch (f.match) {
         case ItemMatch::BeginsWith:
-            if (isText(table, f.field)) return dialect::textPrefixValues(text);
+            if (textColumn) return dialect::textPrefixValues(text);
             return {LikePattern(text, LikeMatch::StartsWith)};
         case ItemMatch::Contains:
             return {LikePattern(text, LikeMatch::Contains)};
@@ -133,7 +134,7 @@ QString ItemFilterCondition(Engine e, const ItemListSpec& spec, const QString& t
     QStringList terms;
     for (const ItemFilterField& f : spec.filterFields) {
         terms << termOf(e, table, f);
-        params << termValues(table, f, text);
+        params << termValues(f, isText(table, f.field), text);
     }
     return anyOf(terms);
 }
@@ -149,6 +150,7 @@ void ItemListModel::setSpec(ItemListSpec spec) {
     orderComputed_ = -1;
     descending_ = false;
     statements_.clear();
+    layout_.reset();
     restart();
 }
 
@@ -208,8 +210,7 @@ QString ItemListModel::selectSql(const QString& from) const {
            (from.isEmpty() ? table : from);
 }
 
-void ItemListModel::fillStockValues(QVector<QVector<QVariant>>& rows) const {
-    const int stock = stockSumColumn();
+void ItemListModel::fillStockValues(QVector<QVector<QVariant>>& rows, int stock) const {
     if (stock < 0) return;
     for (int c = 0; c < spec_.columns.size(); ++c) {
         if (spec_.columns[c].source != ItemListColumn::Source::StockValue) continue;
@@ -221,23 +222,33 @@ void ItemListModel::fillStockValues(QVector<QVector<QVariant>>& rows) const {
     }
 }
 
-QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
-    if (exhausted_) return {};
+const ItemListModel::Layout& ItemListModel::layout() {
+    if (layout_) return *layout_;
+    Layout l;
     const QString table = tableName(spec_);
-    const bool filtered = !filter_.trimmed().isEmpty() && !spec_.filterFields.isEmpty();
     // Each match an index serves is read on its own, a page of it in the
     // list's order, and the pages are merged; the other matches share one.
-    QList<QList<int>> branches;
-    if (filtered) {
-        QList<int> rest;
-        for (int i = 0; i < spec_.filterFields.size(); ++i) {
-            if (servedAlone(table, spec_.filterFields[i]))
-                branches << QList<int>{i};
-            else
-                rest << i;
-        }
-        if (!rest.isEmpty()) branches << rest;
+    QList<int> rest;
+    for (int i = 0; i < spec_.filterFields.size(); ++i) {
+        l.textFields << isText(table, spec_.filterFields[i].field);
+        if (servedAlone(table, spec_.filterFields[i]))
+            l.branches << QList<int>{i};
+        else
+            rest << i;
     }
+    if (!rest.isEmpty()) l.branches << rest;
+    l.ordered = !orderSql().isEmpty();
+    l.stockColumn = stockSumColumn();
+    layout_ = std::move(l);
+    return *layout_;
+}
+
+QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
+    if (exhausted_) return {};
+    const Layout& layout = this->layout();
+    const bool filtered = !filter_.trimmed().isEmpty() && !spec_.filterFields.isEmpty();
+    static const QList<QList<int>> kNone;
+    const QList<QList<int>>& branches = filtered ? layout.branches : kNone;
     const bool merged = limit > 0 && branches.size() > 1;
 
     // The page starts after the last row read: its order value and id.
@@ -247,14 +258,14 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     if (!rows_.isEmpty()) {
         const QVector<QVariant>& last = rows_.last();
         const QVariant value = last[last.size() - 2];
-        after = !orderSql().isEmpty() && !value.isNull() ? After::Value : After::Null;
+        after = layout.ordered && !value.isNull() ? After::Value : After::Null;
         if (after == After::Value) afterValues << value;
         afterValues << last[last.size() - 1];
     }
 
     QVariantList params;
     auto addValues = [&](const QList<int>& fields) {
-        for (int i : fields) params << termValues(table, spec_.filterFields[i], filter_);
+        for (int i : fields) params << termValues(spec_.filterFields[i], layout.textFields[i], filter_);
     };
     if (merged) {
         for (int i = 0; i < branches.size(); ++i) {
@@ -280,7 +291,7 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     QString& sql = statements_[shape];
     if (sql.isEmpty()) sql = statementFor(branches, merged, limit > 0, int(after));
     QVector<QVector<QVariant>> out = db_.rows(sql, params);
-    fillStockValues(out);
+    fillStockValues(out, layout.stockColumn);
     if (limit <= 0 || out.size() < limit) exhausted_ = true;
     return out;
 }
@@ -530,6 +541,7 @@ void ItemListModel::sort(int column, Qt::SortOrder order) {
     orderComputed_ = computed;
     descending_ = descending;
     statements_.clear();
+    layout_.reset();
     // A heading click: shown here, as in fetchMore.
     try {
         restart();

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 #include "db/database.h"
 
@@ -115,8 +116,9 @@ private:
     // The SELECT of the list's columns from `from` (the table when empty).
     QString selectSql(const QString& from = QString()) const;
     int stockSumColumn() const;
-    // The stock values of rows read, from their rates and stock.
-    void fillStockValues(QVector<QVector<QVariant>>& rows) const;
+    // The stock values of rows read, from their rates and the stock in
+    // column `stock` (stockSumColumn).
+    void fillStockValues(QVector<QVector<QVariant>>& rows, int stock) const;
     // The order's expression ("" for none).
     QString orderSql() const;
     // The text of readRows's statement: the filter fields by branch (one per
@@ -140,4 +142,14 @@ private:
     QVector<QVector<QVariant>> rows_;
     // readRows's statements by their shape, for the current columns, filter and order.
     QHash<int, QString> statements_;
+    // What readRows works out from the columns, filter columns and order
+    // alone, kept with the statements: a keystroke only binds its text.
+    struct Layout {
+        QList<QList<int>> branches;  // the filter fields by branch
+        QVector<bool> textFields;    // per filter field: a text column
+        bool ordered = false;        // the list has an order expression
+        int stockColumn = -1;        // stockSumColumn
+    };
+    std::optional<Layout> layout_;
+    const Layout& layout();
 };
