@@ -239,6 +239,7 @@ const ItemListModel::Layout& ItemListModel::layout() {
     if (!rest.isEmpty()) l.branches << rest;
     l.ordered = !orderSql().isEmpty();
     l.stockColumn = stockSumColumn();
+    l.bounded = dialect::boundsMergedBranches(db_.engine());
     layout_ = std::move(l);
     return *layout_;
 }
@@ -271,7 +272,7 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
         for (int i = 0; i < branches.size(); ++i) {
             addValues(branches[i]);
             params << afterValues;
-            if (i > 0) {
+            if (i > 0 && layout.bounded) {
                 params << limit;  // a full page of the first branch
                 addValues(branches.first());
             }
@@ -354,10 +355,13 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
         const QString pageOrder =
             orderBy(key.isEmpty() ? QString() : QStringLiteral("k"), QStringLiteral("id"));
         const QString pageCols = key.isEmpty() ? QStringLiteral("id") : QStringLiteral("id, k");
-        // The first branch's page bounds the others: the merged page ends no
-        // later than its last row, so they sort only the matches up to it.
-        // A short page, or one reaching the Nulls that end a descending
-        // order, bounds nothing; a Null key always comes along.
+        // Where the engine gains by it, the first branch's page bounds the
+        // others: the merged page ends no later than its last row, so they
+        // sort only the matches up to it. A short page, or one reaching the
+        // Nulls that end a descending order, bounds nothing; a Null key
+        // always comes along. Unbounded, each branch gives its own page and
+        // the grouping below takes an item two of them find once.
+        const bool bounded = dialect::boundsMergedBranches(e);
         const QString boundColumn = key.isEmpty() ? QStringLiteral("id") : QStringLiteral("k");
         const QString bound =
             QStringLiteral(" AND COALESCE(%1 %2 (SELECT CASE WHEN COUNT(*) = ? AND COUNT(%3) = COUNT(*) "
@@ -374,7 +378,7 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
             if (!afterSql.isEmpty()) inner += QStringLiteral(" AND ") + afterSql;
             // Rows the first branch matches come through it alone: those
             // past its page are past the bound too.
-            if (i > 0)
+            if (i > 0 && bounded)
                 inner += bound + QStringLiteral(" AND ") + anyOf(termsOf(branches.first())) +
                          QStringLiteral(" IS NOT TRUE");
             // A match an index serves is read whole through it; PostgreSQL
@@ -385,9 +389,9 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
                 inner += dialect::subqueryFence(e);
             const QString page =
                 QStringLiteral("SELECT %3 FROM (%1) m ORDER BY %2 LIMIT ?").arg(inner, pageOrder, pageCols);
-            pages << (i == 0 ? QStringLiteral("SELECT %1 FROM f").arg(pageCols)
-                             : QStringLiteral("SELECT %1 FROM (%2) p").arg(pageCols, page));
-            if (i == 0)
+            pages << (i == 0 && bounded ? QStringLiteral("SELECT %1 FROM f").arg(pageCols)
+                                        : QStringLiteral("SELECT %1 FROM (%2) p").arg(pageCols, page));
+            if (i == 0 && bounded)
                 sql = QStringLiteral("WITH f AS %1(%2) ").arg(dialect::reusedSubqueryHint(e), page);
         }
         // The merged pages' first page alone reaches the row's columns: SQLite

@@ -149,6 +149,7 @@ private:
         QVector<bool> textFields;    // per filter field: a text column
         bool ordered = false;        // the list has an order expression
         int stockColumn = -1;        // stockSumColumn
+        bool bounded = false;        // dialect::boundsMergedBranches
     };
     std::optional<Layout> layout_;
     const Layout& layout();
