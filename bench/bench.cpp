@@ -1083,7 +1083,10 @@ private:
         ItemListModel model(co_, ItemPickListSpec());
         for (const QString& typed : {QStringLiteral("K"), QStringLiteral("KQ"), code, barcode}) {
             std::vector<double> program, reference;
-            model.setFilter(typed);  // warm
+            // Warmed as the hand-written page is below (six runs with the plans'
+            // one): PostgreSQL plans a prepared statement afresh for its first
+            // five runs, and the list's statement is first run here.
+            for (int i = 0; i < 5; ++i) model.setFilter(typed);
             rbPrintRunPlans(co_, QStringLiteral("keystroke \"%1\"").arg(typed),
                             [&] { model.setFilter(typed); }, [](const QString& s) { printLine(s); });
             // The same page by hand: the same filter, order, columns and page.
