@@ -196,7 +196,7 @@ int ItemListModel::stockSumColumn() const {
     return -1;
 }
 
-QString ItemListModel::selectSql(const QString& from) const {
+QStringList ItemListModel::rowExpressions() const {
     const QString table = tableName(spec_);
     const bool stockRead = stockSumColumn() >= 0;
     QStringList cols{table + QStringLiteral(".ICode")};
@@ -206,8 +206,17 @@ QString ItemListModel::selectSql(const QString& from) const {
                      : columnExpression(table, c));
     const QString order = orderSql();
     cols << (order.isEmpty() ? QStringLiteral("NULL") : order) << table + QStringLiteral(".id");
+    return cols;
+}
+
+QString ItemListModel::selectSql(const QString& from) const {
+    // Each expression once: the code, the order value and a column are
+    // often the same field.
+    QStringList cols;
+    for (const QString& x : rowExpressions())
+        if (!cols.contains(x)) cols << x;
     return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-           (from.isEmpty() ? table : from);
+           (from.isEmpty() ? tableName(spec_) : from);
 }
 
 void ItemListModel::fillStockValues(QVector<QVector<QVariant>>& rows, int stock) const {
@@ -240,6 +249,13 @@ const ItemListModel::Layout& ItemListModel::layout() {
     l.ordered = !orderSql().isEmpty();
     l.stockColumn = stockSumColumn();
     l.bounded = dialect::boundsMergedBranches(db_.engine());
+    // Where selectSql reads each of a row's values.
+    QStringList read;
+    for (const QString& x : rowExpressions()) {
+        if (!read.contains(x)) read << x;
+        l.readColumn << static_cast<int>(read.indexOf(x));
+    }
+    l.eachRead = read.size() == l.readColumn.size();
     layout_ = std::move(l);
     return *layout_;
 }
@@ -291,7 +307,17 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     const int shape = (filtered ? 1 : 0) | (merged ? 2 : 0) | (limit > 0 ? 4 : 0) | (int(after) << 3);
     QString& sql = statements_[shape];
     if (sql.isEmpty()) sql = statementFor(branches, merged, limit > 0, int(after));
-    QVector<QVector<QVariant>> out = db_.rows(sql, params);
+    QVector<QVector<QVariant>> out;
+    if (layout.eachRead) {
+        out = db_.rows(sql, params);
+    } else {
+        const QVector<int>& at = layout.readColumn;
+        db_.eachRow(sql, params, [&](const QVariantList& r) {
+            QVector<QVariant> row(at.size());
+            for (int i = 0; i < at.size(); ++i) row[i] = r[at[i]];
+            out << std::move(row);
+        });
+    }
     fillStockValues(out, layout.stockColumn);
     if (limit <= 0 || out.size() < limit) exhausted_ = true;
     return out;

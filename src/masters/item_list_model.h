@@ -113,6 +113,9 @@ private:
     // The rows after those read so far, at most limit of them (all when
     // limit is 0); marks the end when fewer come.
     QVector<QVector<QVariant>> readRows(int limit);
+    // The expressions of a row as rows_ holds it: the code, the columns, the
+    // order value and the id.
+    QStringList rowExpressions() const;
     // The SELECT of the list's columns from `from` (the table when empty).
     QString selectSql(const QString& from = QString()) const;
     int stockSumColumn() const;
@@ -150,6 +153,10 @@ private:
         bool ordered = false;        // the list has an order expression
         int stockColumn = -1;        // stockSumColumn
         bool bounded = false;        // dialect::boundsMergedBranches
+        // Per value of a row: the column of selectSql it is read from, and
+        // whether each is read from a column of its own.
+        QVector<int> readColumn;
+        bool eachRead = true;
     };
     std::optional<Layout> layout_;
     const Layout& layout();
