@@ -1098,8 +1098,11 @@ private:
             // Warmed as often as the program's statement was: PostgreSQL plans
             // a prepared statement afresh for its first five runs.
             for (int i = 0; i < 6; ++i) page();
-            for (int i = 0; i < o_.repeat; ++i) program.push_back(timeMs([&] { model.setFilter(typed); }));
-            for (int i = 0; i < o_.repeat; ++i) reference.push_back(timeMs(page));
+            // In turns, so that a burst of load on the shared machine falls on both.
+            for (int i = 0; i < o_.repeat; ++i) {
+                program.push_back(timeMs([&] { model.setFilter(typed); }));
+                reference.push_back(timeMs(page));
+            }
             report({QStringLiteral("keystroke \"%1\" + first page (%2 rows)").arg(typed).arg(codes.size()),
                     statsOf(program), statsOf(reference),
                     QStringLiteral("same page by hand, each column's range by its index")});
