@@ -1083,7 +1083,10 @@ private:
         ItemListModel model(co_, ItemPickListSpec());
         for (const QString& typed : {QStringLiteral("K"), QStringLiteral("KQ"), code, barcode}) {
             std::vector<double> program, reference;
-            model.setFilter(typed);  // warm
+            // Warmed as the hand-written page is below (six runs with the plans'
+            // one): PostgreSQL plans a prepared statement afresh for its first
+            // five runs, and the list's statement is first run here.
+            for (int i = 0; i < 5; ++i) model.setFilter(typed);
             rbPrintRunPlans(co_, QStringLiteral("keystroke \"%1\"").arg(typed),
                             [&] { model.setFilter(typed); }, [](const QString& s) { printLine(s); });
             // The same page by hand: the same filter, order, columns and page.
@@ -1095,8 +1098,11 @@ private:
             // Warmed as often as the program's statement was: PostgreSQL plans
             // a prepared statement afresh for its first five runs.
             for (int i = 0; i < 6; ++i) page();
-            for (int i = 0; i < o_.repeat; ++i) program.push_back(timeMs([&] { model.setFilter(typed); }));
-            for (int i = 0; i < o_.repeat; ++i) reference.push_back(timeMs(page));
+            // In turns, so that a burst of load on the shared machine falls on both.
+            for (int i = 0; i < o_.repeat; ++i) {
+                program.push_back(timeMs([&] { model.setFilter(typed); }));
+                reference.push_back(timeMs(page));
+            }
             report({QStringLiteral("keystroke \"%1\" + first page (%2 rows)").arg(typed).arg(codes.size()),
                     statsOf(program), statsOf(reference),
                     QStringLiteral("same page by hand, each column's range by its index")});

@@ -218,6 +218,8 @@ QString rowsByIdSql(Engine e, const QString& table, const QString& idsSelect) {
     return QStringLiteral("%2 WHERE %2.id = ANY (ARRAY(%1))").arg(idsSelect, table);
 }
 
+bool boundsMergedBranches(Engine e) { return e == Engine::SQLite; }
+
 QString reusedSubqueryHint(Engine e) {
     return e == Engine::SQLite ? QStringLiteral("NOT MATERIALIZED ") : QStringLiteral("MATERIALIZED ");
 }

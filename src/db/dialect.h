@@ -80,6 +80,13 @@ QString orderedTextRangeSql(Engine e, const QString& column);
 // Ends a subquery that PostgreSQL must read whole through the index of its
 // WHERE, rather than walk another index in the outer ORDER BY and filter.
 QString subqueryFence(Engine e);
+// Whether the other branches of a merged page of matches are cut at the first
+// branch's last row, and leave out its matches: SQLite sorts every row a
+// branch gives into a temporary tree, so it sorts only those; PostgreSQL
+// keeps a branch's first rows as it reads them (a bounded sort) and the
+// first page worked out once for the bound costs it more on a keystroke
+// than it saves.
+bool boundsMergedBranches(Engine e);
 // The hint of a WITH subquery that a statement reads more than once and that
 // PostgreSQL should work out once; SQLite walks a short one again rather than
 // build a temporary table for it.

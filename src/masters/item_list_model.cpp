@@ -107,11 +107,12 @@ QString termOf(Engine e, const QString& table, const ItemFilterField& f, bool or
         .replace(QStringLiteral("LIKE ?"), QStringLiteral("LIKE lower(?)"));
 }
 
-// The values of termOf's condition for a typed text.
-QVariantList termValues(const QString& table, const ItemFilterField& f, const QString& text) {
+// The values of termOf's condition for a typed text (textColumn: the
+// field is a text column).
+QVariantList termValues(const ItemFilterField& f, bool textColumn, const QString& text) {
     switch (f.match) {
         case ItemMatch::BeginsWith:
-            if (isText(table, f.field)) return dialect::textPrefixValues(text);
+            if (textColumn) return dialect::textPrefixValues(text);
             return {LikePattern(text, LikeMatch::StartsWith)};
         case ItemMatch::Contains:
             return {LikePattern(text, LikeMatch::Contains)};
@@ -133,7 +134,7 @@ QString ItemFilterCondition(Engine e, const ItemListSpec& spec, const QString& t
     QStringList terms;
     for (const ItemFilterField& f : spec.filterFields) {
         terms << termOf(e, table, f);
-        params << termValues(table, f, text);
+        params << termValues(f, isText(table, f.field), text);
     }
     return anyOf(terms);
 }
@@ -149,6 +150,7 @@ void ItemListModel::setSpec(ItemListSpec spec) {
     orderComputed_ = -1;
     descending_ = false;
     statements_.clear();
+    layout_.reset();
     restart();
 }
 
@@ -194,7 +196,7 @@ int ItemListModel::stockSumColumn() const {
     return -1;
 }
 
-QString ItemListModel::selectSql(const QString& from) const {
+QStringList ItemListModel::rowExpressions() const {
     const QString table = tableName(spec_);
     const bool stockRead = stockSumColumn() >= 0;
     QStringList cols{table + QStringLiteral(".ICode")};
@@ -204,12 +206,20 @@ QString ItemListModel::selectSql(const QString& from) const {
                      : columnExpression(table, c));
     const QString order = orderSql();
     cols << (order.isEmpty() ? QStringLiteral("NULL") : order) << table + QStringLiteral(".id");
-    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-           (from.isEmpty() ? table : from);
+    return cols;
 }
 
-void ItemListModel::fillStockValues(QVector<QVector<QVariant>>& rows) const {
-    const int stock = stockSumColumn();
+QString ItemListModel::selectSql(const QString& from) const {
+    // Each expression once: the code, the order value and a column are
+    // often the same field.
+    QStringList cols;
+    for (const QString& x : rowExpressions())
+        if (!cols.contains(x)) cols << x;
+    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+           (from.isEmpty() ? tableName(spec_) : from);
+}
+
+void ItemListModel::fillStockValues(QVector<QVector<QVariant>>& rows, int stock) const {
     if (stock < 0) return;
     for (int c = 0; c < spec_.columns.size(); ++c) {
         if (spec_.columns[c].source != ItemListColumn::Source::StockValue) continue;
@@ -221,23 +231,41 @@ void ItemListModel::fillStockValues(QVector<QVector<QVariant>>& rows) const {
     }
 }
 
-QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
-    if (exhausted_) return {};
+const ItemListModel::Layout& ItemListModel::layout() {
+    if (layout_) return *layout_;
+    Layout l;
     const QString table = tableName(spec_);
-    const bool filtered = !filter_.trimmed().isEmpty() && !spec_.filterFields.isEmpty();
     // Each match an index serves is read on its own, a page of it in the
     // list's order, and the pages are merged; the other matches share one.
-    QList<QList<int>> branches;
-    if (filtered) {
-        QList<int> rest;
-        for (int i = 0; i < spec_.filterFields.size(); ++i) {
-            if (servedAlone(table, spec_.filterFields[i]))
-                branches << QList<int>{i};
-            else
-                rest << i;
-        }
-        if (!rest.isEmpty()) branches << rest;
+    QList<int> rest;
+    for (int i = 0; i < spec_.filterFields.size(); ++i) {
+        l.textFields << isText(table, spec_.filterFields[i].field);
+        if (servedAlone(table, spec_.filterFields[i]))
+            l.branches << QList<int>{i};
+        else
+            rest << i;
     }
+    if (!rest.isEmpty()) l.branches << rest;
+    l.ordered = !orderSql().isEmpty();
+    l.stockColumn = stockSumColumn();
+    l.bounded = dialect::boundsMergedBranches(db_.engine());
+    // Where selectSql reads each of a row's values.
+    QStringList read;
+    for (const QString& x : rowExpressions()) {
+        if (!read.contains(x)) read << x;
+        l.readColumn << static_cast<int>(read.indexOf(x));
+    }
+    l.eachRead = read.size() == l.readColumn.size();
+    layout_ = std::move(l);
+    return *layout_;
+}
+
+QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
+    if (exhausted_) return {};
+    const Layout& layout = this->layout();
+    const bool filtered = !filter_.trimmed().isEmpty() && !spec_.filterFields.isEmpty();
+    static const QList<QList<int>> kNone;
+    const QList<QList<int>>& branches = filtered ? layout.branches : kNone;
     const bool merged = limit > 0 && branches.size() > 1;
 
     // The page starts after the last row read: its order value and id.
@@ -247,20 +275,20 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     if (!rows_.isEmpty()) {
         const QVector<QVariant>& last = rows_.last();
         const QVariant value = last[last.size() - 2];
-        after = !orderSql().isEmpty() && !value.isNull() ? After::Value : After::Null;
+        after = layout.ordered && !value.isNull() ? After::Value : After::Null;
         if (after == After::Value) afterValues << value;
         afterValues << last[last.size() - 1];
     }
 
     QVariantList params;
     auto addValues = [&](const QList<int>& fields) {
-        for (int i : fields) params << termValues(table, spec_.filterFields[i], filter_);
+        for (int i : fields) params << termValues(spec_.filterFields[i], layout.textFields[i], filter_);
     };
     if (merged) {
         for (int i = 0; i < branches.size(); ++i) {
             addValues(branches[i]);
             params << afterValues;
-            if (i > 0) {
+            if (i > 0 && layout.bounded) {
                 params << limit;  // a full page of the first branch
                 addValues(branches.first());
             }
@@ -279,8 +307,18 @@ QVector<QVector<QVariant>> ItemListModel::readRows(int limit) {
     const int shape = (filtered ? 1 : 0) | (merged ? 2 : 0) | (limit > 0 ? 4 : 0) | (int(after) << 3);
     QString& sql = statements_[shape];
     if (sql.isEmpty()) sql = statementFor(branches, merged, limit > 0, int(after));
-    QVector<QVector<QVariant>> out = db_.rows(sql, params);
-    fillStockValues(out);
+    QVector<QVector<QVariant>> out;
+    if (layout.eachRead) {
+        out = db_.rows(sql, params);
+    } else {
+        const QVector<int>& at = layout.readColumn;
+        db_.eachRow(sql, params, [&](const QVariantList& r) {
+            QVector<QVariant> row(at.size());
+            for (int i = 0; i < at.size(); ++i) row[i] = r[at[i]];
+            out << std::move(row);
+        });
+    }
+    fillStockValues(out, layout.stockColumn);
     if (limit <= 0 || out.size() < limit) exhausted_ = true;
     return out;
 }
@@ -343,10 +381,13 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
         const QString pageOrder =
             orderBy(key.isEmpty() ? QString() : QStringLiteral("k"), QStringLiteral("id"));
         const QString pageCols = key.isEmpty() ? QStringLiteral("id") : QStringLiteral("id, k");
-        // The first branch's page bounds the others: the merged page ends no
-        // later than its last row, so they sort only the matches up to it.
-        // A short page, or one reaching the Nulls that end a descending
-        // order, bounds nothing; a Null key always comes along.
+        // Where the engine gains by it, the first branch's page bounds the
+        // others: the merged page ends no later than its last row, so they
+        // sort only the matches up to it. A short page, or one reaching the
+        // Nulls that end a descending order, bounds nothing; a Null key
+        // always comes along. Unbounded, each branch gives its own page and
+        // the grouping below takes an item two of them find once.
+        const bool bounded = dialect::boundsMergedBranches(e);
         const QString boundColumn = key.isEmpty() ? QStringLiteral("id") : QStringLiteral("k");
         const QString bound =
             QStringLiteral(" AND COALESCE(%1 %2 (SELECT CASE WHEN COUNT(*) = ? AND COUNT(%3) = COUNT(*) "
@@ -363,7 +404,7 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
             if (!afterSql.isEmpty()) inner += QStringLiteral(" AND ") + afterSql;
             // Rows the first branch matches come through it alone: those
             // past its page are past the bound too.
-            if (i > 0)
+            if (i > 0 && bounded)
                 inner += bound + QStringLiteral(" AND ") + anyOf(termsOf(branches.first())) +
                          QStringLiteral(" IS NOT TRUE");
             // A match an index serves is read whole through it; PostgreSQL
@@ -374,9 +415,9 @@ QString ItemListModel::statementFor(const QList<QList<int>>& branches, bool merg
                 inner += dialect::subqueryFence(e);
             const QString page =
                 QStringLiteral("SELECT %3 FROM (%1) m ORDER BY %2 LIMIT ?").arg(inner, pageOrder, pageCols);
-            pages << (i == 0 ? QStringLiteral("SELECT %1 FROM f").arg(pageCols)
-                             : QStringLiteral("SELECT %1 FROM (%2) p").arg(pageCols, page));
-            if (i == 0)
+            pages << (i == 0 && bounded ? QStringLiteral("SELECT %1 FROM f").arg(pageCols)
+                                        : QStringLiteral("SELECT %1 FROM (%2) p").arg(pageCols, page));
+            if (i == 0 && bounded)
                 sql = QStringLiteral("WITH f AS %1(%2) ").arg(dialect::reusedSubqueryHint(e), page);
         }
         // The merged pages' first page alone reaches the row's columns: SQLite
@@ -530,6 +571,7 @@ void ItemListModel::sort(int column, Qt::SortOrder order) {
     orderComputed_ = computed;
     descending_ = descending;
     statements_.clear();
+    layout_.reset();
     // A heading click: shown here, as in fetchMore.
     try {
         restart();

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 #include "db/database.h"
 
@@ -112,11 +113,15 @@ private:
     // The rows after those read so far, at most limit of them (all when
     // limit is 0); marks the end when fewer come.
     QVector<QVector<QVariant>> readRows(int limit);
+    // The expressions of a row as rows_ holds it: the code, the columns, the
+    // order value and the id.
+    QStringList rowExpressions() const;
     // The SELECT of the list's columns from `from` (the table when empty).
     QString selectSql(const QString& from = QString()) const;
     int stockSumColumn() const;
-    // The stock values of rows read, from their rates and stock.
-    void fillStockValues(QVector<QVector<QVariant>>& rows) const;
+    // The stock values of rows read, from their rates and the stock in
+    // column `stock` (stockSumColumn).
+    void fillStockValues(QVector<QVector<QVariant>>& rows, int stock) const;
     // The order's expression ("" for none).
     QString orderSql() const;
     // The text of readRows's statement: the filter fields by branch (one per
@@ -140,4 +145,19 @@ private:
     QVector<QVector<QVariant>> rows_;
     // readRows's statements by their shape, for the current columns, filter and order.
     QHash<int, QString> statements_;
+    // What readRows works out from the columns, filter columns and order
+    // alone, kept with the statements: a keystroke only binds its text.
+    struct Layout {
+        QList<QList<int>> branches;  // the filter fields by branch
+        QVector<bool> textFields;    // per filter field: a text column
+        bool ordered = false;        // the list has an order expression
+        int stockColumn = -1;        // stockSumColumn
+        bool bounded = false;        // dialect::boundsMergedBranches
+        // Per value of a row: the column of selectSql it is read from, and
+        // whether each is read from a column of its own.
+        QVector<int> readColumn;
+        bool eachRead = true;
+    };
+    std::optional<Layout> layout_;
+    const Layout& layout();
 };
