@@ -269,7 +269,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             copyParams << computer_;
         }
         db_.execCount(copies, copyParams);
-        // Written as saved lines at once: counter "B", the bill's party and date.
+        // Written as saved lines at once: counter "B", the bill's party and
+        // date; its return lines ("L") lose their workstation as every saved
+        // "L" line does, so no return screen takes them for its working lines.
         QString cols = kLineColumns;
         cols.replace(QStringLiteral("SR, Billno, Vdate, Acno, Acname, "), QString());
         cols.replace(QStringLiteral(", COUNTERNO, "), QStringLiteral(", "));
@@ -277,14 +279,14 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                    db_.rows(QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") +
                                 cols + QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") +
                                 cols +
-                                QStringLiteral(", ComputerName FROM tempSld WHERE BillNo = ? AND ") +
+                                QStringLiteral(", CASE WHEN REC_TYPE = 'L' THEN NULL ELSE ComputerName "
+                                               "END FROM tempSld WHERE BillNo = ? AND ") +
                                 lineKey +
                                 QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id "
                                                "RETURNING ICode, Bhno"),
                             QVariantList{vdate, acno, h.acName, billNo} + lineParams));
         db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
                  QVariantList{billNo} + lineParams);
-        MarkSaleBillReturnLinesSaved(db_, series, billNo);
         // The bill's GST is its lines', each its rate on its taxable
         // value to the paisa.
         // So are the goods it took back, as the books and the returns read
