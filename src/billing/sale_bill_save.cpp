@@ -13,6 +13,7 @@
 #include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "db/dialect.h"
 #include "db/series_locks.h"
 #include "masters/customers.h"
 #include "posting/document_gst.h"
@@ -275,18 +276,27 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         QString cols = kLineColumns;
         cols.replace(QStringLiteral("SR, Billno, Vdate, Acno, Acname, "), QString());
         cols.replace(QStringLiteral(", COUNTERNO, "), QStringLiteral(", "));
-        addBatches(batches,
-                   db_.rows(QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") +
-                                cols + QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") +
-                                cols +
-                                QStringLiteral(", CASE WHEN REC_TYPE = 'L' THEN NULL ELSE ComputerName "
-                                               "END FROM tempSld WHERE BillNo = ? AND ") +
-                                lineKey +
-                                QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id "
-                                               "RETURNING ICode, Bhno"),
-                            QVariantList{vdate, acno, h.acName, billNo} + lineParams));
-        db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey,
-                 QVariantList{billNo} + lineParams);
+        const QString insert =
+            QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") + cols +
+            QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") + cols +
+            QStringLiteral(", CASE WHEN REC_TYPE = 'L' THEN NULL ELSE ComputerName END FROM %1 "
+                           "WHERE %2(REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id RETURNING ICode, Bhno");
+        const QString removal = QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey;
+        const QVariantList lines = QVariantList{billNo} + lineParams;
+        const QVariantList stamp{vdate, acno, h.acName};
+        if (dialect::writesInWith(db_.engine())) {
+            // The working lines leave tempSld in the statement that writes them.
+            addBatches(batches, db_.rows(QStringLiteral("WITH moved AS (") + removal +
+                                             QStringLiteral(" RETURNING *) ") +
+                                             insert.arg(QStringLiteral("moved"), QString()),
+                                         lines + stamp));
+        } else {
+            addBatches(batches, db_.rows(insert.arg(QStringLiteral("tempSld"),
+                                                    QStringLiteral("BillNo = ? AND ") + lineKey +
+                                                        QStringLiteral(" AND ")),
+                                         stamp + lines));
+            db_.execCount(removal, lines);
+        }
         // The bill's GST is its lines', each its rate on its taxable
         // value to the paisa.
         // So are the goods it took back, as the books and the returns read
