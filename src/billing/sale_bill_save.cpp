@@ -279,8 +279,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         const QString insert =
             QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") + cols +
             QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") + cols +
-            QStringLiteral(", CASE WHEN REC_TYPE = 'L' THEN NULL ELSE ComputerName END FROM %1 "
-                           "WHERE %2(REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id RETURNING ICode, Bhno");
+            QStringLiteral(", ") + SavedSaleBillLineComputerSql() +
+            QStringLiteral(" FROM %1 WHERE %2(REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id "
+                           "RETURNING ICode, Bhno");
         const QString removal = QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey;
         const QVariantList lines = QVariantList{billNo} + lineParams;
         const QVariantList stamp{vdate, acno, h.acName};

@@ -70,6 +70,10 @@ int MarkSaleBillReturnLinesSaved(const Db& db, const QString& series, const QStr
         {billNo.trimmed(), series.trimmed()});
 }
 
+QString SavedSaleBillLineComputerSql() {
+    return QStringLiteral("CASE WHEN REC_TYPE = 'L' THEN NULL ELSE ComputerName END");
+}
+
 void MoveWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,
                       const QString& computer, const QString& from, const QString& to) {
     if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0) return;

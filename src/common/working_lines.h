@@ -55,6 +55,9 @@ int MarkWorkingLinesSaved(const Db& db, const WorkingLineKind& k, const QString&
 // their workstation as every saved "L" line does, so no return screen takes
 // them for its working lines. Gives the lines marked.
 int MarkSaleBillReturnLinesSaved(const Db& db, const QString& series, const QString& billNo);
+// The same rule for a line as it is written saved, over a source row's
+// REC_TYPE and ComputerName: the workstation it keeps.
+QString SavedSaleBillLineComputerSql();
 
 // Moves the workstation's working lines (and their copies) from one number to
 // another, their serials after the lines it sees there, so no two lines of

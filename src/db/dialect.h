@@ -193,8 +193,9 @@ int valuesPerStatement(Engine e);
 // statement costs it no round trip; PostgreSQL saves a round trip a row (50
 // rows of 15 values stay well under its limits).
 int documentRowsPerInsert(Engine e);
-// Whether a WITH may hold an UPDATE whose RETURNING rows the statement after
-// it reads (PostgreSQL): two writes in one round trip.
+// Whether a WITH may hold a write (INSERT, UPDATE, DELETE), whose RETURNING
+// rows the statement after it may read (PostgreSQL): two writes in one round
+// trip.
 bool writesInWith(Engine e);
 // The statement that makes a session refuse writes (a source only read);
 // empty where the connection's own opening says so (SQLite's read-only file).

@@ -31,6 +31,10 @@ bool itemWeighed(const Db& db, const BatchRequest& r) {
 }
 
 // "9" and the id in seven digits; ids past seven digits take the lot series.
+// The item's main barcode is its new batches' barcode once it has two
+// characters or more.
+bool servesAsBatchLot(const QString& itemBarcode) { return itemBarcode.length() >= 2; }
+
 QString lotOfBatchId(const Db& db, UnitOfWork& uow, qint64 id) {
     if (id < 10000000) return QStringLiteral("9") + ZeroPad(QString::number(id), 7);
     return NewLotNo(db, uow);
@@ -144,7 +148,7 @@ QString NewBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode
         itemBarcode ? *itemBarcode
                     : NullText(db.scalar(QStringLiteral("SELECT LotNo FROM Product WHERE ICode = ?"),
                                          {code.trimmed()}));
-    if (main.length() >= 2) return main;
+    if (servesAsBatchLot(main)) return main;
     if (ownBarcode) *ownBarcode = false;
     return lotOfBatchId(db, uow, id);
 }
@@ -193,11 +197,11 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
     a.STYLE = r.style;
     a.OPQTY = opQty;
     // A barcode known before the batch is made goes in with it, as the
-    // update below would write it.
+    // update below would write it (NewBatchLotNo without a typed barcode).
     if (givenBatch(r.caller))
         a.LOTNO = r.typedBarcode.trimmed();
     else if (r.caller != BatchCaller::OpeningStock && r.typedBarcode.trimmed().isEmpty() &&
-             r.itemBarcode && r.itemBarcode->length() >= 2)
+             r.itemBarcode && servesAsBatchLot(*r.itemBarcode))
         a.LOTNO = *r.itemBarcode;
     const qint64 id = schema::BATCHPRO(db, a);
 

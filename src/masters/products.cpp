@@ -55,9 +55,8 @@ Lookups lookUp(const Db& db, const ProductEntry& e, bool codeHolderAsked) {
                 QStringLiteral(") b ON 1 = 1");
         params << OtherBarcodeHolderValues(e.barcode, e.code);
     }
-    // The opening batch's look-up (StockAtMrp), while the save's locks keep
-    // any other batch writer out.
-    // Its marks stand in the column list, before the joins' marks.
+    // The opening batch's look-up (StockAtMrp), under the save's locks as
+    // before. Its marks stand in the column list, before the joins' marks.
     if (e.addStock) {
         sql += QStringLiteral(", CASE WHEN EXISTS (SELECT 1 FROM Batch WHERE ICode = ? AND Mrp = ?) "
                               "THEN 1 ELSE 0 END");
