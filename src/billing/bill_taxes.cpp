@@ -7,6 +7,7 @@
 
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "posting/document_gst.h"
 
 const QString kTaxTermColumns = QStringLiteral("TaxRate, OnInclusive, STax, Cst, OnMRP");
 
@@ -468,13 +469,11 @@ BillTotals TouchTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineO
 
 QString RoundOffText(double roundOff) { return FormatNumber(roundOff, QStringLiteral("#0.00")); }
 
-void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
-                    const QVariantList& params, const QList<TaxLineIn>& in,
-                    const QList<TaxLineOut>& out, LineTaxColumns which) {
+LineTaxValues LineTaxValuesOf(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                              LineTaxColumns which) {
+    LineTaxValues v;
     const int n = int(std::min(in.size(), out.size()));
-    if (n == 0) return;
-    const QString name =
-        table == LineTaxTable::WorkingLines ? QStringLiteral("tempSld") : QStringLiteral("Sld");
+    if (n == 0) return v;
     // Each column with how it is read from a line's results.
     QList<std::pair<QString, std::function<QVariant(const TaxLineOut&)>>> columns;
     auto number = [&](const char* column, double TaxLineOut::*field) {
@@ -498,32 +497,57 @@ void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
         columns.append(
             {QStringLiteral("TAX"), [](const TaxLineOut& o) { return QVariant(o.taxCode); }});
     }
-    // One row of values per line, joined to its row by its id when every
-    // line's is known (SQLite then goes straight to each row, where by the
-    // serial it reads every line of the bill for each), else by the serial;
-    // typed, so that both engines read the VALUES rows alike.
-    const bool byId =
+    // Joined to its row by its id when every line's is known (SQLite then
+    // goes straight to each row, where by the serial it reads every line of
+    // the bill for each), else by the serial.
+    v.byId =
         std::all_of(in.cbegin(), in.cbegin() + n, [](const TaxLineIn& l) { return l.id > 0; });
-    QStringList row{byId ? QStringLiteral("CAST(? AS BIGINT)")
-                         : QStringLiteral("CAST(? AS DOUBLE PRECISION)")};
-    for (const auto& c : columns)
+    QStringList row{v.byId ? QStringLiteral("CAST(? AS BIGINT)")
+                           : QStringLiteral("CAST(? AS DOUBLE PRECISION)")};
+    for (const auto& c : columns) {
         row << (c.first == QLatin1String("TAX") ? QStringLiteral("CAST(? AS TEXT)")
                                                 : QStringLiteral("CAST(? AS DOUBLE PRECISION)"));
+        v.columns << c.first;
+    }
     const QString oneRow = QLatin1Char('(') + row.join(QStringLiteral(", ")) + QLatin1Char(')');
-    QStringList rows, sets;
-    QVariantList values;
+    QStringList rows;
     for (int i = 0; i < n; ++i) {
         rows << oneRow;
-        values << (byId ? QVariant(in[i].id) : QVariant(double(in[i].srno)));
-        for (const auto& c : columns) values << c.second(out[i]);
+        v.params << (v.byId ? QVariant(in[i].id) : QVariant(double(in[i].srno)));
+        for (const auto& c : columns) v.params << c.second(out[i]);
     }
-    for (int c = 0; c < columns.size(); ++c)
-        sets << QStringLiteral("%1 = v.column%2").arg(columns[c].first).arg(c + 2);
+    v.values = QStringLiteral("(VALUES ") + rows.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return v;
+}
+
+void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
+                    const QVariantList& params, const QList<TaxLineIn>& in,
+                    const QList<TaxLineOut>& out, LineTaxColumns which) {
+    const LineTaxValues v = LineTaxValuesOf(in, out, which);
+    if (v.values.isEmpty()) return;
+    const QString name =
+        table == LineTaxTable::WorkingLines ? QStringLiteral("tempSld") : QStringLiteral("Sld");
+    QStringList sets;
+    for (int c = 0; c < v.columns.size(); ++c)
+        sets << QStringLiteral("%1 = v.column%2").arg(v.columns[c]).arg(c + 2);
     db.execCount(QStringLiteral("UPDATE ") + name + QStringLiteral(" SET ") +
-                     sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (VALUES ") +
-                     rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v WHERE ") + name +
-                     (byId ? QStringLiteral(".id = v.column1 AND ")
-                           : QStringLiteral(".SRNO = v.column1 AND ")) +
+                     sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + v.values +
+                     QStringLiteral(" AS v WHERE ") + name +
+                     (v.byId ? QStringLiteral(".id = v.column1 AND ")
+                             : QStringLiteral(".SRNO = v.column1 AND ")) +
                      where,
-                 values + params);
+                 v.params + params);
+}
+
+QList<TaxLineOut> SettledSaleLineTaxes(QList<TaxLineOut> out) {
+    for (TaxLineOut& o : out) {
+        const LineGstPaise p = SettleLineGst(o.taxValue, o.igstAmt, o.cgstAmt, o.sgstAmt,
+                                             o.igstRate, o.cgstRate, o.sgstRate,
+                                             LineGstRule::RateOfTaxable);
+        o.taxValue = double(p.taxable) / 100;
+        o.igstAmt = double(p.igst) / 100;
+        o.cgstAmt = double(p.cgst) / 100;
+        o.sgstAmt = double(p.sgst) / 100;
+    }
+    return out;
 }

@@ -210,6 +210,23 @@ void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
                     const QVariantList& params, const QList<TaxLineIn>& in,
                     const QList<TaxLineOut>& out, LineTaxColumns columns = {});
 
+// The figures WriteLineTaxes stores, one VALUES row per line: the line's id
+// (or its Srno, when an id is missing) as column1, then the figure of each
+// of `columns` in turn, typed so that both engines read them alike. A
+// statement joins it on its line as "<values> AS v".
+struct LineTaxValues {
+    QString values;       // "(VALUES (...), ...)"; empty without lines
+    QVariantList params;  // its values, in order
+    QStringList columns;  // the line columns the figures go to, after column1
+    bool byId = false;    // column1 is the line's id (else its Srno)
+};
+LineTaxValues LineTaxValuesOf(const QList<TaxLineIn>& in, const QList<TaxLineOut>& out,
+                              LineTaxColumns columns = {});
+
+// The lines' figures as a saved sale line keeps them: taxable value and GST
+// to the paisa by the rate-of-taxable rule (the settle the save applies).
+QList<TaxLineOut> SettledSaleLineTaxes(QList<TaxLineOut> out);
+
 // A bill's round-off as its header stores and prints it: in paise ("#0.00"),
 // so a difference of doubles never leaves "0.0020899..." or "-0.00" behind.
 QString RoundOffText(double roundOff);

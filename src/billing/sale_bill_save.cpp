@@ -191,9 +191,6 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         keys << LedgerPostingLocks(kSaleStatus);
         uow.lock(keys);
         purchase = VendorPurchaseResult{};
-        // The working lines' taxes as the totals were just worked out, under
-        // the number shown.
-        writeHeldTaxes();
 
         // The bill number: a recalled bill keeps its own, a new one takes it now.
         QString billNo = shown;
@@ -273,38 +270,66 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         // Written as saved lines at once: counter "B", the bill's party and
         // date; its return lines ("L") lose their workstation as every saved
         // "L" line does, so no return screen takes them for its working lines.
+        // The sale lines take their taxes as the totals were just worked out,
+        // each to the paisa as a saved line keeps it, on their way: no write
+        // of the working lines first, no second write of the saved ones.
+        const LineTaxValues taxes =
+            LineTaxValuesOf(heldIn_, SettledSaleLineTaxes(heldOut_), LineTaxColumns{true, true});
         QString cols = kLineColumns;
         cols.replace(QStringLiteral("SR, Billno, Vdate, Acno, Acname, "), QString());
         cols.replace(QStringLiteral(", COUNTERNO, "), QStringLiteral(", "));
+        QStringList picked;
+        for (const QString& c : cols.split(QStringLiteral(", "))) {
+            qsizetype k = taxes.columns.size() - 1;
+            while (k >= 0 && taxes.columns[k].compare(c, Qt::CaseInsensitive) != 0) --k;
+            picked << (k < 0 ? c
+                             : QStringLiteral("CASE WHEN v.column1 IS NULL THEN %1 ELSE v.column%2 END")
+                                   .arg(c)
+                                   .arg(k + 2));
+        }
+        const auto joined = [&](const QString& from) {
+            if (taxes.values.isEmpty()) return QString();
+            return QStringLiteral(" LEFT JOIN ") + taxes.values + QStringLiteral(" AS v ON v.column1 = ") +
+                   from + (taxes.byId ? QStringLiteral(".id") : QStringLiteral(".SRNO")) +
+                   QStringLiteral(" AND ") + from + QStringLiteral(".REC_TYPE = 'S'");
+        };
         const QString insert =
             QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") + cols +
-            QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") + cols +
-            QStringLiteral(", ") + SavedSaleBillLineComputerSql() +
-            QStringLiteral(" FROM %1 WHERE %2(REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id "
-                           "RETURNING ICode, Bhno");
+            QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") +
+            picked.join(QStringLiteral(", ")) + QStringLiteral(", ") +
+            SavedSaleBillLineComputerSql() +
+            QStringLiteral(" FROM %1%2 WHERE %3(REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id "
+                           "RETURNING ICode, Bhno, ") +
+            kSettleGstColumns;
         const QString removal = QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey;
         const QVariantList lines = QVariantList{billNo} + lineParams;
         const QVariantList stamp{vdate, acno, h.acName};
+        QList<QVariantList> moved;
         if (dialect::writesInWith(db_.engine())) {
             // The working lines leave tempSld in the statement that writes them.
-            addBatches(batches, db_.rows(QStringLiteral("WITH moved AS (") + removal +
-                                             QStringLiteral(" RETURNING *) ") +
-                                             insert.arg(QStringLiteral("moved"), QString()),
-                                         lines + stamp));
+            moved = db_.rows(QStringLiteral("WITH moved AS (") + removal +
+                                 QStringLiteral(" RETURNING *) ") +
+                                 insert.arg(QStringLiteral("moved"),
+                                            joined(QStringLiteral("moved")), QString()),
+                             lines + stamp + taxes.params);
         } else {
-            addBatches(batches, db_.rows(insert.arg(QStringLiteral("tempSld"),
-                                                    QStringLiteral("BillNo = ? AND ") + lineKey +
-                                                        QStringLiteral(" AND ")),
-                                         stamp + lines));
+            moved = db_.rows(insert.arg(QStringLiteral("tempSld"),
+                                        joined(QStringLiteral("tempSld")),
+                                        QStringLiteral("BillNo = ? AND ") + lineKey +
+                                            QStringLiteral(" AND ")),
+                             stamp + taxes.params + lines);
             db_.execCount(removal, lines);
         }
+        addBatches(batches, moved);
         // The bill's GST is its lines', each its rate on its taxable
         // value to the paisa.
         // So are the goods it took back, as the books and the returns read
-        // them: both kinds in one read.
-        const QList<DocumentGst> kinds =
-            SettleDocumentGstByKind(db_, kSavedBillLines, bill, {QStringLiteral("S"), QStringLiteral("L")},
-                                    LineGstRule::RateOfTaxable);
+        // them. The saved lines are the ones just written (this counter's
+        // copies went above), settled as they came back: the sale lines came
+        // settled, so only return lines may still change.
+        for (QVariantList& r : moved) r.remove(0, 2);
+        const QList<DocumentGst> kinds = SettleDocumentGstRows(
+            db_, moved, {QStringLiteral("S"), QStringLiteral("L")}, LineGstRule::RateOfTaxable);
         const SettledSaleGst settled{billNo, series, kinds[0], kinds[1]};
         const DocumentGst& gst = settled.sale;
 

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QUuid>
 #include <QHash>
 #include <QPointer>
@@ -235,6 +236,74 @@ sqlite3* sqliteOf(const QSqlDriver* driver) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+// The engine's statement under a prepared SQLite query (null elsewhere).
+sqlite3_stmt* sqliteStatementOf(const QSqlQuery& q) {
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(v.constData());
+}
+
+// A value bound as bindAll and the Qt driver bind it: a null text as the
+// empty text without NULs, Null (and a null date or bytes) as NULL, a date
+// or time as its ISO text, a figure as a double, anything else as its text.
+int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v) {
+    const auto text = [&](const QString& t) {
+        return sqlite3_bind_text16(st, at, t.utf16(), int(t.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    };
+    if (v.typeId() == QMetaType::QString) {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        if (t.isNull()) return text(QString(QLatin1String("")));
+        return t.contains(QChar(0)) ? text(QString(t).remove(QChar(0))) : text(t);
+    }
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, at);
+    switch (v.typeId()) {
+        case QMetaType::Double:
+            return sqlite3_bind_double(st, at, v.toDouble());
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            return sqlite3_bind_int(st, at, v.toInt());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(st, at, v.toLongLong());
+        case QMetaType::QByteArray: {
+            const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+            if (b.isNull()) return sqlite3_bind_null(st, at);
+            return sqlite3_bind_blob(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime d = v.toDateTime();
+            return d.isNull() ? sqlite3_bind_null(st, at) : text(d.toString(Qt::ISODateWithMs));
+        }
+        case QMetaType::QDate:
+            return v.toDate().isNull() ? sqlite3_bind_null(st, at) : text(v.toString());
+        case QMetaType::QTime: {
+            const QTime t = v.toTime();
+            return t.isNull() ? sqlite3_bind_null(st, at) : text(t.toString(u"hh:mm:ss.zzz"));
+        }
+        default:
+            return text(v.toString());
+    }
+}
+
+// A column's value as the Qt driver reads it: Null as a null text.
+QVariant sqliteColumnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                       sqlite3_column_bytes(st, i)));
+        default:
+            return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(st, i)),
+                                    sqlite3_column_bytes16(st, i) / int(sizeof(QChar))));
+    }
+}
+
 // SQLITE_BUSY and its extended codes.
 bool sqliteBusyError(const QSqlError& e) {
     bool ok = false;
@@ -460,52 +529,139 @@ std::shared_ptr<QSqlQuery> Db::prepared(const QString& sql) const {
     return q;
 }
 
+namespace {
+
+// One run of a kept statement, read forward: through Qt's query on
+// PostgreSQL; on SQLite straight on the engine's statement, whose binding
+// and row cache in the driver cost more than the engine itself for the
+// short statements a save runs. The values are the driver's either way.
+class RowCursor {
+public:
+    RowCursor(QSqlQuery& q, sqlite3_stmt* st, const QString& conn) : q_(q), st_(st), conn_(conn) {}
+    // The first step, taken by run(): true when it gave a row.
+    bool next() {
+        if (!st_) return NextRow(q_, conn_);
+        if (pending_) {
+            pending_ = false;
+            return firstRow_;
+        }
+        return step();
+    }
+    QVariant value(int i) const { return st_ ? sqliteColumnValue(st_, i) : q_.value(i); }
+    int width() {
+        if (!st_) return q_.record().count();
+        return sqlite3_column_count(st_);
+    }
+    // The result's column names, as the driver gives them.
+    QStringList names() {
+        QStringList out;
+        if (!st_) {
+            const QSqlRecord rec = q_.record();
+            for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i);
+            return out;
+        }
+        for (int i = 0; i < sqlite3_column_count(st_); ++i)
+            out << QString(static_cast<const QChar*>(sqlite3_column_name16(st_, i)))
+                       .remove(QLatin1Char('"'));
+        return out;
+    }
+    int rowsAffected() const {
+        return st_ ? sqlite3_changes(sqlite3_db_handle(st_)) : q_.numRowsAffected();
+    }
+    // SQLite: binds and takes the first step, as the driver's exec does.
+    void run(const QVariantList& params) {
+        sqlite3_reset(st_);  // a failed last run was reported then
+        if (sqlite3_bind_parameter_count(st_) != params.size())
+            throw failedOn(conn_, DbError(QStringLiteral("Parameter count mismatch"), QString()));
+        for (int i = 0; i < params.size(); ++i) {
+            const int rc = bindSqliteValue(st_, i + 1, params[i]);
+            if (rc != SQLITE_OK) throw failedOn(conn_, engineError(rc));
+        }
+        firstRow_ = step();
+        pending_ = true;
+    }
+
+private:
+    bool step() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        // The generic error's own code comes with the reset.
+        throw failedOn(conn_, engineError(rc == SQLITE_ERROR ? sqlite3_reset(st_) : rc));
+    }
+    DbError engineError(int code) const {
+        const void* text = sqlite3_errmsg16(sqlite3_db_handle(st_));
+        return DbError(QString(static_cast<const QChar*>(text)).trimmed(), QString::number(code));
+    }
+    QSqlQuery& q_;
+    sqlite3_stmt* st_;
+    const QString& conn_;
+    bool pending_ = false, firstRow_ = false;
+};
+
+}  // namespace
+
 template <typename Fn>
 auto Db::runPrepared(const QString& sql, const QVariantList& params, Fn read) const {
     const std::shared_ptr<QSqlQuery> q = prepared(sql);
+    sqlite3_stmt* st = engine_ == Engine::SQLite ? sqliteStatementOf(*q) : nullptr;
     // Done with the statement whatever happens: SQLite releases its read,
     // PostgreSQL its result. The driver streams a forward-only result and
     // leaves what follows the rows read to the next statement; taken here,
     // the session is idle between statements, as its check needs.
     struct Finish {
         QSqlQuery& q;
+        sqlite3_stmt* st;
         bool pg;
         ~Finish() {
+            if (st) {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+                return;
+            }
             q.finish();
             if (PGconn* c = pg ? pgConnOf(q.driver()) : nullptr)
                 while (PGresult* r = PQgetResult(c)) PQclear(r);
         }
-    } finish{*q, engine_ == Engine::PostgreSQL};
+    } finish{*q, st, engine_ == Engine::PostgreSQL};
     refuseNonFinite(name_, params);
-    bindAll(*q, params);
     ++gStatements;
     if (gObserver) gObserver(sql, params);
-    const bool ok = q->exec();
-    if (engine_ == Engine::SQLite) endSqliteWait();
-    if (!ok) throw failedOn(name_, errorOf(q->lastError()));
-    return read(*q);
+    RowCursor cursor(*q, st, name_);
+    if (st) {
+        struct Waited {
+            ~Waited() { endSqliteWait(); }
+        } waited;
+        cursor.run(params);
+    } else {
+        bindAll(*q, params);
+        const bool ok = q->exec();
+        if (engine_ == Engine::SQLite) endSqliteWait();
+        if (!ok) throw failedOn(name_, errorOf(q->lastError()));
+    }
+    return read(cursor);
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) const {
-    return runPrepared(sql, params, [this](QSqlQuery& q) {
-        if (NextRow(q, name_)) return q.value(0);
+    return runPrepared(sql, params, [](RowCursor& c) {
+        if (c.next()) return c.value(0);
         return QVariant();
     });
 }
 
 int Db::execCount(const QString& sql, const QVariantList& params) const {
-    return runPrepared(sql, params, [](QSqlQuery& q) { return q.numRowsAffected(); });
+    return runPrepared(sql, params, [](RowCursor& c) { return c.rowsAffected(); });
 }
 
 QList<QVariantList> Db::rows(const QString& sql, const QVariantList& params) const {
-    return runPrepared(sql, params, [this](QSqlQuery& q) {
+    return runPrepared(sql, params, [](RowCursor& c) {
         QList<QVariantList> out;
         int width = -1;
-        while (NextRow(q, name_)) {
-            if (width < 0) width = q.record().count();
+        while (c.next()) {
+            if (width < 0) width = c.width();
             QVariantList r;
             r.reserve(width);
-            for (int i = 0; i < width; ++i) r << q.value(i);
+            for (int i = 0; i < width; ++i) r << c.value(i);
             out << std::move(r);
         }
         return out;
@@ -514,16 +670,16 @@ QList<QVariantList> Db::rows(const QString& sql, const QVariantList& params) con
 
 void Db::eachRow(const QString& sql, const QVariantList& params,
                  const std::function<void(const QVariantList& row)>& fn) const {
-    runPrepared(sql, params, [&](QSqlQuery& q) {
+    runPrepared(sql, params, [&](RowCursor& c) {
         QVariantList r;
         int width = -1;
         // A result broken off part way (a lost connection) is no whole report.
-        while (NextRow(q, name_)) {
+        while (c.next()) {
             if (width < 0) {
-                width = q.record().count();
+                width = c.width();
                 r.resize(width);
             }
-            for (int i = 0; i < width; ++i) r[i] = q.value(i);
+            for (int i = 0; i < width; ++i) r[i] = c.value(i);
             fn(r);
         }
         return 0;
@@ -532,17 +688,13 @@ void Db::eachRow(const QString& sql, const QVariantList& params,
 
 QList<QVariantList> Db::rowsUpTo(const QString& sql, const QVariantList& params, int maxRows,
                                  QStringList* columns, bool* more, qint64 maxBytes) const {
-    return runPrepared(sql, params, [&](QSqlQuery& q) {
-        const QSqlRecord rec = q.record();
-        if (columns) {
-            columns->clear();
-            for (int i = 0; i < rec.count(); ++i) *columns << rec.fieldName(i);
-        }
+    return runPrepared(sql, params, [&](RowCursor& c) {
+        const int width = c.width();
+        if (columns) *columns = c.names();
         if (more) *more = false;
         QList<QVariantList> out;
-        const int width = rec.count();
         qint64 bytes = 0;
-        while (NextRow(q, name_)) {
+        while (c.next()) {
             if (out.size() >= maxRows) {
                 if (more) *more = true;
                 break;
@@ -550,7 +702,7 @@ QList<QVariantList> Db::rowsUpTo(const QString& sql, const QVariantList& params,
             QVariantList r;
             r.reserve(width);
             for (int i = 0; i < width; ++i) {
-                r << q.value(i);
+                r << c.value(i);
                 bytes += ValueBytes(r.back());
                 // Counted as the values come: the rows read so far are let go.
                 if (maxBytes >= 0 && bytes > maxBytes) throw ResultTooLarge(maxBytes);
@@ -562,9 +714,9 @@ QList<QVariantList> Db::rowsUpTo(const QString& sql, const QVariantList& params,
 }
 
 qint64 Db::insertReturning(const QString& sql, const QVariantList& params) const {
-    return runPrepared(sql, params, [this](QSqlQuery& q) {
-        if (!NextRow(q, name_)) throw DbError(QStringLiteral("The new row's identity was not returned"));
-        return q.value(0).toLongLong();
+    return runPrepared(sql, params, [](RowCursor& c) {
+        if (!c.next()) throw DbError(QStringLiteral("The new row's identity was not returned"));
+        return c.value(0).toLongLong();
     });
 }
 

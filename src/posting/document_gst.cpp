@@ -13,13 +13,10 @@ namespace {
 
 // TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, IGSTRATE, CGSTRATE and
 // SGSTRATE of each row, after its id.
-// extra: further columns after the figures.
-QList<QVariantList> gstRowsOf(const Db& db, const QString& where, const QVariantList& params,
-                              const QString& extra = QString()) {
+QList<QVariantList> gstRowsOf(const Db& db, const QString& where, const QVariantList& params) {
     return db.rows(QStringLiteral("SELECT id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, "
-                                  "IGSTRATE, CGSTRATE, SGSTRATE") +
-                       extra + QStringLiteral(" FROM Sld WHERE ") + where +
-                       QStringLiteral(" ORDER BY id"),
+                                  "IGSTRATE, CGSTRATE, SGSTRATE FROM Sld WHERE ") +
+                       where + QStringLiteral(" ORDER BY id"),
                    params);
 }
 
@@ -62,17 +59,14 @@ void writeChanges(const Db& db, const QList<QVariantList>& changes) {
 // figures change is added to changes (the figures, then its id).
 void settleLine(const QVariantList& r, LineGstRule rule, GstPaise& sum,
                 QList<QVariantList>& changes) {
-    qint64 p[4];
+    const LineGstPaise s =
+        SettleLineGst(NullVal(r[1]), NullVal(r[2]), NullVal(r[3]), NullVal(r[4]), NullVal(r[6]),
+                      NullVal(r[7]), NullVal(r[8]), rule);
+    const qint64 p[4] = {s.taxable, s.igst, s.cgst, s.sgst};
     QVariantList values;
     bool changed = false;
     for (int c = 0; c < 4; ++c) {
         const QVariant& stored = r[c + 1];
-        p[c] = Paise(NullVal(stored));
-        // The tax part of a taxed line: its rate on the taxable value as
-        // now rounded (p[0]), in whole paise.
-        const double rate = c > 0 ? NullVal(r[c + 5]) : 0;
-        if (rule == LineGstRule::RateOfTaxable && c > 0 && p[c] != 0 && p[0] != 0 && rate > 0)
-            p[c] = Paise(double(p[0]) * rate / 10000);
         const double rounded = double(p[c]) / 100;
         values << (stored.isNull() ? QVariant() : QVariant(rounded));
         changed = changed || (!stored.isNull() && NullVal(stored) != rounded);
@@ -93,6 +87,21 @@ void settleLine(const QVariantList& r, LineGstRule rule, GstPaise& sum,
 
 }  // namespace
 
+LineGstPaise SettleLineGst(double taxable, double igst, double cgst, double sgst, double igstRate,
+                           double cgstRate, double sgstRate, LineGstRule rule) {
+    LineGstPaise p{Paise(taxable), Paise(igst), Paise(cgst), Paise(sgst)};
+    // The tax part of a taxed line: its rate on the taxable value as now
+    // rounded, in whole paise.
+    const auto part = [&](qint64& amount, double rate) {
+        if (rule == LineGstRule::RateOfTaxable && amount != 0 && p.taxable != 0 && rate > 0)
+            amount = Paise(double(p.taxable) * rate / 10000);
+    };
+    part(p.igst, igstRate);
+    part(p.cgst, cgstRate);
+    part(p.sgst, sgstRate);
+    return p;
+}
+
 DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params,
                               LineGstRule rule) {
     GstPaise sum;
@@ -103,18 +112,8 @@ DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariant
     return sum.figures(int(rows.size()));
 }
 
-QList<DocumentGst> SettleDocumentGstByKind(const Db& db, const QString& where,
-                                           const QVariantList& params, const QStringList& kinds,
-                                           LineGstRule rule) {
-    QVariantList values = params;
-    for (const QString& k : kinds) values << k;
-    // Rec_Type after the figures gstRowsOf reads, so settleLine reads both alike.
-    const QList<QVariantList> rows =
-        gstRowsOf(db,
-                  where + QStringLiteral(" AND Rec_Type IN (") +
-                      QStringList(kinds.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                      QLatin1Char(')'),
-                  values, QStringLiteral(", Rec_Type"));
+QList<DocumentGst> SettleDocumentGstRows(const Db& db, const QList<QVariantList>& rows,
+                                         const QStringList& kinds, LineGstRule rule) {
     std::vector<GstPaise> sums(kinds.size());
     std::vector<int> counts(kinds.size(), 0);
     QList<QVariantList> changes;

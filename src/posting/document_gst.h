@@ -35,6 +35,15 @@ enum class LineGstRule {
     RateOfTaxable,
 };
 
+// One line's taxable value, IGST, CGST and SGST in paise as the rule settles
+// them (rates in per cent): what the settle below stores for a line holding
+// those figures.
+struct LineGstPaise {
+    qint64 taxable = 0, igst = 0, cgst = 0, sgst = 0;
+};
+LineGstPaise SettleLineGst(double taxable, double igst, double cgst, double sgst, double igstRate,
+                           double cgstRate, double sgstRate, LineGstRule rule);
+
 // Rounds the GST figures of the Sld rows that `where` picks (a condition on
 // Sld's own columns, its values in params; the program's own text) to the
 // paisa, halves away from zero, writing only the rows that change, and gives
@@ -43,16 +52,16 @@ enum class LineGstRule {
 DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params,
                               LineGstRule rule = LineGstRule::AsWorkedOut);
 
-// The same for the lines of several kinds (Rec_Type) of one document in one
-// read and one write: `where` picks the document's lines whatever their
-// kind; the sums come per kind, in the order of `kinds`.
-QList<DocumentGst> SettleDocumentGstByKind(const Db& db, const QString& where,
-                                           const QVariantList& params, const QStringList& kinds,
-                                           LineGstRule rule = LineGstRule::AsWorkedOut);
-
-// A saved sale bill's own lines whatever their kind, by its Billno and SR
-// (kSavedSaleLines and kSavedBillReturnLines without the kind).
-inline const QString kSavedBillLines = QStringLiteral("Billno = ? AND SR = ? AND COUNTERNO = 'B'");
+// The same for the lines of several kinds (Rec_Type) of one document, as
+// already read (a save's RETURNING), each row in the order kSettleGstColumns
+// names: only the rows that change are written; the sums come per kind, in
+// the order of `kinds`, and a row of another kind is left alone.
+QList<DocumentGst> SettleDocumentGstRows(const Db& db, const QList<QVariantList>& rows,
+                                         const QStringList& kinds, LineGstRule rule);
+// Sld's id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, IGSTRATE, CGSTRATE,
+// SGSTRATE and Rec_Type, as SettleDocumentGstRows reads a row.
+inline const QString kSettleGstColumns = QStringLiteral(
+    "id, TaxValue, IGSTAMT, CGSTAMT, SGSTAMT, TaxAmt, IGSTRATE, CGSTRATE, SGSTRATE, Rec_Type");
 
 // The sums of those rows' figures as stored, each to the paisa.
 DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList& params);

@@ -482,6 +482,95 @@ TEST_F(SaleSave, TenderRules) {
     EXPECT_EQ(InvoiceTimeText(QDateTime(QDate(2026, 1, 1), QTime(9, 5, 7))), "09:05:07 AM");
 }
 
+// A saved line keeps the figures the bill worked out for it, its GST to the
+// paisa (each part its rate on the taxable value as rounded); the save
+// writes them with the line, neither into the working line first nor over
+// the saved one after. So it does again for a recalled bill, and for goods
+// taken back.
+TEST_F(SaleSave, SavedLinesKeepTheBillsFiguresToThePaisa) {
+    tax("S18%", 18);
+    item("C3", "GREEN BAG", "S18%", 33.33);
+    batch("C3", "D1", "8903", 10, 40, 33.33);
+    ASSERT_TRUE(addLine(*m, "C3", 3, 33.33, "D1").written);
+    ASSERT_TRUE(addLine(*m, "A1", 1, 99.95, "B1").written);
+    m->header.discRate = 7.5;
+    prime(*m);
+    const char* kFigures =
+        "SELECT ICODE, NETSRATE, NETSAMT, IDISC, TAX, TAXVALUE, SGSTRATE, SGSTAMT, CGSTRATE, "
+        "CGSTAMT, IGSTRATE, IGSTAMT FROM %1 WHERE REC_TYPE = ? ORDER BY ICODE";
+    const auto figures = [&](const char* table, const char* kind) {
+        return db.rows(QString::fromLatin1(kFigures).arg(QLatin1String(table)), {kind});
+    };
+    // Each line as worked out, and as a saved line must hold it.
+    const auto expectSettled = [&](const QList<QVariantList>& worked,
+                                   const QList<QVariantList>& saved) {
+        ASSERT_EQ(saved.size(), worked.size());
+        for (qsizetype i = 0; i < saved.size(); ++i) {
+            const QVariantList& w = worked[i];
+            const QVariantList& s = saved[i];
+            SCOPED_TRACE(s[0].toString().toStdString());
+            for (int c : {0, 4}) EXPECT_EQ(s[c].toString(), w[c].toString());
+            for (int c : {1, 2, 3, 6, 8, 10}) EXPECT_DOUBLE_EQ(NullVal(s[c]), NullVal(w[c]));
+            const qint64 taxable = Paise(NullVal(w[5]));
+            EXPECT_DOUBLE_EQ(NullVal(s[5]), double(taxable) / 100);
+            for (int c : {7, 9, 11}) {
+                const double rate = NullVal(w[c - 1]);
+                const double part = rate > 0 && taxable != 0 && Paise(NullVal(w[c])) != 0
+                                        ? RoundHalfAway(double(taxable) * rate / 10000, 2)
+                                        : double(Paise(NullVal(w[c]))) / 100;
+                EXPECT_DOUBLE_EQ(NullVal(s[c]), part) << c;
+            }
+        }
+    };
+    const QList<QVariantList> worked = figures("tempSld", "S");
+    ASSERT_EQ(worked.size(), 2);
+    ASSERT_NE(Paise(NullVal(worked[0][7])) * 100, qint64(std::llround(NullVal(worked[0][7]) * 10000)))
+        << "a figure with paise to settle";
+    QStringList writes;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("UPDATE tempSld")) ||
+            sql.startsWith(QLatin1String("UPDATE Sld")) ||
+            sql.startsWith(QLatin1String("SELECT id, TaxValue")))
+            writes << sql.left(40);
+    });
+    SaveOutcome o = m->save(ctx());
+    Db::setStatementObserver(nullptr);
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(writes.join(QLatin1Char('\n')).toStdString(), "") << "the lines are written once";
+    const QList<QVariantList> first = figures("Sld", "S");
+    expectSettled(worked, first);
+    EXPECT_EQ(Paise(NullVal(value("SELECT SGSTAMT FROM Sale WHERE Billno = ?", {o.savedNo}))),
+              Paise(NullVal(first[0][7])) + Paise(NullVal(first[1][7])));
+
+    // Recalled and saved again as it stands: the same figures.
+    auto x = model("TILL-1");
+    x->header.billNo = o.savedNo;
+    ASSERT_TRUE(x->readSale());
+    prime(*x);
+    o = x->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(figures("Sld", "S"), first);
+
+    // A bill that takes goods back: both kinds settled.
+    ASSERT_TRUE(addLine(*m, "C3", 2, 33.33, "D1").written);
+    m->header.returnMode = true;
+    ASSERT_TRUE(addLine(*m, "C3", 1, 33.33, "D1").written);
+    m->header.returnMode = false;
+    prime(*m);
+    const QList<QVariantList> sale = figures("tempSld", "S"), back = figures("tempSld", "L");
+    ASSERT_EQ(back.size(), 1);
+    o = m->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    const auto savedOf = [&](const char* kind) {
+        return db.rows(QString::fromLatin1(kFigures).arg(QStringLiteral("Sld")).replace(
+                           QStringLiteral("WHERE"), QStringLiteral("WHERE Billno = ? AND")),
+                       {o.savedNo, kind});
+    };
+    expectSettled(sale, savedOf("S"));
+    expectSettled(back, savedOf("L"));
+    balanced(o.savedNo);
+}
+
 TEST_F(SaleSave, RecallAndSaveAgain) {
     twoLines(*m);
     prime(*m);

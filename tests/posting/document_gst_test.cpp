@@ -87,7 +87,7 @@ TEST_F(DocumentGstTest, SaleLinesTakeTheirRateOfTheRoundedTaxableValue) {
     EXPECT_EQ(figures(QStringLiteral("P1")), QStringList({"1000.06 0 90 90 180"}));
 }
 
-// One read settles a document's lines of the kinds asked, each kind summed on
+// A document's lines as read settle by the kinds asked, each kind summed on
 // its own whatever its letter case; a line of another kind is left alone.
 TEST_F(DocumentGstTest, LinesOfSeveralKindsSettleInOneReadWithSumsPerKind) {
     const auto kindOfLast = [&](const char* kind) {
@@ -99,9 +99,12 @@ TEST_F(DocumentGstTest, LinesOfSeveralKindsSettleInOneReadWithSumsPerKind) {
     kindOfLast("l");
     line("S1", 100.004, 18.00072, 0, 0, 18.00072);
     kindOfLast("R");
-    const QList<DocumentGst> g = SettleDocumentGstByKind(
-        db, QStringLiteral("Billno = ? AND SR = ?"), {QStringLiteral("S1"), QStringLiteral("S")},
-        {QStringLiteral("S"), QStringLiteral("L")});
+    const QList<DocumentGst> g = SettleDocumentGstRows(
+        db,
+        db.rows(QStringLiteral("SELECT ") + kSettleGstColumns +
+                    QStringLiteral(" FROM Sld WHERE Billno = ? AND SR = ? ORDER BY id"),
+                {QStringLiteral("S1"), QStringLiteral("S")}),
+        {QStringLiteral("S"), QStringLiteral("L")}, LineGstRule::AsWorkedOut);
     ASSERT_EQ(g.size(), 2);
     EXPECT_EQ(g[0].lines, 1);
     EXPECT_DOUBLE_EQ(g[0].taxable, 89.96);
