@@ -43,6 +43,12 @@ struct SaleSave : BillSaveFixture {
         x.header.billAmt = amount(t.billAmt);
         x.header.cash = RoundHalfAway(t.billAmt - x.header.advance, 2);
     }
+    // An item at 18 % whose price leaves paise to settle.
+    void greenBag() {
+        tax("S18%", 18);
+        item("C3", "GREEN BAG", "S18%", 33.33);
+        batch("C3", "D1", "8903", 10, 40, 33.33);
+    }
     void twoLines(SaleBillModel& x) {
         ASSERT_TRUE(addLine(x, "A1", 2, 100, "B1").written);
         ASSERT_TRUE(addLine(x, "B2", 1, 50, "C1").written);
@@ -265,9 +271,7 @@ TEST_F(SaleSave, ANewTwoLineBill) {
 // stored bill again from its lines writes the very same rows, goods taken
 // back included (a rate that leaves paise to settle on both kinds).
 TEST_F(SaleSave, TheSavesPostingIsTheStoredBillsPosting) {
-    tax("S18%", 18);
-    item("C3", "GREEN BAG", "S18%", 33.33);
-    batch("C3", "D1", "8903", 10, 40, 33.33);
+    greenBag();
     ASSERT_TRUE(addLine(*m, "C3", 3, 33.33, "D1").written);
     ASSERT_TRUE(addLine(*m, "A1", 1, 100, "B1").written);
     m->header.returnMode = true;
@@ -488,9 +492,7 @@ TEST_F(SaleSave, TenderRules) {
 // the saved one after. So it does again for a recalled bill, and for goods
 // taken back.
 TEST_F(SaleSave, SavedLinesKeepTheBillsFiguresToThePaisa) {
-    tax("S18%", 18);
-    item("C3", "GREEN BAG", "S18%", 33.33);
-    batch("C3", "D1", "8903", 10, 40, 33.33);
+    greenBag();
     ASSERT_TRUE(addLine(*m, "C3", 3, 33.33, "D1").written);
     ASSERT_TRUE(addLine(*m, "A1", 1, 99.95, "B1").written);
     m->header.discRate = 7.5;
