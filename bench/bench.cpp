@@ -639,7 +639,7 @@ private:
         SaveTurnSteps steps;
         steps.documents = saves_;
         steps.prepare = [&](const SaveTurn& turn) {
-            const int i = turn.index;
+            const int i = turn.document;
             e = ProductEntry{};
             e.name = QStringLiteral("%1 %2 NEW %3")
                          .arg(nouns_[i % nouns_.size()], brands_[i % brands_.size()])
@@ -776,7 +776,7 @@ private:
         SaveTurnSteps steps;
         steps.documents = bills;
         steps.prepare = [&](const SaveTurn& turn) {
-            const int b = turn.index;
+            const int b = turn.document;
             h = PurchaseHeader{};
             h.sr = QStringLiteral("P");
             h.billNo = NextPurchaseBillNo(co_, h.sr);
@@ -904,7 +904,7 @@ private:
         ctx.params = &params;
         ctx.userName = QStringLiteral("BENCH");
         ctx.now = QDateTime(QDate(2026, 4, 1), QTime(10, 0));
-        QRandomGenerator rng(25);
+        QRandomGenerator rng(25), warmUpRng(26);
         const int runs = std::max(10, o_.repeat * 4);
         // Each bill's rows, read back, removed and inserted again by prepared
         // statements, one transaction a bill; the stock of the bill's batches
@@ -969,7 +969,8 @@ private:
             Rows rows;
             SaveTurnSteps steps;
             steps.documents = runs;
-            steps.prepare = [&](const SaveTurn&) {
+            steps.prepare = [&](const SaveTurn& turn) {
+                QRandomGenerator& pick = turn.warmUp ? warmUpRng : rng;
                 m.emplace(co_, QStringLiteral("BENCH"));
                 m->header.series = QStringLiteral("S");
                 m->header.counter = QStringLiteral("1");
@@ -979,7 +980,7 @@ private:
                 m->nextBillNo();
                 for (int l = 0; l < size; ++l) {
                     QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"),
-                                      {firstBatch + rng.bounded(batchCount_)});
+                                      {firstBatch + pick.bounded(batchCount_)});
                     if (!b.next()) throw AppError(QStringLiteral("no batch"));
                     m->line = BillEntryLine{};
                     m->line.icode = b.value(0).toString();
@@ -991,7 +992,7 @@ private:
                 const BillTotals t = m->calcBillTaxes();
                 m->header.billAmt = FormatNumber(t.billAmt, QStringLiteral("#0.00"));
                 m->header.cash = t.due;
-                m->header.mobile = QStringLiteral("98%1").arg(10000000 + rng.bounded(50000));
+                m->header.mobile = QStringLiteral("98%1").arg(10000000 + pick.bounded(50000));
                 m->header.custName = QStringLiteral("BENCH CUSTOMER");
                 newCustomer = !rawScalar(QStringLiteral("SELECT 1 FROM CUSTOMER WHERE MOBILE = ?"),
                                          {m->header.mobile})

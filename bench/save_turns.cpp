@@ -25,7 +25,8 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
     SaveTurnTimes out;
     const int total = steps.warmUps + steps.documents;
     for (int i = 0; i < total; ++i) {
-        const SaveTurn turn{i, i < steps.warmUps, i == total - 1};
+        const bool warmUp = i < steps.warmUps;
+        const SaveTurn turn{warmUp ? steps.documents + i : i - steps.warmUps, warmUp, i == total - 1};
         if (steps.prepare) steps.prepare(turn);
         const double program = turnMs(steps.save, turn);
         steps.takeBack(turn);

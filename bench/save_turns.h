@@ -11,13 +11,19 @@
 #include "db/database.h"
 
 struct SaveTurn {
-    int index = 0;        // 0 .. warm-ups + documents - 1
+    // The timed documents are 0 .. documents - 1 and the warm-ups come after
+    // them, so that the timed ones are the same whatever the warm-up (they
+    // run first all the same).
+    int document = 0;
     bool warmUp = false;  // untimed: the statements' first runs and plans
     bool last = false;    // the last timed document (the one whose statements are counted)
 };
 
 struct SaveTurnSteps {
-    int warmUps = 2;
+    // PostgreSQL plans a prepared statement afresh for its first five runs,
+    // and a save runs many of its statements once: the timed documents come
+    // after that, on both sides.
+    int warmUps = 5;
     int documents = 0;
     std::function<void(const SaveTurn&)> prepare;     // untimed: the document made ready
     std::function<void(const SaveTurn&)> save;        // timed: the program's save
