@@ -699,6 +699,7 @@ private:
             ok = ok && h.commit();
             if (!ok) throw DbError(QStringLiteral("raw insert failed"));
         };
+        steps.forget = steps.takeBack;
         const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
         report({QStringLiteral("item save (SaveProduct, opening batch)"), statsOf(times.program),
                 statsOf(times.reference), QStringLiteral("the same rows by 3 prepared INSERTs, 1 transaction")});
@@ -772,6 +773,7 @@ private:
         } rows;
 
         PurchaseHeader h;
+        std::vector<QVariantList> stockBefore;  // a warm-up's items: CurQty, ICode
         std::optional<SaveTally> tally;
         SaveTurnSteps steps;
         steps.documents = bills;
@@ -791,7 +793,12 @@ private:
             const auto items = co_.rows(
                 QStringLiteral("SELECT ICode, IName, MRP, Prate, PTax FROM Product ORDER BY id LIMIT ? OFFSET ?"),
                 {linesPerBill, (b * 7919) % std::max(1, itemCount_ - linesPerBill)});
+            stockBefore.clear();
             for (const QVariantList& it : items) {
+                if (turn.warmUp)
+                    stockBefore.push_back(
+                        {rawScalar(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"), {it.at(0)}),
+                         it.at(0)});
                 PurchaseLineEntry e;
                 e.icode = it.at(0).toString();
                 e.iname = it.at(1).toString();
@@ -847,6 +854,14 @@ private:
                  put(item, r.items);
             ok = ok && hd.commit();
             if (!ok) throw DbError(QStringLiteral("raw purchase insert failed"));
+        };
+        steps.forget = [&](const SaveTurn& turn) {
+            steps.takeBack(turn);
+            for (const QVariantList& r : stockBefore)
+                raw(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"), r);
+            // Its line in the edit log too (the warm-ups' supplier bill numbers are their own).
+            logDb.exec(QStringLiteral("DELETE FROM ViewLog WHERE Billno = ? AND Type = 'Purchase' AND REMARK = ?"),
+                       {h.billNo, h.pbillNo});
         };
         const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
         report({QStringLiteral("purchase save (20 lines added before)"), statsOf(times.program),
@@ -967,6 +982,8 @@ private:
             SaveOutcome out;
             std::optional<SaveTally> tally;
             Rows rows;
+            QHash<qint64, QVariant> batchBefore;  // a warm-up's stock: CurQty by batch id, by item
+            QHash<QString, QVariant> itemBefore;
             SaveTurnSteps steps;
             steps.documents = runs;
             steps.prepare = [&](const SaveTurn& turn) {
@@ -978,10 +995,20 @@ private:
                 m->header.acName = QStringLiteral("COUNTER SALE");
                 m->billingRate = 1;
                 m->nextBillNo();
+                batchBefore.clear();
+                itemBefore.clear();
                 for (int l = 0; l < size; ++l) {
-                    QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"),
-                                      {firstBatch + pick.bounded(batchCount_)});
+                    const qint64 id = firstBatch + pick.bounded(batchCount_);
+                    QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"), {id});
                     if (!b.next()) throw AppError(QStringLiteral("no batch"));
+                    if (turn.warmUp && !batchBefore.contains(id)) {
+                        batchBefore.insert(
+                            id, rawScalar(QStringLiteral("SELECT CurQty FROM Batch WHERE id = ?"), {id}));
+                        if (!itemBefore.contains(b.value(0).toString()))
+                            itemBefore.insert(b.value(0).toString(),
+                                              rawScalar(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"),
+                                                        {b.value(0)}));
+                    }
                     m->line = BillEntryLine{};
                     m->line.icode = b.value(0).toString();
                     m->line.bhno = b.value(1).toString();
@@ -1049,6 +1076,13 @@ private:
                 if (!r.customer.isEmpty()) ok = ok && put(customer, r.customer);
                 ok = ok && h.commit();
                 if (!ok) throw DbError(QStringLiteral("raw insert failed: ") + h.lastError().text());
+            };
+            steps.forget = [&](const SaveTurn& turn) {
+                steps.takeBack(turn);
+                for (auto it = batchBefore.cbegin(); it != batchBefore.cend(); ++it)
+                    raw(QStringLiteral("UPDATE Batch SET CurQty = ? WHERE id = ?"), {it.value(), it.key()});
+                for (auto it = itemBefore.cbegin(); it != itemBefore.cend(); ++it)
+                    raw(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"), {it.value(), it.key()});
             };
             const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
             report({QStringLiteral("bill save, %1 lines (save call to commit)").arg(size),

@@ -26,12 +26,16 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
     const int total = steps.warmUps + steps.documents;
     for (int i = 0; i < total; ++i) {
         const bool warmUp = i < steps.warmUps;
-        const SaveTurn turn{warmUp ? steps.documents + i : i - steps.warmUps, warmUp, i == total - 1};
+        const SaveTurn turn{warmUp ? steps.documents + i : i - steps.warmUps, warmUp,
+                            i == total - 1};
         if (steps.prepare) steps.prepare(turn);
         const double program = turnMs(steps.save, turn);
         steps.takeBack(turn);
         const double reference = turnMs(steps.writeAgain, turn);
-        if (turn.warmUp) continue;
+        if (turn.warmUp) {
+            if (steps.forget) steps.forget(turn);
+            continue;
+        }
         out.program.push_back(program);
         out.reference.push_back(reference);
     }

@@ -11,9 +11,9 @@
 #include "db/database.h"
 
 struct SaveTurn {
-    // The timed documents are 0 .. documents - 1 and the warm-ups come after
-    // them, so that the timed ones are the same whatever the warm-up (they
-    // run first all the same).
+    // The timed documents are numbered 0 .. documents - 1 and the warm-ups
+    // after them, though the warm-ups run first: the timed documents stay the
+    // same whatever the warm-up.
     int document = 0;
     bool warmUp = false;  // untimed: the statements' first runs and plans
     bool last = false;    // the last timed document (the one whose statements are counted)
@@ -29,6 +29,10 @@ struct SaveTurnSteps {
     std::function<void(const SaveTurn&)> save;        // timed: the program's save
     std::function<void(const SaveTurn&)> takeBack;    // untimed: its rows read back and removed
     std::function<void(const SaveTurn&)> writeAgain;  // timed: the same rows by hand
+    // Untimed, after a warm-up: its document taken out again with the stock
+    // it moved, so that the timed documents and the sections after see the
+    // database as they did without a warm-up.
+    std::function<void(const SaveTurn&)> forget;
 };
 
 struct SaveTurnTimes {
