@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 
@@ -11,6 +13,26 @@ double turnMs(const std::function<void(const SaveTurn&)>& step, const SaveTurn& 
     t.start();
     step(turn);
     return double(t.nsecsElapsed()) / 1.0e6;
+}
+
+// The series lock rows there are: a save makes a key's row the first time it
+// takes it (PostgreSQL; the table stays empty on SQLite).
+QStringList lockKeys(const Db& db) {
+    QStringList keys;
+    QSqlQuery q(db.handle());
+    if (q.exec(QStringLiteral("SELECT LockKey FROM SERIESLOCK")))
+        while (q.next()) keys << q.value(0).toString();
+    return keys;
+}
+
+void dropLockKeysBut(const Db& db, const QStringList& kept) {
+    QSqlQuery q(db.handle());
+    q.prepare(QStringLiteral("DELETE FROM SERIESLOCK WHERE LockKey = ?"));
+    for (const QString& key : lockKeys(db))
+        if (!kept.contains(key)) {
+            q.bindValue(0, key);
+            q.exec();
+        }
 }
 
 }  // namespace
@@ -22,6 +44,9 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
     // writes near the limit that came on the same side every time; left alone,
     // the automatic checkpoints fall on either side as they do in a shop.
     if (!db.isPg()) QSqlQuery(db.handle()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    // The lock rows the warm-ups made go with them: the first timed saves
+    // make them again, as they did without a warm-up.
+    const QStringList keysBefore = steps.forget ? lockKeys(db) : QStringList();
     SaveTurnTimes out;
     const int total = steps.warmUps + steps.documents;
     for (int i = 0; i < total; ++i) {
@@ -33,7 +58,10 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
         steps.takeBack(turn);
         const double reference = turnMs(steps.writeAgain, turn);
         if (turn.warmUp) {
-            if (steps.forget) steps.forget(turn);
+            if (steps.forget) {
+                steps.forget(turn);
+                if (i == steps.warmUps - 1) dropLockKeysBut(db, keysBefore);
+            }
             continue;
         }
         out.program.push_back(program);
