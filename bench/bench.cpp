@@ -640,18 +640,15 @@ private:
         steps.documents = saves_;
         steps.prepare = [&](const SaveTurn& turn) {
             const int i = turn.document;
-            // A warm-up takes a timed item's noun, so its code series is one
-            // the timed saves open anyway (PostgreSQL keeps a lock row a series).
-            const int look = i % saves_;
             e = ProductEntry{};
             e.name = QStringLiteral("%1 %2 NEW %3")
-                         .arg(nouns_[look % nouns_.size()], brands_[look % brands_.size()])
+                         .arg(nouns_[i % nouns_.size()], brands_[i % brands_.size()])
                          .arg(i + 1);
             // Proposed as the form does when the name box is left.
             e.code = ProposeMasterCode(co_, MasterCode::Product, e.name);
             e.category = QStringLiteral("GROCERY");
             e.packing = QStringLiteral("PCS");
-            e.company = brands_[look % brands_.size()];
+            e.company = brands_[i % brands_.size()];
             e.stax = QStringLiteral("S5%");
             e.ptax = QStringLiteral("P5%");
             e.saleRate = 110;
