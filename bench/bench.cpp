@@ -66,6 +66,7 @@
 #include "report_bench.h"
 #include "report_fixture.h"
 #include "save_tally.h"
+#include "save_turns.h"
 #include "sales/sale_line_entry.h"
 #include "schema/catalogue.h"
 #include "schema/schema_engine.h"
@@ -603,10 +604,43 @@ private:
 
     void benchSave() {
         const QDate today(2026, 4, 1);
-        std::vector<double> program, reference;
-        QStringList savedCodes;
-        for (int i = 0; i < saves_; ++i) {
-            ProductEntry e;
+        // The same three rows (item, its barcode, its opening batch) by
+        // prepared INSERTs, one transaction a save: the rows a save wrote are
+        // read back, removed, and written again in the same order, so both
+        // land on the same index pages.
+        const QString itemCols = QStringLiteral(
+            "ICode, IName, IGroup, Packing, Stax, Ptax, MinQty, MaxQty, SRate, PRate, BoxSize, LotNo, "
+            "Company, MRP, OpQty, CurQty, IType");
+        const QString barcodeCols = QStringLiteral("ICODE, LOTNO");
+        const QString batchCols = QStringLiteral(
+            "BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, SR, PURDATE, BILLNO, PCODE, MFG, "
+            "GODOWN, EXP, COMPANY, OPQTY, OPRATE, CURQTY, LOTNO");
+        const auto marks = [](const QString& cols) {
+            return QStringList(cols.count(QLatin1Char(',')) + 1, QStringLiteral("?")).join(QLatin1Char(','));
+        };
+        QSqlDatabase h = co_.handle();
+        QSqlQuery item(h), barcode(h), batch(h);
+        item.prepare(QStringLiteral("INSERT INTO Product (%1) VALUES (%2)").arg(itemCols, marks(itemCols)));
+        barcode.prepare(
+            QStringLiteral("INSERT INTO PRODUCT_BR (%1) VALUES (%2)").arg(barcodeCols, marks(barcodeCols)));
+        batch.prepare(QStringLiteral("INSERT INTO Batch (%1) VALUES (%2)").arg(batchCols, marks(batchCols)));
+
+        ProductEntry e;
+        ProductSaveOptions opt;
+        opt.newMode = true;
+        opt.codeProposed = true;
+        opt.today = today;
+        std::optional<Refusal> refusal;
+        // The last save's statements counted (the count costs no round trip).
+        std::optional<SaveTally> tally;
+        struct Saved {
+            QVariantList item, barcode, batch;
+        } saved;
+        SaveTurnSteps steps;
+        steps.documents = saves_;
+        steps.prepare = [&](const SaveTurn& turn) {
+            const int i = turn.document;
+            e = ProductEntry{};
             e.name = QStringLiteral("%1 %2 NEW %3")
                          .arg(nouns_[i % nouns_.size()], brands_[i % brands_.size()])
                          .arg(i + 1);
@@ -624,97 +658,52 @@ private:
             e.barcode = QStringLiteral("7%1").arg(100000000000LL + i);
             e.addStock = true;
             e.opQty = 10;
-            ProductSaveOptions opt;
-            opt.newMode = true;
-            opt.codeProposed = true;
-            opt.today = today;
-            std::optional<Refusal> refusal;
-            // The last save's statements counted (the count costs no round trip).
-            std::optional<SaveTally> tally;
-            if (i == saves_ - 1) tally.emplace();
-            program.push_back(timeMs([&] { refusal = SaveProduct(co_, e, opt); }));
+        };
+        steps.save = [&](const SaveTurn& turn) {
+            if (turn.last) tally.emplace();
+            refusal = SaveProduct(co_, e, opt);
+            if (tally) tally->stop();
+        };
+        // Read and removed by the item's code (PRODUCT_BR has no index by
+        // item: a scan, but untimed).
+        steps.takeBack = [&](const SaveTurn&) {
             if (tally) {
-                tally->stop();
                 tally->print(QStringLiteral("item save"));
+                tally.reset();
             }
             if (refusal) throw AppError(QStringLiteral("save refused: ") + refusal->message);
-            savedCodes << e.code;
-        }
-
-        // The same three rows (item, its barcode, its opening batch) by
-        // prepared INSERTs, one transaction a save: the rows the saves wrote
-        // are read back, removed, and written again in the same order, so
-        // both land on the same index pages.
-        const QString itemCols = QStringLiteral(
-            "ICode, IName, IGroup, Packing, Stax, Ptax, MinQty, MaxQty, SRate, PRate, BoxSize, LotNo, "
-            "Company, MRP, OpQty, CurQty, IType");
-        const QString barcodeCols = QStringLiteral("ICODE, LOTNO");
-        const QString batchCols = QStringLiteral(
-            "BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, SR, PURDATE, BILLNO, PCODE, MFG, "
-            "GODOWN, EXP, COMPANY, OPQTY, OPRATE, CURQTY, LOTNO");
-        struct Saved {
-            QVariantList item, barcode, batch;
-        };
-        std::vector<Saved> saved;
-        // Read and removed by one statement a table (PRODUCT_BR has no index
-        // by item).
-        QVariantList codeParams;
-        for (const QString& code : savedCodes) codeParams << code;
-        const QString inCodes =
-            QStringLiteral("IN (%1)").arg(QStringList(savedCodes.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        const auto readBack = [&](const QString& cols, const QString& table) {
-            QHash<QString, QVariantList> out;
-            QSqlQuery q = raw(QStringLiteral("SELECT ICode, %1 FROM %2 WHERE ICode %3").arg(cols, table, inCodes),
-                              codeParams);
-            while (q.next()) {
+            const auto readBack = [&](const QString& cols, const QString& table) {
+                QSqlQuery q = raw(QStringLiteral("SELECT %1 FROM %2 WHERE ICode = ?").arg(cols, table), {e.code});
                 QVariantList r;
-                for (int c = 1; c < q.record().count(); ++c) r << q.value(c);
-                out.insert(q.value(0).toString().toUpper(), r);
-            }
-            return out;
-        };
-        const auto items = readBack(itemCols, QStringLiteral("Product"));
-        const auto barcodes = readBack(barcodeCols, QStringLiteral("PRODUCT_BR"));
-        const auto batches = readBack(batchCols, QStringLiteral("Batch"));
-        for (const QString& code : savedCodes) {
-            const QString key = code.toUpper();
-            if (!items.contains(key) || !barcodes.contains(key) || !batches.contains(key))
-                throw AppError(QStringLiteral("saved item %1 not found").arg(code));
-            saved.push_back({items.value(key), barcodes.value(key), batches.value(key)});
-        }
-        {
+                if (!q.next()) throw AppError(QStringLiteral("saved item %1 not found in %2").arg(e.code, table));
+                for (int c = 0; c < q.record().count(); ++c) r << q.value(c);
+                if (q.next()) throw AppError(QStringLiteral("saved item %1 twice in %2").arg(e.code, table));
+                return r;
+            };
+            saved = {readBack(itemCols, QStringLiteral("Product")), readBack(barcodeCols, QStringLiteral("PRODUCT_BR")),
+                     readBack(batchCols, QStringLiteral("Batch"))};
             UnitOfWork uow(co_);
             for (const char* table : {"Batch", "PRODUCT_BR", "Product"})
-                raw(QStringLiteral("DELETE FROM %1 WHERE ICode %2").arg(QLatin1String(table), inCodes), codeParams);
+                raw(QStringLiteral("DELETE FROM %1 WHERE ICode = ?").arg(QLatin1String(table)), {e.code});
             uow.commit();
-        }
-        raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        const auto marks = [](const QString& cols) {
-            return QStringList(cols.count(QLatin1Char(',')) + 1, QStringLiteral("?")).join(QLatin1Char(','));
         };
-        QSqlDatabase h = co_.handle();
-        QSqlQuery item(h), barcode(h), batch(h);
-        item.prepare(QStringLiteral("INSERT INTO Product (%1) VALUES (%2)").arg(itemCols, marks(itemCols)));
-        barcode.prepare(
-            QStringLiteral("INSERT INTO PRODUCT_BR (%1) VALUES (%2)").arg(barcodeCols, marks(barcodeCols)));
-        batch.prepare(QStringLiteral("INSERT INTO Batch (%1) VALUES (%2)").arg(batchCols, marks(batchCols)));
-        for (const Saved& r : saved) {
-            reference.push_back(timeMs([&] {
-                bool ok = h.transaction();
-                for (int k = 0; k < r.item.size(); ++k) item.bindValue(k, r.item[k]);
-                ok = ok && item.exec();
-                for (int k = 0; k < r.barcode.size(); ++k) barcode.bindValue(k, r.barcode[k]);
-                ok = ok && barcode.exec();
-                for (int k = 0; k < r.batch.size(); ++k) batch.bindValue(k, r.batch[k]);
-                ok = ok && batch.exec();
-                ok = ok && h.commit();
-                if (!ok) throw DbError(QStringLiteral("raw insert failed"));
-            }));
-        }
-        report({QStringLiteral("item save (SaveProduct, opening batch)"), statsOf(program),
-                statsOf(reference), QStringLiteral("the same rows by 3 prepared INSERTs, 1 transaction")});
+        steps.writeAgain = [&](const SaveTurn&) {
+            const Saved& r = saved;
+            bool ok = h.transaction();
+            for (int k = 0; k < r.item.size(); ++k) item.bindValue(k, r.item[k]);
+            ok = ok && item.exec();
+            for (int k = 0; k < r.barcode.size(); ++k) barcode.bindValue(k, r.barcode[k]);
+            ok = ok && barcode.exec();
+            for (int k = 0; k < r.batch.size(); ++k) batch.bindValue(k, r.batch[k]);
+            ok = ok && batch.exec();
+            ok = ok && h.commit();
+            if (!ok) throw DbError(QStringLiteral("raw insert failed"));
+        };
+        steps.forget = steps.takeBack;
+        const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
+        report({QStringLiteral("item save (SaveProduct, opening batch)"), statsOf(times.program),
+                statsOf(times.reference), QStringLiteral("the same rows by 3 prepared INSERTs, 1 transaction")});
     }
-
     // --- the purchase bill save -------------------------------------------------
 
     // A 20-line bill whose lines were added before, saved (totals, the
@@ -731,53 +720,9 @@ private:
         for (QString* f : {&p.PDiscAcNo, &p.PROffAcNo, &p.POtherAcNo, &p.TaxAcNo}) *f = QStringLiteral("BSUP1");
         const int bills = std::max(3, o_.repeat);
         const int linesPerBill = 20;
-        std::vector<double> program, reference, adds;
-        QStringList saved;
-        for (int b = 0; b < bills; ++b) {
-            PurchaseHeader h;
-            h.sr = QStringLiteral("P");
-            h.billNo = NextPurchaseBillNo(co_, h.sr);
-            h.vdate = QDate(2026, 4, 1);
-            h.vdateText = QStringLiteral("01/04/2026");
-            h.pdate = h.vdate;
-            h.acno = QStringLiteral("BSUP1");
-            h.acname = QStringLiteral("BENCH SUPPLIER");
-            h.custType = QStringLiteral("Local");
-            h.pbillNo = QStringLiteral("BINV-%1").arg(b);
-            h.cash = false;
-            const auto items = co_.rows(
-                QStringLiteral("SELECT ICode, IName, MRP, Prate, PTax FROM Product ORDER BY id LIMIT ? OFFSET ?"),
-                {linesPerBill, (b * 7919) % std::max(1, itemCount_ - linesPerBill)});
-            for (const QVariantList& it : items) {
-                PurchaseLineEntry e;
-                e.icode = it.at(0).toString();
-                e.iname = it.at(1).toString();
-                e.qty = 5;
-                e.rate = it.at(3).toDouble();
-                e.mrp = it.at(2).toDouble() + 5;  // a new batch of each item
-                e.srate = e.mrp;
-                e.tax = it.at(4).toString();
-                adds.push_back(timeMs([&] {
-                    auto r = AddPurchaseLine(co_, h, p, QStringLiteral("TILL-1"), e, {});
-                    if (std::holds_alternative<PurchaseRefusal>(r))
-                        throw AppError(std::get<PurchaseRefusal>(r).text);
-                }));
-            }
-            std::optional<SaveTally> tally;
-            if (b == bills - 1) tally.emplace();
-            program.push_back(timeMs([&] {
-                auto r = SavePurchase(co_, logDb, h, p, QStringLiteral("TILL-1"), QStringLiteral("BENCH"), false);
-                if (std::holds_alternative<PurchaseRefusal>(r))
-                    throw AppError(std::get<PurchaseRefusal>(r).text);
-            }));
-            if (tally) {
-                tally->stop();
-                tally->print(QStringLiteral("purchase save"));
-            }
-            saved << h.billNo;
-        }
+        std::vector<double> adds;
 
-        // The same rows read back, removed, and written again by prepared
+        // Each bill's rows read back, removed, and written again by prepared
         // INSERTs, one transaction a bill.
         const auto readRows = [&](const QString& sql, const QVariantList& params) {
             std::vector<QVariantList> out;
@@ -807,32 +752,6 @@ private:
         const auto marks = [](const QString& cols) {
             return QStringList(cols.count(QLatin1Char(',')) + 1, QStringLiteral("?")).join(QLatin1Char(','));
         };
-        struct Bill {
-            std::vector<QVariantList> pur, sld, batch, led;
-            std::vector<QVariantList> items;  // the items' stock as the save left it: CurQty, ICode
-        };
-        std::vector<Bill> rows;
-        for (const QString& bill : saved) {
-            Bill r;
-            r.pur = readRows(QStringLiteral("SELECT %1 FROM Pur WHERE Billno = ?").arg(purCols), {bill});
-            r.sld = readRows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P'").arg(sldCols),
-                             {bill});
-            r.batch = readRows(QStringLiteral("SELECT %1 FROM Batch WHERE BILLNO = ?").arg(batchCols), {bill});
-            r.led = readRows(QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'P'").arg(ledCols),
-                             {bill});
-            r.items = readRows(QStringLiteral("SELECT CurQty, ICode FROM Product p WHERE EXISTS (SELECT 1 FROM "
-                                              "Batch WHERE Batch.BILLNO = ? AND Batch.ICode = p.ICode) ORDER BY id"),
-                               {bill});
-            if (r.pur.size() != 1 || r.sld.size() != size_t(linesPerBill) || r.batch.size() != size_t(linesPerBill))
-                throw AppError(QStringLiteral("purchase %1 not saved whole %2 %3 %4").arg(bill).arg(r.pur.size()).arg(r.sld.size()).arg(r.batch.size()));
-            rows.push_back(r);
-            UnitOfWork uow(co_);
-            raw(QStringLiteral("DELETE FROM Pur WHERE Billno = ?"), {bill});
-            raw(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND Rec_Type = 'P'"), {bill});
-            raw(QStringLiteral("DELETE FROM Batch WHERE BILLNO = ?"), {bill});
-            raw(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'P'"), {bill});
-            uow.commit();
-        }
         QSqlDatabase hd = co_.handle();
         QSqlQuery pur(hd), sld(hd), batch(hd), led(hd), item(hd);
         item.prepare(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"));
@@ -848,16 +767,105 @@ private:
             }
             return ok;
         };
-        for (const Bill& r : rows) {
-            reference.push_back(timeMs([&] {
-                bool ok = hd.transaction();
-                ok = ok && put(pur, r.pur) && put(sld, r.sld) && put(batch, r.batch) && put(led, r.led) &&
-                     put(item, r.items);
-                ok = ok && hd.commit();
-                if (!ok) throw DbError(QStringLiteral("raw purchase insert failed"));
-            }));
-        }
-        report({QStringLiteral("purchase save (20 lines added before)"), statsOf(program), statsOf(reference),
+        struct Bill {
+            std::vector<QVariantList> pur, sld, batch, led;
+            std::vector<QVariantList> items;  // the items' stock as the save left it: CurQty, ICode
+        } rows;
+
+        PurchaseHeader h;
+        std::vector<QVariantList> stockBefore;  // a warm-up's items: CurQty, ICode
+        std::optional<SaveTally> tally;
+        SaveTurnSteps steps;
+        steps.documents = bills;
+        steps.prepare = [&](const SaveTurn& turn) {
+            const int b = turn.document;
+            h = PurchaseHeader{};
+            h.sr = QStringLiteral("P");
+            h.billNo = NextPurchaseBillNo(co_, h.sr);
+            h.vdate = QDate(2026, 4, 1);
+            h.vdateText = QStringLiteral("01/04/2026");
+            h.pdate = h.vdate;
+            h.acno = QStringLiteral("BSUP1");
+            h.acname = QStringLiteral("BENCH SUPPLIER");
+            h.custType = QStringLiteral("Local");
+            h.pbillNo = QStringLiteral("BINV-%1").arg(b);
+            h.cash = false;
+            const auto items = co_.rows(
+                QStringLiteral("SELECT ICode, IName, MRP, Prate, PTax FROM Product ORDER BY id LIMIT ? OFFSET ?"),
+                {linesPerBill, (b * 7919) % std::max(1, itemCount_ - linesPerBill)});
+            stockBefore.clear();
+            for (const QVariantList& it : items) {
+                if (turn.warmUp)
+                    stockBefore.push_back(
+                        {rawScalar(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"), {it.at(0)}),
+                         it.at(0)});
+                PurchaseLineEntry e;
+                e.icode = it.at(0).toString();
+                e.iname = it.at(1).toString();
+                e.qty = 5;
+                e.rate = it.at(3).toDouble();
+                e.mrp = it.at(2).toDouble() + 5;  // a new batch of each item
+                e.srate = e.mrp;
+                e.tax = it.at(4).toString();
+                const double add = timeMs([&] {
+                    auto r = AddPurchaseLine(co_, h, p, QStringLiteral("TILL-1"), e, {});
+                    if (std::holds_alternative<PurchaseRefusal>(r))
+                        throw AppError(std::get<PurchaseRefusal>(r).text);
+                });
+                if (!turn.warmUp) adds.push_back(add);
+            }
+        };
+        steps.save = [&](const SaveTurn& turn) {
+            if (turn.last) tally.emplace();
+            auto r = SavePurchase(co_, logDb, h, p, QStringLiteral("TILL-1"), QStringLiteral("BENCH"), false);
+            if (tally) tally->stop();
+            if (std::holds_alternative<PurchaseRefusal>(r))
+                throw AppError(std::get<PurchaseRefusal>(r).text);
+        };
+        steps.takeBack = [&](const SaveTurn&) {
+            if (tally) {
+                tally->print(QStringLiteral("purchase save"));
+                tally.reset();
+            }
+            const QString& bill = h.billNo;
+            Bill& r = rows;
+            r.pur = readRows(QStringLiteral("SELECT %1 FROM Pur WHERE Billno = ?").arg(purCols), {bill});
+            r.sld = readRows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P'").arg(sldCols),
+                             {bill});
+            r.batch = readRows(QStringLiteral("SELECT %1 FROM Batch WHERE BILLNO = ?").arg(batchCols), {bill});
+            r.led = readRows(QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'P'").arg(ledCols),
+                             {bill});
+            r.items = readRows(QStringLiteral("SELECT CurQty, ICode FROM Product p WHERE EXISTS (SELECT 1 FROM "
+                                              "Batch WHERE Batch.BILLNO = ? AND Batch.ICode = p.ICode) ORDER BY id"),
+                               {bill});
+            if (r.pur.size() != 1 || r.sld.size() != size_t(linesPerBill) || r.batch.size() != size_t(linesPerBill))
+                throw AppError(QStringLiteral("purchase %1 not saved whole %2 %3 %4").arg(bill).arg(r.pur.size()).arg(r.sld.size()).arg(r.batch.size()));
+            UnitOfWork uow(co_);
+            raw(QStringLiteral("DELETE FROM Pur WHERE Billno = ?"), {bill});
+            raw(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND Rec_Type = 'P'"), {bill});
+            raw(QStringLiteral("DELETE FROM Batch WHERE BILLNO = ?"), {bill});
+            raw(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'P'"), {bill});
+            uow.commit();
+        };
+        steps.writeAgain = [&](const SaveTurn&) {
+            const Bill& r = rows;
+            bool ok = hd.transaction();
+            ok = ok && put(pur, r.pur) && put(sld, r.sld) && put(batch, r.batch) && put(led, r.led) &&
+                 put(item, r.items);
+            ok = ok && hd.commit();
+            if (!ok) throw DbError(QStringLiteral("raw purchase insert failed"));
+        };
+        steps.forget = [&](const SaveTurn& turn) {
+            steps.takeBack(turn);
+            for (const QVariantList& r : stockBefore)
+                raw(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"), r);
+            // Its line in the edit log too (the warm-ups' supplier bill numbers are their own).
+            logDb.exec(QStringLiteral("DELETE FROM ViewLog WHERE Billno = ? AND Type = 'Purchase' AND REMARK = ?"),
+                       {h.billNo, h.pbillNo});
+        };
+        const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
+        report({QStringLiteral("purchase save (20 lines added before)"), statsOf(times.program),
+                statsOf(times.reference),
                 QStringLiteral("Pur, 20 Sld, 20 Batch and LedTbl rows by prepared INSERTs, the items' stock by "
                                "UPDATEs, 1 transaction")});
         const Stats add = statsOf(adds);
@@ -911,162 +919,174 @@ private:
         ctx.params = &params;
         ctx.userName = QStringLiteral("BENCH");
         ctx.now = QDateTime(QDate(2026, 4, 1), QTime(10, 0));
-        QRandomGenerator rng(25);
+        QRandomGenerator rng(25), warmUpRng(26);
         const int runs = std::max(10, o_.repeat * 4);
-        for (const int size : {5, 50}) {
-            std::vector<double> program, reference;
-            QStringList saved;
-            QList<bool> newCustomer;  // whether the save made its customer's row
-            for (int i = 0; i < runs; ++i) {
-                SaleBillModel m(co_, QStringLiteral("BENCH"));
-                m.header.series = QStringLiteral("S");
-                m.header.counter = QStringLiteral("1");
-                m.header.dateText = QStringLiteral("01/04/2026");
-                m.header.acName = QStringLiteral("COUNTER SALE");
-                m.billingRate = 1;
-                m.nextBillNo();
-                for (int l = 0; l < size; ++l) {
-                    QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"),
-                                      {firstBatch + rng.bounded(batchCount_)});
-                    if (!b.next()) throw AppError(QStringLiteral("no batch"));
-                    m.line = BillEntryLine{};
-                    m.line.icode = b.value(0).toString();
-                    m.line.bhno = b.value(1).toString();
-                    m.line.qty = 1;
-                    m.line.rate = std::max(1.0, b.value(2).toDouble());
-                    if (!m.add().written) throw AppError(QStringLiteral("line refused"));
-                }
-                const BillTotals t = m.calcBillTaxes();
-                m.header.billAmt = FormatNumber(t.billAmt, QStringLiteral("#0.00"));
-                m.header.cash = t.due;
-                m.header.mobile = QStringLiteral("98%1").arg(10000000 + rng.bounded(50000));
-                m.header.custName = QStringLiteral("BENCH CUSTOMER");
-                newCustomer << !rawScalar(QStringLiteral("SELECT 1 FROM CUSTOMER WHERE MOBILE = ?"),
-                                         {m.header.mobile})
-                                    .isValid();
-                SaveOutcome out;
-                std::optional<SaveTally> tally;
-                if (i == runs - 1) tally.emplace();
-                program.push_back(timeMs([&] { out = m.save(ctx); }));
-                if (tally) {
-                    tally->stop();
-                    tally->print(QStringLiteral("bill save, %1 lines").arg(size));
-                }
-                if (!out.saved)
-                    throw AppError(QStringLiteral("bill refused: ") +
-                                   (out.refusal ? out.refusal->text : QString()));
-                saved << out.savedNo;
+        // Each bill's rows, read back, removed and inserted again by prepared
+        // statements, one transaction a bill; the stock of the bill's batches
+        // and items and its customer's row written as the save writes them.
+        const auto columnsOf = [&](const char* table) {
+            QStringList cols = co_.columns(QLatin1String(table));
+            cols.removeIf([](const QString& c) { return c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; });
+            return cols;
+        };
+        const QStringList saleCols = columnsOf("Sale"), sldCols = columnsOf("Sld"), ledCols = columnsOf("LedTbl"),
+                          customerCols = columnsOf("CUSTOMER");
+        const auto read = [&](const QStringList& cols, const QString& table, const QString& where,
+                              const QString& bill) {
+            QList<QVariantList> out;
+            QSqlQuery q = raw(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY id")
+                                  .arg(cols.join(QLatin1Char(',')), table, where),
+                              {bill});
+            while (q.next()) {
+                QVariantList r;
+                for (int c = 0; c < cols.size(); ++c) r << q.value(c);
+                out << r;
             }
-
-            // The rows the saves wrote, read back, removed and inserted again
-            // by prepared statements, one transaction a bill; the stock of
-            // the bill's batches and items and its customer's row written as
-            // the save writes them.
-            struct Rows {
-                QList<QVariantList> sale, lines, ledger;
-                QList<QVariantList> batches, items;  // CurQty, then the key
-                QVariantList customer;               // empty: the customer was there before
-            };
-            const auto columnsOf = [&](const char* table) {
-                QStringList cols = co_.columns(QLatin1String(table));
-                cols.removeIf([](const QString& c) { return c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; });
-                return cols;
-            };
-            const QStringList saleCols = columnsOf("Sale"), sldCols = columnsOf("Sld"),
-                              ledCols = columnsOf("LedTbl");
-            const auto read = [&](const QStringList& cols, const QString& table, const QString& where,
-                                  const QString& bill) {
-                QList<QVariantList> out;
-                QSqlQuery q = raw(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY id")
-                                      .arg(cols.join(QLatin1Char(',')), table, where),
-                                  {bill});
-                while (q.next()) {
-                    QVariantList r;
-                    for (int c = 0; c < cols.size(); ++c) r << q.value(c);
-                    out << r;
+            return out;
+        };
+        const auto all = [&](const QString& sql, const QVariantList& params) {
+            QList<QVariantList> out;
+            QSqlQuery q = raw(sql, params);
+            while (q.next()) {
+                QVariantList r;
+                for (int c = 0; c < q.record().count(); ++c) r << q.value(c);
+                out << r;
+            }
+            return out;
+        };
+        const auto insertSql = [](const QString& table, const QStringList& cols) {
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, cols.join(QLatin1Char(',')),
+                     QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        };
+        QSqlDatabase h = co_.handle();
+        QSqlQuery sale(h), line(h), ledger(h), batch(h), item(h), customer(h);
+        sale.prepare(insertSql(QStringLiteral("Sale"), saleCols));
+        line.prepare(insertSql(QStringLiteral("Sld"), sldCols));
+        ledger.prepare(insertSql(QStringLiteral("LedTbl"), ledCols));
+        batch.prepare(QStringLiteral("UPDATE Batch SET CurQty = ? WHERE ICode = ? AND Bhno = ?"));
+        item.prepare(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"));
+        customer.prepare(insertSql(QStringLiteral("CUSTOMER"), customerCols));
+        const auto put = [](QSqlQuery& q, const QVariantList& r) {
+            for (int k = 0; k < r.size(); ++k) q.bindValue(k, r[k]);
+            return q.exec();
+        };
+        struct Rows {
+            QList<QVariantList> sale, lines, ledger;
+            QList<QVariantList> batches, items;  // CurQty, then the key
+            QVariantList customer;               // empty: the customer was there before
+        };
+        for (const int size : {5, 50}) {
+            std::optional<SaleBillModel> m;
+            bool newCustomer = false;  // whether the save made its customer's row
+            SaveOutcome out;
+            std::optional<SaveTally> tally;
+            Rows rows;
+            QHash<qint64, QVariant> batchBefore;  // a warm-up's stock: CurQty by batch id, by item
+            QHash<QString, QVariant> itemBefore;
+            SaveTurnSteps steps;
+            steps.documents = runs;
+            steps.prepare = [&](const SaveTurn& turn) {
+                QRandomGenerator& pick = turn.warmUp ? warmUpRng : rng;
+                m.emplace(co_, QStringLiteral("BENCH"));
+                m->header.series = QStringLiteral("S");
+                m->header.counter = QStringLiteral("1");
+                m->header.dateText = QStringLiteral("01/04/2026");
+                m->header.acName = QStringLiteral("COUNTER SALE");
+                m->billingRate = 1;
+                m->nextBillNo();
+                batchBefore.clear();
+                itemBefore.clear();
+                for (int l = 0; l < size; ++l) {
+                    const qint64 id = firstBatch + pick.bounded(batchCount_);
+                    QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"), {id});
+                    if (!b.next()) throw AppError(QStringLiteral("no batch"));
+                    if (turn.warmUp && !batchBefore.contains(id)) {
+                        batchBefore.insert(
+                            id, rawScalar(QStringLiteral("SELECT CurQty FROM Batch WHERE id = ?"), {id}));
+                        if (!itemBefore.contains(b.value(0).toString()))
+                            itemBefore.insert(b.value(0).toString(),
+                                              rawScalar(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"),
+                                                        {b.value(0)}));
+                    }
+                    m->line = BillEntryLine{};
+                    m->line.icode = b.value(0).toString();
+                    m->line.bhno = b.value(1).toString();
+                    m->line.qty = 1;
+                    m->line.rate = std::max(1.0, b.value(2).toDouble());
+                    if (!m->add().written) throw AppError(QStringLiteral("line refused"));
                 }
-                return out;
+                const BillTotals t = m->calcBillTaxes();
+                m->header.billAmt = FormatNumber(t.billAmt, QStringLiteral("#0.00"));
+                m->header.cash = t.due;
+                m->header.mobile = QStringLiteral("98%1").arg(10000000 + pick.bounded(50000));
+                m->header.custName = QStringLiteral("BENCH CUSTOMER");
+                newCustomer = !rawScalar(QStringLiteral("SELECT 1 FROM CUSTOMER WHERE MOBILE = ?"),
+                                         {m->header.mobile})
+                                   .isValid();
             };
-            const QStringList customerCols = columnsOf("CUSTOMER");
-            const auto all = [&](const QString& sql, const QVariantList& params) {
-                QList<QVariantList> out;
-                QSqlQuery q = raw(sql, params);
-                while (q.next()) {
-                    QVariantList r;
-                    for (int c = 0; c < q.record().count(); ++c) r << q.value(c);
-                    out << r;
+            steps.save = [&](const SaveTurn& turn) {
+                if (turn.last) tally.emplace();
+                out = m->save(ctx);
+                if (tally) tally->stop();
+            };
+            steps.takeBack = [&](const SaveTurn&) {
+                if (tally) {
+                    tally->print(QStringLiteral("bill save, %1 lines").arg(size));
+                    tally.reset();
                 }
-                return out;
-            };
-            std::vector<Rows> rows;
-            QStringList newMobiles;
-            for (int b = 0; b < saved.size(); ++b) {
-                const QString& bill = saved[b];
-                Rows r{read(saleCols, QStringLiteral("Sale"), QStringLiteral("Billno = ?"), bill),
-                       read(sldCols, QStringLiteral("Sld"), QStringLiteral("Billno = ?"), bill),
-                       read(ledCols, QStringLiteral("LedTbl"), QStringLiteral("Billno = ? AND Sts = 'S'"), bill),
-                       all(QStringLiteral("SELECT CurQty, ICode, Bhno FROM Batch b WHERE EXISTS (SELECT 1 FROM "
-                                          "Sld WHERE Sld.Billno = ? AND Sld.ICode = b.ICode AND Sld.Bhno = "
-                                          "b.Bhno) ORDER BY id"),
-                           {bill}),
-                       all(QStringLiteral("SELECT CurQty, ICode FROM Product p WHERE EXISTS (SELECT 1 FROM "
-                                          "Sld WHERE Sld.Billno = ? AND Sld.ICode = p.ICode) ORDER BY id"),
-                           {bill}),
-                       {}};
-                const QString mobile = rawScalar(QStringLiteral("SELECT Mobile FROM Sale WHERE Billno = ?"),
-                                                 {bill}).toString();
-                if (newCustomer.value(b) && !newMobiles.contains(mobile)) {
-                    newMobiles << mobile;
+                m.reset();
+                if (!out.saved)
+                    throw AppError(QStringLiteral("bill refused: ") + (out.refusal ? out.refusal->text : QString()));
+                const QString bill = out.savedNo;
+                rows = Rows{read(saleCols, QStringLiteral("Sale"), QStringLiteral("Billno = ?"), bill),
+                            read(sldCols, QStringLiteral("Sld"), QStringLiteral("Billno = ?"), bill),
+                            read(ledCols, QStringLiteral("LedTbl"), QStringLiteral("Billno = ? AND Sts = 'S'"), bill),
+                            all(QStringLiteral("SELECT CurQty, ICode, Bhno FROM Batch b WHERE EXISTS (SELECT 1 FROM "
+                                               "Sld WHERE Sld.Billno = ? AND Sld.ICode = b.ICode AND Sld.Bhno = "
+                                               "b.Bhno) ORDER BY id"),
+                                {bill}),
+                            all(QStringLiteral("SELECT CurQty, ICode FROM Product p WHERE EXISTS (SELECT 1 FROM "
+                                               "Sld WHERE Sld.Billno = ? AND Sld.ICode = p.ICode) ORDER BY id"),
+                                {bill}),
+                            {}};
+                const QString mobile =
+                    rawScalar(QStringLiteral("SELECT Mobile FROM Sale WHERE Billno = ?"), {bill}).toString();
+                if (newCustomer) {
                     const auto c = all(QStringLiteral("SELECT %1 FROM CUSTOMER WHERE MOBILE = ?")
                                            .arg(customerCols.join(QLatin1Char(','))),
                                        {mobile});
-                    if (c.size() == 1) r.customer = c.first();
+                    if (c.size() == 1) rows.customer = c.first();
                 }
-                rows.push_back(r);
-            }
-            {
                 UnitOfWork uow(co_);
-                for (const QString& bill : saved) {
-                    raw(QStringLiteral("DELETE FROM Sale WHERE Billno = ?"), {bill});
-                    raw(QStringLiteral("DELETE FROM Sld WHERE Billno = ?"), {bill});
-                    raw(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'S'"), {bill});
-                }
-                for (const QString& mobile : newMobiles)
-                    raw(QStringLiteral("DELETE FROM CUSTOMER WHERE MOBILE = ?"), {mobile});
+                raw(QStringLiteral("DELETE FROM Sale WHERE Billno = ?"), {bill});
+                raw(QStringLiteral("DELETE FROM Sld WHERE Billno = ?"), {bill});
+                raw(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'S'"), {bill});
+                if (newCustomer) raw(QStringLiteral("DELETE FROM CUSTOMER WHERE MOBILE = ?"), {mobile});
                 uow.commit();
-            }
-            const auto insertSql = [](const QString& table, const QStringList& cols) {
-                return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(table, cols.join(QLatin1Char(',')),
-                         QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
             };
-            QSqlDatabase h = co_.handle();
-            QSqlQuery sale(h), line(h), ledger(h), batch(h), item(h), customer(h);
-            sale.prepare(insertSql(QStringLiteral("Sale"), saleCols));
-            line.prepare(insertSql(QStringLiteral("Sld"), sldCols));
-            ledger.prepare(insertSql(QStringLiteral("LedTbl"), ledCols));
-            batch.prepare(QStringLiteral("UPDATE Batch SET CurQty = ? WHERE ICode = ? AND Bhno = ?"));
-            item.prepare(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"));
-            customer.prepare(insertSql(QStringLiteral("CUSTOMER"), customerCols));
-            const auto put = [](QSqlQuery& q, const QVariantList& r) {
-                for (int k = 0; k < r.size(); ++k) q.bindValue(k, r[k]);
-                return q.exec();
+            steps.writeAgain = [&](const SaveTurn&) {
+                const Rows& r = rows;
+                bool ok = h.transaction();
+                for (const QVariantList& x : r.sale) ok = ok && put(sale, x);
+                for (const QVariantList& x : r.lines) ok = ok && put(line, x);
+                for (const QVariantList& x : r.ledger) ok = ok && put(ledger, x);
+                for (const QVariantList& x : r.batches) ok = ok && put(batch, x);
+                for (const QVariantList& x : r.items) ok = ok && put(item, x);
+                if (!r.customer.isEmpty()) ok = ok && put(customer, r.customer);
+                ok = ok && h.commit();
+                if (!ok) throw DbError(QStringLiteral("raw insert failed: ") + h.lastError().text());
             };
-            for (const Rows& r : rows) {
-                reference.push_back(timeMs([&] {
-                    bool ok = h.transaction();
-                    for (const QVariantList& x : r.sale) ok = ok && put(sale, x);
-                    for (const QVariantList& x : r.lines) ok = ok && put(line, x);
-                    for (const QVariantList& x : r.ledger) ok = ok && put(ledger, x);
-                    for (const QVariantList& x : r.batches) ok = ok && put(batch, x);
-                    for (const QVariantList& x : r.items) ok = ok && put(item, x);
-                    if (!r.customer.isEmpty()) ok = ok && put(customer, r.customer);
-                    ok = ok && h.commit();
-                    if (!ok) throw DbError(QStringLiteral("raw insert failed: ") + h.lastError().text());
-                }));
-            }
+            steps.forget = [&](const SaveTurn& turn) {
+                steps.takeBack(turn);
+                for (auto it = batchBefore.cbegin(); it != batchBefore.cend(); ++it)
+                    raw(QStringLiteral("UPDATE Batch SET CurQty = ? WHERE id = ?"), {it.value(), it.key()});
+                for (auto it = itemBefore.cbegin(); it != itemBefore.cend(); ++it)
+                    raw(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"), {it.value(), it.key()});
+            };
+            const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
             report({QStringLiteral("bill save, %1 lines (save call to commit)").arg(size),
-                    statsOf(program), statsOf(reference),
+                    statsOf(times.program), statsOf(times.reference),
                     QStringLiteral("the same Sale, Sld, LedTbl and new CUSTOMER rows by prepared INSERTs, the "
                                    "Batch and Product stock by UPDATEs, 1 transaction")});
         }

@@ -1,0 +1,71 @@
+#include "save_turns.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+double turnMs(const std::function<void(const SaveTurn&)>& step, const SaveTurn& turn) {
+    QElapsedTimer t;
+    t.start();
+    step(turn);
+    return double(t.nsecsElapsed()) / 1.0e6;
+}
+
+// The series lock rows there are: a save makes a key's row the first time it
+// takes it (PostgreSQL; the table stays empty on SQLite).
+QStringList lockKeys(const Db& db) {
+    QStringList keys;
+    QSqlQuery q(db.handle());
+    if (q.exec(QStringLiteral("SELECT LockKey FROM SERIESLOCK")))
+        while (q.next()) keys << q.value(0).toString();
+    return keys;
+}
+
+void dropLockKeysBut(const Db& db, const QStringList& kept) {
+    QSqlQuery q(db.handle());
+    q.prepare(QStringLiteral("DELETE FROM SERIESLOCK WHERE LockKey = ?"));
+    for (const QString& key : lockKeys(db))
+        if (!kept.contains(key)) {
+            q.bindValue(0, key);
+            q.exec();
+        }
+}
+
+}  // namespace
+
+SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
+    // SQLite's log emptied once, so that each section starts alike. Not between
+    // the steps: a checkpoint there sets where the log restarts (a sync) and
+    // where it next fills to an automatic checkpoint, and with a document's
+    // writes near the limit that came on the same side every time; left alone,
+    // the automatic checkpoints fall on either side as they do in a shop.
+    if (!db.isPg()) QSqlQuery(db.handle()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    // The lock rows the warm-ups made go with them: the first timed saves
+    // make them again, as they did without a warm-up.
+    const QStringList keysBefore = steps.forget ? lockKeys(db) : QStringList();
+    SaveTurnTimes out;
+    const int total = steps.warmUps + steps.documents;
+    for (int i = 0; i < total; ++i) {
+        const bool warmUp = i < steps.warmUps;
+        const SaveTurn turn{warmUp ? steps.documents + i : i - steps.warmUps, warmUp,
+                            i == total - 1};
+        if (steps.prepare) steps.prepare(turn);
+        const double program = turnMs(steps.save, turn);
+        steps.takeBack(turn);
+        const double reference = turnMs(steps.writeAgain, turn);
+        if (turn.warmUp) {
+            if (steps.forget) {
+                steps.forget(turn);
+                if (i == steps.warmUps - 1) dropLockKeysBut(db, keysBefore);
+            }
+            continue;
+        }
+        out.program.push_back(program);
+        out.reference.push_back(reference);
+    }
+    return out;
+}
