@@ -38,12 +38,16 @@ void dropLockKeysBut(const Db& db, const QStringList& kept) {
 }  // namespace
 
 SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
-    // SQLite's log emptied once, so that each section starts alike. Not between
-    // the steps: a checkpoint there sets where the log restarts (a sync) and
-    // where it next fills to an automatic checkpoint, and with a document's
-    // writes near the limit that came on the same side every time; left alone,
-    // the automatic checkpoints fall on either side as they do in a shop.
+    // SQLite's log emptied once, so that each section starts alike; then
+    // checkpointed before each timed step, untimed, so that neither side
+    // meets an automatic checkpoint. Left to fill, the log reached its limit
+    // at the same step of every turn (a turn writes a document three times),
+    // and the 50-line bill then paid a checkpoint at nearly every save, on
+    // the program's side only. Each step now writes from the log's start.
     if (!db.isPg()) QSqlQuery(db.handle()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const auto checkpoint = [&] {
+        if (!db.isPg()) QSqlQuery(db.handle()).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    };
     // The lock rows the warm-ups made go with them: the first timed saves
     // make them again, as they did without a warm-up.
     const QStringList keysBefore = steps.forget ? lockKeys(db) : QStringList();
@@ -54,8 +58,10 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
         const SaveTurn turn{warmUp ? steps.documents + i : i - steps.warmUps, warmUp,
                             i == total - 1};
         if (steps.prepare) steps.prepare(turn);
+        checkpoint();
         const double program = turnMs(steps.save, turn);
         steps.takeBack(turn);
+        checkpoint();
         const double reference = turnMs(steps.writeAgain, turn);
         if (turn.warmUp) {
             if (steps.forget) {

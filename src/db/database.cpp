@@ -36,6 +36,7 @@
 #include "db/owner_only.h"
 #include "db/series_wait.h"
 #include "db/sqlite_transfer.h"
+#include "db/sqlite_values.h"
 
 namespace {
 std::atomic<int> gDdl{0};
@@ -241,67 +242,6 @@ sqlite3_stmt* sqliteStatementOf(const QSqlQuery& q) {
     const QVariant v = q.result() ? q.result()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) return nullptr;
     return *static_cast<sqlite3_stmt* const*>(v.constData());
-}
-
-// A value bound as bindAll and the Qt driver bind it: a null text as the
-// empty text without NULs, Null (and a null date or bytes) as NULL, a date
-// or time as its ISO text, a figure as a double, anything else as its text.
-int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v) {
-    const auto text = [&](const QString& t) {
-        return sqlite3_bind_text16(st, at, t.utf16(), int(t.size() * sizeof(QChar)),
-                                   SQLITE_TRANSIENT);
-    };
-    if (v.typeId() == QMetaType::QString) {
-        const QString& t = *static_cast<const QString*>(v.constData());
-        if (t.isNull()) return text(QString(QLatin1String("")));
-        return t.contains(QChar(0)) ? text(QString(t).remove(QChar(0))) : text(t);
-    }
-    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, at);
-    switch (v.typeId()) {
-        case QMetaType::Double:
-            return sqlite3_bind_double(st, at, v.toDouble());
-        case QMetaType::Int:
-        case QMetaType::Bool:
-            return sqlite3_bind_int(st, at, v.toInt());
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-            return sqlite3_bind_int64(st, at, v.toLongLong());
-        case QMetaType::QByteArray: {
-            const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
-            if (b.isNull()) return sqlite3_bind_null(st, at);
-            return sqlite3_bind_blob(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        }
-        case QMetaType::QDateTime: {
-            const QDateTime d = v.toDateTime();
-            return d.isNull() ? sqlite3_bind_null(st, at) : text(d.toString(Qt::ISODateWithMs));
-        }
-        case QMetaType::QDate:
-            return v.toDate().isNull() ? sqlite3_bind_null(st, at) : text(v.toString());
-        case QMetaType::QTime: {
-            const QTime t = v.toTime();
-            return t.isNull() ? sqlite3_bind_null(st, at) : text(t.toString(u"hh:mm:ss.zzz"));
-        }
-        default:
-            return text(v.toString());
-    }
-}
-
-// A column's value as the Qt driver reads it: Null as a null text.
-QVariant sqliteColumnValue(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(st, i)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(st, i));
-        case SQLITE_NULL:
-            return QVariant(QMetaType::fromType<QString>());
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                                       sqlite3_column_bytes(st, i)));
-        default:
-            return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(st, i)),
-                                    sqlite3_column_bytes16(st, i) / int(sizeof(QChar))));
-    }
 }
 
 // SQLITE_BUSY and its extended codes.
@@ -547,7 +487,7 @@ public:
         }
         return step();
     }
-    QVariant value(int i) const { return st_ ? sqliteColumnValue(st_, i) : q_.value(i); }
+    QVariant value(int i) const { return st_ ? SqliteColumnValue(st_, i) : q_.value(i); }
     int width() {
         if (!st_) return q_.record().count();
         return sqlite3_column_count(st_);
@@ -574,7 +514,7 @@ public:
         if (sqlite3_bind_parameter_count(st_) != params.size())
             throw failedOn(conn_, DbError(QStringLiteral("Parameter count mismatch"), QString()));
         for (int i = 0; i < params.size(); ++i) {
-            const int rc = bindSqliteValue(st_, i + 1, params[i]);
+            const int rc = BindSqliteValue(st_, i + 1, params[i]);
             if (rc != SQLITE_OK) throw failedOn(conn_, engineError(rc));
         }
         firstRow_ = step();

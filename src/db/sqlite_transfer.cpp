@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sqlite3.h>
 
+#include "db/sqlite_values.h"
+
 namespace {
 
 sqlite3* transferHandle(const Db& db) {
@@ -33,35 +35,14 @@ struct TransferStatement {
     TransferStatement& operator=(const TransferStatement&) = delete;
 };
 
-// A value bound as the data layer binds it: Null as NULL, a null text as
-// the empty text, no NUL inside a text, no figure that is not a number.
+// A value bound as the data layer binds it, and no figure that is not a
+// number.
 void bindTransferValue(const Db& db, sqlite3_stmt* stmt, int at, const QVariant& v) {
     const int t = v.typeId();
-    int rc = SQLITE_OK;
-    if (t == QMetaType::QString) {
-        QString s = v.toString();
-        if (s.contains(QChar(0))) s.remove(QChar(0));
-        const QByteArray b = s.toUtf8();
-        rc = sqlite3_bind_text(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    } else if (!v.isValid() || v.isNull()) {
-        rc = sqlite3_bind_null(stmt, at);
-    } else if (t == QMetaType::Double || t == QMetaType::Float) {
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            throw TransferFailed(db, QStringLiteral("A figure that is not a number cannot be saved"),
-                                     QString());
-        rc = sqlite3_bind_double(stmt, at, d);
-    } else if (t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::UInt ||
-               t == QMetaType::ULongLong || t == QMetaType::Bool || t == QMetaType::Long ||
-               t == QMetaType::Short || t == QMetaType::UShort) {
-        rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
-    } else if (t == QMetaType::QByteArray) {
-        const QByteArray b = v.toByteArray();
-        rc = sqlite3_bind_blob(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    } else {
-        const QByteArray b = v.toString().toUtf8();
-        rc = sqlite3_bind_text(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
+    if ((t == QMetaType::Double || t == QMetaType::Float) && !std::isfinite(v.toDouble()))
+        throw TransferFailed(db, QStringLiteral("A figure that is not a number cannot be saved"),
+                             QString());
+    const int rc = BindSqliteValue(stmt, at, v);
     if (rc != SQLITE_OK)
         throw TransferFailed(db, QStringLiteral("A value could not be bound (%1)").arg(rc),
                                  QString::number(rc));
@@ -85,25 +66,7 @@ SqliteSourceRow::Kind SqliteSourceRow::kind(int column) const {
 }
 
 QVariant SqliteSourceRow::value(int column) const {
-    switch (kind(column)) {
-        case Kind::Integer:
-            return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
-        case Kind::Float:
-            return QVariant(sqlite3_column_double(stmt_, column));
-        case Kind::Text: {
-            const void* p = sqlite3_column_text16(stmt_, column);
-            const int bytes = sqlite3_column_bytes16(stmt_, column);
-            return QVariant(QString(static_cast<const QChar*>(p), bytes / int(sizeof(QChar))));
-        }
-        case Kind::Blob: {
-            const void* p = sqlite3_column_blob(stmt_, column);
-            const int bytes = sqlite3_column_bytes(stmt_, column);
-            return QVariant(QByteArray(static_cast<const char*>(p), bytes));
-        }
-        case Kind::Null:
-            break;
-    }
-    return QVariant();
+    return kind(column) == Kind::Null ? QVariant() : SqliteColumnValue(stmt_, column);
 }
 
 const char* SqliteSourceRow::utf8(int column, int* length) const {

@@ -20,7 +20,7 @@ public:
     enum class Kind { Null, Integer, Float, Text, Blob };
     explicit SqliteSourceRow(sqlite3_stmt* stmt) : stmt_(stmt) {}
     Kind kind(int column) const;
-    // The value as the Qt driver reads it (Null as an invalid QVariant).
+    // The value as the data layer reads it, but Null as an invalid QVariant.
     QVariant value(int column) const;
     // A Text value's UTF-8 bytes and their length.
     const char* utf8(int column, int* length) const;
