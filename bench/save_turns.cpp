@@ -43,10 +43,22 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
     // meets an automatic checkpoint. Left to fill, the log reached its limit
     // at the same step of every turn (a turn writes a document three times),
     // and the 50-line bill then paid a checkpoint at nearly every save, on
-    // the program's side only. Each step now writes from the log's start.
+    // the program's side only. The first write after a checkpoint restarts
+    // the log and syncs its header: a one-page write (the file's user
+    // version, set to what it is) takes that, untimed too, so that no step
+    // pays it.
     if (!db.isPg()) QSqlQuery(db.handle()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    QString restart;
+    if (!db.isPg()) {
+        QSqlQuery q(db.handle());
+        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+            restart = QStringLiteral("PRAGMA user_version = %1").arg(q.value(0).toLongLong());
+    }
     const auto checkpoint = [&] {
-        if (!db.isPg()) QSqlQuery(db.handle()).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        if (db.isPg()) return;
+        QSqlQuery q(db.handle());
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        if (!restart.isEmpty()) q.exec(restart);
     };
     // The lock rows the warm-ups made go with them: the first timed saves
     // make them again, as they did without a warm-up.
