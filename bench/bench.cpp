@@ -78,6 +78,11 @@
 
 namespace {
 
+// One "?" per column of a comma list.
+QString marks(const QString& cols) {
+    return QStringList(cols.count(QLatin1Char(',')) + 1, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
 // --- what the fixture is made of ----------------------------------------------
 
 // Item nouns with their category; the first three letters (all different)
@@ -615,9 +620,6 @@ private:
         const QString batchCols = QStringLiteral(
             "BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, SR, PURDATE, BILLNO, PCODE, MFG, "
             "GODOWN, EXP, COMPANY, OPQTY, OPRATE, CURQTY, LOTNO");
-        const auto marks = [](const QString& cols) {
-            return QStringList(cols.count(QLatin1Char(',')) + 1, QStringLiteral("?")).join(QLatin1Char(','));
-        };
         QSqlDatabase h = co_.handle();
         QSqlQuery item(h), barcode(h), batch(h);
         item.prepare(QStringLiteral("INSERT INTO Product (%1) VALUES (%2)").arg(itemCols, marks(itemCols)));
@@ -749,9 +751,6 @@ private:
         const QString ledCols = QStringLiteral(
             "VNO, Vdate, Acno, Name, Vmode, BCode, Sts, CrAmt, DrAmt, Narr1, Vtype, SAcName, Sacno, Srno, "
             "Billno, SYN");
-        const auto marks = [](const QString& cols) {
-            return QStringList(cols.count(QLatin1Char(',')) + 1, QStringLiteral("?")).join(QLatin1Char(','));
-        };
         QSqlDatabase hd = co_.handle();
         QSqlQuery pur(hd), sld(hd), batch(hd), led(hd), item(hd);
         item.prepare(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"));
