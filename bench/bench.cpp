@@ -668,12 +668,14 @@ private:
         };
         // Read and removed by the item's code (PRODUCT_BR has no index by
         // item: a scan, but untimed).
-        steps.takeBack = [&](const SaveTurn&) {
+        QString roomCode;
+        steps.takeBack = [&](const SaveTurn& turn) {
             if (tally) {
                 tally->print(QStringLiteral("item save"));
                 tally.reset();
             }
             if (refusal) throw AppError(QStringLiteral("save refused: ") + refusal->message);
+            MatchRoomTurn(turn, e.code, roomCode);
             const auto readBack = [&](const QString& cols, const QString& table) {
                 QSqlQuery q = raw(QStringLiteral("SELECT %1 FROM %2 WHERE ICode = ?").arg(cols, table), {e.code});
                 QVariantList r;
@@ -794,7 +796,7 @@ private:
                 {linesPerBill, (b * 7919) % std::max(1, itemCount_ - linesPerBill)});
             stockBefore.clear();
             for (const QVariantList& it : items) {
-                if (turn.warmUp)
+                if (turn.warmUp || turn.room)
                     stockBefore.push_back(
                         {rawScalar(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"), {it.at(0)}),
                          it.at(0)});
@@ -811,7 +813,7 @@ private:
                     if (std::holds_alternative<PurchaseRefusal>(r))
                         throw AppError(std::get<PurchaseRefusal>(r).text);
                 });
-                if (!turn.warmUp) adds.push_back(add);
+                if (!turn.warmUp && !turn.room) adds.push_back(add);
             }
         };
         steps.save = [&](const SaveTurn& turn) {
@@ -821,12 +823,14 @@ private:
             if (std::holds_alternative<PurchaseRefusal>(r))
                 throw AppError(std::get<PurchaseRefusal>(r).text);
         };
-        steps.takeBack = [&](const SaveTurn&) {
+        QString roomBill;
+        steps.takeBack = [&](const SaveTurn& turn) {
             if (tally) {
                 tally->print(QStringLiteral("purchase save"));
                 tally.reset();
             }
             const QString& bill = h.billNo;
+            MatchRoomTurn(turn, bill, roomBill);
             Bill& r = rows;
             r.pur = readRows(QStringLiteral("SELECT %1 FROM Pur WHERE Billno = ?").arg(purCols), {bill});
             r.sld = readRows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P'").arg(sldCols),
@@ -918,7 +922,7 @@ private:
         ctx.params = &params;
         ctx.userName = QStringLiteral("BENCH");
         ctx.now = QDateTime(QDate(2026, 4, 1), QTime(10, 0));
-        QRandomGenerator rng(25), warmUpRng(26);
+        QRandomGenerator rng(25), warmUpRng(26), pickAtRoom;
         const int runs = std::max(10, o_.repeat * 4);
         // Each bill's rows, read back, removed and inserted again by prepared
         // statements, one transaction a bill; the stock of the bill's batches
@@ -987,6 +991,11 @@ private:
             steps.documents = runs;
             steps.prepare = [&](const SaveTurn& turn) {
                 QRandomGenerator& pick = turn.warmUp ? warmUpRng : rng;
+                // The timed save picks the batches its room turn picked.
+                if (turn.room)
+                    pickAtRoom = pick;
+                else
+                    pick = pickAtRoom;
                 m.emplace(co_, QStringLiteral("BENCH"));
                 m->header.series = QStringLiteral("S");
                 m->header.counter = QStringLiteral("1");
@@ -1000,7 +1009,7 @@ private:
                     const qint64 id = firstBatch + pick.bounded(batchCount_);
                     QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"), {id});
                     if (!b.next()) throw AppError(QStringLiteral("no batch"));
-                    if (turn.warmUp && !batchBefore.contains(id)) {
+                    if ((turn.warmUp || turn.room) && !batchBefore.contains(id)) {
                         batchBefore.insert(
                             id, rawScalar(QStringLiteral("SELECT CurQty FROM Batch WHERE id = ?"), {id}));
                         if (!itemBefore.contains(b.value(0).toString()))
@@ -1029,7 +1038,8 @@ private:
                 out = m->save(ctx);
                 if (tally) tally->stop();
             };
-            steps.takeBack = [&](const SaveTurn&) {
+            QString roomBill;
+            steps.takeBack = [&](const SaveTurn& turn) {
                 if (tally) {
                     tally->print(QStringLiteral("bill save, %1 lines").arg(size));
                     tally.reset();
@@ -1038,6 +1048,7 @@ private:
                 if (!out.saved)
                     throw AppError(QStringLiteral("bill refused: ") + (out.refusal ? out.refusal->text : QString()));
                 const QString bill = out.savedNo;
+                MatchRoomTurn(turn, bill, roomBill);
                 rows = Rows{read(saleCols, QStringLiteral("Sale"), QStringLiteral("Billno = ?"), bill),
                             read(sldCols, QStringLiteral("Sld"), QStringLiteral("Billno = ?"), bill),
                             read(ledCols, QStringLiteral("LedTbl"), QStringLiteral("Billno = ? AND Sts = 'S'"), bill),

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "db/app_error.h"
+
 namespace {
 
 double turnMs(const std::function<void(const SaveTurn&)>& step, const SaveTurn& turn) {
@@ -69,6 +71,12 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
         const bool warmUp = i < steps.warmUps;
         const SaveTurn turn{warmUp ? steps.documents + i : i - steps.warmUps, warmUp,
                             i == total - 1};
+        SaveTurn room = turn;
+        room.last = false;
+        room.room = true;
+        if (steps.prepare) steps.prepare(room);
+        steps.save(room);
+        steps.forget(room);
         if (steps.prepare) steps.prepare(turn);
         checkpoint();
         const double program = turnMs(steps.save, turn);
@@ -86,4 +94,15 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
         out.reference.push_back(reference);
     }
     return out;
+}
+
+void MatchRoomTurn(const SaveTurn& turn, const QString& number, QString& roomNumber) {
+    if (turn.room) {
+        roomNumber = number;
+        return;
+    }
+    if (number != roomNumber)
+        throw AppError(QStringLiteral("document %1 saved as %2, its room turn as %3")
+                           .arg(turn.document)
+                           .arg(number, roomNumber));
 }
