@@ -62,9 +62,9 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
         q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
         if (!restart.isEmpty()) q.exec(restart);
     };
-    // The lock rows the warm-ups made go with them: the first timed saves
-    // make them again, as they did without a warm-up.
-    const QStringList keysBefore = steps.forget ? lockKeys(db) : QStringList();
+    // The lock rows the warm-ups made go with them: the first timed
+    // document's room turn makes them again, untimed.
+    const QStringList keysBefore = lockKeys(db);
     SaveTurnTimes out;
     const int total = steps.warmUps + steps.documents;
     for (int i = 0; i < total; ++i) {
@@ -84,10 +84,8 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
         checkpoint();
         const double reference = turnMs(steps.writeAgain, turn);
         if (turn.warmUp) {
-            if (steps.forget) {
-                steps.forget(turn);
-                if (i == steps.warmUps - 1) dropLockKeysBut(db, keysBefore);
-            }
+            steps.forget(turn);
+            if (i == steps.warmUps - 1) dropLockKeysBut(db, keysBefore);
             continue;
         }
         out.program.push_back(program);

@@ -37,9 +37,10 @@ struct SaveTurnSteps {
     std::function<void(const SaveTurn&)> save;        // timed: the program's save
     std::function<void(const SaveTurn&)> takeBack;    // untimed: its rows read back and removed
     std::function<void(const SaveTurn&)> writeAgain;  // timed: the same rows by hand
-    // Untimed, after a warm-up or a room turn: its document taken out again with the stock
-    // it moved, so that the timed documents and the sections after see the
-    // database as they did without a warm-up.
+    // Untimed, after a warm-up or a room turn (so every section gives one):
+    // its document taken out again with the stock it moved, so that the timed
+    // documents and the sections after see the database as they did without
+    // either.
     std::function<void(const SaveTurn&)> forget;
 };
 

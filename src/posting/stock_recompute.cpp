@@ -94,25 +94,33 @@ QString recomputeAllSql(Engine e, const StockCodeSlice* slice, QVariantList& par
                       "WHERE 1 = 1%3) a WHERE a.cur IS NULL OR a.cur <> COALESCE(a.op, 0) + a.s")
                       .arg(signedLineQty(e), lines, batches);
     }
+    // The slice's bounds again on the rows written: without them PostgreSQL
+    // walked every batch of the file to meet each slice's few.
+    const QString written = sliceTerms(slice, QStringLiteral("Batch"), params);
     return QStringLiteral(
                "WITH n AS MATERIALIZED (%1) UPDATE Batch SET CurQty = COALESCE(Batch.OpQty, 0) + "
-               "n.s FROM n WHERE Batch.id = n.bid")
-        .arg(changed);
+               "n.s FROM n WHERE Batch.id = n.bid%2")
+        .arg(changed, written);
 }
 
 // Product.CurQty of the items of a slice that differ from the sum of their
 // batches (0 without batches). Grouped in the code index's order, so that
 // SQLite reads the slice through it rather than every item per slice.
+// The bounds stand on the batches and on the items written as well: a batch
+// of an item in the slice is in it too, and PostgreSQL otherwise read every
+// batch and every item of the file for each slice.
 QString sliceProductsSql(const StockCodeSlice& slice, QVariantList& params) {
+    const QString batches = sliceTerms(&slice, QStringLiteral("b"), params);
     const QString where = sliceTerms(&slice, QStringLiteral("p"), params);
+    const QString written = sliceTerms(&slice, QStringLiteral("Product"), params);
     return QStringLiteral(
                "WITH n AS MATERIALIZED (SELECT p.id AS pid, COALESCE(SUM(b.CurQty), 0) AS q FROM "
                "Product p "
-               "LEFT JOIN Batch b ON b.ICode = p.ICode WHERE 1 = 1%1 GROUP BY p.ICode, p.id, "
+               "LEFT JOIN Batch b ON b.ICode = p.ICode%1 WHERE 1 = 1%2 GROUP BY p.ICode, p.id, "
                "p.CurQty "
                "HAVING p.CurQty IS NULL OR p.CurQty <> COALESCE(SUM(b.CurQty), 0)) "
-               "UPDATE Product SET CurQty = n.q FROM n WHERE Product.id = n.pid")
-        .arg(where);
+               "UPDATE Product SET CurQty = n.q FROM n WHERE Product.id = n.pid%3")
+        .arg(batches, where, written);
 }
 
 using Batches = QList<QPair<QString, QString>>;

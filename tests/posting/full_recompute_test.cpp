@@ -87,9 +87,10 @@ TEST_F(FullRecompute, SqliteReadsTheLinesFromTheirCoveringIndex) {
     EXPECT_FALSE(all.contains(QStringLiteral("TEMP B-TREE"))) << all.toStdString();
 }
 
-// Re-Update works slice by slice of item codes: each slice must be read
-// through the code indexes, not by a scan of every batch and item per slice
-// (twenty slices made it twenty passes over both tables).
+// Re-Update works slice by slice of item codes: each slice must be read,
+// and its rows written, through the code indexes and row ids, not by a scan
+// of every batch and item per slice (twenty slices made it twenty passes
+// over both tables).
 TEST_F(FullRecompute, SqliteReadsEachReUpdateSliceThroughTheCodeIndexes) {
     if (db.isPg()) GTEST_SKIP() << "PostgreSQL chooses by its statistics";
     for (const char* icode : {"A1", "A2", "B1", "B2", "C1", "C2"}) {
@@ -110,7 +111,9 @@ TEST_F(FullRecompute, SqliteReadsEachReUpdateSliceThroughTheCodeIndexes) {
         while (q.next()) {
             const QString step = q.value(3).toString();
             EXPECT_FALSE(step.startsWith(QLatin1String("SCAN b")) ||
-                         step.startsWith(QLatin1String("SCAN p")))
+                         step.startsWith(QLatin1String("SCAN p")) ||
+                         step.startsWith(QLatin1String("SCAN Batch")) ||
+                         step.startsWith(QLatin1String("SCAN Product")))
                 << step.toStdString() << "\n" << sql.toStdString();
         }
     }
