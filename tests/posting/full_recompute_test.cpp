@@ -68,6 +68,19 @@ TEST_F(FullRecompute, GivesWhatEachBatchGivesWhateverTheLetterCase) {
     // Run again with nothing changed: the same answer.
     UpdateAllBatchStock(db);
     EXPECT_EQ(quantities(), expected);
+
+    // Re-Update one code a slice, items stored in another letter case than
+    // their batches: each slice's bounds hold its batches and its items.
+    for (const char* icode : {"a1", "A2", "A3", "a4", "A5"})
+        db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, CurQty) VALUES (?, ?, 99)"),
+                {QString::fromUtf8(icode), QString::fromUtf8(icode)});
+    db.exec(QStringLiteral("UPDATE Batch SET CurQty = 1000"));
+    ASSERT_TRUE(ReUpdateStock(db, {}, 1));
+    EXPECT_EQ(quantities(), expected);
+    QStringList items;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, CurQty FROM Product ORDER BY id"));
+    while (q.next()) items << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    EXPECT_EQ(items, (QStringList{"a1=10", "A2=-3", "A3=2", "a4=1", "A5=0"}));
 }
 
 // Without the covering index SQLite reads a table row per line (or builds a
