@@ -781,6 +781,94 @@ bool DbError::retryable() const {
 
 bool DbError::missingDatabase() const { return sqlState_ == kMissingDatabase; }
 
+bool DbError::lockTimedOut() const { return sqlState_ == QLatin1String("55P03"); }
+
+// --- Bounded waits for any lock ------------------------------------------------
+
+namespace {
+// 0: no action runs on this thread (a transaction then waits up to the limit).
+thread_local int tActionLockMs = 0;
+
+qint64 monotonicNs() {
+    static const QElapsedTimer origin = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return origin.nsecsElapsed();
+}
+
+// Who holds what a timed-out statement waited for, as far as the server can
+// tell: the oldest other transaction holding a lock on the relation its
+// error names, else the oldest other transaction open over a second.
+QString lockHolderOf(const Db& db, const DbError& e) {
+    static const QRegularExpression relation(QStringLiteral("relation \"([A-Za-z0-9_]+)\""));
+    const QRegularExpressionMatch m = relation.match(e.text());
+    const QString rel = m.hasMatch() ? m.captured(1).toLower() : QString();
+    try {
+        return db
+            .scalar(QStringLiteral(
+                        "SELECT COALESCE((SELECT NULLIF(a.application_name, '') FROM pg_locks l "
+                        "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'relation' "
+                        "AND l.relation = to_regclass(?) AND l.granted AND a.pid <> "
+                        "pg_backend_pid() AND a.xact_start IS NOT NULL ORDER BY a.xact_start "
+                        "LIMIT 1), (SELECT NULLIF(a.application_name, '') FROM pg_stat_activity "
+                        "a WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() "
+                        "AND a.xact_start < now() - interval '1 second' AND a.backend_type = "
+                        "'client backend' ORDER BY a.xact_start LIMIT 1), '')"),
+                    {rel.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(rel)})
+            .toString();
+    } catch (const DbError&) {
+        return QString();
+    }
+}
+}  // namespace
+
+int ActionLockTimeoutMs() {
+    return tActionLockMs > 0 ? tActionLockMs : SeriesWaitLimitSeconds() * 1000;
+}
+
+ActionLockScope::ActionLockScope(int timeoutMs) : saved_(tActionLockMs) {
+    tActionLockMs = std::max(1, timeoutMs);
+}
+
+ActionLockScope::~ActionLockScope() { tActionLockMs = saved_; }
+
+ActionLockWait::ActionLockWait() : startedNs_(monotonicNs()) {}
+
+qint64 ActionLockWait::elapsedMs() const { return (monotonicNs() - startedNs_) / 1000000; }
+
+int ActionLockWait::nextTimeoutMs() const {
+    const qint64 limit = qint64(SeriesWaitLimitSeconds()) * 1000;
+    const qint64 waited = elapsedMs();
+    const qint64 slice = shown_ ? 2000 : std::max<qint64>(kSeriesWaitShownAfterMs - waited, 1);
+    return int(std::max<qint64>(1, std::min(slice, limit - waited)));
+}
+
+void ActionLockWait::afterTimeout(const Db& db, const DbError& e) {
+    const QString holder = lockHolderOf(db, e);
+    if (!holder.isEmpty()) holder_ = holder;
+    const qint64 waited = elapsedMs();
+    if (waited >= qint64(SeriesWaitLimitSeconds()) * 1000) {
+        if (shown_) NoteSeriesWait({false, holder_, int(waited)});
+        shown_ = false;
+        throw AppError(LockHeldText(holder_));
+    }
+    shown_ = true;
+    NoteSeriesWait({true, holder_, int(waited)});
+}
+
+ActionLockWait::~ActionLockWait() {
+    if (shown_) NoteSeriesWait({false, holder_, int(elapsedMs())});
+}
+
+QString LockHeldText(const QString& holder) {
+    if (holder.trimmed().isEmpty())
+        return QStringLiteral("Another workstation holds what this needs; try again");
+    return QStringLiteral("Another workstation (%1) holds what this needs; try again")
+        .arg(holder.trimmed());
+}
+
 bool DbError::uniqueViolation() const {
     // PostgreSQL: unique_violation; SQLite: the extended codes of a unique or
     // primary key constraint (older drivers give only the primary code 19).
@@ -796,8 +884,11 @@ UnitOfWork::UnitOfWork(const Db& db) : db_(db), exceptionsAtStart_(std::uncaught
     QString begin;
     if (depth > 1)
         begin = QStringLiteral("SAVEPOINT uow_%1").arg(depth);
+    else if (db_.isPg())
+        // No lock is waited for without bound (see RunAction); one round trip.
+        begin = QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1").arg(ActionLockTimeoutMs());
     else
-        begin = db_.isPg() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+        begin = QStringLiteral("BEGIN IMMEDIATE");
     ++gStatements;
     const bool begun = q.exec(begin);
     if (!db_.isPg() && depth == 1) endSqliteWait();
@@ -984,7 +1075,8 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
                 e = cachedWaitStep(h, conn, series_sql::lock(), {key}, [](QSqlQuery&) {});
             if (!e) {
                 if ((e = waitStep(h, QStringLiteral("RELEASE SAVEPOINT series_wait; "
-                                                    "SET LOCAL lock_timeout TO DEFAULT"))))
+                                                    "SET LOCAL lock_timeout = %1")
+                                         .arg(ActionLockTimeoutMs()))))
                     giveUp(e);
                 break;
             }

@@ -47,6 +47,8 @@ public:
     const QString& sqlState() const { return sqlState_; }
     // A deadlock or serialization failure: the action may be run again.
     bool retryable() const;
+    // A statement gave up waiting for a lock (PostgreSQL's lock_timeout).
+    bool lockTimedOut() const;
     // A row refused by a unique index: the caller tells which value is taken.
     bool uniqueViolation() const;
     // The database named by a connection does not exist (kMissingDatabase).
@@ -212,11 +214,54 @@ private:
 // more than once). Inside an open unit of work it only joins it (the outer
 // action retries as a whole).
 inline constexpr int kActionRetries = 3;
+
+// PostgreSQL: every lock an action's statements meet (a batch row, a table
+// another task holds, a document's rows), not only its series, is waited for
+// as series_wait.h says. The action's transaction waits for any lock a short
+// while; past it the action is undone, the screen told who holds what it
+// needs, and the action run again, until the series limit, when it gives up
+// with nothing saved. Outside RunAction a transaction waits up to the limit.
+class ActionLockWait {
+public:
+    ActionLockWait();
+    // The lock time-out of the attempt about to start, in milliseconds.
+    int nextTimeoutMs() const;
+    // After an attempt undone by a lock time-out: tells the screen, or
+    // throws the give-up (an AppError) past the limit.
+    void afterTimeout(const Db& db, const DbError& e);
+    // The action has ended: a wait the screen was told of ends too.
+    ~ActionLockWait();
+    ActionLockWait(const ActionLockWait&) = delete;
+    ActionLockWait& operator=(const ActionLockWait&) = delete;
+
+private:
+    qint64 elapsedMs() const;
+    qint64 startedNs_ = 0;
+    bool shown_ = false;
+    QString holder_;
+};
+// Sets the lock time-out the outermost unit of work of this thread begins
+// with, for one attempt of an action.
+class ActionLockScope {
+public:
+    explicit ActionLockScope(int timeoutMs);
+    ~ActionLockScope();
+
+private:
+    int saved_;
+};
+// The lock time-out a transaction begun now on this thread takes.
+int ActionLockTimeoutMs();
+// "Another workstation (NAME) holds what this needs; try again".
+QString LockHeldText(const QString& holder);
+
 template <typename Fn>
 auto RunAction(const Db& db, Fn fn) {
+    ActionLockWait wait;
     for (int attempt = 0;; ++attempt) {
         const bool nested = UnitOfWork::openOn(db.connectionName());
         try {
+            ActionLockScope scope(nested ? ActionLockTimeoutMs() : wait.nextTimeoutMs());
             UnitOfWork uow(db);
             if constexpr (std::is_void_v<decltype(fn(uow))>) {
                 fn(uow);
@@ -228,6 +273,11 @@ auto RunAction(const Db& db, Fn fn) {
                 return result;
             }
         } catch (const DbError& e) {
+            if (!nested && e.lockTimedOut()) {
+                wait.afterTimeout(db, e);
+                --attempt;
+                continue;
+            }
             if (nested || attempt >= kActionRetries || !e.retryable()) throw;
         }
     }

@@ -66,6 +66,10 @@ const std::vector<Index>& indexesOf(Store store) {
         for (Index& ix : accountIndexes()) all.push_back(std::move(ix));
         for (Index& ix : copyIndexes()) all.push_back(std::move(ix));
         all.push_back(seriesLockIndex());
+        // One stamp per document: two saves claiming it at once meet here.
+        all.push_back(Index{QStringLiteral("IX_DOCSTAMP_Key"), QStringLiteral("DOCSTAMP"),
+                            {QStringLiteral("Kind"), QStringLiteral("SR"), QStringLiteral("DocNo")},
+                            true});
         return all;
     }();
     static const std::vector<Index> main = [] {

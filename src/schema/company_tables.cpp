@@ -26,6 +26,8 @@ constexpr const char* kCreationOrder[] = {
     "SERIESLOCK",
     // the edit log's outbox
     "VIEWLOGOUT",
+    // the change stamps and save tokens of documents and masters
+    "DOCSTAMP",
     // the layout version
     "SCHEMAINFO"};
 
@@ -41,6 +43,10 @@ std::vector<Table> companyTables() {
     // One row per series lock key: a save locks its row FOR UPDATE, which a
     // login that may only read cannot do.
     pool.push_back({"SERIESLOCK", Store::Company, {T("LockKey", 0)}});
+    // One row per document or master ever saved or deleted: its change stamp,
+    // raised by every save and delete, and the token of its last save.
+    pool.push_back({"DOCSTAMP", Store::Company,
+                    {T("Kind", 0), T("SR", 0), T("DocNo", 0), I0("ChangeNo"), T("SaveToken", 0)}});
     // Layout version of the database, as the main database keeps it.
     pool.push_back({"SCHEMAINFO", Store::Company, {T("ITEM"), I("VERSION"), I("CATALOGUE")}});
 

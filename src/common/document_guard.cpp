@@ -1,0 +1,133 @@
+#include "common/document_guard.h"
+
+#include <QUuid>
+
+namespace guarded {
+namespace {
+GuardedKind kindOf(const char* key, const char* caption, bool master = false) {
+    return {QString::fromLatin1(key), QString::fromLatin1(caption), master};
+}
+}  // namespace
+
+GuardedKind saleBill() { return kindOf("SALE", "Bill No."); }
+GuardedKind purchaseBill() { return kindOf("PUR", "Purchase bill"); }
+GuardedKind purchaseReturn() { return kindOf("PURR", "Purchase return"); }
+GuardedKind saleReturn() { return kindOf("SALR", "Sale return"); }
+GuardedKind saleOrder() { return kindOf("SORD", "Sale order"); }
+GuardedKind proformaInvoice() { return kindOf("PERFORMA.M", "Proforma invoice"); }
+GuardedKind proformaPurchase() { return kindOf("PERFORMA.K", "Proforma purchase"); }
+GuardedKind purchaseOrder() { return kindOf("PORD", "Purchase order"); }
+GuardedKind packingSlip() { return kindOf("PSLIP", "Packing slip"); }
+GuardedKind stockAdjustment() { return kindOf("STOCK.A", "Stock adjustment"); }
+GuardedKind stockConversion() { return kindOf("STOCK.CONV", "Stock conversion"); }
+GuardedKind stockOut() { return kindOf("STOCK.Y", "Stock transfer"); }
+GuardedKind stockIn() { return kindOf("STOCK.X", "Stock receipt"); }
+GuardedKind openingStock() { return kindOf("STOCK.OP", "Opening stock"); }
+GuardedKind voucher() { return kindOf("VOUCHER", "Voucher"); }
+GuardedKind creditNote() { return kindOf("NOTE.C", "Credit note"); }
+GuardedKind debitNote() { return kindOf("NOTE.D", "Debit note"); }
+GuardedKind item() { return kindOf("ITEM", "Item", true); }
+GuardedKind account() { return kindOf("ACCOUNT", "Account", true); }
+}  // namespace guarded
+
+namespace {
+
+// Keys compare as the rest of the system compares them: trimmed, any case.
+QVariantList keyOf(const GuardedKind& k, const QString& series, const QString& number) {
+    return {k.kind, series.trimmed().toUpper(), number.trimmed().toUpper()};
+}
+
+QString lower(const QString& caption) {
+    return caption == QLatin1String("Bill No.") ? QStringLiteral("bill") : caption.toLower();
+}
+
+}  // namespace
+
+int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
+                      const QString& number) {
+    return db.scalar(QStringLiteral("SELECT ChangeNo FROM DOCSTAMP WHERE Kind = ? AND SR = ? AND "
+                                    "DocNo = ?"),
+                     keyOf(k, series, number))
+        .toInt();
+}
+
+DocumentChangedElsewhere::DocumentChangedElsewhere(const GuardedKind& k, const QString& number)
+    : AppError(ChangedElsewhereText(k, number)), kind_(k), number_(number.trimmed()) {}
+
+int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series,
+                  const QString& number, std::optional<int> loaded, const QString& token) {
+    const QVariantList key = keyOf(k, series, number);
+    const QVariant tokenValue = token.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(token);
+    QList<QVariantList> r;
+    if (!loaded) {
+        // New: whatever was stored under the number before, the stamp moves on.
+        r = db.rows(QStringLiteral("INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo, SaveToken) "
+                                   "VALUES (?, ?, ?, 1, ?) ON CONFLICT (Kind, SR, DocNo) DO UPDATE "
+                                   "SET ChangeNo = DOCSTAMP.ChangeNo + 1, SaveToken = "
+                                   "excluded.SaveToken RETURNING ChangeNo"),
+                    key + QVariantList{tokenValue});
+    } else if (*loaded == 0) {
+        // Never stamped when loaded: a row made since is another's change.
+        r = db.rows(QStringLiteral("INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo, SaveToken) "
+                                   "VALUES (?, ?, ?, 1, ?) ON CONFLICT (Kind, SR, DocNo) DO "
+                                   "NOTHING RETURNING ChangeNo"),
+                    key + QVariantList{tokenValue});
+    } else {
+        // The row's lock orders two claims; the second sees the first's stamp.
+        r = db.rows(QStringLiteral("UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1, SaveToken = ? "
+                                   "WHERE Kind = ? AND SR = ? AND DocNo = ? AND ChangeNo = ? "
+                                   "RETURNING ChangeNo"),
+                    QVariantList{tokenValue} + key + QVariantList{*loaded});
+    }
+    if (r.isEmpty()) throw DocumentChangedElsewhere(k, number);
+    return r.first().first().toInt();
+}
+
+QString ChangedElsewhereText(const GuardedKind& k, const QString& number) {
+    const QString head = k.caption + QLatin1Char(' ') + number.trimmed() +
+                         QStringLiteral(" was changed or deleted on another workstation after it "
+                                        "was loaded. Nothing was saved.");
+    if (k.master) return head + QStringLiteral(" The stored one is shown.");
+    return head + QChar(13) + QStringLiteral("Yes: load the stored %1 (your changes are dropped).").arg(lower(k.caption)) +
+           QChar(13) + QStringLiteral("No: keep your lines as a new %1.").arg(lower(k.caption));
+}
+
+QString DeletedElsewhereText(const GuardedKind& k, const QString& number) {
+    return k.caption + QLatin1Char(' ') + number.trimmed() +
+           QStringLiteral(" is no longer stored: it was deleted on another workstation.");
+}
+
+// --- Save tokens ---------------------------------------------------------------
+
+QString NewSaveToken() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+std::optional<SavedByToken> FindSaveToken(const Db& db, const QString& token) {
+    if (token.isEmpty()) return std::nullopt;
+    const QList<QVariantList> r = db.rows(
+        QStringLiteral("SELECT Kind, SR, DocNo FROM DOCSTAMP WHERE SaveToken = ? LIMIT 1"), {token});
+    if (r.isEmpty()) return std::nullopt;
+    return SavedByToken{r[0][0].toString(), r[0][1].toString(), r[0][2].toString()};
+}
+
+QString PendingSave::begin() {
+    token_ = NewSaveToken();
+    return token_;
+}
+
+std::optional<SavedByToken> PendingSave::resolve(const Db& db) {
+    if (token_.isEmpty()) return std::nullopt;
+    const std::optional<SavedByToken> found = FindSaveToken(db, token_);
+    token_.clear();
+    return found;
+}
+
+QString SavedAfterAllText(const GuardedKind& k, const QString& number) {
+    return k.caption + QLatin1Char(' ') + number.trimmed() + QStringLiteral(" was saved.");
+}
+
+QString NotSavedLinesKeptText() { return QStringLiteral("Nothing was saved; your lines are kept."); }
+
+QString OutcomeUnknownText() {
+    return kServerUnreachableText +
+           QStringLiteral(" Whether the last save went through is checked before the next one.");
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The guards of every document (and master) a workstation loads and saves
+// again, one set for all kinds: each kind declares itself once (GuardedKind)
+// and its screens call these routines.
+//
+// A change stamp: read when the document is loaded, claimed (compared and
+// raised by one) inside the transaction of every save and delete. A save or
+// delete of a document changed or deleted elsewhere since it was loaded is
+// refused (DocumentChangedElsewhere): the action rolls back, nothing written.
+// Deletes raise the stamp too and keep its row, so a document deleted and
+// made again under the same number is still told from the one loaded.
+//
+// A save token: each save stores a token of its own with the stamp, so a
+// till whose COMMIT reply was lost can ask, once the server is back, whether
+// the save went through.
+#include <QString>
+#include <optional>
+
+#include "db/database.h"
+
+struct GuardedKind {
+    QString kind;     // the stamp's kind key
+    QString caption;  // how messages name the document: "Purchase bill"
+    bool master = false;  // a master: the only choice is to load the stored one
+};
+
+// The kinds, declared once each.
+namespace guarded {
+GuardedKind saleBill();
+GuardedKind purchaseBill();
+GuardedKind purchaseReturn();
+GuardedKind saleReturn();
+GuardedKind saleOrder();
+GuardedKind proformaInvoice();
+GuardedKind proformaPurchase();
+GuardedKind purchaseOrder();
+GuardedKind packingSlip();
+GuardedKind stockAdjustment();
+GuardedKind stockConversion();
+GuardedKind stockOut();
+GuardedKind stockIn();
+GuardedKind openingStock();
+GuardedKind voucher();
+GuardedKind creditNote();
+GuardedKind debitNote();
+GuardedKind item();
+GuardedKind account();
+}  // namespace guarded
+
+// The stamp of a document as it is stored now: 0 when it was never stamped.
+// A screen keeps it from its load.
+int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
+                      const QString& number);
+
+// Refused: the document was changed or deleted elsewhere since it was
+// loaded. Thrown inside the action, it rolls the whole action back.
+class DocumentChangedElsewhere : public AppError {
+public:
+    DocumentChangedElsewhere(const GuardedKind& k, const QString& number);
+    const GuardedKind& kind() const { return kind_; }
+    const QString& number() const { return number_; }
+
+private:
+    GuardedKind kind_;
+    QString number_;
+};
+
+// Inside the unit of work of a save or delete, before it writes what the
+// document holds: a document loaded with that stamp claims it (raises it by
+// one), or throws DocumentChangedElsewhere when it moved since; a new
+// document (loaded empty) just raises it. token, when given, is kept with the
+// stamp (see NewSaveToken). Gives the stamp the screen keeps from now on.
+int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series,
+                  const QString& number, std::optional<int> loaded,
+                  const QString& token = QString());
+
+// The question a screen asks when its save was refused: Yes loads the stored
+// document, No keeps the lines as a new one. A master is only told.
+QString ChangedElsewhereText(const GuardedKind& k, const QString& number);
+// Said when the stored document is gone (deleted elsewhere).
+QString DeletedElsewhereText(const GuardedKind& k, const QString& number);
+
+// --- Save tokens ---------------------------------------------------------------
+
+QString NewSaveToken();
+
+// What a till knows of a save it sent: kept until the outcome is known.
+struct SavedByToken {
+    QString kind;
+    QString series;
+    QString number;
+};
+// The document a save token was stored with, or nothing when no save with it
+// was committed. Throws DbError while the server cannot be reached.
+std::optional<SavedByToken> FindSaveToken(const Db& db, const QString& token);
+
+// A screen's pending save: the token of a save whose reply was lost, asked
+// about before the next save so that a document is never saved twice.
+class PendingSave {
+public:
+    // The token for the save about to be sent (a new one each time).
+    QString begin();
+    // The save's outcome is known (saved, or refused before its commit).
+    void settled() { token_.clear(); }
+    // The save failed on a lost connection: its outcome is not known yet.
+    bool unknown() const { return !token_.isEmpty(); }
+    // Looks the token up (connections re-opened first by the data layer):
+    // the saved document, or nothing when the save did not go through; the
+    // outcome is then known. Throws DbError while the server is still away,
+    // and the save stays pending.
+    std::optional<SavedByToken> resolve(const Db& db);
+    const QString& token() const { return token_; }
+
+private:
+    QString token_;
+};
+
+// The screens' words for a lost reply's outcome.
+QString SavedAfterAllText(const GuardedKind& k, const QString& number);
+QString NotSavedLinesKeptText();
+// Said when the server went away during the save: what is known is said
+// once the server is back.
+QString OutcomeUnknownText();
