@@ -1,0 +1,35 @@
+#pragma once
+// A draft: the lines a workstation has written for a document it has not
+// saved (its own working lines of the kind, under any number of the series).
+// Every document screen offers to discard one on Refresh, Escape, Exit and
+// the window's close, and shows one left from before on New, through these
+// routines: one for all kinds, each kind declared by its WorkingLineKind.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+#include "common/working_lines.h"
+#include "db/database.h"
+
+inline const QString kDiscardDraftQuestion = QStringLiteral("Discard this document's lines?");
+// Asked on New when the workstation left lines unsaved: Yes continues with
+// them, No discards them.
+QString LeftDraftQuestion();
+
+// Whether the workstation holds working lines of the kind in the series
+// (under any number; number, when given, only under that one).
+bool HasWorkingDraft(const Db& db, const WorkingLineKind& k, const QString& series,
+                     const QString& computer, const QString& number = QString());
+
+// Removes the workstation's working lines of the kind in the series (and
+// their copies; number, when given, only under that one) and puts back the
+// stock they moved, in one action under the series lock. Lines of saved
+// documents and other workstations' lines are never touched. Gives the lines
+// removed. alsoDo, when given, runs inside the same action with the batches
+// the lines named (a kind's own clean-up, such as batches its lines made).
+using DraftBatches = QList<QPair<QString, QString>>;
+int DiscardWorkingDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
+                        const QString& series, const QString& computer,
+                        const QString& number = QString(),
+                        const std::function<void(const DraftBatches&)>& alsoDo = {});
