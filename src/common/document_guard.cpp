@@ -131,3 +131,47 @@ QString OutcomeUnknownText() {
     return kServerUnreachableText +
            QStringLiteral(" Whether the last save went through is checked before the next one.");
 }
+
+namespace {
+bool lostConnection(const AppError& e) { return e.text().startsWith(kServerUnreachableText); }
+
+GuardedSave lookUp(const Db& db, const GuardedKind& k, PendingSave& pending) {
+    GuardedSave out;
+    try {
+        out.saved = pending.resolve(db);
+    } catch (const AppError& e) {
+        if (!lostConnection(e)) throw;
+        out.step = SaveStep::Unknown;
+        out.message = OutcomeUnknownText();
+        return out;
+    }
+    if (out.saved) {
+        out.step = SaveStep::SavedBefore;
+        out.message = SavedAfterAllText(k, out.saved->number);
+    } else {
+        out.step = SaveStep::NotSaved;
+        out.message = NotSavedLinesKeptText();
+    }
+    return out;
+}
+}  // namespace
+
+GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pending,
+                           const std::function<void(const QString& token)>& save) {
+    if (pending.unknown()) {
+        GuardedSave before = lookUp(db, k, pending);
+        if (before.step != SaveStep::NotSaved) return before;
+    }
+    const QString token = pending.begin();
+    try {
+        save(token);
+    } catch (const AppError& e) {
+        if (!lostConnection(e)) {
+            pending.settled();
+            throw;
+        }
+        return lookUp(db, k, pending);
+    }
+    pending.settled();
+    return {};
+}

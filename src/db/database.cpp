@@ -46,6 +46,7 @@ std::atomic<int> gConnections{0};
 // Open units of work per connection name (their nesting depth).
 QMutex gUowMutex;
 QHash<QString, int> gUowDepth;
+UnitOfWork::CommitHook gCommitHook;
 
 int uowDepth(const QString& conn) {
     QMutexLocker l(&gUowMutex);
@@ -948,13 +949,26 @@ void UnitOfWork::commit() {
     }
     const QString sql =
         depth_ > 1 ? QStringLiteral("RELEASE SAVEPOINT uow_%1").arg(depth_) : QStringLiteral("COMMIT");
+    CommitHook hook;
+    if (depth_ == 1) {
+        QMutexLocker l(&gUowMutex);
+        hook = gCommitHook;
+    }
+    if (hook) hook(db_, false);
     ++gStatements;
     if (!q.exec(sql)) throw failedOn(db_.connectionName(), errorOf(q.lastError()));
     done_ = true;
     // The transaction (or savepoint) has ended: later work on this
     // connection is not part of it.
     leaveUow(db_.connectionName());
+    const bool outer = depth_ == 1;
     depth_ = 0;
+    if (hook && outer) hook(db_, true);
+}
+
+void UnitOfWork::setCommitHook(CommitHook hook) {
+    QMutexLocker l(&gUowMutex);
+    gCommitHook = std::move(hook);
 }
 
 bool UnitOfWork::openOn(const QString& connectionName) { return uowDepth(connectionName) > 0; }

@@ -620,12 +620,14 @@ TEST_F(SaleSave, RecallAndSaveAgain) {
     ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
     EXPECT_EQ(o.savedNo, "S000000001");
     EXPECT_EQ(o.action, "Modify");
-    const QList<QVariantList> again = db.rows("SELECT InvTime, DELIVERYTIME, Bamt, ChangeNo FROM Sale");
+    const QList<QVariantList> again = db.rows(
+        "SELECT InvTime, DELIVERYTIME, Bamt, (SELECT ChangeNo FROM DOCSTAMP WHERE Kind = 'SALE' "
+        "AND DocNo = Sale.Billno) FROM Sale");
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again[0][0], first[0][0]);
     EXPECT_EQ(again[0][1], first[0][1]);
     EXPECT_DOUBLE_EQ(o.dayTotalAdd, again[0][2].toDouble() - first[0][2].toDouble());
-    EXPECT_EQ(again[0][3].toInt(), 1);
+    EXPECT_EQ(again[0][3].toInt(), 2);  // made, then changed
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000001'"), 2);
     EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld WHERE ICode = 'B2'").toDouble(), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
