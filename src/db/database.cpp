@@ -801,7 +801,8 @@ qint64 monotonicNs() {
 
 // Who holds what a timed-out statement waited for, as far as the server can
 // tell: the oldest other transaction holding a lock on the relation its
-// error names, else the oldest other transaction open over a second.
+// error names, else one holding a whole table of the database, else the
+// oldest other transaction open.
 QString lockHolderOf(const Db& db, const DbError& e) {
     static const QRegularExpression relation(QStringLiteral("relation \"([A-Za-z0-9_]+)\""));
     const QRegularExpressionMatch m = relation.match(e.text());
@@ -811,13 +812,20 @@ QString lockHolderOf(const Db& db, const DbError& e) {
             .scalar(QStringLiteral(
                         "SELECT COALESCE((SELECT NULLIF(a.application_name, '') FROM pg_locks l "
                         "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'relation' "
-                        "AND l.relation = to_regclass(?) AND l.granted AND a.pid <> "
+                        "AND l.relation = to_regclass(NULLIF(CAST(? AS text), '')) AND l.granted "
+                        "AND "
+                        "a.pid <> "
                         "pg_backend_pid() AND a.xact_start IS NOT NULL ORDER BY a.xact_start "
+                        "LIMIT 1), (SELECT NULLIF(a.application_name, '') FROM pg_locks l JOIN "
+                        "pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'relation' AND "
+                        "l.granted AND l.mode IN ('ShareLock', 'ShareRowExclusiveLock', "
+                        "'ExclusiveLock', 'AccessExclusiveLock') AND a.datname = "
+                        "current_database() AND a.pid <> pg_backend_pid() ORDER BY a.xact_start "
                         "LIMIT 1), (SELECT NULLIF(a.application_name, '') FROM pg_stat_activity "
                         "a WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() "
-                        "AND a.xact_start < now() - interval '1 second' AND a.backend_type = "
-                        "'client backend' ORDER BY a.xact_start LIMIT 1), '')"),
-                    {rel.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(rel)})
+                        "AND a.xact_start IS NOT NULL AND a.backend_type = 'client backend' "
+                        "ORDER BY a.xact_start LIMIT 1), '')"),
+                    {rel})
             .toString();
     } catch (const DbError&) {
         return QString();
