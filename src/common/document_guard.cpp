@@ -51,6 +51,16 @@ int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
         .toInt();
 }
 
+ListedStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QString& series) {
+    const QVariantList key = keyOf(k, series, QString());
+    ListedStamps out;
+    for (const QVariantList& r : db.rows(QStringLiteral("SELECT DocNo, ChangeNo FROM DOCSTAMP "
+                                                        "WHERE Kind = ? AND SR = ?"),
+                                         {key[0], key[1]}))
+        out.byNumber.insert(r[0].toString(), r[1].toInt());
+    return out;
+}
+
 DocumentChangedElsewhere::DocumentChangedElsewhere(const GuardedKind& k, const QString& number)
     : AppError(ChangedElsewhereText(k, number)), kind_(k), number_(number.trimmed()) {}
 

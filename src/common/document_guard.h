@@ -13,6 +13,7 @@
 // A save token: each save stores a token of its own with the stamp, so a
 // till whose COMMIT reply was lost can ask, once the server is back, whether
 // the save went through.
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -52,6 +53,14 @@ GuardedKind account();
 // A screen keeps it from its load.
 int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
                       const QString& number);
+
+// The stamps of the kind's stored documents in one series, read at once for
+// a list a screen deletes from: each row's stamp is the one it was listed with.
+struct ListedStamps {
+    QHash<QString, int> byNumber;  // keyed as the stamps are: trimmed, upper case
+    int of(const QString& number) const { return byNumber.value(number.trimmed().toUpper()); }
+};
+ListedStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QString& series);
 
 // Refused: the document was changed or deleted elsewhere since it was
 // loaded. Thrown inside the action, it rolls the whole action back.

@@ -320,7 +320,7 @@ TEST_F(TransferFixture, ATypedNumberOfAnotherKindListsAndChangesNothing) {
     TransferSession s;
     OpenTransfer(gCompanyConn, s, QStringLiteral("S0001"));
     EXPECT_FALSE(s.started);
-    EXPECT_TRUE(TransferLines(gCompanyConn, s.kind, s.number).isEmpty());
+    EXPECT_TRUE(TransferLines(gCompanyConn, s).isEmpty());
     EXPECT_FALSE(DeleteTransferLine(gCompanyConn, s, id));
     EXPECT_FALSE(ChangeTransferQty(gCompanyConn, s, id, 1));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
