@@ -39,6 +39,9 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdExport = nullptr;
 
+    // The shown document's change stamp (nothing: a new document).
+    const std::optional<int>& stamp() const { return stamp_; }
+
 public slots:
     void Billno();
     int ASrNo_Call();
@@ -57,9 +60,6 @@ public slots:
 protected:
     void itemNamed(const StockItem& it) override;
     void batchLeft() override;
-
-    // The shown document's change stamp (nothing: a new document).
-    const std::optional<int>& stamp() const { return stamp_; }
 
 private:
     void layoutControls();
