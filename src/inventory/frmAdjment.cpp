@@ -11,16 +11,10 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/form_style_ui.h"
 #include "common/grid_export.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
-#include "ui/open_document_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/frmStockConversion.h"
@@ -28,7 +22,13 @@
 #include "inventory/stock_pick.h"
 #include "printing/report_render_ui.h"
 #include "schema/staging_file.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/open_document_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 
@@ -374,10 +374,9 @@ void frmAdjment::cmdRemove_Click() {
     if (!i) return;
     const QString billno = i->text(0);
     // The shown document as loaded, another as the list showed it.
-    const std::optional<int> stamp =
-        billno.trimmed().compare(txtSrNo->text().trimmed(), Qt::CaseInsensitive) == 0 && numberTaken_
-            ? stamp_
-            : std::optional<int>(listed_.of(billno));
+    const bool shown =
+        numberTaken_ && billno.trimmed().compare(txtSrNo->text().trimmed(), Qt::CaseInsensitive) == 0;
+    const std::optional<int> stamp = shown ? stamp_ : std::optional<int>(listed_.of(billno));
     if (prompts().ask(kAppTitle, kRemoveDocument, Icon::Critical) == Answer::Yes) {
         try {
             RemoveAdjDocument(gCompanyConn, billno, stamp);

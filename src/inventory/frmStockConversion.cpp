@@ -16,21 +16,21 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/form_style_ui.h"
-#include "ui/grid_export_ui.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/stock_guard.h"
 #include "inventory/stock_pick.h"
 #include "inventory/stock_pick_lists_ui.h"
 #include "masters/products.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 
@@ -431,8 +431,9 @@ void frmStockConversion::cmdYes_Click() {
     ConvSaveResult r;
     GuardedSaveOutcome o;
     try {
-        o = RunGuardedSave(gCompanyConn, guarded::stockConversion(), pending_,
-                           [&](const QString& token) { r = SaveConversion(gCompanyConn, doc_, token); });
+        o = RunGuardedSave(
+            gCompanyConn, guarded::stockConversion(), pending_,
+            [&](const QString& token) { r = SaveConversion(gCompanyConn, doc_, token); });
     } catch (const AppError& e) {
         TellError(e.text());
         return;

@@ -15,20 +15,20 @@
 #include <functional>
 
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/form_style_ui.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/stock_entry_labels.h"
 #include "inventory/stock_guard.h"
 #include "masters/products.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 
@@ -407,12 +407,11 @@ void frmStockEntry::cmdAddSave_Click() {
     SavedOpeningStock saved;
     GuardedSaveOutcome o;
     try {
-        o = RunGuardedSave(gCompanyConn, guarded::openingStock(), pending_,
-                           [&](const QString& token) {
-                               saved = SaveOpeningStock(
-                                   gCompanyConn, e,
-                                   OpeningStockGuard{takenICode_, takenBhno_, stamp_, token});
-                           });
+        o = RunGuardedSave(
+            gCompanyConn, guarded::openingStock(), pending_, [&](const QString& token) {
+                saved = SaveOpeningStock(gCompanyConn, e,
+                                         OpeningStockGuard{takenICode_, takenBhno_, stamp_, token});
+            });
     } catch (const AppError& err) {
         TellError(err.text());
         return;
@@ -511,8 +510,8 @@ void frmStockEntry::cmdDelete_Click() {
     const qint64 id = r->id;
     const QString icode = txtICode->currentText(), bhno = r->bhno;
     // The batch taken back as it was read, another as the list showed it.
-    const bool taken = mode_ != kLineModeNew && sameKey(takenICode_, icode) &&
-                       sameKey(takenBhno_, bhno);
+    const bool taken =
+        mode_ != kLineModeNew && sameKey(takenICode_, icode) && sameKey(takenBhno_, bhno);
     const std::optional<int> stamp = taken ? stamp_ : std::optional<int>(listed_.of(bhno));
     try {
         if (BatchHasLines(gCompanyConn, icode, bhno)) {

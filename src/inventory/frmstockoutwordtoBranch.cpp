@@ -1,10 +1,10 @@
 #include "inventory/frmstockoutwordtoBranch.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +16,6 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
@@ -30,6 +29,7 @@
 #include "printing/report_render_ui.h"
 #include "printing/report_staging.h"
 #include "ui/enter_as_tab_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 
 namespace {
@@ -293,8 +293,7 @@ bool frmstockoutwordtoBranch::holdsDraft() const {
     if (!session_.started || session_.stored || session_.computer.trimmed().isEmpty()) return false;
     try {
         return HasWorkingDraft(gCompanyConn, TransferWorkingLines(session_.kind),
-                               TransferKindCode(session_.kind), session_.computer,
-                               session_.number);
+                               TransferKindCode(session_.kind), session_.computer, session_.number);
     } catch (const AppError&) {
         // Unreadable now: the lines stay, offered again on the next New.
         return false;

@@ -49,7 +49,7 @@ struct AdjLineResult {
     double current = 0;   // the stock it was counted against
     double qnty = 0, total = 0;
     int srno = 0;
-    int stamp = 0;        // the document's stamp after the line
+    int stamp = 0;  // the document's stamp after the line
 };
 
 // SaveAdjLine: the checks (a counted quantity below 0 or too large, a rate

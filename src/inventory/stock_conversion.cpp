@@ -187,7 +187,8 @@ void LoadConversionLines(const Db& db, ConvDocument& d) {
 }
 
 bool ConversionExists(const Db& db, const QString& billno) {
-    return db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? LIMIT 1"), {billno.trimmed()})
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? LIMIT 1"), {billno.trimmed()})
         .isValid();
 }
 

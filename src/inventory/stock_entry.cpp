@@ -60,8 +60,7 @@ SavedOpeningStock SaveOpeningStock(const Db& db, OpeningStockBatch e,
                            sameKey(guard.bhno, e.bhno);
     return RunAction(db, [&](UnitOfWork& uow) {
         std::optional<int> claimed;
-        if (takenBack)
-            claimed = ClaimDocument(db, k, e.icode, e.bhno, guard.stamp, guard.token);
+        if (takenBack) claimed = ClaimDocument(db, k, e.icode, e.bhno, guard.stamp, guard.token);
         const BatchResult b = WriteBatchNew_StorePro(db, uow, r);
         if (!claimed || !sameKey(b.bhno, e.bhno))
             claimed = ClaimDocument(db, k, r.icode, b.bhno, std::nullopt, guard.token);
@@ -309,7 +308,8 @@ std::optional<StockEntryFill> OpeningItemByBarcode(const Db& db, const QString& 
         return f;
     }
     q = QSqlQuery();
-    const std::optional<StockEntryFill> found = batchWhere(db, QStringLiteral("b.LotNo = ?"), {code});
+    const std::optional<StockEntryFill> found =
+        batchWhere(db, QStringLiteral("b.LotNo = ?"), {code});
     if (!found) return std::nullopt;
     return TakeBackOpeningBatch(db, found->icode, found->bhno);
 }

@@ -179,15 +179,14 @@ void OpenTransfer(const Db& db, TransferSession& s, const QString& number) {
     const QString kind = TransferKindCode(s.kind);
     const int stamp = ReadDocumentStamp(db, TransferGuard(s.kind), kind, s.number);
     const WorkingLineKind& w = TransferWorkingLines(s.kind);
-    s.stored = db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND Rec_Type = ? AND ") +
-                             SavedDocumentLineSql(w, QStringLiteral("Sld")) +
-                             QStringLiteral(" LIMIT 1"),
-                         {s.number, kind})
-                   .isValid();
+    s.stored =
+        db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND Rec_Type = ? AND ") +
+                      SavedDocumentLineSql(w, QStringLiteral("Sld")) + QStringLiteral(" LIMIT 1"),
+                  {s.number, kind})
+            .isValid();
     if (s.stored) s.stamp = stamp;
-    s.started = s.stored ||
-                (!s.computer.trimmed().isEmpty() &&
-                 HasWorkingDraft(db, w, kind, s.computer, s.number));
+    s.started = s.stored || (!s.computer.trimmed().isEmpty() &&
+                             HasWorkingDraft(db, w, kind, s.computer, s.number));
 }
 
 QString NewTransferNumber(const Db& db, TransferKind k, const QString& computer) {
@@ -360,8 +359,8 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
                     "Qnty, Rate, Total, STKIN, STKOUT, Free, Disc, IDISC, LotDisc, Acno, Acname, "
                     "Tax, UNIT, Srno, SR, ACTYPE, MRP, SSize, Colour, STYLE, COMPANY, FIT, EXP, "
                     "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt, ComputerName) VALUES (?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?)"),
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?)"),
                 {next.number,
                  kind,
                  barcode,
@@ -441,11 +440,11 @@ bool DeleteTransferLine(const Db& db, TransferSession& s, qint64 id) {
         next = s;
         // A line gone meanwhile is still a change to the saved transfer.
         claimStored(db, next);
-        const QList<QVariantList> r = db.rows(
-            QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ? AND Billno = ? AND "
-                           "Rec_Type = ? AND ") +
-                seenLines(s),
-            {id, s.number, kind, s.computer});
+        const QList<QVariantList> r =
+            db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ? AND Billno = ? AND "
+                                   "Rec_Type = ? AND ") +
+                        seenLines(s),
+                    {id, s.number, kind, s.computer});
         if (r.isEmpty()) return false;
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE id = ?"), {id});
         UpdateDocumentStock(db, {{NullText(r[0][0]), NullText(r[0][1])}});
@@ -508,14 +507,41 @@ void KeepTransferAsNew(const Db& db, TransferSession& s, const QList<TransferLin
                     "Qnty, Rate, Total, STKIN, STKOUT, Free, Disc, IDISC, LotDisc, Acno, Acname, "
                     "Tax, UNIT, Srno, SR, ACTYPE, MRP, SSize, Colour, STYLE, COMPANY, FIT, EXP, "
                     "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt, IRATE, ITotal, ComputerName) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {next.number, kind,      l.lotNo,   SqlDateParam(l.vdate), l.godown,  l.icode,
-                 l.iname,     l.bhno,    l.qty,     l.rate,                l.total,   in ? l.qty : 0.0,
-                 in ? 0.0 : l.qty,       l.tax,     l.unit,                ++srno,    kind,
-                 kind,        l.mrp,     l.size,    l.colour,              l.style,   l.brand,
-                 l.fit,       l.exp,     l.mfg,     l.netSRate,            l.netSAmt, l.netPRate,
-                 l.netPAmt,   l.iRate,   l.iTotal,  lineComputer(next)});
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {next.number,
+                 kind,
+                 l.lotNo,
+                 SqlDateParam(l.vdate),
+                 l.godown,
+                 l.icode,
+                 l.iname,
+                 l.bhno,
+                 l.qty,
+                 l.rate,
+                 l.total,
+                 in ? l.qty : 0.0,
+                 in ? 0.0 : l.qty,
+                 l.tax,
+                 l.unit,
+                 ++srno,
+                 kind,
+                 kind,
+                 l.mrp,
+                 l.size,
+                 l.colour,
+                 l.style,
+                 l.brand,
+                 l.fit,
+                 l.exp,
+                 l.mfg,
+                 l.netSRate,
+                 l.netSAmt,
+                 l.netPRate,
+                 l.netPAmt,
+                 l.iRate,
+                 l.iTotal,
+                 lineComputer(next)});
             touched << qMakePair(l.icode, l.bhno);
         }
         UpdateDocumentStock(db, touched);
@@ -622,9 +648,12 @@ std::optional<TransferEntry> ScaleEntry(const Db& db, const TransferEntry& base,
 QList<DailyTransferRow> DailyTransferList(const Db& db, TransferKind k, const QDate& from,
                                           const QDate& upto, const QString& filter) {
     QString sql = QStringLiteral(
-        "SELECT Billno, Vdate, LotNo, ICode, Iname, Bhno, STYLE, Colour, SSize, COMPANY, FIT, MRP, "
-        "Qnty, Rate, Total, UNIT, Tax, EXP, MFG, Srno, id, GODOWN FROM Sld WHERE Vdate >= ? AND "
-        "Vdate <= ? AND Rec_Type = ? AND ") + SavedLineSql();
+                      "SELECT Billno, Vdate, LotNo, ICode, Iname, Bhno, STYLE, Colour, SSize, "
+                      "COMPANY, FIT, MRP, "
+                      "Qnty, Rate, Total, UNIT, Tax, EXP, MFG, Srno, id, GODOWN FROM Sld WHERE "
+                      "Vdate >= ? AND "
+                      "Vdate <= ? AND Rec_Type = ? AND ") +
+                  SavedLineSql();
     QVariantList params{SqlDateParam(from), SqlDateParam(upto), TransferKindCode(k)};
     if (!filter.isEmpty()) {
         sql += QStringLiteral(" AND (") + LikeSql(db.engine(), QStringLiteral("Iname")) +

@@ -12,13 +12,13 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "ui/entry_boxes_ui.h"
 #include "common/document_guard.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "inventory_fixture.h"
 #include "layout_check.h"
 #include "printing/printer.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 
 namespace {
@@ -262,8 +262,9 @@ TEST_F(StockEntryForm, ABatchChangedElsewhereSinceItWasTakenBackIsRefused) {
     enterRice(f, "12");
     ASSERT_EQ(text("SELECT Bhno FROM Batch"), "RIC00145.00");
     const auto changedElsewhere = [] {
-        exec("UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1 WHERE SR = 'RIC001' AND "
-             "DocNo = 'RIC00145.00'");
+        exec(
+            "UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1 WHERE SR = 'RIC001' AND "
+            "DocNo = 'RIC00145.00'");
     };
     const auto editWith = [&](const char* opQty) {
         select(f.LV1, 0);

@@ -155,7 +155,8 @@ struct AdjustmentCase : GuardCase {
         store(db, h, e);
     }
     int documents(const Db& db) override {
-        return db.scalar(QStringLiteral("SELECT COUNT(DISTINCT Billno) FROM Sld WHERE Rec_Type = 'A'"))
+        return db
+            .scalar(QStringLiteral("SELECT COUNT(DISTINCT Billno) FROM Sld WHERE Rec_Type = 'A'"))
             .toInt();
     }
     bool linesKept(const Db&, Held& held) override { return as<H>(held).entry.actual.has_value(); }
@@ -348,10 +349,11 @@ struct TransferCase : GuardCase {
         save(db, as<H>(held).s, token);
     }
     int documents(const Db& db) override {
-        return db.scalar(QStringLiteral("SELECT COUNT(DISTINCT Billno) FROM Sld WHERE Rec_Type = ? "
-                                        "AND ") +
-                             SavedLineSql(),
-                         {TransferKindCode(k_)})
+        return db
+            .scalar(QStringLiteral("SELECT COUNT(DISTINCT Billno) FROM Sld WHERE Rec_Type = ? "
+                                   "AND ") +
+                        SavedLineSql(),
+                    {TransferKindCode(k_)})
             .toInt();
     }
     bool linesKept(const Db& db, Held& held) override {
@@ -442,7 +444,8 @@ struct OpeningStockCase : GuardCase {
         save(db, h);
     }
     int documents(const Db& db) override {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE ICode = 'JNS001'")).toInt();
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE ICode = 'JNS001'"))
+            .toInt();
     }
     bool linesKept(const Db&, Held& held) override { return as<H>(held).entry.opQty == 4; }
 };
@@ -468,11 +471,12 @@ struct StockGuards : InventoryFixture, ::testing::WithParamInterface<KindRow> {
 
     void SetUp() override {
         InventoryFixture::SetUp();
-        exec("INSERT INTO Batch (ICode, Bhno, IName, OpQty, CurQty, PRate, SRate, MRP, LotNo) "
-             "VALUES ('ABC001', 'B1', 'SHIRT', 10, 10, 20, 30, 35, NULL), "
-             "('ABC001', 'B2', 'SHIRT', 5, 5, 20, 30, 35, NULL), "
-             "('ABC001', 'B3', 'SHIRT', 4, 4, 20, 30, 35, NULL), "
-             "('RIC001', 'R1', 'RICE BAG', 100, 100, 40, 50, 45, '890001')");
+        exec(
+            "INSERT INTO Batch (ICode, Bhno, IName, OpQty, CurQty, PRate, SRate, MRP, LotNo) "
+            "VALUES ('ABC001', 'B1', 'SHIRT', 10, 10, 20, 30, 35, NULL), "
+            "('ABC001', 'B2', 'SHIRT', 5, 5, 20, 30, 35, NULL), "
+            "('ABC001', 'B3', 'SHIRT', 4, 4, 20, 30, 35, NULL), "
+            "('RIC001', 'R1', 'RICE BAG', 100, 100, 40, 50, 45, '890001')");
         EnsureMainStore(gCompanyConn);
         SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH ONE")));
         other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(), "guards_other");
@@ -591,8 +595,7 @@ TEST_P(StockGuards, ASaveWhoseReplyWasLostIsFoundByItsToken) {
     c->saveNew(gCompanyConn, *second, token);
     ASSERT_TRUE(pending.unknown());
     bool sentAgain = false;
-    o = RunGuardedSave(gCompanyConn, c->kind(), pending,
-                       [&](const QString&) { sentAgain = true; });
+    o = RunGuardedSave(gCompanyConn, c->kind(), pending, [&](const QString&) { sentAgain = true; });
     EXPECT_EQ(o.end, End::SavedBefore);
     EXPECT_FALSE(sentAgain);
     EXPECT_EQ(c->documents(gCompanyConn), 2);

@@ -2,27 +2,26 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTableWidget>
 #include <QTreeWidget>
 
 #include "batch_fixture.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/open_document_ui.h"
-#include <QPointer>
-#include <QSqlDatabase>
-
 #include "common/document_guard.h"
 #include "form_keys.h"
 #include "inventory/frmDailystockoutwordlist.h"
 #include "inventory/frmGnd.h"
 #include "inventory/frmstockoutwordtoBranch.h"
 #include "inventory/store_master.h"
-#include "store_rows.h"
 #include "layout_check.h"
 #include "posting/working_drafts.h"
 #include "printing/report_template.h"
+#include "store_rows.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
 
 namespace {
@@ -440,7 +439,8 @@ TEST_F(TransferForms, AChangeRefusedByTheStampKeepsTheLinesAsANewTransferByKeys)
         TransferSession s;
         s.computer = QStringLiteral("TILL-2");
         OpenTransfer(other, s, QStringLiteral("Y0000001"));
-        ASSERT_TRUE(ChangeTransferQty(other, s, f->Lv1->topLevelItem(0)->text(18).toLongLong(), +1));
+        ASSERT_TRUE(
+            ChangeTransferQty(other, s, f->Lv1->topLevelItem(0)->text(18).toLongLong(), +1));
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("forms_other"));
