@@ -265,39 +265,36 @@ void frmAdjment::SaveAdjLine() {
     e.vdate = txtVdate->date().value_or(QDate());
     e.remark = txtRemark->text();
     AdjLineResult r;
-    GuardedSaveOutcome o;
+    GuardedSave g;
     try {
-        o = RunGuardedSave(gCompanyConn, guarded::stockAdjustment(), pending_,
+        g = RunGuardedSave(gCompanyConn, guarded::stockAdjustment(), pending_,
                            [&](const QString& token) {
                                e.token = token;
                                r = ::SaveAdjLine(gCompanyConn, e);
                            });
+    } catch (const DocumentChangedElsewhere& refused) {
+        settleRefused(refused.number(), false);
+        saving_ = false;
+        return;
     } catch (const AppError& err) {
         TellError(err.text());
         saving_ = false;
         return;
     }
-    using End = GuardedSaveOutcome::End;
-    if (o.end == End::ChangedElsewhere) {
-        settleRefused(o.number, false);
-        saving_ = false;
-        return;
-    }
-    if (o.end == End::NotSaved || o.end == End::Unknown) {
-        // The line stays in its boxes for the next try.
-        prompts().tell(kAppTitle, o.text, Icon::Information);
-        saving_ = false;
-        return;
-    }
-    if (o.end == End::SavedBefore) {
+    if (g.step == SaveStep::SavedBefore) {
         // The line went in with the reply that was lost: shown, not stored again.
-        prompts().tell(kAppTitle, o.text, Icon::Information);
-        r.billno = o.found->number;
-        showNumber(r.billno);
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        showNumber(g.saved->number);
         ClearEntry();
         LoadAdjDocument();
         enterAsTab_ = false;
         aIName->setFocus();
+        saving_ = false;
+        return;
+    }
+    if (g.step != SaveStep::Ran) {
+        // The line stays in its boxes for the next try.
+        prompts().tell(kAppTitle, g.message, Icon::Information);
         saving_ = false;
         return;
     }

@@ -429,46 +429,42 @@ void frmStockConversion::cmdDelete_Click() {
 void frmStockConversion::cmdYes_Click() {
     readBoxes();
     ConvSaveResult r;
-    GuardedSaveOutcome o;
+    GuardedSave g;
     try {
-        o = RunGuardedSave(
+        g = RunGuardedSave(
             gCompanyConn, guarded::stockConversion(), pending_,
             [&](const QString& token) { r = SaveConversion(gCompanyConn, doc_, token); });
+    } catch (const DocumentChangedElsewhere& refused) {
+        SettleChangedElsewhere(
+            guarded::stockConversion(), refused.number(),
+            [this, no = refused.number()] {
+                showNumber(no);
+                LoadConversionLines();
+                return doc_.loaded;
+            },
+            [this] { afterSave(); },
+            [this] {
+                // The boxes and grid stay, under a number of their own.
+                try {
+                    KeepConversionAsNew(gCompanyConn, doc_);
+                } catch (const AppError& e) {
+                    TellError(e.text());
+                }
+                showNumber(doc_.srNo);
+            });
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
-    using End = GuardedSaveOutcome::End;
-    switch (o.end) {
-        case End::ChangedElsewhere:
-            SettleChangedElsewhere(
-                guarded::stockConversion(), o.number,
-                [this, no = o.number] {
-                    showNumber(no);
-                    LoadConversionLines();
-                    return doc_.loaded;
-                },
-                [this] { afterSave(); },
-                [this] {
-                    // The boxes and grid stay, under a number of their own.
-                    try {
-                        KeepConversionAsNew(gCompanyConn, doc_);
-                    } catch (const AppError& e) {
-                        TellError(e.text());
-                    }
-                    showNumber(doc_.srNo);
-                });
-            return;
-        case End::NotSaved:
-        case End::Unknown:
-            prompts().tell(kAppTitle, o.text, Icon::Information);
-            return;
-        case End::SavedBefore:
-            prompts().tell(kAppTitle, o.text, Icon::Information);
-            afterSave();
-            return;
-        case End::Saved:
-            break;
+    if (g.step == SaveStep::SavedBefore) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        afterSave();
+        return;
+    }
+    if (g.step != SaveStep::Ran) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        return;
     }
     if (!r.error.isEmpty()) {
         if (r.error == kConvInvalidMrp) tell(r.error, true, txtFMRP);

@@ -405,52 +405,47 @@ void frmStockEntry::cmdAddSave_Click() {
         return;
     }
     SavedOpeningStock saved;
-    GuardedSaveOutcome o;
+    GuardedSave g;
     try {
-        o = RunGuardedSave(
+        g = RunGuardedSave(
             gCompanyConn, guarded::openingStock(), pending_, [&](const QString& token) {
                 saved = SaveOpeningStock(gCompanyConn, e,
                                          OpeningStockGuard{takenICode_, takenBhno_, stamp_, token});
             });
+    } catch (const DocumentChangedElsewhere& refused) {
+        const QString icode = takenICode_, bhno = takenBhno_;
+        SettleChangedElsewhere(
+            guarded::openingStock(), refused.number(),
+            [this, icode, bhno] {
+                const auto f = TakeBackOpeningBatch(gCompanyConn, icode, bhno);
+                if (f) takeBack(*f);
+                refillBatches();
+                return f.has_value();
+            },
+            [this] {
+                refillBatches();
+                clearBatch();
+            },
+            [this] {
+                // The boxes stay as a new entry: the batch number by the scheme.
+                mode_ = kLineModeNew;
+                takenICode_.clear();
+                takenBhno_.clear();
+                stamp_.reset();
+            });
+        return;
     } catch (const AppError& err) {
         TellError(err.text());
         return;
     }
-    using End = GuardedSaveOutcome::End;
-    switch (o.end) {
-        case End::ChangedElsewhere: {
-            const QString icode = takenICode_, bhno = takenBhno_;
-            SettleChangedElsewhere(
-                guarded::openingStock(), o.number,
-                [this, icode, bhno] {
-                    const auto f = TakeBackOpeningBatch(gCompanyConn, icode, bhno);
-                    if (f) takeBack(*f);
-                    refillBatches();
-                    return f.has_value();
-                },
-                [this] {
-                    refillBatches();
-                    clearBatch();
-                },
-                [this] {
-                    // The boxes stay as a new entry: the batch number by the scheme.
-                    mode_ = kLineModeNew;
-                    takenICode_.clear();
-                    takenBhno_.clear();
-                    stamp_.reset();
-                });
-            return;
-        }
-        case End::NotSaved:
-        case End::Unknown:
-            prompts().tell(kAppTitle, o.text, Icon::Information);
-            return;
-        case End::SavedBefore:
-            prompts().tell(kAppTitle, o.text, Icon::Information);
-            afterSave();
-            return;
-        case End::Saved:
-            break;
+    if (g.step == SaveStep::SavedBefore) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        afterSave();
+        return;
+    }
+    if (g.step != SaveStep::Ran) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        return;
     }
     txtBHNo->setText(saved.bhno);
     if (chksavenprint->isChecked()) {

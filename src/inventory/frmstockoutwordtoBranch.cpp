@@ -655,7 +655,7 @@ void frmstockoutwordtoBranch::cmdSave_Click() {
         return;
     }
     TransferOutcome o;
-    GuardedSaveOutcome g;
+    GuardedSave g;
     // An empty transfer saves nothing to print.
     const QString number = session_.started ? session_.number : QString();
     try {
@@ -663,26 +663,23 @@ void frmstockoutwordtoBranch::cmdSave_Click() {
                            [&](const QString& token) {
                                o = SaveTransfer(gCompanyConn, session_, txtFrom->text(), *d, token);
                            });
+    } catch (const DocumentChangedElsewhere& refused) {
+        savedNumber_.clear();
+        settleRefused(refused.number());
+        return;
     } catch (const std::exception& e) {
         savedNumber_.clear();
         TellError(QString::fromUtf8(e.what()));
         return;
     }
-    using End = GuardedSaveOutcome::End;
-    if (g.end == End::ChangedElsewhere) {
-        savedNumber_.clear();
-        settleRefused(g.number);
-        return;
-    }
-    if (g.end == End::NotSaved || g.end == End::Unknown) {
+    if (g.step == SaveStep::SavedBefore) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        savedNumber_ = g.saved->number;
+    } else if (g.step != SaveStep::Ran) {
         // The lines stay on screen for the next Save.
         savedNumber_.clear();
-        prompts().tell(kAppTitle, g.text, Icon::Information);
+        prompts().tell(kAppTitle, g.message, Icon::Information);
         return;
-    }
-    if (g.end == End::SavedBefore) {
-        prompts().tell(kAppTitle, g.text, Icon::Information);
-        savedNumber_ = g.found->number;
     } else if (!o.ok) {
         savedNumber_.clear();
         prompts().tell(kAppTitle, o.message, Icon::Critical);

@@ -12,7 +12,6 @@
 #include "inventory/stock_adjustment.h"
 #include "inventory/stock_conversion.h"
 #include "inventory/stock_entry.h"
-#include "inventory/stock_guard.h"
 #include "inventory/stock_transfer.h"
 #include "inventory/store_master.h"
 #include "inventory_fixture.h"
@@ -562,14 +561,13 @@ TEST_P(StockGuards, DeleteAndChangeRefuseEachOther) {
 TEST_P(StockGuards, ASaveWhoseReplyWasLostIsFoundByItsToken) {
     const DbError lost(kServerUnreachableText);
     PendingSave pending;
-    using End = GuardedSaveOutcome::End;
 
     // Lost before anything was written: not saved, the lines kept.
     auto typed = c->typed(gCompanyConn);
-    GuardedSaveOutcome o =
+    GuardedSave o =
         RunGuardedSave(gCompanyConn, c->kind(), pending, [&](const QString&) { throw lost; });
-    EXPECT_EQ(o.end, End::NotSaved);
-    EXPECT_EQ(o.text, NotSavedLinesKeptText());
+    EXPECT_EQ(o.step, SaveStep::NotSaved);
+    EXPECT_EQ(o.message, NotSavedLinesKeptText());
     EXPECT_FALSE(pending.unknown());
     EXPECT_EQ(c->documents(gCompanyConn), 0);
     EXPECT_TRUE(c->linesKept(gCompanyConn, *typed));
@@ -581,10 +579,10 @@ TEST_P(StockGuards, ASaveWhoseReplyWasLostIsFoundByItsToken) {
         c->saveNew(gCompanyConn, *typed, token);
         throw lost;
     });
-    EXPECT_EQ(o.end, End::SavedBefore);
-    ASSERT_TRUE(o.found.has_value());
-    EXPECT_EQ(o.found->kind, c->kind().kind);
-    EXPECT_EQ(o.text, SavedAfterAllText(c->kind(), o.found->number));
+    EXPECT_EQ(o.step, SaveStep::SavedBefore);
+    ASSERT_TRUE(o.saved.has_value());
+    EXPECT_EQ(o.saved->kind, c->kind().kind);
+    EXPECT_EQ(o.message, SavedAfterAllText(c->kind(), o.saved->number));
     EXPECT_EQ(c->documents(gCompanyConn), 1);
     EXPECT_FALSE(sent.isEmpty());
 
@@ -596,7 +594,7 @@ TEST_P(StockGuards, ASaveWhoseReplyWasLostIsFoundByItsToken) {
     ASSERT_TRUE(pending.unknown());
     bool sentAgain = false;
     o = RunGuardedSave(gCompanyConn, c->kind(), pending, [&](const QString&) { sentAgain = true; });
-    EXPECT_EQ(o.end, End::SavedBefore);
+    EXPECT_EQ(o.step, SaveStep::SavedBefore);
     EXPECT_FALSE(sentAgain);
     EXPECT_EQ(c->documents(gCompanyConn), 2);
     EXPECT_FALSE(pending.unknown());
