@@ -88,7 +88,7 @@ inline const QString kOtherProductBarcode =
 // transfer the stamp is claimed first (DocumentChangedElsewhere).
 TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const TransferEntry& e);
 // Qty (+ ) / Qty ( - ): the line of the transfer with this id; lowering only
-// above 1. A saved transfer's stamp is claimed first.
+// above 1. A saved transfer's stamp is claimed before the change.
 bool ChangeTransferQty(const Db& db, TransferSession& s, qint64 id, int delta);
 // Deletes the line of the transfer with this id; false when there is none.
 // A saved transfer's stamp is claimed first.
