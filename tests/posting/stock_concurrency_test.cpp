@@ -424,7 +424,18 @@ TEST_F(StockConcurrency, ReUpdateAmongSavesAndOpeningEditsLeavesEveryFigureOnIts
             const QString computer = QStringLiteral("WS-%1").arg(w);
             for (int r = 0; r < kRounds; ++r) {
                 if (w >= 6) {
-                    // Two workstations press Re-Update.
+                    // Two workstations press Re-Update, every other time after
+                    // putting every figure off, as a writer that does not
+                    // recompute leaves them: its slices then mend batches and
+                    // items the others are saving.
+                    if (r % 2 == 0) RunAction(c, [&](UnitOfWork&) {
+                        // In the saves' lock order: batches, then items, by row.
+                        for (const char* table : {"Batch", "Product"})
+                            c.rows(QStringLiteral("SELECT id FROM %1 ORDER BY id FOR UPDATE")
+                                       .arg(QLatin1String(table)));
+                        c.execCount(QStringLiteral("UPDATE Batch SET CurQty = CurQty + 1000"));
+                        c.execCount(QStringLiteral("UPDATE Product SET CurQty = -1"));
+                    });
                     if (!ReUpdateStock(c, {}, 1))
                         throw AppError(QStringLiteral("Re-Update stopped"));
                     ++reUpdates;
