@@ -321,6 +321,16 @@ TEST_F(StockConcurrency, AFigureHeldBeforeItsCommitIsNotLostByAnotherSave) {
          saleLine("TILL-A", "B1", 3),
          [&](const Db& c, const Db&) { RunAction(c, [&](UnitOfWork&) { UpdateAllBatchStock(c); }); },
          kOpening - 3, kOpening},
+        {"a sale held while Re-Update mends its batch and item",
+         [&] {
+             db.exec(QStringLiteral("UPDATE Batch SET CurQty = 0 WHERE ICode = 'I1' AND Bhno = 'B1'"));
+             db.exec(QStringLiteral("UPDATE Product SET CurQty = 0 WHERE ICode = 'I1'"));
+         },
+         saleLine("TILL-A", "B1", 3),
+         [&](const Db& c, const Db&) {
+             if (!ReUpdateStock(c, {}, 1)) throw AppError(QStringLiteral("Re-Update stopped"));
+         },
+         kOpening - 3, kOpening},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
