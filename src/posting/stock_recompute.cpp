@@ -187,18 +187,19 @@ Ids idsOf(const QList<QVariantList>& rows) {
     return out;
 }
 
-// Row ids per statement when rows are named by id.
+// Values per statement when rows are named by id or code.
 constexpr qsizetype kIdsPerStatement = 512;
 
-// The ids of a sorted list from at (at most kIdsPerStatement) as "?,?,…"
-// with their values. The list is made up to a power of two with its last id
+// The values of a list from at (at most kIdsPerStatement) as "?,?,…" with
+// their values. The list is made up to a power of two with its last value
 // again, so that a few statement texts serve every length and each is
 // prepared once per connection.
-QString idTerms(const Ids& ids, qsizetype at, QVariantList& params) {
-    const qsizetype n = qMin(kIdsPerStatement, ids.size() - at);
+template <typename List>
+QString inTerms(const List& values, qsizetype at, QVariantList& params) {
+    const qsizetype n = qMin(kIdsPerStatement, values.size() - at);
     qsizetype padded = 1;
     while (padded < n) padded *= 2;
-    for (qsizetype i = 0; i < padded; ++i) params << ids[at + qMin(i, n - 1)];
+    for (qsizetype i = 0; i < padded; ++i) params << values[at + qMin(i, n - 1)];
     return placeholders(padded);
 }
 
@@ -218,7 +219,7 @@ QList<QVariantList> lockIds(const Db& db, const QString& table, const QString& c
     QList<QVariantList> out;
     for (qsizetype at = 0; at < sorted.size(); at += kIdsPerStatement) {
         QVariantList params;
-        const QString terms = idTerms(sorted, at, params);
+        const QString terms = inTerms(sorted, at, params);
         out << db.rows(QStringLiteral("SELECT id%2 FROM %1 WHERE id IN (%3) ORDER BY id%4")
                            .arg(table, columns, terms, dialect::rowLockClause(db.engine())),
                        params);
@@ -246,7 +247,7 @@ QStringList mendBatches(const Db& db, const Ids& ids) {
     }
     for (qsizetype at = 0; at < locked.size(); at += kIdsPerStatement) {
         QVariantList params;
-        const QString terms = idTerms(locked, at, params);
+        const QString terms = inTerms(locked, at, params);
         db.execCount(recomputeSql(db.engine()) + QStringLiteral(" WHERE Batch.id IN (%1)").arg(terms),
                      params);
     }
@@ -257,17 +258,15 @@ QStringList mendBatches(const Db& db, const Ids& ids) {
 // just stored): each the sum of its batches as they stand once it is locked.
 void mendItems(const Db& db, Ids ids, const QStringList& codes) {
     for (qsizetype at = 0; at < codes.size(); at += kIdsPerStatement) {
-        const QStringList part = codes.mid(at, kIdsPerStatement);
         QVariantList params;
-        for (const QString& c : part) params << c;
-        ids << idsOf(db.rows(QStringLiteral("SELECT id FROM Product WHERE ICode IN (%1)")
-                                 .arg(placeholders(part.size())),
-                             params));
+        const QString terms = inTerms(codes, at, params);
+        ids << idsOf(
+            db.rows(QStringLiteral("SELECT id FROM Product WHERE ICode IN (%1)").arg(terms), params));
     }
     const Ids locked = idsOf(lockIds(db, QStringLiteral("Product"), QString(), sortedUnique(ids)));
     for (qsizetype at = 0; at < locked.size(); at += kIdsPerStatement) {
         QVariantList params;
-        const QString terms = idTerms(locked, at, params);
+        const QString terms = inTerms(locked, at, params);
         db.execCount(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "
                                     "FROM Batch WHERE Batch.ICode = Product.ICode), 0) WHERE "
                                     "Product.id IN (%1)")
@@ -426,10 +425,6 @@ namespace {
 
 // Thrown through a slice's unit of work to roll the slice back and stop.
 struct ReUpdateCancelled {};
-
-}  // namespace
-
-namespace {
 
 // Batches a Re-Update slice holds at most, cut at item codes: a slice's
 // transaction is what a till saving one of its batches may wait for.
