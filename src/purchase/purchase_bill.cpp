@@ -1127,6 +1127,11 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
     const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
     const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps,
     const QString& token) {
+    // A bill changed or deleted elsewhere is said so first, before what its
+    // checks would find missing; the claim below decides under the lock.
+    if (loaded && h.stamp &&
+        ReadDocumentStamp(db, guarded::purchaseBill(), h.sr, h.billNo) != *h.stamp)
+        throw DocumentChangedElsewhere(guarded::purchaseBill(), h.billNo);
     if (auto no = purchaseSaveRefusal(db, h, computer, loaded)) return *no;
 
     SavedPurchase out;

@@ -14,7 +14,11 @@
 #include <optional>
 
 #include "exchange/frmImportData.h"
+#include "common/document_guard.h"
+#include "posting/stock_recompute.h"
 #include "posting/working_drafts.h"
+#include "common/text_format.h"
+#include <QSqlDatabase>
 #include "form_keys.h"
 #include "layout_check.h"
 #include "purchase_fixture.h"
@@ -308,6 +312,114 @@ TEST_F(PurchaseForm, LinesWhoseNumberAnotherWorkstationSavedComeBackOnNew) {
     EXPECT_TRUE(saved[0][2].isNull() && saved[1][2].isNull());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00015'"), 1);
     EXPECT_EQ(ledgerImbalance(QStringLiteral("P00016")), 0);
+}
+
+// A saved bill whose goods were sold: with negative stock not allowed its
+// delete is refused naming the batch and the sale, before anything is asked;
+// allowed, the operator is asked what goes below zero, and No leaves all.
+TEST_F(PurchaseForm, DeletingABillWhoseGoodsWereSoldIsRefusedOrAskedFirst) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 10, 40, 60));
+    save(h);
+    exec("INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES ('A', "
+         "'A000003', 'S', 'RIC001', 'RIC00160.00', 7, 0)");
+    UpdateDocumentStock(gCompanyConn, QList<QPair<QString, QString>>{{"RIC001", "RIC00160.00"}});
+    const QStringList tables{"Pur", "Sld", "Batch", "Product", "LedTbl", "DOCSTAMP"};
+    const QString before = TableRows(gCompanyConn, tables).join('\n');
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    const auto setNegative = [&](const char* v) {
+        params.Negative = QString::fromLatin1(v);
+        SaveParameters(gMainConn, gInstDir, params);
+        f.LoadPurchaseSettings();
+    };
+    f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"), QStringLiteral("P"),
+                    QStringLiteral("P00001"), QStringLiteral("frmPurchase")});
+    setNegative("1");
+    altKey(&f, Qt::Key_D);
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    ASSERT_FALSE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told.last(),
+              "Purchase bill P00001 is not deleted: later documents took its goods, and stock may "
+              "not go below zero.\nItem RIC001, batch RIC00160.00: stock -7, taken by Sale bill "
+              "A000003");
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n'), before);
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+
+    setNegative("0");
+    inst.prompts.answers = {Answer::Yes, Answer::No};
+    altKey(&f, Qt::Key_D);
+    ASSERT_EQ(inst.prompts.asked.size(), 2);
+    EXPECT_TRUE(inst.prompts.asked.last().startsWith(
+        "Deleting purchase bill P00001 takes stock below zero:\nItem RIC001, batch RIC00160.00: "
+        "stock -7"));
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n'), before);
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+    inst.prompts.answers = {Answer::Yes, Answer::Yes};
+    altKey(&f, Qt::Key_D);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), -7);
+    EXPECT_TRUE(f.txtSRNo->text().isEmpty());
+}
+
+// The screen holds a saved bill that another till changes: its next write is
+// refused and asked about. Yes loads the stored bill (and the screen's next
+// line goes in); No keeps the lines shown as a new bill, which saves.
+TEST_F(PurchaseForm, ABillChangedOnAnotherTillIsLoadedAgainOrKeptAsNew) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 10, 40, 60));
+    save(h);
+    Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(), "form_till2");
+    const auto otherAdds = [&](const char* code, double qty, double rate, double mrp) {
+        PurchaseHeader o = ReadPurchase(other, "P", "P00001")->header;
+        o.stamp = ReadDocumentStamp(other, guarded::purchaseBill(), "P", "P00001");
+        o.vdateText = QStringLiteral("05/04/2026");
+        const auto r = AddPurchaseLine(other, o, params, "TILL-2", line(code, qty, rate, mrp), {});
+        ASSERT_TRUE(std::holds_alternative<AddedLine>(r));
+        o.stamp = std::get<AddedLine>(r).stamp;
+        ASSERT_TRUE(std::holds_alternative<SavedPurchase>(
+            SavePurchase(other, gMainConn, o, params, "TILL-2", gUserName, true)));
+    };
+    {
+        frmPurchase f;
+        SHOW_OR_SKIP(f);
+        f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"),
+                        QStringLiteral("P"), QStringLiteral("P00001"),
+                        QStringLiteral("frmPurchase")});
+        otherAdds("OIL001", 5, 50, 120);
+        inst.prompts.answers = {Answer::Yes};
+        typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
+                 QStringLiteral("20"));
+        ASSERT_FALSE(inst.prompts.asked.isEmpty());
+        EXPECT_EQ(inst.prompts.asked.last(),
+                  ChangedElsewhereText(guarded::purchaseBill(), QStringLiteral("P00001")));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode = 'SOAP01'"), 0);
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+        EXPECT_EQ(f.txtBamt->text(), PlainNumber(num("SELECT Bamt FROM Pur")));
+        // Loaded again, the screen's line goes in.
+        typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
+                 QStringLiteral("20"));
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+
+        // Changed again elsewhere; the save is refused, No keeps the lines as new.
+        otherAdds("OIL001", 1, 50, 120);
+        inst.prompts.answers = {Answer::No};
+        altKey(&f, Qt::Key_S);
+        EXPECT_EQ(inst.prompts.asked.last(),
+                  ChangedElsewhereText(guarded::purchaseBill(), QStringLiteral("P00001")));
+        EXPECT_EQ(f.txtSRNo->text(), "P00002");
+        EXPECT_TRUE(f.entering());
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+        altKey(&f, Qt::Key_S);
+        EXPECT_FALSE(f.entering());
+    }
+    other.close();
+    other = Db();
+    QSqlDatabase::removeDatabase("form_till2");
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = 'P00002'"), 400 + 250 + 80);
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = 'P00001'"), 400 + 250 + 50);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00002")), 0);
 }
 
 TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
