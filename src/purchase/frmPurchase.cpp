@@ -672,34 +672,35 @@ void frmPurchase::cmdnew_Click() {
         return;
     }
     switch (o.kind) {
-    case Kind::Saved:
-    case Kind::Refused: {
-        std::variant<SavedPurchase, PurchaseRefusal> r;
-        if (o.kind == Kind::Refused)
-            r = o.refusal;
-        else
-            r = o.saved;
-        if (!keepSaved(r, QStringLiteral(
-                              "Bill No %1 was taken by another computer; this bill is saved as %2.")))
+        case Kind::Saved:
+        case Kind::Refused: {
+            std::variant<SavedPurchase, PurchaseRefusal> r;
+            if (o.kind == Kind::Refused)
+                r = o.refusal;
+            else
+                r = o.saved;
+            if (!keepSaved(
+                    r, QStringLiteral(
+                           "Bill No %1 was taken by another computer; this bill is saved as %2.")))
+                return;
+            showSaved();
             return;
-        showSaved();
-        return;
-    }
-    case Kind::ChangedElsewhere:
-        lastSaved_.clear();
-        settleChangedElsewhere();
-        return;
-    case Kind::SavedAfterAll:
-        prompts().tell(kAppTitle, o.text, Icon::Information);
-        lastSaved_ = o.savedNo;
-        showSaved();
-        return;
-    case Kind::NotSaved:
-    case Kind::Unknown:
-        // The lines stay on the screen, as they are.
-        lastSaved_.clear();
-        prompts().tell(kAppTitle, o.text, Icon::Critical);
-        return;
+        }
+        case Kind::ChangedElsewhere:
+            lastSaved_.clear();
+            settleChangedElsewhere();
+            return;
+        case Kind::SavedAfterAll:
+            prompts().tell(kAppTitle, o.text, Icon::Information);
+            lastSaved_ = o.savedNo;
+            showSaved();
+            return;
+        case Kind::NotSaved:
+        case Kind::Unknown:
+            // The lines stay on the screen, as they are.
+            lastSaved_.clear();
+            prompts().tell(kAppTitle, o.text, Icon::Critical);
+            return;
     }
 }
 
@@ -827,7 +828,8 @@ bool frmPurchase::mayLeaveDraft(const QString& sr) {
     } catch (const AppError&) {
         return true;  // not known now: the lines stay and New offers them
     }
-    if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes) return false;
+    if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+        return false;
     // A failure keeps the lines as this workstation's own; the screen may
     // still be left.
     try {
@@ -1058,7 +1060,8 @@ void frmPurchase::cmdAdd_Click() {
         tellRefusal(*cut.refusal);
         return;
     }
-    if (!cut.below.isEmpty() && prompts().ask(kAppTitle, cut.question, Icon::Question) != Answer::Yes)
+    if (!cut.below.isEmpty() &&
+        prompts().ask(kAppTitle, cut.question, Icon::Question) != Answer::Yes)
         return;
     a.agreedCut = cut.below;
     try {
@@ -1116,7 +1119,8 @@ void frmPurchase::cmdRemove_Click() {
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return;
-    if (!cut.below.isEmpty() && prompts().ask(kAppTitle, cut.question, Icon::Question) != Answer::Yes)
+    if (!cut.below.isEmpty() &&
+        prompts().ask(kAppTitle, cut.question, Icon::Question) != Answer::Yes)
         return;
     try {
         const auto r = RemovePurchaseLine(gCompanyConn, h, params_, computer_, srno, cut.below);

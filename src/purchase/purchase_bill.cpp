@@ -132,9 +132,14 @@ LockKey seriesLock(const QString& sr) {
 
 // --- Goods later documents took ------------------------------------------------------
 
-// Pieces a change puts into (above 0) or takes out of (below 0) each batch.
+// Pieces a change puts into (above 0) or takes out of (below 0) each batch,
+// by its codes in upper case (codes compare without letter case).
 using BatchDeltas = std::map<std::pair<QString, QString>, double>;
 constexpr double kPieceEpsilon = 1e-6;
+
+std::pair<QString, QString> batchKey(const QVariant& icode, const QVariant& bhno) {
+    return {NullText(icode).trimmed().toUpper(), NullText(bhno).trimmed().toUpper()};
+}
 
 bool negativeAllowed(const Parameters& p) { return p.Negative.trimmed() != QLatin1String("1"); }
 
@@ -142,12 +147,11 @@ bool negativeAllowed(const Parameters& p) { return p.Negative.trimmed() != QLati
 // it, taken away (the lines are about to go).
 BatchDeltas piecesLeaving(const Db& db, const QString& where, const QVariantList& v) {
     BatchDeltas out;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT ICode, Bhno, %1 FROM Sld WHERE ").arg(StockLineQtySql(db.engine())) +
-                     where,
-                 v))
-        out[{NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()}] -=
-            NullVal(r.at(2));
+    for (const QVariantList& r : db.rows(QStringLiteral("SELECT ICode, Bhno, %1 FROM Sld WHERE ")
+                                                 .arg(StockLineQtySql(db.engine())) +
+                                             where,
+                                         v))
+        out[batchKey(r.at(0), r.at(1))] -= NullVal(r.at(2));
     return out;
 }
 
@@ -211,7 +215,8 @@ QString cutList(const QList<StockCut>& cuts) {
     for (const StockCut& c : cuts) {
         QString l = QStringLiteral("Item %1, batch %2: stock %3")
                         .arg(c.icode, c.bhno, PlainNumber(c.after));
-        if (!c.takenBy.isEmpty()) l += QStringLiteral(", taken by ") + c.takenBy.join(QStringLiteral(", "));
+        if (!c.takenBy.isEmpty())
+            l += QStringLiteral(", taken by ") + c.takenBy.join(QStringLiteral(", "));
         lines << l;
     }
     return lines.join(QLatin1Char('\n'));
@@ -226,16 +231,16 @@ CutWords cutWords(CutAction a, const QString& bill) {
     const QString rule =
         QStringLiteral(": later documents took its goods, and stock may not go below zero.");
     switch (a) {
-    case CutAction::Delete:
-        return {QStringLiteral("Purchase bill %1 is not deleted").arg(bill) + rule,
-                QStringLiteral("Deleting purchase bill %1 takes stock below zero:").arg(bill),
-                QStringLiteral("Delete it?"), QStringLiteral("nothing was deleted")};
-    case CutAction::Remove:
-        return {QStringLiteral("This line is not removed") + rule,
-                QStringLiteral("Removing this line takes stock below zero:"),
-                QStringLiteral("Remove it?"), QStringLiteral("nothing was removed")};
-    case CutAction::Change:
-        break;
+        case CutAction::Delete:
+            return {QStringLiteral("Purchase bill %1 is not deleted").arg(bill) + rule,
+                    QStringLiteral("Deleting purchase bill %1 takes stock below zero:").arg(bill),
+                    QStringLiteral("Delete it?"), QStringLiteral("nothing was deleted")};
+        case CutAction::Remove:
+            return {QStringLiteral("This line is not removed") + rule,
+                    QStringLiteral("Removing this line takes stock below zero:"),
+                    QStringLiteral("Remove it?"), QStringLiteral("nothing was removed")};
+        case CutAction::Change:
+            break;
     }
     return {QStringLiteral("This line is not changed") + rule,
             QStringLiteral("Changing this line takes stock below zero:"),
@@ -930,9 +935,9 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             AddedLine out;
             out.stamp = ClaimLoadedPurchase(db, h);
             // A changed line of a saved bill: its former pieces leave their batch.
-            BatchDeltas cut = h.saved && e.edit
-                                  ? piecesLeaving(db, lineWhere(true), {bill, h.sr, e.srno, computer})
-                                  : BatchDeltas{};
+            BatchDeltas cut = h.saved && e.edit ? piecesLeaving(db, lineWhere(true),
+                                                                {bill, h.sr, e.srno, computer})
+                                                : BatchDeltas{};
             BatchKeys touched;
             if (e.edit) {
                 out.srno = e.srno;
@@ -988,7 +993,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             touched.insert({e.icode.trimmed().toUpper(), out.bhno});
             recomputeStock(db, touched);
             if (h.saved && e.edit) {
-                cut[{e.icode.trimmed().toUpper(), out.bhno.trimmed()}] += e.qty + e.free;
+                cut[batchKey(e.icode, out.bhno)] += e.qty + e.free;
                 refuseCut(db, h, p, cut, answers.agreedCut, CutAction::Change);
             }
             // A changed line that moved to another batch leaves no empty one.
@@ -1006,8 +1011,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
     }
 }
 
-std::variant<RemovedLine, PurchaseRefusal> RemovePurchaseLine(const Db& db,
-                                                              const PurchaseHeader& h,
+std::variant<RemovedLine, PurchaseRefusal> RemovePurchaseLine(const Db& db, const PurchaseHeader& h,
                                                               const Parameters& p,
                                                               const QString& computer, int srno,
                                                               const QList<StockCut>& agreedCut) {
@@ -1023,7 +1027,8 @@ std::variant<RemovedLine, PurchaseRefusal> RemovePurchaseLine(const Db& db,
             const BatchDeltas cut = h.saved ? piecesLeaving(db, lineWhere(true), v) : BatchDeltas{};
             for (const QVariantList& r :
                  db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld ") + where, v))
-                touched.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
+                touched.insert(
+                    {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
             db.execCount(QStringLiteral("DELETE FROM Sld ") + where, v);
             recomputeStock(db, touched);
             refuseCut(db, h, p, cut, agreedCut, CutAction::Remove);
@@ -1044,8 +1049,7 @@ QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const
                                 "'P' AND SR = ? AND ")
                          .arg(PurchaseLineColumns(QStringLiteral("TaxValue"))) +
                      seen(saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
-                 {billNo.trimmed(), sr, computer}))
-    {
+                 {billNo.trimmed(), sr, computer})) {
         PurchaseListLine l =
             ReadPurchaseLine(r, &PurchaseListLine::taxValue, &PurchaseListLine::brand);
         l.own = !NullText(r.at(21)).trimmed().isEmpty();
@@ -1255,10 +1259,8 @@ std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, cons
 }
 
 std::variant<Warnings, PurchaseRefusal> DeletePurchase(const Db& db, const Db& mainDb,
-                                                       const PurchaseHeader& h,
-                                                       const Parameters& p,
-                                                       const QString& computer,
-                                                       const QString& user,
+                                                       const PurchaseHeader& h, const Parameters& p,
+                                                       const QString& computer, const QString& user,
                                                        const QList<StockCut>& agreedCut) {
     const QString bill = h.billNo.trimmed();
     double amount = 0;
@@ -1275,22 +1277,23 @@ std::variant<Warnings, PurchaseRefusal> DeletePurchase(const Db& db, const Db& m
                     "SELECT Bamt FROM Pur WHERE Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
                 {bill, h.sr}));
             // Goods sent back on the bill go with it.
-            const QString lines = QStringLiteral(
-                                      "Billno = ? AND SR = ? AND Rec_Type IN ('P', 'R') AND ") +
-                                  seen(true);
+            const QString lines =
+                QStringLiteral("Billno = ? AND SR = ? AND Rec_Type IN ('P', 'R') AND ") +
+                seen(true);
             const QVariantList v{bill, h.sr, computer};
             const BatchKeys touched =
                 batchesOf(db, h.sr, bill, computer, true, QStringLiteral("'P', 'R'"));
             const BatchDeltas cut = piecesLeaving(db, lines, v);
             db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + lines, v);
-            db.execCount(QStringLiteral("DELETE FROM Pur WHERE Billno = ? AND SR = ?"), {bill, h.sr});
+            db.execCount(QStringLiteral("DELETE FROM Pur WHERE Billno = ? AND SR = ?"),
+                         {bill, h.sr});
             PostPurchaseLedger(db, uow, p, bill, warnings);
             recomputeStock(db, touched);
             refuseCut(db, h, p, cut, agreedCut, CutAction::Delete);
-            LogPurchaseDocument(db, mainDb, user,
-                                {bill, SqlDate(h.vdate), amount, kLogRemove,
-                                 QStringLiteral("Purchase"), h.acname.trimmed(),
-                                 h.pbillNo.trimmed()});
+            LogPurchaseDocument(
+                db, mainDb, user,
+                {bill, SqlDate(h.vdate), amount, kLogRemove, QStringLiteral("Purchase"),
+                 h.acname.trimmed(), h.pbillNo.trimmed()});
         });
     } catch (const Refused& r) {
         return r.refusal;
@@ -1312,24 +1315,22 @@ PurchaseCutCheck PurchaseDeleteCheck(const Db& db, const PurchaseHeader& h, cons
                     CutAction::Delete);
 }
 
-PurchaseCutCheck PurchaseLineRemoveCheck(const Db& db, const PurchaseHeader& h,
-                                         const Parameters& p, const QString& computer, int srno) {
+PurchaseCutCheck PurchaseLineRemoveCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                         const QString& computer, int srno) {
     if (!h.saved) return {};
     return cutCheck(db, h, p,
                     piecesLeaving(db, lineWhere(true), {h.billNo.trimmed(), h.sr, srno, computer}),
                     CutAction::Remove);
 }
 
-PurchaseCutCheck PurchaseLineChangeCheck(const Db& db, const PurchaseHeader& h,
-                                         const Parameters& p, const QString& computer,
-                                         const PurchaseLineEntry& entry) {
+PurchaseCutCheck PurchaseLineChangeCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                         const QString& computer, const PurchaseLineEntry& entry) {
     if (!h.saved || !entry.edit) return {};
     PurchaseLineEntry e = entry;
     fillNill(e);
     BatchDeltas d =
         piecesLeaving(db, lineWhere(true), {h.billNo.trimmed(), h.sr, e.srno, computer});
-    d[{e.icode.trimmed().toUpper(), PlannedBatchNumber(db, batchRequest(h, p, e)).trimmed()}] +=
-        e.qty + e.free;
+    d[batchKey(e.icode, PlannedBatchNumber(db, batchRequest(h, p, e)))] += e.qty + e.free;
     return cutCheck(db, h, p, d, CutAction::Change);
 }
 
@@ -1412,11 +1413,11 @@ int DiscardPurchaseDraft(const Db& db, const QString& sr, const QString& compute
         if (!number.trimmed().isEmpty()) {
             numbers << number.trimmed();
         } else {
-            for (const QVariantList& r : db.rows(
-                     QStringLiteral("SELECT DISTINCT Sld.Billno FROM Sld WHERE Sld.SR = ? AND "
-                                    "Sld.Rec_Type IN ('P', 'R') AND ") +
-                         OwnWorkingLineSql(purchaseLines(), QStringLiteral("Sld")),
-                     {series, computer}))
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT DISTINCT Sld.Billno FROM Sld WHERE Sld.SR = ? AND "
+                                        "Sld.Rec_Type IN ('P', 'R') AND ") +
+                             OwnWorkingLineSql(purchaseLines(), QStringLiteral("Sld")),
+                         {series, computer}))
                 numbers << NullText(r.at(0)).trimmed();
         }
         int removed = 0;
@@ -1428,12 +1429,12 @@ int DiscardPurchaseDraft(const Db& db, const QString& sr, const QString& compute
                     // holds was made or taken by a draft's add: it goes when
                     // nothing names it any more.
                     for (const auto& [icode, bhno] : batches) {
-                        const QString doc = NullText(db.scalar(
-                                                QStringLiteral("SELECT BILLNO FROM Batch WHERE "
-                                                               "ICode = ? AND Bhno = ? ORDER BY "
-                                                               "id LIMIT 1"),
-                                                {icode, bhno}))
-                                                .trimmed();
+                        const QString doc =
+                            NullText(db.scalar(QStringLiteral("SELECT BILLNO FROM Batch WHERE "
+                                                              "ICode = ? AND Bhno = ? ORDER BY "
+                                                              "id LIMIT 1"),
+                                               {icode, bhno}))
+                                .trimmed();
                         if (doc.isEmpty()) continue;
                         if (doc.compare(n, Qt::CaseInsensitive) == 0 ||
                             !db.scalar(QStringLiteral("SELECT 1 FROM Pur WHERE Billno = ? LIMIT 1"),

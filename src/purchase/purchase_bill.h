@@ -17,9 +17,9 @@
 
 #include "common/document_guard.h"
 #include "common/parameters.h"
+#include "common/prompts.h"
 #include "common/purchase_number.h"
 #include "common/working_lines.h"
-#include "common/prompts.h"
 #include "db/database.h"
 #include "masters/batch_variants.h"
 #include "purchase/purchase_lines.h"
@@ -392,13 +392,12 @@ struct PurchaseCutCheck {
 };
 PurchaseCutCheck PurchaseDeleteCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
                                      const QString& computer);
-PurchaseCutCheck PurchaseLineRemoveCheck(const Db& db, const PurchaseHeader& h,
-                                         const Parameters& p, const QString& computer, int srno);
+PurchaseCutCheck PurchaseLineRemoveCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                         const QString& computer, int srno);
 // A listed line of a saved bill changed (e.edit): its former pieces leave
 // their batch, the new ones come into the line's batch.
-PurchaseCutCheck PurchaseLineChangeCheck(const Db& db, const PurchaseHeader& h,
-                                         const Parameters& p, const QString& computer,
-                                         const PurchaseLineEntry& e);
+PurchaseCutCheck PurchaseLineChangeCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                         const QString& computer, const PurchaseLineEntry& e);
 
 // Deletes the bill: its Pur row, its "P" and "R" lines (those the workstation
 // sees), its ledger rows, and recomputes every batch and item they touched;
@@ -406,10 +405,8 @@ PurchaseCutCheck PurchaseLineChangeCheck(const Db& db, const PurchaseHeader& h,
 // Refused, nothing changed, as PurchaseDeleteCheck says (agreedCut: what the
 // operator agreed to). Gives the posting's messages.
 std::variant<Warnings, PurchaseRefusal> DeletePurchase(const Db& db, const Db& mainDb,
-                                                       const PurchaseHeader& h,
-                                                       const Parameters& p,
-                                                       const QString& computer,
-                                                       const QString& user,
+                                                       const PurchaseHeader& h, const Parameters& p,
+                                                       const QString& computer, const QString& user,
                                                        const QList<StockCut>& agreedCut = {});
 
 // --- Guards of the screen -------------------------------------------------------

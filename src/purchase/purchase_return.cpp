@@ -215,8 +215,8 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
     }
 }
 
-std::optional<int> RemoveReturnLine(const Db& db, const PurchaseHeader& h,
-                                    const QString& computer, int srno) {
+std::optional<int> RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer,
+                                    int srno) {
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
         const std::optional<int> claimed = ClaimLoadedPurchase(db, h);

@@ -67,8 +67,8 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                                                  std::optional<int>* stamp = nullptr);
 // Removes the line and recomputes exactly its batch and item: one action. A
 // saved bill's stamp is claimed first; gives the new one.
-std::optional<int> RemoveReturnLine(const Db& db, const PurchaseHeader& h,
-                                    const QString& computer, int srno);
+std::optional<int> RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer,
+                                    int srno);
 
 struct ReturnListLine : PurchaseLineFields {
     double netAmt = 0;

@@ -9,18 +9,18 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <optional>
 
-#include "exchange/frmImportData.h"
 #include "common/document_guard.h"
-#include "posting/stock_recompute.h"
-#include "posting/working_drafts.h"
 #include "common/text_format.h"
-#include <QSqlDatabase>
+#include "exchange/frmImportData.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "posting/stock_recompute.h"
+#include "posting/working_drafts.h"
 #include "purchase_fixture.h"
 #include "table_rows.h"
 #include "ui/entry_boxes_ui.h"
@@ -217,7 +217,8 @@ TEST_F(PurchaseForm, LeavingANewBillsLinesAsksAndYesPutsTheStockBack) {
     EXPECT_EQ(inst.prompts.asked.last(), kDiscardDraftQuestion);
     EXPECT_FALSE(f->entering());
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
-    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(), before.join(QLatin1Char(10)).toStdString());
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
     // The next bill takes the same number, empty, and asks nothing more.
     const qsizetype asked = inst.prompts.asked.size();
     into(f->cmdnew);
@@ -233,7 +234,8 @@ TEST_F(PurchaseForm, LeavingANewBillsLinesAsksAndYesPutsTheStockBack) {
     inst.prompts.answers = {Answer::Yes};
     press(Qt::Key_Escape);
     EXPECT_EQ(inst.prompts.asked.last(), kDiscardDraftQuestion);
-    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(), before.join(QLatin1Char(10)).toStdString());
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
     startBill(*f);
     typeLine(*f, QStringLiteral("OIL001"), QStringLiteral("2"), QStringLiteral("120"),
              QStringLiteral("80"));
@@ -241,7 +243,8 @@ TEST_F(PurchaseForm, LeavingANewBillsLinesAsksAndYesPutsTheStockBack) {
     f->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(alive);
-    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(), before.join(QLatin1Char(10)).toStdString());
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
 }
 
 // Lines the workstation left unsaved (the program stopped while a bill was
@@ -261,7 +264,8 @@ TEST_F(PurchaseForm, NewAsksAboutLinesLeftBeforeAndNoDiscardsThem) {
     EXPECT_EQ(inst.prompts.asked.last(), LeftDraftQuestion());
     EXPECT_EQ(f.txtSRNo->text(), "P00001");
     EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
-    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(), before.join(QLatin1Char(10)).toStdString());
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
 
     // Yes continues with them under the number New shows.
     f.cmdRefresh_Click();
@@ -272,7 +276,8 @@ TEST_F(PurchaseForm, NewAsksAboutLinesLeftBeforeAndNoDiscardsThem) {
     EXPECT_EQ(f.txtSRNo->text(), "P00001");
     EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
     altKey(&f, Qt::Key_S);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001' AND ComputerName IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001' AND ComputerName IS NULL"),
+              1);
     EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
 }
 
@@ -321,8 +326,9 @@ TEST_F(PurchaseForm, DeletingABillWhoseGoodsWereSoldIsRefusedOrAskedFirst) {
     PurchaseHeader h = header();
     add(h, line("RIC001", 10, 40, 60));
     save(h);
-    exec("INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES ('A', "
-         "'A000003', 'S', 'RIC001', 'RIC00160.00', 7, 0)");
+    exec(
+        "INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES ('A', "
+        "'A000003', 'S', 'RIC001', 'RIC00160.00', 7, 0)");
     UpdateDocumentStock(gCompanyConn, QList<QPair<QString, QString>>{{"RIC001", "RIC00160.00"}});
     const QStringList tables{"Pur", "Sld", "Batch", "Product", "LedTbl", "DOCSTAMP"};
     const QString before = TableRows(gCompanyConn, tables).join('\n');
@@ -554,7 +560,8 @@ TEST_F(PurchaseScanForm, ARateNothingGaveIsTypedAndGoodsAtNoRateAreRefused) {
     enterOnButton();
     EXPECT_EQ(inst.prompts.told.last(), "Rate must be more than 0 !!");
     EXPECT_EQ(focusName(), "txtRate");
-    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(), before.join(QLatin1Char(10)).toStdString());
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
     enter(QStringLiteral("30"));
     enterToAdd();
     enterOnButton();
@@ -668,7 +675,8 @@ TEST_F(PurchaseForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothing
     EXPECT_EQ(inst.prompts.told.last(), "Invalid Data");
     EXPECT_EQ(focusName(), "txtQty");
     EXPECT_TRUE(f.txtQty->text().isEmpty());
-    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(), before.join(QLatin1Char(10)).toStdString());
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
 
     // A bill discount of 150 % is told as its box is left and again at Save;
     // the line's tax columns keep what they had.
@@ -682,7 +690,8 @@ TEST_F(PurchaseForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothing
     EXPECT_EQ(inst.prompts.told.last(), "Disc % must be from 0 to 100 % !!");
     EXPECT_EQ(focusName(), "txtDiscRate");
     EXPECT_EQ(f.cmdnew->text(), "&Save");
-    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(), before.join(QLatin1Char(10)).toStdString());
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
     EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog")).toInt(), 0);
 
     // Mended, the bill saves with it.

@@ -844,7 +844,8 @@ TEST_F(Purchase, DeleteRemovesTheBillItsLinesAndRestoresEveryBatch) {
         "INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES ('P', 'P00001', "
         "'R', 'RIC001', 'RIC00160.00', 1, 0)");
     const auto r = DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName);
-    ASSERT_TRUE(std::holds_alternative<Warnings>(r)) << std::get<PurchaseRefusal>(r).text.toStdString();
+    ASSERT_TRUE(std::holds_alternative<Warnings>(r))
+        << std::get<PurchaseRefusal>(r).text.toStdString();
     EXPECT_TRUE(std::get<Warnings>(r).empty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);

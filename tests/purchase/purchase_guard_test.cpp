@@ -61,10 +61,12 @@ struct PurchaseGuard : PurchaseFixture {
         ASSERT_TRUE(std::holds_alternative<Warnings>(r));
     }
     static void insertLine(const char* rec, const char* bill, const char* sr, double qty) {
-        exec("INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free, Vdate) VALUES (?, ?, "
-             "?, 'RIC001', 'RIC00160.00', ?, 0, '2026-04-06')",
-             {sr, bill, rec, qty});
-        UpdateDocumentStock(gCompanyConn, QList<QPair<QString, QString>>{{"RIC001", "RIC00160.00"}});
+        exec(
+            "INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free, Vdate) VALUES (?, ?, "
+            "?, 'RIC001', 'RIC00160.00', ?, 0, '2026-04-06')",
+            {sr, bill, rec, qty});
+        UpdateDocumentStock(gCompanyConn,
+                            QList<QPair<QString, QString>>{{"RIC001", "RIC00160.00"}});
     }
 };
 
@@ -83,9 +85,7 @@ TEST_F(PurchaseGuard, AWriteIntoABillChangedOrDeletedElsewhereIsRefusedWhole) {
              AddPurchaseLine(db, h, params, two, line("SOAP01", 5, 20, 30), {});
          }},
         {"removes a line", false,
-         [&](const Db& db, const PurchaseHeader& h) {
-             RemovePurchaseLine(db, h, params, two, 1);
-         }},
+         [&](const Db& db, const PurchaseHeader& h) { RemovePurchaseLine(db, h, params, two, 1); }},
         {"changes a line", false,
          [&](const Db& db, const PurchaseHeader& h) {
              PurchaseLineEntry e = line("RIC001", 12, 40, 60);
@@ -236,8 +236,8 @@ TEST_F(PurchaseGuard, ASaveTokenFoundMeansTheBillIsNotSavedTwice) {
     // A stale loaded bill is refused through the same path, settled.
     PurchaseHeader stale = load(second, "P00002");
     oneAddsAndSaves("P00002");
-    const PurchaseSaveOutcome refused = SavePurchaseWithToken(
-        second, gMainConn, stale, params, two, gUserName, true, {}, pending);
+    const PurchaseSaveOutcome refused =
+        SavePurchaseWithToken(second, gMainConn, stale, params, two, gUserName, true, {}, pending);
     EXPECT_EQ(refused.kind, PurchaseSaveOutcome::Kind::ChangedElsewhere);
     EXPECT_TRUE(refused.text.startsWith("Purchase bill P00002 was changed or deleted"));
     EXPECT_FALSE(pending.unknown());
@@ -271,11 +271,12 @@ TEST_F(PurchaseGuard, ABillWhoseGoodsLaterDocumentsTookIsNotDeletedOrCut) {
     };
     const QList<Case> cases{
         {"delete", [&] { return PurchaseDeleteCheck(gCompanyConn, h, params, me); },
-         [&] { return refusalOf(DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName)); },
+         [&] {
+             return refusalOf(DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName));
+         },
          "stock -8"},
         {"remove", [&] { return PurchaseLineRemoveCheck(gCompanyConn, h, params, me, 1); },
-         [&] { return refusalOf(RemovePurchaseLine(gCompanyConn, h, params, me, 1)); },
-         "stock -8"},
+         [&] { return refusalOf(RemovePurchaseLine(gCompanyConn, h, params, me, 1)); }, "stock -8"},
         {"lower", [&] { return PurchaseLineChangeCheck(gCompanyConn, h, params, me, lowered); },
          [&] { return refusalOf(AddPurchaseLine(gCompanyConn, h, params, me, lowered, {})); },
          "stock -4"},
@@ -334,7 +335,8 @@ TEST_F(PurchaseGuard, WithNegativeStockAllowedTheCutIsAskedAndCheckedAgain) {
     // Not agreed (asked before another sale): refused, nothing written.
     insertLine("S", "A000004", "A", 1);
     const std::string before = rows();
-    const auto changed = DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName, check.below);
+    const auto changed =
+        DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName, check.below);
     ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(changed));
     EXPECT_TRUE(std::get<PurchaseRefusal>(changed).text.startsWith(
         "Stock changed on another workstation since you were asked; nothing was deleted."));
