@@ -1058,13 +1058,6 @@ QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const
     return out;
 }
 
-bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& computer, bool saved) {
-    if (billNo.trimmed().isEmpty()) return false;
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ") + seen(saved),
-                     {billNo.trimmed(), computer})
-               .toInt() > 0;
-}
-
 // --- Save, read, delete ---------------------------------------------------------
 
 namespace {

@@ -245,8 +245,6 @@ struct PurchaseListLine : PurchaseLineFields {
 // The bill's purchase lines the workstation sees, newest first.
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
                                           const QString& computer, bool saved);
-// Whether the number holds any line the workstation sees (the close check).
-bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& computer, bool saved);
 
 // --- Look-ups -------------------------------------------------------------------
 
