@@ -51,6 +51,24 @@ int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
         .toInt();
 }
 
+namespace {
+QString stampKey(const QString& series, const QString& number) {
+    return series.trimmed().toUpper() + QChar(0) + number.trimmed().toUpper();
+}
+}  // namespace
+
+int DocumentStamps::of(const QString& series, const QString& number) const {
+    return stamps_.value(stampKey(series, number));
+}
+
+DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k) {
+    DocumentStamps out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT SR, DocNo, ChangeNo FROM DOCSTAMP WHERE Kind = ?"), {k.kind}))
+        out.stamps_.insert(stampKey(r.at(0).toString(), r.at(1).toString()), r.at(2).toInt());
+    return out;
+}
+
 DocumentChangedElsewhere::DocumentChangedElsewhere(const GuardedKind& k, const QString& number)
     : AppError(ChangedElsewhereText(k, number)), kind_(k), number_(number.trimmed()) {}
 

@@ -13,6 +13,7 @@
 // A save token: each save stores a token of its own with the stamp, so a
 // till whose COMMIT reply was lost can ask, once the server is back, whether
 // the save went through.
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -51,6 +52,20 @@ GuardedKind account();
 // A screen keeps it from its load.
 int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
                       const QString& number);
+
+// The stamps of every document of a kind, read at once for a list that acts
+// on the documents it shows (a delete from the list claims the stamp its row
+// was listed with): read before the list's rows.
+class DocumentStamps {
+public:
+    // 0 when the document was never stamped.
+    int of(const QString& series, const QString& number) const;
+
+private:
+    friend DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k);
+    QHash<QString, int> stamps_;
+};
+DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k);
 
 // Refused: the document was changed or deleted elsewhere since it was
 // loaded. Thrown inside the action, it rolls the whole action back.

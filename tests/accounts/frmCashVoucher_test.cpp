@@ -89,6 +89,8 @@ struct CashScreenForm : VoucherScreenTest<::testing::TestWithParam<CashScreenCas
                            "('S1', 'A', '2024-04-06', 'CUS1', 1180, 1180)"));
     }
     void TearDown() override {
+        // A typed line asks before it is dropped.
+        inst.prompts.answers = {Answer::Yes, Answer::Yes};
         for (const char* name : {"frmCashPayment", "frmCashReceived"})
             FormManager::instance().close(QString::fromLatin1(name));
         VoucherScreenTest::TearDown();
@@ -693,6 +695,7 @@ struct CashReceiptBillsForm : VoucherScreenTest<> {
             "('AAR0000009', '2024-04-09', 'A000000006', 100, 'CUS1', 'V0000009')"));
     }
     void TearDown() override {
+        inst.prompts.answers = {Answer::Yes};
         FormManager::instance().close(QStringLiteral("frmCashReceived"));
         VoucherScreenTest::TearDown();
     }
