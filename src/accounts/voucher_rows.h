@@ -56,7 +56,8 @@ const VoucherKind* VoucherKindOf(const QString& vtype);
 // A screen's hold on the document it shows: the change stamp read when it
 // was loaded (common/document_guard.h), claimed by every write into it. A
 // rule given a hold claims inside its unit of work before it writes and,
-// once committed, keeps the stamp it left in loaded.
+// once committed, keeps the stamp it left in loaded: it runs as the
+// outermost action.
 struct DocumentHold {
     GuardedKind kind;
     QString series;
