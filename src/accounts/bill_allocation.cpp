@@ -246,9 +246,8 @@ void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVou
                   shownVno.trimmed(), computer});
 }
 
-void RenumberWaitingAllocations(const Db& db, BillSide side, const QString& from,
-                                const QString& to, const QHash<QString, QString>& vnos,
-                                const QString& computer) {
+void RenumberWaitingAllocations(const Db& db, BillSide side, const QString& from, const QString& to,
+                                const QHash<QString, QString>& vnos, const QString& computer) {
     if (computer.trimmed().isEmpty() || from.trimmed().isEmpty()) return;
     const QString table = AllocationTable(side);
     // Rows moved by line number leave the old voucher number: the rest follow after.

@@ -121,9 +121,8 @@ void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVou
 // Inside the caller's unit of work: this workstation's waiting allocations
 // under one voucher number moved to another, still waiting; the line numbers
 // vnos names become theirs there.
-void RenumberWaitingAllocations(const Db& db, BillSide side, const QString& from,
-                                const QString& to, const QHash<QString, QString>& vnos,
-                                const QString& computer);
+void RenumberWaitingAllocations(const Db& db, BillSide side, const QString& from, const QString& to,
+                                const QHash<QString, QString>& vnos, const QString& computer);
 
 // Inside the caller's unit of work: the stored allocations of an added line
 // (SRNO, ACNO, RefNo) removed, never another workstation's waiting ones.

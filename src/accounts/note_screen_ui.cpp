@@ -191,8 +191,7 @@ void NoteScreen::wireKeys() {
     F3->hidden = [this] { cmdBillAdj->setFocus(); };
     // The frame writes into the saved note it holds.
     F3->guardWrite = [this](const std::function<void()>& write) {
-        return guardedWrite(hold_, false, txtDebitNo->text().trimmed(), write) ==
-               acc::Written::Yes;
+        return guardedWrite(hold_, false, txtDebitNo->text().trimmed(), write) == acc::Written::Yes;
     };
 }
 
@@ -347,8 +346,8 @@ void NoteScreen::noteSaved(const acc::NoteEntry& entry, const acc::SavedNote& sa
     }
 }
 
-acc::Written NoteScreen::guardedWrite(acc::DocumentHold& hold, bool deleting,
-                                      const QString& number, const std::function<void()>& write) {
+acc::Written NoteScreen::guardedWrite(acc::DocumentHold& hold, bool deleting, const QString& number,
+                                      const std::function<void()>& write) {
     acc::GuardedWriteSteps steps;
     steps.savedEarlier = [this](const SavedByToken& saved) {
         // Shown as after the screen's own save, the note held as stored.

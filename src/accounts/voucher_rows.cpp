@@ -3,10 +3,10 @@
 #include "accounts/bill_allocation.h"
 #include "common/dates.h"
 #include "common/nulls.h"
+#include "common/numbering.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
-#include "common/numbering.h"
 #include "db/series_locks.h"
 
 namespace acc {

@@ -63,8 +63,8 @@ int DocumentStamps::of(const QString& series, const QString& number) const {
 
 DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k) {
     DocumentStamps out;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT SR, DocNo, ChangeNo FROM DOCSTAMP WHERE Kind = ?"), {k.kind}))
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT SR, DocNo, ChangeNo FROM DOCSTAMP WHERE Kind = ?"), {k.kind}))
         out.stamps_.insert(stampKey(r.at(0).toString(), r.at(1).toString()), r.at(2).toInt());
     return out;
 }

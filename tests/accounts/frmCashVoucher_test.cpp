@@ -575,13 +575,13 @@ TEST_P(CashScreenForm, AVoucherChangedElsewhereIsLoadedOrKeptAsNew) {
     EXPECT_EQ(f->txtAmount->text(), "250");
     f->cmdAdd->click();
     EXPECT_EQ(listed(f->LV1, amountColumn), QStringList({"600.00", "250.00"}));
-    EXPECT_EQ(rowsAsText(QStringLiteral("SELECT Billno, Acno, DrAmt + CrAmt, Narr1 FROM LedTbl "
-                                        "WHERE Vmode = '%1' ORDER BY id")
-                             .arg(QLatin1String(c.partyMode))),
-              QStringList({no + "|" + c.party + "|700|elsewhere",
-                           kept + "|" + c.party + "|600|elsewhere",
-                           kept + "|" + acc::AccountCodeOf(gCompanyConn, c.otherName).value_or("") +
-                               "|250|second"}));
+    EXPECT_EQ(
+        rowsAsText(QStringLiteral("SELECT Billno, Acno, DrAmt + CrAmt, Narr1 FROM LedTbl "
+                                  "WHERE Vmode = '%1' ORDER BY id")
+                       .arg(QLatin1String(c.partyMode))),
+        QStringList({no + "|" + c.party + "|700|elsewhere", kept + "|" + c.party + "|600|elsewhere",
+                     kept + "|" + acc::AccountCodeOf(gCompanyConn, c.otherName).value_or("") +
+                         "|250|second"}));
 }
 
 TEST_P(CashScreenForm, RefusalsTellAndWriteNothing) {

@@ -511,8 +511,8 @@ TEST_F(JournalScreenForm, ALineHeldInAVoucherKeptAsNewIsTheNewVouchers) {
     h.loaded = acc::ReadVoucherStamp(other, acc::kJournal, "AAJ0000001");
     const acc::JournalLines stored = acc::LoadJournalLines(other, "AAJ0000001");
     ASSERT_TRUE(acc::UpdateJournalLine(other, stored.items.last().id, QDate(2024, 4, 20),
-                                       QStringLiteral("elsewhere"), 'C', 90, "AAJ0000001", &h) ==
-                std::nullopt);
+                                       QStringLiteral("elsewhere"), 'C', 90, "AAJ0000001",
+                                       &h) == std::nullopt);
 
     fill(f->txtAmount, QStringLiteral("120"));
     inst.prompts.answers = {Answer::No};

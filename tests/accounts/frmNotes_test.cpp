@@ -529,8 +529,8 @@ TEST_P(NoteScreenForm, EditUpdatesTheNoteAndDeleteRemovesAllOfIt) {
 // Save stores under the next number.
 TEST_P(NoteScreenForm, ANoteChangedElsewhereIsLoadedOrKeptAsNew) {
     const NoteScreenCase& c = GetParam();
-    const acc::NoteKind& k = QLatin1String(c.sts) == QLatin1String("C") ? acc::kCreditNote
-                                                                        : acc::kDebitNote;
+    const acc::NoteKind& k =
+        QLatin1String(c.sts) == QLatin1String("C") ? acc::kCreditNote : acc::kDebitNote;
     NoteScreen* f = openScreen();
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);

@@ -79,14 +79,14 @@ TEST_P(NoteGuard, AWriteIntoANoteChangedSinceItsLoadIsRefused) {
     const QString no = storedNote();
     DocumentHold one = listed(gCompanyConn, no);
     DocumentHold two = listed(other, no);
-    ASSERT_TRUE(std::holds_alternative<SavedNote>(
-        UpdateNote(gCompanyConn, kind(), changed(no, 200, one))));
+    ASSERT_TRUE(
+        std::holds_alternative<SavedNote>(UpdateNote(gCompanyConn, kind(), changed(no, 200, one))));
 
     const QStringList before = everything();
     EXPECT_THROW(UpdateNote(other, kind(), changed(no, 300, two)), DocumentChangedElsewhere);
-    EXPECT_THROW(AddNoteAllocation(other, kind(), no, QString::fromLatin1(GetParam().bill), 50,
-                                   &two),
-                 DocumentChangedElsewhere);
+    EXPECT_THROW(
+        AddNoteAllocation(other, kind(), no, QString::fromLatin1(GetParam().bill), 50, &two),
+        DocumentChangedElsewhere);
     EXPECT_THROW(DeleteNote(other, kind(), no, &two), DocumentChangedElsewhere);
     EXPECT_EQ(everything(), before);
 
@@ -113,10 +113,9 @@ TEST_P(NoteGuard, AWriteIntoANoteChangedSinceItsLoadIsRefused) {
     // Load the stored one: session 1's amount, and it updates from there.
     EXPECT_EQ(storedAmount(other, no), 200);
     DocumentHold reloaded = listed(other, no);
-    EXPECT_TRUE(std::holds_alternative<SavedNote>(
-        UpdateNote(other, kind(), changed(no, 250, reloaded))));
-    EXPECT_THROW(UpdateNote(gCompanyConn, kind(), changed(no, 260, one)),
-                 DocumentChangedElsewhere);
+    EXPECT_TRUE(
+        std::holds_alternative<SavedNote>(UpdateNote(other, kind(), changed(no, 250, reloaded))));
+    EXPECT_THROW(UpdateNote(gCompanyConn, kind(), changed(no, 260, one)), DocumentChangedElsewhere);
     EXPECT_EQ(storedAmount(gCompanyConn, no), 250);
 }
 

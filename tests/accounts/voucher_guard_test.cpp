@@ -147,8 +147,13 @@ struct VoucherGuard : VoucherFixture, ::testing::WithParamInterface<GuardCase> {
     static QStringList contents(const QList<VoucherRow>& rows) {
         QStringList out;
         for (const VoucherRow& r : rows)
-            out << QStringList{r.acno, r.vmode, QString::number(r.drAmt), QString::number(r.crAmt),
-                               r.narration, r.refNo, r.sacno,
+            out << QStringList{r.acno,
+                               r.vmode,
+                               QString::number(r.drAmt),
+                               QString::number(r.crAmt),
+                               r.narration,
+                               r.refNo,
+                               r.sacno,
                                r.tallyIndex ? QString::number(*r.tallyIndex) : QString()}
                        .join(u'|');
         return out;
@@ -169,8 +174,8 @@ TEST_P(VoucherGuard, AWriteIntoAVoucherChangedSinceItsLoadIsRefused) {
     // Session 2 allocates the line it is typing, then adds it.
     const QString other2 = QString::fromLatin1(GetParam().other);
     const QString shownVno = ProposedVno(other);
-    const AllocationLine typing{no, shownVno, today, other2,
-                                AccountNameOf(other, other2).value_or(QString()), 40, false};
+    const AllocationLine typing{
+        no, shownVno, today, other2, AccountNameOf(other, other2).value_or(QString()), 40, false};
     ASSERT_TRUE(std::holds_alternative<double>(AddAllocation(
         other, sideOf(other2), typing, kOtherTill, QString::fromLatin1(GetParam().otherBill), 40)));
     const QStringList before = everything();
@@ -279,12 +284,13 @@ TEST_F(VoucherSaveToken, ALostReplyIsFoundAndNeverWrittenTwice) {
     const auto lost = [] { return DbError("server closed the connection unexpectedly"); };
 
     // Committed, then the connection is lost before the reply.
-    EXPECT_EQ(RunGuardedWrite(gCompanyConn, pending, hold, false,
-                              [&] {
-                                  writeLine();
-                                  throw lost();
-                              },
-                              steps),
+    EXPECT_EQ(RunGuardedWrite(
+                  gCompanyConn, pending, hold, false,
+                  [&] {
+                      writeLine();
+                      throw lost();
+                  },
+                  steps),
               Written::Shown);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(*shown, "AAP0000001");
@@ -294,14 +300,15 @@ TEST_F(VoucherSaveToken, ALostReplyIsFoundAndNeverWrittenTwice) {
 
     // Lost with the action rolled back: nothing found, said so.
     shown.reset();
-    EXPECT_EQ(RunGuardedWrite(gCompanyConn, pending, hold, false,
-                              [&] {
-                                  RunAction(gCompanyConn, [&](UnitOfWork&) {
-                                      hold.claim(gCompanyConn, held);
-                                      throw lost();
-                                  });
-                              },
-                              steps),
+    EXPECT_EQ(RunGuardedWrite(
+                  gCompanyConn, pending, hold, false,
+                  [&] {
+                      RunAction(gCompanyConn, [&](UnitOfWork&) {
+                          hold.claim(gCompanyConn, held);
+                          throw lost();
+                      });
+                  },
+                  steps),
               Written::No);
     EXPECT_EQ(inst.prompts.told.last(), NotSavedLinesKeptText());
     EXPECT_FALSE(shown.has_value());
@@ -312,12 +319,12 @@ TEST_F(VoucherSaveToken, ALostReplyIsFoundAndNeverWrittenTwice) {
     hold.token = pending.begin();
     writeLine();
     int sent = 0;
-    EXPECT_EQ(RunGuardedWrite(gCompanyConn, pending, hold, false, [&] { ++sent; }, steps),
+    EXPECT_EQ(RunGuardedWrite(
+                  gCompanyConn, pending, hold, false, [&] { ++sent; }, steps),
               Written::Shown);
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(lines(), 4);
-    EXPECT_EQ(RunGuardedWrite(gCompanyConn, pending, hold, false, writeLine, steps),
-              Written::Yes);
+    EXPECT_EQ(RunGuardedWrite(gCompanyConn, pending, hold, false, writeLine, steps), Written::Yes);
     EXPECT_EQ(lines(), 6);
 }
 
