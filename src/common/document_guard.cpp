@@ -51,13 +51,30 @@ int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
         .toInt();
 }
 
-ListedStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QString& series) {
-    const QVariantList key = keyOf(k, series, QString());
-    ListedStamps out;
-    for (const QVariantList& r : db.rows(QStringLiteral("SELECT DocNo, ChangeNo FROM DOCSTAMP "
-                                                        "WHERE Kind = ? AND SR = ?"),
-                                         {key[0], key[1]}))
-        out.byNumber.insert(r[0].toString(), r[1].toInt());
+namespace {
+QString stampKey(const QString& series, const QString& number) {
+    return series.trimmed().toUpper() + QChar(0) + number.trimmed().toUpper();
+}
+}  // namespace
+
+int DocumentStamps::of(const QString& series, const QString& number) const {
+    return stamps_.value(stampKey(series, number));
+}
+
+void DocumentStamps::note(const QString& series, const QString& number, int stamp) {
+    stamps_.insert(stampKey(series, number), stamp);
+}
+
+DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QString& series) {
+    DocumentStamps out;
+    QString sql = QStringLiteral("SELECT SR, DocNo, ChangeNo FROM DOCSTAMP WHERE Kind = ?");
+    QVariantList params{k.kind};
+    if (!series.isNull()) {
+        sql += QStringLiteral(" AND SR = ?");
+        params << series.trimmed().toUpper();
+    }
+    for (const QVariantList& r : db.rows(sql, params))
+        out.stamps_.insert(stampKey(r.at(0).toString(), r.at(1).toString()), r.at(2).toInt());
     return out;
 }
 

@@ -54,13 +54,23 @@ GuardedKind account();
 int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
                       const QString& number);
 
-// The stamps of the kind's stored documents in one series, read at once for
-// a list a screen deletes from: each row's stamp is the one it was listed with.
-struct ListedStamps {
-    QHash<QString, int> byNumber;  // keyed as the stamps are: trimmed, upper case
-    int of(const QString& number) const { return byNumber.value(number.trimmed().toUpper()); }
+// The stamps of a kind's stored documents (of one series, when given), read
+// at once for a list that acts on the documents it shows (a delete from the
+// list claims the stamp its row was listed with): read before the list's rows.
+class DocumentStamps {
+public:
+    // 0 when the document was never stamped.
+    int of(const QString& series, const QString& number) const;
+    // A row the screen itself stored since: the stamp it keeps.
+    void note(const QString& series, const QString& number, int stamp);
+
+private:
+    friend DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k,
+                                             const QString& series);
+    QHash<QString, int> stamps_;
 };
-ListedStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QString& series);
+DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k,
+                                  const QString& series = QString());
 
 // Refused: the document was changed or deleted elsewhere since it was
 // loaded. Thrown inside the action, it rolls the whole action back.
