@@ -451,8 +451,7 @@ void frmPackingSlip::settleChangedElsewhere() {
                 txtVdate->setText(e->packDate);
                 OpenSlip(gCompanyConn, slip_, no);
             } else {
-                prompts().tell(kAppTitle, DeletedElsewhereText(k, SlipKey(no)),
-                               Icon::Information);
+                prompts().tell(kAppTitle, DeletedElsewhereText(k, SlipKey(no)), Icon::Information);
                 KeepSlipAsNew(gCompanyConn, slip_);
             }
         } else {

@@ -30,11 +30,11 @@
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
 #include "masters/salesmen.h"
+#include "posting/working_drafts.h"
 #include "printing/frmViewer.h"
 #include "printing/report_staging.h"
 #include "printing/report_stream.h"
 #include "printing/sale_bill_print_ui.h"
-#include "posting/working_drafts.h"
 #include "printing/text_documents.h"
 #include "sales/sale_document_guard.h"
 #include "sales/sale_entry_row_ui.h"
@@ -561,8 +561,7 @@ void frmPerformaInv::cmdnew_Click() {
             return;
         case GuardedSave::SavedBefore:
             // Its reply was lost, but the save went through: as after a save.
-            prompts().tell(kAppTitle,
-                           SavedAfterAllText(p_->entry.guardedKind(), g.saved->number),
+            prompts().tell(kAppTitle, SavedAfterAllText(p_->entry.guardedKind(), g.saved->number),
                            Icon::Information);
             p_->afterSaved(g.saved->number);
             clearAfterSave();

@@ -55,9 +55,7 @@ using Batches = QList<QPair<QString, QString>>;
 // A line of the stored proforma (not this workstation's working line): its
 // change writes into the stored document.
 bool storedLine(const Db& db, qint64 id) {
-    return db
-        .scalar(QStringLiteral("SELECT 1 FROM Sld WHERE id = ? AND ") + SavedLineSql(),
-                {id})
+    return db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE id = ? AND ") + SavedLineSql(), {id})
         .isValid();
 }
 
@@ -359,6 +357,7 @@ void ProformaInvoice::refresh() {
 // --- Save and delete ---------------------------------------------------------------
 
 std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save(const QString& token) {
+    if (documentRead) entry.refuseChangedElsewhere();
     showLines();
     if (lines.isEmpty())
         return ProformaRefusal{kProformaNothingToSave, QString(), Icon::Information};
@@ -475,8 +474,7 @@ void ProformaInvoice::afterSaved(const QString& billNo) {
 }
 
 QString ProformaInvoice::keepAsNew() {
-    const QString number =
-        entry.keepAsNew([this] { return proposeNumber(); }, std::nullopt).number;
+    const QString number = entry.keepAsNew([this] { return proposeNumber(); }, std::nullopt).number;
     read(number);
     return number;
 }

@@ -306,9 +306,15 @@ void SaleLineEntry::documentLoaded(bool stored) {
 }
 
 void SaleLineEntry::claimDocument(bool stored, const QString& token) {
-    claimed_ = ClaimDocument(db_, guardedKind(), stampSeries(), header.billNo,
-                             stored ? std::optional<int>(loadedStamp.value_or(0)) : std::nullopt,
-                             token);
+    claimed_ =
+        ClaimDocument(db_, guardedKind(), stampSeries(), header.billNo,
+                      stored ? std::optional<int>(loadedStamp.value_or(0)) : std::nullopt, token);
+}
+
+void SaleLineEntry::refuseChangedElsewhere() const {
+    if (ReadDocumentStamp(db_, guardedKind(), stampSeries(), header.billNo) !=
+        loadedStamp.value_or(0))
+        throw DocumentChangedElsewhere(guardedKind(), header.billNo);
 }
 
 void SaleLineEntry::keepClaim() {
@@ -325,9 +331,8 @@ LockKey SaleLineEntry::seriesLock() const {
 
 KeptAsNew SaleLineEntry::keepAsNew(const std::function<QString()>& propose,
                                    const std::optional<QString>& counter) {
-    const KeptAsNew kept =
-        KeepLinesAsNew(db_, seriesLock(), kind_.workingLines, header.series, computer_,
-                       header.billNo, storedLines, counter, propose);
+    const KeptAsNew kept = KeepLinesAsNew(db_, seriesLock(), kind_.workingLines, header.series,
+                                          computer_, header.billNo, storedLines, counter, propose);
     header.billNo = kept.number;
     if (kept.counter) header.counter = *kept.counter;
     documentLoaded(false);

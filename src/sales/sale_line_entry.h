@@ -172,6 +172,10 @@ public:
     // again); nothing when the last action claimed nothing.
     void keepClaim();
     void dropClaim() { claimed_.reset(); }
+    // Before a save's own checks, for a stored document loaded: one changed
+    // or deleted elsewhere since is refused as such at once
+    // (DocumentChangedElsewhere); the claim in the save's action decides.
+    void refuseChangedElsewhere() const;
     // The lock of the document's numbering series.
     LockKey seriesLock() const;
     // After a refusal, "keep as new" (sale_document_guard.h): the lines on
@@ -179,7 +183,7 @@ public:
     // gives; the header names it (counter: the one the lines take, when
     // given), a new document. Gives the number and the counter.
     KeptAsNew keepAsNew(const std::function<QString()>& propose,
-                               const std::optional<QString>& counter);
+                        const std::optional<QString>& counter);
 
     // --- Drafts (posting/working_drafts.h) ---
     // This workstation's unsaved lines of the document shown (on its counter,
@@ -282,6 +286,6 @@ private:
     Db db_;
     QString computer_;
     const SaleDocumentKind& kind_;
-    bool batchChosen_ = false;  // a batch was chosen since the line was loaded
+    bool batchChosen_ = false;    // a batch was chosen since the line was loaded
     std::optional<int> claimed_;  // the stamp the running action claimed
 };

@@ -73,6 +73,9 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
         return out;
     };
 
+    const bool readOrder =
+        !ctx.readKey.isEmpty() && ctx.readKey == SaleOrderKey(series, shown) && counter == "B";
+    if (readOrder) entry.refuseChangedElsewhere();
     // The checks, in their order; none writes.
     if (b.poNo.trimmed().isEmpty())
         return refuse(CompanyTitle(), QStringLiteral("INVALID P.O. NO.!!"), true, OrderFocus::PoNo);
@@ -90,8 +93,6 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
     const QDate date = DateFromText(h.dateText);
     BillTotals t = entry.computeTotals().bill;
     double bamt = t.billAmt;
-    const bool readOrder =
-        !ctx.readKey.isEmpty() && ctx.readKey == SaleOrderKey(series, shown) && counter == "B";
     if (ctx.cLimit > 0) {
         // Against the account's bills of the month; an order is no bill.
         const CreditInfo c =

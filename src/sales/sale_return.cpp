@@ -191,6 +191,7 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
     const Db& db = entry.db();
     SaleDocHeader& h = entry.header;
     out.email = in.customer.email.trimmed();
+    if (entry.opened) entry.refuseChangedElsewhere();
     if (entry.listDocumentLines().lines.isEmpty()) {
         out.refusal = QStringLiteral("No Records For Save !! ");
         out.refusalIcon = Icon::Information;
