@@ -62,7 +62,6 @@ QString rgb(const RgbColour& c) {
 
 frmPerformaInv::frmPerformaInv(QWidget* parent)
     : DocumentFrame("frmPerformaInv", kCaption, parent) {
-    heldLinesText_ = QStringLiteral("Please Save Data !!");
     p_ = std::make_unique<ProformaInvoice>(gCompanyConn, gMainConn, gComputerName, gUserName);
     layoutControls();
     SetFormStyle(this);

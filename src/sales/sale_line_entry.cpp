@@ -354,12 +354,16 @@ void SaleLineEntry::discardDraft() {
                         kind_.workingLines.savedByCounter ? header.counter : QString());
 }
 
+// Lines parked on the other counters are kept there on purpose: only the
+// counter the screen is on is asked about.
 bool SaleLineEntry::hasLeftDraft() const {
-    return HasWorkingDraft(db_, kind_.workingLines, header.series, computer_);
+    return HasWorkingDraft(db_, kind_.workingLines, header.series, computer_, QString(),
+                           kind_.workingLines.savedByCounter ? header.counter : QString());
 }
 
 void SaleLineEntry::discardLeftDrafts() {
-    DiscardWorkingDraft(db_, seriesLock(), kind_.workingLines, header.series, computer_);
+    DiscardWorkingDraft(db_, seriesLock(), kind_.workingLines, header.series, computer_, QString(),
+                        {}, kind_.workingLines.savedByCounter ? header.counter : QString());
 }
 
 void SaleLineEntry::guardLineChange() {

@@ -191,7 +191,8 @@ public:
     bool hasDraft() const;
     // Removes them, their stock put back.
     void discardDraft();
-    // Unsaved lines of this workstation under any number of the series.
+    // Unsaved lines of this workstation under any number of the series (on
+    // the counter shown, for a kind whose counters keep drafts apart).
     bool hasLeftDraft() const;
     void discardLeftDrafts();
 

@@ -263,6 +263,80 @@ TEST_F(SaleReturnScreen, ADraftLeftBeforeIsAskedAboutOnNew) {
     }
 }
 
+// Another workstation changed the return this screen opened: the screen's
+// line is refused with nothing written and the choice asked. No keeps the
+// lines on screen as a new return; Yes shows the stored one.
+TEST_F(SaleReturnScreen, AReturnChangedElsewhereIsLoadedOrKeptAsNew) {
+    {
+        auto made = entry();
+        ASSERT_TRUE(addLine(*made, "A001", "1", "100", "B1").written);
+        ASSERT_TRUE(SaveSaleReturn(*made, {}, ctx()).done);
+    }
+    const Db other = OpenDatabase(inst.settings(), db.recordedName(), "return_till2");
+    auto elsewhere = [&] {
+        auto e = std::make_unique<SaleLineEntry>(other, QStringLiteral("TILL-2"), SaleReturnKind());
+        e->header.series = "L";
+        e->header.billNo = "L0000001";
+        e->header.counter = "B";
+        e->header.dateText = "13/12/2026";
+        e->header.acName = "RAM TRADERS";
+        e->billingRate = "SRate";
+        e->documentLoaded(true);
+        return e;
+    };
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    fill(f.txtBillno, "L0000001");
+    settle();
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    {
+        auto e = elsewhere();
+        ASSERT_TRUE(addLine(*e, "A002", "1", "200", "C1").written);
+        ASSERT_TRUE(SaveSaleReturn(*e, {}, ctx()).done);
+    }
+    const double a002 = curQty("A002", "C1");
+    const QString question = ChangedElsewhereText(guarded::saleReturn(), "L0000001");
+    inst.prompts.asked.clear();
+    lineByKeys(f, "A001", "2");
+    EXPECT_EQ(inst.prompts.asked, QStringList{question});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001'"), 2);
+    // No (unanswered): the lines on screen under the next number, their
+    // stock counted again, the line typed still in the row.
+    EXPECT_EQ(f.txtBillno->text(), "L0000002");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 7);
+    EXPECT_EQ(f.txtICode->text(), "A001");
+    into(f.cmdAdd);
+    enterOnButton();
+    into(f.cmdNew);
+    enterOnButton();
+    settle();
+    EXPECT_DOUBLE_EQ(value("SELECT SUM(Qnty) FROM Sld WHERE Billno = 'L0000002'").toDouble(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 2);
+    EXPECT_DOUBLE_EQ(curQty("A002", "C1"), a002);
+
+    // Opened again and changed elsewhere meanwhile: Yes shows the stored return.
+    fill(f.txtBillno, "L0000001");
+    settle();
+    {
+        auto e = elsewhere();
+        inst.prompts.answers = {Answer::Yes};
+        ASSERT_TRUE(DeleteSaleReturn(*e, ctx()).done);
+    }
+    inst.prompts.asked.clear();
+    inst.prompts.told.clear();
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdNew);
+    enterOnButton();
+    settle();
+    EXPECT_EQ(inst.prompts.asked, QStringList{question});
+    EXPECT_EQ(inst.prompts.told, QStringList{DeletedElsewhereText(guarded::saleReturn(), "L0000001")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR WHERE Billno = 'L0000001'"), 0);
+    EXPECT_EQ(f.txtBillno->text(), "L0000003");
+    f.close();
+}
+
 TEST_F(SaleReturnScreen, PrintAndMailTheReturnJustSaved) {
     frmSaleReturn f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);
