@@ -4,27 +4,6 @@
 
 namespace acc {
 
-namespace {
-
-// The outcome of a save whose reply was lost: found and shown, or told that
-// it stays unknown. True when nothing is known of a save (write on).
-bool lostSaveSettled(const Db& db, PendingSave& pending, const DocumentHold& hold,
-                     const GuardedWriteSteps& steps, bool& shown) {
-    std::optional<SavedByToken> saved;
-    try {
-        saved = pending.resolve(db);
-    } catch (const AppError&) {
-        prompts().tell(kAppTitle, OutcomeUnknownText(), Icon::Critical);
-        return false;
-    }
-    if (!saved) return true;
-    prompts().tell(kAppTitle, SavedAfterAllText(hold.kind, saved->number), Icon::Information);
-    if (steps.savedEarlier) steps.savedEarlier(*saved);
-    shown = true;
-    return false;
-}
-
-}  // namespace
 
 QString DeleteRefusedText(const GuardedKind& k, const QString& number) {
     GuardedKind onlyTold = k;
@@ -34,34 +13,40 @@ QString DeleteRefusedText(const GuardedKind& k, const QString& number) {
 
 Written RunGuardedWrite(const Db& db, PendingSave& pending, DocumentHold& hold, bool deleting,
                         const std::function<void()>& write, const GuardedWriteSteps& steps) {
-    bool shown = false;
-    // A save whose reply was lost may have gone through: never twice.
-    if (pending.unknown() && !lostSaveSettled(db, pending, hold, steps, shown))
-        return shown ? Written::Shown : Written::No;
-    hold.token = deleting ? QString() : pending.begin();
+    GuardedSave g;
     try {
-        write();
-        pending.settled();
-        return Written::Yes;
-    } catch (const DocumentChangedElsewhere&) {
-        pending.settled();
-        if (steps.changedElsewhere) steps.changedElsewhere();
-        return Written::Shown;
-    } catch (const DbError& e) {
-        if (deleting || !e.serverUnreachable()) {
-            pending.settled();
-            TellError(e.text());
-            return Written::No;
-        }
-        // The commit's reply may be what was lost: the token tells.
-        if (lostSaveSettled(db, pending, hold, steps, shown))
-            prompts().tell(kAppTitle, NotSavedLinesKeptText(), Icon::Information);
-        return shown ? Written::Shown : Written::No;
+        g = RunGuardedSave(
+            db, hold.kind, pending,
+            [&](const QString& token) {
+                // A delete carries no token: there is no document left to find.
+                hold.token = deleting ? QString() : token;
+                write();
+            },
+            true);
     } catch (const AppError& e) {
-        pending.settled();
         TellError(e.text());
         return Written::No;
     }
+    switch (g.kind) {
+        case GuardedSave::Done:
+            return Written::Yes;
+        case GuardedSave::ChangedElsewhere:
+            if (steps.changedElsewhere) steps.changedElsewhere();
+            return Written::Shown;
+        case GuardedSave::SavedBefore:
+            prompts().tell(kAppTitle, g.message, Icon::Information);
+            if (steps.savedEarlier) steps.savedEarlier(*g.saved);
+            return Written::Shown;
+        case GuardedSave::NotSaved:
+            // A lost delete's outcome is not looked up: it is told as the failure.
+            prompts().tell(kAppTitle, deleting ? kServerUnreachableText : g.message,
+                           Icon::Information);
+            return Written::No;
+        case GuardedSave::Unknown:
+            prompts().tell(kAppTitle, g.message, Icon::Critical);
+            return Written::No;
+    }
+    return Written::No;
 }
 
 }  // namespace acc

@@ -168,15 +168,15 @@ GuardedSave lookUp(const Db& db, const GuardedKind& k, PendingSave& pending) {
         out.saved = pending.resolve(db);
     } catch (const AppError& e) {
         if (!lostConnection(e)) throw;
-        out.step = SaveStep::Unknown;
+        out.kind = GuardedSave::Unknown;
         out.message = OutcomeUnknownText();
         return out;
     }
     if (out.saved) {
-        out.step = SaveStep::SavedBefore;
+        out.kind = GuardedSave::SavedBefore;
         out.message = SavedAfterAllText(k, out.saved->number);
     } else {
-        out.step = SaveStep::NotSaved;
+        out.kind = GuardedSave::NotSaved;
         out.message = NotSavedLinesKeptText();
     }
     return out;
@@ -184,14 +184,22 @@ GuardedSave lookUp(const Db& db, const GuardedKind& k, PendingSave& pending) {
 }  // namespace
 
 GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pending,
-                           const std::function<void(const QString& token)>& save) {
+                           const std::function<void(const QString& token)>& save,
+                           bool refusalAsOutcome) {
     if (pending.unknown()) {
         GuardedSave before = lookUp(db, k, pending);
-        if (before.step != SaveStep::NotSaved) return before;
+        if (before.kind != GuardedSave::NotSaved) return before;
     }
     const QString token = pending.begin();
     try {
         save(token);
+    } catch (const DocumentChangedElsewhere& e) {
+        pending.settled();
+        if (!refusalAsOutcome) throw;
+        GuardedSave out;
+        out.kind = GuardedSave::ChangedElsewhere;
+        out.message = e.text();
+        return out;
     } catch (const AppError& e) {
         if (!lostConnection(e)) {
             pending.settled();

@@ -281,7 +281,7 @@ void frmAdjment::SaveAdjLine() {
         saving_ = false;
         return;
     }
-    if (g.step == SaveStep::SavedBefore) {
+    if (g.kind == GuardedSave::SavedBefore) {
         // The line went in with the reply that was lost: shown, not stored again.
         prompts().tell(kAppTitle, g.message, Icon::Information);
         showNumber(g.saved->number);
@@ -292,7 +292,7 @@ void frmAdjment::SaveAdjLine() {
         saving_ = false;
         return;
     }
-    if (g.step != SaveStep::Ran) {
+    if (g.kind != GuardedSave::Done) {
         // The line stays in its boxes for the next try.
         prompts().tell(kAppTitle, g.message, Icon::Information);
         saving_ = false;

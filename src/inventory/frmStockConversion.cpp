@@ -457,12 +457,12 @@ void frmStockConversion::cmdYes_Click() {
         TellError(e.text());
         return;
     }
-    if (g.step == SaveStep::SavedBefore) {
+    if (g.kind == GuardedSave::SavedBefore) {
         prompts().tell(kAppTitle, g.message, Icon::Information);
         afterSave();
         return;
     }
-    if (g.step != SaveStep::Ran) {
+    if (g.kind != GuardedSave::Done) {
         prompts().tell(kAppTitle, g.message, Icon::Information);
         return;
     }

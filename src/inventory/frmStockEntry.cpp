@@ -438,12 +438,12 @@ void frmStockEntry::cmdAddSave_Click() {
         TellError(err.text());
         return;
     }
-    if (g.step == SaveStep::SavedBefore) {
+    if (g.kind == GuardedSave::SavedBefore) {
         prompts().tell(kAppTitle, g.message, Icon::Information);
         afterSave();
         return;
     }
-    if (g.step != SaveStep::Ran) {
+    if (g.kind != GuardedSave::Done) {
         prompts().tell(kAppTitle, g.message, Icon::Information);
         return;
     }

@@ -400,9 +400,9 @@ bool frmPackingSlip::save() {
         if (!b->check()) return false;
     GuardedSave g;
     try {
-        g = RunGuardedSave(gCompanyConn, slip_.pending, [&](const QString& token) {
+        g = RunGuardedSave(gCompanyConn, guarded::packingSlip(), slip_.pending, [&](const QString& token) {
             SaveSlip(gCompanyConn, slip_, header(), token);
-        });
+        }, true);
     } catch (const std::exception& e) {
         told(e);
         return false;

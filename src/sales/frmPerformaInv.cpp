@@ -544,8 +544,8 @@ void frmPerformaInv::cmdnew_Click() {
     std::variant<SavedProforma, ProformaRefusal> r;
     GuardedSave g;
     try {
-        g = RunGuardedSave(gCompanyConn, p_->entry.pending,
-                           [&](const QString& token) { r = p_->save(token); });
+        g = RunGuardedSave(gCompanyConn, p_->entry.guardedKind(), p_->entry.pending,
+                           [&](const QString& token) { r = p_->save(token); }, true);
     } catch (const AppError& e) {
         p_->savedBillNo.clear();
         TellError(e.text());

@@ -177,10 +177,10 @@ bool frmSaleOrder::saveOrder() {
     SaleOrderSaveOutcome o;
     GuardedSave g;
     try {
-        g = RunGuardedSave(gCompanyConn, entry_->pending, [&](const QString& token) {
+        g = RunGuardedSave(gCompanyConn, entry_->guardedKind(), entry_->pending, [&](const QString& token) {
             ctx.token = token;
             o = SaveSaleOrder(*entry_, b, ctx);
-        });
+        }, true);
     } catch (const AppError& e) {
         TellError(e.text());
         return false;

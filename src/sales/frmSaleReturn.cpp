@@ -603,10 +603,10 @@ bool frmSaleReturn::save() {
     SaleReturnOutcome o;
     GuardedSave g;
     try {
-        g = RunGuardedSave(gCompanyConn, entry_->pending, [&](const QString& token) {
+        g = RunGuardedSave(gCompanyConn, entry_->guardedKind(), entry_->pending, [&](const QString& token) {
             in.token = token;
             o = SaveSaleReturn(*entry_, in, context());
-        });
+        }, true);
     } catch (const AppError& e) {
         TellError(e.text());
         return false;

@@ -7,50 +7,6 @@
 #include "posting/stock_recompute.h"
 #include "schema/catalogue.h"
 
-GuardedSave RunGuardedSave(const Db& db, PendingSave& pending,
-                           const std::function<void(const QString& token)>& save) {
-    GuardedSave out;
-    if (pending.unknown()) {
-        try {
-            if (const std::optional<SavedByToken> found = pending.resolve(db)) {
-                out.kind = GuardedSave::SavedBefore;
-                out.saved = found;
-                return out;
-            }
-        } catch (const DbError&) {
-            out.kind = GuardedSave::Unknown;
-            return out;
-        }
-    }
-    const QString token = pending.begin();
-    try {
-        save(token);
-        pending.settled();
-        return out;
-    } catch (const DocumentChangedElsewhere&) {
-        pending.settled();
-        out.kind = GuardedSave::ChangedElsewhere;
-        return out;
-    } catch (const DbError& e) {
-        if (!e.serverUnreachable()) {
-            pending.settled();
-            throw;
-        }
-    } catch (...) {
-        pending.settled();
-        throw;
-    }
-    // The connection went during the save, perhaps during its COMMIT: the
-    // token tells whether it went through once the server answers again.
-    try {
-        out.saved = pending.resolve(db);
-        out.kind = out.saved ? GuardedSave::SavedBefore : GuardedSave::NotSaved;
-    } catch (const DbError&) {
-        out.kind = GuardedSave::Unknown;
-    }
-    return out;
-}
-
 namespace {
 
 // Every column of the line table but its identity and sync id, in table order.

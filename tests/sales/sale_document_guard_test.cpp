@@ -565,7 +565,7 @@ TEST_P(GuardedKinds, ASaveTokenSettlesALostReply) {
     t->save(token);
     const QString after = state(n);
     bool sent = false;
-    GuardedSave g = RunGuardedSave(db, t->pending(), [&](const QString&) { sent = true; });
+    GuardedSave g = RunGuardedSave(db, GuardedKind{}, t->pending(), [&](const QString&) { sent = true; });
     EXPECT_EQ(g.kind, GuardedSave::SavedBefore);
     ASSERT_TRUE(g.saved.has_value());
     EXPECT_EQ(g.saved->number, n);
@@ -588,7 +588,7 @@ TEST_P(GuardedKinds, ASaveTokenSettlesALostReply) {
             throw DbError(kServerUnreachableText);
         }
     });
-    g = RunGuardedSave(db, t->pending(), [&](const QString& tk) { t->save(tk); });
+    g = RunGuardedSave(db, GuardedKind{}, t->pending(), [&](const QString& tk) { t->save(tk); });
     Db::setStatementObserver(nullptr);
     EXPECT_FALSE(armed);
     EXPECT_EQ(g.kind, GuardedSave::NotSaved);
@@ -599,12 +599,12 @@ TEST_P(GuardedKinds, ASaveTokenSettlesALostReply) {
     t->pending().begin();
     Db::setStatementObserver(
         [](const QString&, const QVariantList&) { throw DbError(kServerUnreachableText); });
-    g = RunGuardedSave(db, t->pending(), [&](const QString&) { sent = true; });
+    g = RunGuardedSave(db, GuardedKind{}, t->pending(), [&](const QString&) { sent = true; });
     Db::setStatementObserver(nullptr);
     EXPECT_EQ(g.kind, GuardedSave::Unknown);
     EXPECT_TRUE(t->pending().unknown());
     EXPECT_FALSE(sent);
-    g = RunGuardedSave(db, t->pending(), [&](const QString& tk) { t->save(tk); });
+    g = RunGuardedSave(db, GuardedKind{}, t->pending(), [&](const QString& tk) { t->save(tk); });
     EXPECT_EQ(g.kind, GuardedSave::Done);
     EXPECT_NE(state(m), kept);
 }
