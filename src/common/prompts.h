@@ -51,7 +51,13 @@ inline const QString kAppTitle = QStringLiteral("Vav Verovud");
 // version information, else the program's own title.
 QString CompanyTitle();
 
+// A plain answer rather than a fault: a series another workstation holds,
+// a server that cannot be reached (and any text beginning with either).
+bool IsPlainAnswer(const QString& text);
+
 // A failed action, told as "Error :" and its reason under the program's title.
+// Every box tells a plain answer as it stands, with the information icon,
+// even where a screen put "Error :" before it (Prompts::tell).
 void TellError(const QString& reason);
 // Runs fn; a failure is told as TellError does. False when it failed.
 bool RunOrTellError(const std::function<void()>& fn);
