@@ -85,6 +85,10 @@ void Warnings::show(const QString& title, Icon icon) {
     for (const QString& x : t) prompts().tell(title, x, icon);
 }
 
+QString DeleteEntryQuestion(const QString& number) {
+    return QStringLiteral("Are you sure to delete    \nThis Entry  ") + number.trimmed();
+}
+
 bool IsPlainAnswer(const QString& text) {
     return text.startsWith(kServerUnreachableText) || StartsWithSeriesHeldText(text);
 }

@@ -47,6 +47,9 @@ void setPrompts(Prompts* p);
 // The program's own title for message boxes.
 inline const QString kAppTitle = QStringLiteral("Vav Verovud");
 
+// The question before a document screen deletes the document of that number.
+QString DeleteEntryQuestion(const QString& number);
+
 // Message title naming the program's company: the organisation name of the
 // version information, else the program's own title.
 QString CompanyTitle();

@@ -660,9 +660,7 @@ void frmPurchase::cmdEdit_Click() {
 void frmPurchase::cmdDelete_Click() {
     const PurchaseHeader h = header();
     if (h.billNo.isEmpty()) return;
-    if (prompts().ask(kAppTitle,
-                      QStringLiteral("Are you sure to delete    \nThis Entry  &") + h.billNo,
-                      Icon::Critical) != Answer::Yes)
+    if (prompts().ask(kAppTitle, DeleteEntryQuestion(h.billNo), Icon::Critical) != Answer::Yes)
         return;
     if (!deleteTold([&] {
             DeletePurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName)

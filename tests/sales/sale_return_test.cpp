@@ -463,7 +463,7 @@ TEST_F(SaleReturnRules, AReturnASaleAdjustedIsNeitherOpenedChangedNorDeleted) {
     inst.prompts.answers = {Answer::No};
     d = DeleteSaleReturn(*r, ctx());
     EXPECT_FALSE(d.done);
-    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  &L0000002");
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  L0000002");
     EXPECT_EQ(ledger(db, "L0000002"), before);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 8);
     inst.prompts.answers = {Answer::Yes};
