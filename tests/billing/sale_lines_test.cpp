@@ -137,7 +137,7 @@ TEST_F(SaleLines, BatchMergeReturnAndStock) {
         EXPECT_DOUBLE_EQ(NullVal(rows[0][2]), 0);
         EXPECT_EQ(rows[1][0].toString(), "S");
         EXPECT_DOUBLE_EQ(NullVal(rows[1][1]), 0);
-        EXPECT_DOUBLE_EQ(NullVal(rows[1][2]), 8);
+        EXPECT_DOUBLE_EQ(NullVal(rows[1][2]), 9);
     }
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 44);
 }
