@@ -209,7 +209,9 @@ void WriteSaleLines(const Db& db, const AlternateBillModel& m, const QString& bi
             l.recType = recType;
             l.srno = r;
             l.extra1 = PlainNumber(LeadingNumber(c(ColExtra)));
-            l.stkOut = l.qnty + l.free;
+            const LineStockColumns stock = StockColumnsOf(recType, l.qnty + l.free);
+            l.stkIn = stock.in;
+            l.stkOut = stock.out;
             l.sr = series;
             l.counterNo = QStringLiteral("B");
             l.netSRate = LeadingNumber(c(ColNetSRate));

@@ -753,8 +753,7 @@ void frmSale1::cmdDelete_Click() {
     pull();
     const QString bill = txtBillno->text().trimmed();
     if (prompts().ask(kTitle,
-                      QStringLiteral("Are you sure to delete    ") + QChar(13) +
-                          QStringLiteral("This Entry  &") + bill,
+                      DeleteEntryQuestion(bill),
                       Icon::Critical) != Answer::Yes)
         return;
     SaveContext ctx;

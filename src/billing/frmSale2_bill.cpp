@@ -1037,8 +1037,7 @@ void frmSale2::cmdDelete_Click() {
     pull();
     const QString bill = txtBillno->text().trimmed();
     if (prompts().ask(kAppTitle,
-                      QStringLiteral("Are you sure to delete    ") + QChar(13) +
-                          QStringLiteral("This Entry  &") + bill,
+                      DeleteEntryQuestion(bill),
                       Icon::Critical) != Answer::Yes)
         return;
     pullBill();

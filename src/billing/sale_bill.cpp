@@ -817,13 +817,14 @@ AddOutcome SaleBillModel::add() {
             }
     line.total = total;
     const QVariant vdate = SqlDateParam(date);
+    const LineStockColumns stock = StockColumnsOf(kind, q + free);
     RunAction(db_, [&](UnitOfWork&) {
         if (target) {
             const bool withRemark = editing || kind == QLatin1String("S");
             const QString set =
                 QStringLiteral(
                     "VDate = ?, AcNo = ?, ACNAME = ?, ICODE = ?, INAME = ?, BHNO = ?, QNTY = ?, "
-                    "FREE = ?, RATE = ?, DISC = ?, TOTAL = ?, TAX = ?, EXTRA1 = ?, STKIN = 0, "
+                    "FREE = ?, RATE = ?, DISC = ?, TOTAL = ?, TAX = ?, EXTRA1 = ?, STKIN = ?, "
                     "STKOUT = ?, NETSRATE = ?, NETPRATE = ?, NETSAMT = ?, NETPAMT = ?, IRATE = ?, "
                     "ITOTAL = ?, LOTNO = ?, ACTYPE = '', SMan = ?, IDISC = ?, SSIZE = ?, COLOUR = "
                     "?, "
@@ -842,7 +843,8 @@ AddOutcome SaleBillModel::add() {
                                 total,
                                 line.taxCode,
                                 line.extra,
-                                q + free,
+                                stock.in,
+                                stock.out,
                                 netSRate,
                                 netPRate,
                                 q * netSRate,
@@ -925,10 +927,11 @@ AddOutcome SaleBillModel::add() {
 }
 
 void InsertWorkingSaleLine(const Db& db, const WorkingSaleLine& w, bool copyToSld) {
+    const LineStockColumns stock = StockColumnsOf(w.recType, w.qty + w.free);
     const QVariantList values{
         w.billNo,   w.vdate,   w.acNo,    w.acName,       w.icode,  w.iname,   w.bhno,
         w.qty,      w.free,    w.rate,    w.disc,         w.total,  w.tax,     w.recType,
-        w.srno,     w.extra1,  0,         w.qty + w.free, w.series, w.counter, w.netSRate,
+        w.srno,     w.extra1,  stock.in,  stock.out,      w.series, w.counter, w.netSRate,
         w.netPRate, w.netSAmt, w.netPAmt, w.irate,        w.itotal, w.lotNo,   w.acType,
         w.sman,     w.idisc,   w.size,    w.colour,       w.mfg,    w.exp,     w.style,
         w.remark,   w.icomm,   w.scomm,   w.poid,         w.poNo,   w.computer, w.mrp};

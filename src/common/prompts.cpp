@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include "db/app_context.h"
+#include "db/database.h"
+#include "db/series_wait.h"
 
 namespace {
 // Before the forms library installs its handler nothing can be shown: questions
@@ -15,6 +17,13 @@ protected:
 };
 SilentPrompts gSilent;
 Prompts* gPrompts = &gSilent;
+
+// What a failure box shows: a plain answer loses the "Error :" put before it.
+QString withoutErrorPrefix(const QString& text) {
+    for (const QLatin1String prefix : {QLatin1String("Error : "), QLatin1String("Error :")})
+        if (text.startsWith(prefix)) return text.mid(prefix.size());
+    return text;
+}
 
 void refuseInsideTransaction(const QString& text) {
     if (UnitOfWork::openOn(kMainConnName) || UnitOfWork::openOn(kCompanyConnName))
@@ -30,6 +39,10 @@ Answer Prompts::ask(const QString& title, const QString& text, Icon icon) {
 
 void Prompts::tell(const QString& title, const QString& text, Icon icon) {
     refuseInsideTransaction(text);
+    if (const QString plain = withoutErrorPrefix(text); IsPlainAnswer(plain)) {
+        doTell(title, plain, Icon::Information);
+        return;
+    }
     doTell(title, text, icon);
 }
 
@@ -70,6 +83,14 @@ void Warnings::show(const QString& title, Icon icon) {
     const QStringList t = texts_;
     texts_.clear();
     for (const QString& x : t) prompts().tell(title, x, icon);
+}
+
+QString DeleteEntryQuestion(const QString& number) {
+    return QStringLiteral("Are you sure to delete    \nThis Entry  ") + number.trimmed();
+}
+
+bool IsPlainAnswer(const QString& text) {
+    return text.startsWith(kServerUnreachableText) || StartsWithSeriesHeldText(text);
 }
 
 void TellError(const QString& reason) {

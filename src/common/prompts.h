@@ -47,11 +47,20 @@ void setPrompts(Prompts* p);
 // The program's own title for message boxes.
 inline const QString kAppTitle = QStringLiteral("Vav Verovud");
 
+// The question before a document screen deletes the document of that number.
+QString DeleteEntryQuestion(const QString& number);
+
 // Message title naming the program's company: the organisation name of the
 // version information, else the program's own title.
 QString CompanyTitle();
 
+// A plain answer rather than a fault: a series another workstation holds,
+// a server that cannot be reached (and any text beginning with either).
+bool IsPlainAnswer(const QString& text);
+
 // A failed action, told as "Error :" and its reason under the program's title.
+// Every box tells a plain answer as it stands, with the information icon,
+// even where a screen put "Error :" before it (Prompts::tell).
 void TellError(const QString& reason);
 // Runs fn; a failure is told as TellError does. False when it failed.
 bool RunOrTellError(const std::function<void()>& fn);

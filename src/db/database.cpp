@@ -111,15 +111,37 @@ QMutex gCacheMutex;
 QHash<QString, StatementCache> gCaches;
 constexpr int kMaxCachedStatements = 256;
 
-void dropStatements(const QString& conn) {
+QHash<QString, std::shared_ptr<QSqlQuery>> takeStatements(const QString& conn) {
     QHash<QString, std::shared_ptr<QSqlQuery>> gone;
-    {
-        QMutexLocker l(&gCacheMutex);
-        auto it = gCaches.find(conn);
-        if (it == gCaches.end()) return;
-        gone.swap(it->statements);
-        gCaches.erase(it);
-    }
+    QMutexLocker l(&gCacheMutex);
+    auto it = gCaches.find(conn);
+    if (it == gCaches.end()) return gone;
+    gone.swap(it->statements);
+    gCaches.erase(it);
+    return gone;
+}
+
+// The session goes on: each statement is freed on the server.
+void dropStatements(const QString& conn) { takeStatements(conn); }
+
+// A session that has ended (closed here, or by the server) took its
+// statements with it; the driver still tries to free each one as it goes
+// and warns that it cannot. Those warnings are held back while such a
+// session's statements are let go; every other message passes on.
+QMutex gEndedMutex;
+std::atomic<QtMessageHandler> gOuterHandler{nullptr};
+void withoutFreeWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("Unable to free statement"))) return;
+    if (const QtMessageHandler outer = gOuterHandler.load()) outer(type, context, text);
+}
+
+void forgetStatementsOfEndedSession(const QString& conn) {
+    QHash<QString, std::shared_ptr<QSqlQuery>> gone = takeStatements(conn);
+    if (gone.isEmpty()) return;
+    QMutexLocker l(&gEndedMutex);
+    gOuterHandler = qInstallMessageHandler(withoutFreeWarnings);
+    gone.clear();
+    qInstallMessageHandler(gOuterHandler.load());
 }
 
 // The connection's kept statement for sql, prepared on first use; null with
@@ -357,7 +379,9 @@ QSqlDatabase Db::handle() const {
         // Reopening would carry the rest of the action on in autocommit.
         if (uowDepth(name_) > 0)
             throw DbError(QStringLiteral("The connection to the database was lost during the action"));
-        dropStatements(name_);
+        // A broken session is let go before its statements, which went with it.
+        db.close();
+        forgetStatementsOfEndedSession(name_);
         ++gConnections;
         if (!db.open()) throw DbError(describe(db.lastError()), QString());
         if (engine_ == Engine::SQLite) initSqlite(db);
@@ -370,8 +394,9 @@ bool Db::isOpen() const {
 }
 
 void Db::close() const {
-    dropStatements(name_);
+    // The session's end frees its statements on the server.
     if (!name_.isEmpty() && QSqlDatabase::contains(name_)) QSqlDatabase::database(name_, false).close();
+    forgetStatementsOfEndedSession(name_);
 }
 
 bool SessionEndedByServer(const Db& db) {
@@ -663,8 +688,8 @@ qint64 Db::insertReturning(const QString& sql, const QVariantList& params) const
 
 void Db::execDdl(const QString& sql) const {
     // A changed table may change what a prepared statement returns.
-    dropStatements(name_);
     QSqlDatabase db = handle();
+    dropStatements(name_);
     QSqlQuery q(db);
     ++gDdl;
     ++gStatements;
@@ -687,8 +712,8 @@ void Db::execDdlScript(const QStringList& statements) const {
         for (const QString& sql : statements) execDdl(sql);
         return;
     }
-    dropStatements(name_);
     QSqlDatabase db = handle();
+    dropStatements(name_);
     QSqlQuery q(db);
     gDdl += int(statements.size());
     gStatements += int(statements.size());

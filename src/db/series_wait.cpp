@@ -62,6 +62,15 @@ QString SeriesHeldText(const QString& holder) {
         .arg(holder.trimmed());
 }
 
+bool StartsWithSeriesHeldText(const QString& text) {
+    if (text.startsWith(SeriesHeldText(QString()))) return true;
+    // The named form around its holder, whatever the name.
+    const QString marked = SeriesHeldText(QStringLiteral("\x01"));
+    const qsizetype at = marked.indexOf(QChar(1));
+    const QString before = marked.left(at), after = marked.mid(at + 1);
+    return text.startsWith(before) && text.indexOf(after, before.size()) > before.size();
+}
+
 QString SeriesWaitingText(const QString& holder) {
     if (holder.trimmed().isEmpty()) return QStringLiteral("Waiting for another workstation...");
     return QStringLiteral("Waiting for another workstation (%1)...").arg(holder.trimmed());

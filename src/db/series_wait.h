@@ -34,6 +34,8 @@ void NoteSeriesWait(const SeriesWait& wait);
 // "Another workstation (NAME) holds this series; try again", without the
 // name when it is not known.
 QString SeriesHeldText(const QString& holder);
+// Whether a text begins with that answer, whichever holder it names.
+bool StartsWithSeriesHeldText(const QString& text);
 // The text the screens show while an action waits.
 QString SeriesWaitingText(const QString& holder);
 

@@ -19,6 +19,12 @@ QString StockLineQtySql(Engine e, const QString& line) {
              dialect::letterIn(e, kind, QLatin1String(kStockOutKinds)), line);
 }
 
+LineStockColumns StockColumnsOf(const QString& recType, double qty) {
+    const QString kind = recType.trimmed().toUpper();
+    if (kind.size() == 1 && QLatin1String(kStockInKinds).contains(kind.at(0))) return {qty, 0};
+    return {0, qty};
+}
+
 QString StockLineQtyAsOnSql(Engine e, const QString& line) {
     return QStringLiteral("CASE WHEN %1.Vdate < ? THEN %2 ELSE 0 END")
         .arg(line, StockLineQtySql(e, line));

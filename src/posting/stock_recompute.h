@@ -21,6 +21,14 @@
 inline constexpr const char* kStockInKinds = "PALKX";
 inline constexpr const char* kStockOutKinds = "MRSY";
 
+// Where a line's quantity (Qnty + Free) is stored: STKIN on a kind that
+// brings goods in (a sale return's "L" among them), STKOUT on any other.
+// The stock itself goes by the kind, never by these two columns.
+struct LineStockColumns {
+    double in = 0, out = 0;
+};
+LineStockColumns StockColumnsOf(const QString& recType, double qty);
+
 // The stock rule, shared by the recompute and every stock report: one line's
 // signed quantity (Qnty + Free, Nulls 0; in kinds add, out kinds take, any
 // other kind 0). line: the alias of Sld in the statement.

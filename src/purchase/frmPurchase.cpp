@@ -795,9 +795,7 @@ void frmPurchase::cmdDelete_Click() {
         tellRefusal(*check.refusal);
         return;
     }
-    if (prompts().ask(kAppTitle,
-                      QStringLiteral("Are you sure to delete    \nThis Entry  &") + h.billNo,
-                      Icon::Critical) != Answer::Yes)
+    if (prompts().ask(kAppTitle, DeleteEntryQuestion(h.billNo), Icon::Critical) != Answer::Yes)
         return;
     if (!check.below.isEmpty() &&
         prompts().ask(kAppTitle, check.question, Icon::Question) != Answer::Yes)

@@ -575,9 +575,7 @@ void frmPurchaseOrderEntry::cmdEdit_Click() {
 void frmPurchaseOrderEntry::cmdDelete_Click() {
     const OrderHeader h = header();
     if (h.billNo.isEmpty()) return;
-    if (prompts().ask(kAppTitle,
-                      QStringLiteral("Are you sure to delete    \rThis Entry  &") + h.billNo,
-                      Icon::Critical) == Answer::Yes) {
+    if (prompts().ask(kAppTitle, DeleteEntryQuestion(h.billNo), Icon::Critical) == Answer::Yes) {
         bool refused = false;
         if (!deleteTold([&] {
                 auto r =

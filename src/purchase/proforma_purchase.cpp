@@ -10,6 +10,7 @@
 #include "common/figure_limits.h"
 #include "common/text_format.h"
 #include "common/nulls.h"
+#include "common/prompts.h"
 #include "common/view_log.h"
 #include "common/working_lines.h"
 #include "db/series_locks.h"
@@ -489,7 +490,7 @@ std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& 
 }
 
 QString ProformaDeleteQuestion(const QString& billNo) {
-    return QStringLiteral("Are you sure to delete    \rThis Entry  &") + billNo.trimmed();
+    return DeleteEntryQuestion(billNo);
 }
 
 std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, const Db& mainDb,

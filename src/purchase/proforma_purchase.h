@@ -174,7 +174,7 @@ struct ProformaRecord {
 std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo,
                                                    const QString& computer);
 
-// "Are you sure to delete    \rThis Entry  &K00001"
+// The delete question (DeleteEntryQuestion) for the bill.
 QString ProformaDeleteQuestion(const QString& billNo);
 // Lines, header and the recompute of their batches in one action; the log
 // row after it.

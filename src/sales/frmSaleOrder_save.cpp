@@ -327,8 +327,7 @@ void frmSaleOrder::cmdDelete_Click() {
     if (lockedOrder()) return;
     const QString no = txtBillno->text().trimmed();
     if (prompts().ask(kAppTitle,
-                      QStringLiteral("Are you sure to delete    ") + QChar(13) +
-                          QStringLiteral("This Entry  &") + no,
+                      DeleteEntryQuestion(no),
                       Icon::Critical) == Answer::Yes) {
         SaleOrderSaveContext ctx;
         ctx.mainDb = gMainConn;

@@ -483,8 +483,7 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings&) {
     const QString bill = entry.header.billNo.trimmed();
     if (bill.isEmpty()) return false;
     if (prompts().ask(kAppTitle,
-                      QStringLiteral("Are you sure to delete    ") + QChar(13) +
-                          QStringLiteral("This Entry  &") + bill,
+                      DeleteEntryQuestion(bill),
                       Icon::Critical) != Answer::Yes)
         return false;
     if (locked()) return ProformaRefusal{kProformaLocked, QString()};

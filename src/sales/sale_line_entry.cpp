@@ -540,6 +540,7 @@ AddResult SaleLineEntry::addLine() {
     const bool editing = mode.toUpper() == QLatin1String("EDIT");
     const QVariant vdate = SqlDateParam(date);
     const QString bhno = line.bhno.trimmed();
+    const LineStockColumns entered = StockColumnsOf(kind_.recType, qty + free);
 
     RunAction(db_, [&](UnitOfWork&) {
         guardLineChange();
@@ -561,7 +562,7 @@ AddResult SaleLineEntry::addLine() {
             QVariantList values{vdate,       header.acNo,   header.acName, icode,
                                 line.iname,  bhno,          qty,           free,
                                 rate,        disc,          line.total,    line.taxCode,
-                                line.extra,  qty + free,    netSRate,      netPRate,
+                                line.extra,  entered.in,    entered.out,   netSRate,      netPRate,
                                 qty * netSRate, qty * netPRate, irate,     irate * qty,
                                 header.salesman, idisc,     line.remark};
             if (batchChosen_) values << line.lotNo << line.size << line.colour << line.mfg << line.exp;
@@ -569,7 +570,7 @@ AddResult SaleLineEntry::addLine() {
             db_.execCount(
                 QStringLiteral("UPDATE Sld SET Vdate = ?, Acno = ?, Acname = ?, ICode = ?, "
                                "Iname = ?, Bhno = ?, Qnty = ?, Free = ?, Rate = ?, Disc = ?, "
-                               "Total = ?, Tax = ?, Extra1 = ?, STKIN = 0, STKOUT = ?, "
+                               "Total = ?, Tax = ?, Extra1 = ?, STKIN = ?, STKOUT = ?, "
                                "NetSRate = ?, NetPRate = ?, NetSAmt = ?, NetPAmt = ?, IRATE = ?, "
                                "ITotal = ?, ACTYPE = '', SMan = ?, IDISC = ?, REMARK = ?") +
                     held + QStringLiteral(" WHERE ") + key + QStringLiteral(" AND id = ?"),
@@ -593,18 +594,19 @@ AddResult SaleLineEntry::addLine() {
                 // Quantity and free goods add up; the derived columns follow them.
                 const double q = NullVal(same[0][1]) + qty;
                 const double f = NullVal(same[0][2]) + free;
+                const LineStockColumns merged = StockColumnsOf(kind_.recType, q + f);
                 line.total = q * rate;
                 db_.execCount(
                     QStringLiteral(
                         "UPDATE Sld SET Vdate = ?, Acno = ?, Acname = ?, ICode = ?, Iname = ?, "
                         "Bhno = ?, Qnty = ?, Free = ?, Rate = ?, Disc = ?, Total = ?, Tax = ?, "
-                        "Extra1 = ?, STKIN = 0, STKOUT = ?, NetSRate = ?, NetPRate = ?, "
+                        "Extra1 = ?, STKIN = ?, STKOUT = ?, NetSRate = ?, NetPRate = ?, "
                         "NetSAmt = ?, NetPAmt = ?, IRATE = ?, ITotal = ?, LotNo = ?, ACTYPE = '', "
                         "SMan = ?, IDISC = ?, SSize = ?, Colour = ?, Mfg = ?, Exp = ?, REMARK = ? "
                         "WHERE id = ?"),
                     {vdate,       header.acNo,  header.acName,    icode,          line.iname,
                      bhno,        q,            f,                rate,           disc,
-                     q * rate,    line.taxCode, line.extra,       q + f,          netSRate,
+                     q * rate,    line.taxCode, line.extra,  merged.in,  merged.out,  netSRate,
                      netPRate,    q * netSRate, q * netPRate,     irate,          irate * q,
                      line.lotNo,  header.salesman, idisc,         line.size,      line.colour,
                      line.mfg,    line.exp,     line.remark,      same[0][0]});
@@ -615,12 +617,12 @@ AddResult SaleLineEntry::addLine() {
                         "Free, Rate, Disc, Total, Tax, Rec_Type, Srno, Extra1, STKIN, STKOUT, SR, "
                         "COUNTERNO, NetSRate, NetPRate, NetSAmt, NetPAmt, IRATE, ITotal, LotNo, "
                         "ACTYPE, SMan, IDISC, SSize, Colour, Mfg, Exp, REMARK, ComputerName) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                         "?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {header.billNo.trimmed(), vdate, header.acNo, header.acName, icode,
                      line.iname, bhno, qty, free, rate, disc, line.total, line.taxCode,
                      kind_.recType, nextLineSrno(), PlainNumber(ParseNumberEntry(line.extra).value_or(0)),
-                     qty + free,
+                     entered.in, entered.out,
                      header.series.trimmed(), header.counter.trimmed(), netSRate, netPRate,
                      qty * netSRate, qty * netPRate, irate, irate * qty, line.lotNo,
                      header.salesman, idisc, line.size, line.colour, line.mfg, line.exp,

@@ -9,6 +9,7 @@
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "common/prompts.h"
 #include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
@@ -124,7 +125,7 @@ QString AdjustedReturnDeleteText(const QList<AdjustingSale>& sales) {
 }
 
 QString DeleteReturnQuestion(const QString& returnNo) {
-    return QStringLiteral("Are you sure to delete    \nThis Entry  &") + returnNo;
+    return DeleteEntryQuestion(returnNo);
 }
 
 void GuardSaleReturn(const Db& company, const QString& returnNo, const QString& series,

@@ -546,6 +546,15 @@ void applyLayoutSteps(const Db& db, Store store, int from) {
             "ComputerName IS NOT NULL AND EXISTS (SELECT 1 FROM Sale s WHERE s.Billno = "
             "Sld.Billno AND s.SR = Sld.SR)"));
     }
+    if (from < 4) {
+        // From layout 4 goods that come back stand in STKIN, as on every
+        // line that brings goods in; before it a return line held them in
+        // STKOUT. The stock goes by the kind and never read either column.
+        for (const char* table : {"Sld", "tempSld"})
+            db.execCount(QStringLiteral("UPDATE %1 SET STKIN = STKOUT, STKOUT = 0 WHERE Rec_Type = "
+                                        "'L' AND COALESCE(STKIN, 0) = 0 AND STKOUT <> 0")
+                             .arg(QLatin1String(table)));
+    }
 }
 
 // Carries out a plan inside the caller's transaction; the schema statements

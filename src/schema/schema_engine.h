@@ -15,7 +15,8 @@ namespace schema {
 // The layout version recorded in SCHEMAINFO (item "LAYOUT") of the main and
 // company databases; the same row's CATALOGUE holds the catalogue stamp.
 // 2: the lines of saved sale returns carry no workstation.
-constexpr int kLayoutVersion = 3;
+// 4: a return line ("L") holds its quantity in STKIN, not STKOUT.
+constexpr int kLayoutVersion = 4;
 
 struct EnsureReport {
     QStringList createdTables;

@@ -69,11 +69,12 @@ void frmViewLog::layoutControls() {
     LV1->setRootIsDecorated(false);
     LV1->setUniformRowHeights(true);
     LV1->setAllColumnsShowFocus(true);
+    // The action is the "Description"; the party has a heading of its own.
     LV1->setHeaderLabels({QStringLiteral("User"), QStringLiteral("Billno"),
                           QStringLiteral("BillDate"), QStringLiteral("Time"),
                           QStringLiteral("Amount"), QStringLiteral("E.Date"),
                           QStringLiteral("E.Time"), QStringLiteral("Type"),
-                          QStringLiteral("Description"), QString()});
+                          QStringLiteral("Description"), QStringLiteral("Party")});
     LV1->header()->setSectionsClickable(true);
     LV1->header()->setSortIndicatorShown(true);
     cmdremove = new QPushButton(QStringLiteral("&Remove"), this);

@@ -153,13 +153,17 @@ TEST_F(AltSave, ANewBillWritesItsLinesHeaderLedgerStockAndLog) {
     EXPECT_EQ(sale[0][8].toString(), "Quopn");
     EXPECT_EQ(sale[0][9].toString(), "CSALE");
     const auto lines = db.rows(
-        "SELECT Rec_type, Srno, ICode, STKOut, CounterNo, Sman, ComputerName FROM Sld ORDER BY "
-        "Rec_type DESC, Srno");
+        "SELECT Rec_type, Srno, ICode, STKOut, CounterNo, Sman, ComputerName, STKIn FROM Sld "
+        "ORDER BY Rec_type DESC, Srno");
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0][0].toString() + lines[0][1].toString() + lines[0][2].toString(), "S1A1");
     EXPECT_EQ(lines[1][0].toString() + lines[1][1].toString() + lines[1][2].toString(), "S2B2");
     EXPECT_EQ(lines[2][0].toString() + lines[2][1].toString() + lines[2][2].toString(), "L1B2");
+    // Sold goods stand in STKOUT, goods that come back in STKIN.
     EXPECT_DOUBLE_EQ(NullVal(lines[0][3]), 2);
+    EXPECT_DOUBLE_EQ(NullVal(lines[0][7]), 0);
+    EXPECT_DOUBLE_EQ(NullVal(lines[2][3]), 0);
+    EXPECT_DOUBLE_EQ(NullVal(lines[2][7]), 1);
     for (const auto& l : lines) {
         EXPECT_EQ(l[4].toString(), "B");
         EXPECT_EQ(l[5].toString(), "SM1");

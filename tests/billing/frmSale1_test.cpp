@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "billing/alternate_bill_save.h"
 #include "billing/frmSale2.h"
 #include "alt_screen_keys.h"
 #include "billing_fixture.h"
@@ -600,7 +601,7 @@ TEST_F(AltScreen, SaveByKeysStoresTheBillAndARefusalKeepsTheGrid) {
     inst.prompts.answers = {Answer::No};
     f.cmdDelete->click();
     EXPECT_EQ(inst.prompts.asked.last(),
-              QStringLiteral("Are you sure to delete    ") + QChar(13) + "This Entry  &S000000001");
+              QStringLiteral("Are you sure to delete    \nThis Entry  S000000001"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
     inst.prompts.answers = {Answer::Yes};
@@ -610,4 +611,74 @@ TEST_F(AltScreen, SaveByKeysStoresTheBillAndARefusalKeepsTheGrid) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'S000000001'"), 0);
+}
+
+// A loaded bill deleted on another till: the refused save says so and the
+// screen goes on with a fresh bill, nothing of the stale one in the tender.
+TEST_F(AltScreen, ABillDeletedElsewhereLeavesAFreshBill) {
+    EnsureCounterSaleAccount(db);
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    KeyAltLine(f, "A1", "2");
+    press(Qt::Key_F5);
+    settle();
+    fill(f.txtCashAmt, "590");
+    into(f.cmdnew);
+    press(Qt::Key_F5);
+    settle();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    fill(f.txtBillno, "S000000001");
+    settle();
+    ASSERT_EQ(f.txtCounter->text(), "B");
+    ASSERT_EQ(f.txtCashAmt->text(), "590");
+    {
+        AlternateBillModel other(db, QStringLiteral("TILL-2"));
+        other.header.billNo = QStringLiteral("S000000001");
+        ASSERT_TRUE(ReadAlternateBill(other));
+        Parameters p;
+        SaveContext c;
+        c.mainDb = main;
+        c.params = &p;
+        ASSERT_TRUE(DeleteAlternateBill(other, c).deleted);
+    }
+    // A change on the stale copy, paid in cash and card, the customer's money typed.
+    KeyAltLine(f, "A1", "1");
+    ASSERT_EQ(f.txtBamt->text(), "885");
+    press(Qt::Key_F5);
+    settle();
+    ASSERT_TRUE(f.Frame9->isVisible());
+    type("1000");
+    fill(f.txtCardAmt, "85");
+    fill(f.txtCashAmt, "800");
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdnew);
+    press(Qt::Key_F5);
+    settle();
+    ASSERT_FALSE(inst.prompts.asked.isEmpty());
+    EXPECT_TRUE(inst.prompts.asked.last().contains("was changed or deleted on another workstation"));
+    EXPECT_EQ(inst.prompts.told.last(),
+              "Bill No. S000000001 is no longer stored: it was deleted on another workstation.");
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_EQ(f.model().sale.lineCount(), 0);
+    EXPECT_TRUE(f.Frame9->isHidden());
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{
+             f.txtCashAmt, f.txtCardAmt, f.txtChequeAmt, f.txtCreditAmt, f.txtVoucher,
+             f.txtDiscRs, f.txtRecAmt, f.txtDRamt, f.txtBamt, f.txtSAmt, f.txtTaxAmt})
+        EXPECT_TRUE(box->text().isEmpty())
+            << box->objectName().toStdString() << ": " << box->text().toStdString();
+    EXPECT_TRUE(f.txtRefund->text().isEmpty()) << f.txtRefund->text().toStdString();
+    EXPECT_TRUE(f.txtByCreditNoteno->currentText().isEmpty());
+
+    // The fresh bill saves as any other.
+    KeyAltLine(f, "A1", "1");
+    press(Qt::Key_F5);
+    settle();
+    fill(f.txtCashAmt, f.txtBamt->text());
+    into(f.cmdnew);
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Sale WHERE CASHAMT = 295").toInt(), 1)
+        << inst.prompts.told.join(" / ").toStdString();
 }

@@ -183,7 +183,7 @@ TEST_F(BillScreen, SaveRecallSaveAgainAndDeleteByKeys) {
     press(Qt::Key_Return);
     settle();
     EXPECT_EQ(inst.prompts.asked.last(),
-              QStringLiteral("Are you sure to delete    ") + QChar(13) + "This Entry  &S000000001");
+              QStringLiteral("Are you sure to delete    \nThis Entry  S000000001"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
     EXPECT_EQ(logged("Remove"), 0);
     inst.prompts.answers = {Answer::Yes};
@@ -858,11 +858,16 @@ struct TwoTills : BillScreen {
         other->header.cash = LeadingNumber(other->header.billAmt);
         ASSERT_TRUE(other->save(c).saved);
     }
-    // This till's own change on its stale copy, the tender matching, then F5.
-    void changeHereAndSave(frmSale2& f, Answer answer) {
+    // This till's own change on its stale copy, the tender matching (and
+    // what the customer handed over, when given), then F5.
+    void changeHereAndSave(frmSale2& f, Answer answer, const QString& received = QString()) {
         addByKeys(f, "B2", "2");
         ASSERT_EQ(f.txtBamt->text(), "315.00");
         fill(f.txtCashAmt, "315");
+        if (!received.isEmpty()) {
+            fill(f.txtRecAmt, received);
+            into(f.txtCashAmt);
+        }
         inst.prompts.asked.clear();
         inst.prompts.answers = {answer};
         press(Qt::Key_F5);
@@ -996,12 +1001,19 @@ TEST_F(TwoTills, ABillDeletedElsewhereLeavesANewBill) {
         c.params = &posting;
         ASSERT_TRUE(other->deleteBill(c).deleted);
     }
-    changeHereAndSave(f, Answer::Yes);
+    changeHereAndSave(f, Answer::Yes, "500");
     EXPECT_EQ(told(), "Bill No. S000000001 is no longer stored: it was deleted on another "
                       "workstation.");
     EXPECT_EQ(f.txtCounter->text(), "1");
     EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
-    EXPECT_TRUE(f.txtCashAmt->text().isEmpty());
+    // A fresh bill: no tender of the stale one in any box.
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{
+             f.txtCashAmt, f.txtCardAmt, f.txtCreditAmt, f.txtVoucher, f.txtRecAmt, f.txtAdvance,
+             f.txtDRamt, f.txtDiscRs, f.txtReturnAmt})
+        EXPECT_TRUE(box->text().isEmpty())
+            << box->objectName().toStdString() << ": " << box->text().toStdString();
+    EXPECT_TRUE(f.txtRefund->text().isEmpty()) << f.txtRefund->text().toStdString();
+    EXPECT_TRUE(f.txtByCreditNoteno->currentText().isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20);

@@ -123,6 +123,23 @@ TEST_F(SaleLines, BatchMergeReturnAndStock) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE REC_TYPE = 'L' AND ComputerName = 'TILL-1'"),
               1);
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 41);
+    // Goods that come back stand in STKIN, merged or not; sold goods in STKOUT.
+    ASSERT_TRUE(addLine(*m, "A1", 2, 100, "B1", 1).written);
+    for (const char* table : {"tempSld", "Sld"}) {
+        SCOPED_TRACE(table);
+        const QList<QVariantList> rows = db.rows(
+            QStringLiteral("SELECT REC_TYPE, STKIN, STKOUT FROM %1 WHERE ICODE = 'A1' AND "
+                           "RATE = 100 ORDER BY REC_TYPE")
+                .arg(table));
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0][0].toString(), "L");
+        EXPECT_DOUBLE_EQ(NullVal(rows[0][1]), 4);
+        EXPECT_DOUBLE_EQ(NullVal(rows[0][2]), 0);
+        EXPECT_EQ(rows[1][0].toString(), "S");
+        EXPECT_DOUBLE_EQ(NullVal(rows[1][1]), 0);
+        EXPECT_DOUBLE_EQ(NullVal(rows[1][2]), 9);
+    }
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 44);
 }
 
 TEST_F(SaleLines, StockCheckCountsOtherCountersOnceAndTheLineItself) {

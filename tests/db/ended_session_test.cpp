@@ -170,3 +170,50 @@ TEST(DbFailureWords, TheServersCodesAndTheClientsWordsForAMissingServer) {
         }
     }
 }
+
+namespace {
+QStringList gDriverWarnings;
+QtMessageHandler gPreviousHandler = nullptr;
+void countWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg) gDriverWarnings << text;
+    gPreviousHandler(type, context, text);
+}
+}  // namespace
+
+// The statements a connection keeps prepared go with its session: a session
+// the server ended, an action it broke, a renewal and a close leave no
+// statement for the driver to free on a connection that has none.
+TEST_F(EndedSession, KeptStatementsGoWithTheirSessionWithoutAWord) {
+    auto many = [&] {
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) + %1 FROM T").arg(i)).toInt(),
+                      rows() + i);
+    };
+    many();
+    gDriverWarnings.clear();
+    gPreviousHandler = qInstallMessageHandler(countWarnings);
+    // The server ends the idle session; the next statements run on a new one.
+    ASSERT_TRUE(EndServerSessions(inst.settings(), {db}));
+    many();
+    // An action the ended session breaks; the next action runs.
+    {
+        UnitOfWork uow(db);
+        add(2);
+        ASSERT_TRUE(EndServerSessions(inst.settings(), {db}));
+        EXPECT_THROW(add(3), DbError);
+    }
+    many();
+    {
+        UnitOfWork uow(db);
+        add(4);
+        uow.commit();
+    }
+    RenewConnection(db);
+    many();
+    db.close();
+    many();
+    qInstallMessageHandler(gPreviousHandler);
+    EXPECT_TRUE(gDriverWarnings.isEmpty())
+        << gDriverWarnings.size() << " warnings, the first: " << gDriverWarnings.value(0).toStdString();
+    EXPECT_EQ(rows(), 2);
+}

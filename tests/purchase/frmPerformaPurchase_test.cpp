@@ -249,7 +249,7 @@ TEST_F(PerformaForm, TheOpenerReopensASavedChallanAndAReSaveKeepsItsTime) {
     f->OpenPerforma(QStringLiteral("K00001"));
     inst.prompts.answers = {Answer::No};
     f->cmdDelete->click();
-    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \rThis Entry  &K00001");
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  K00001");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 1);
     EXPECT_TRUE(f->txtBillno->text().isEmpty());
     f->OpenPerforma(QStringLiteral("K00001"));

@@ -562,6 +562,7 @@ TEST_F(OrderForm, AllowModifyKeepsASavedOrderAsSaved) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 1);
     inst.prompts.answers = {Answer::Yes};
     f.cmdDelete_Click();
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  P00001");
     EXPECT_EQ(inst.prompts.told.last(), kSavedOrderLocked);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 1);
     // "&Check Order Level" opens the reorder list through the form manager.

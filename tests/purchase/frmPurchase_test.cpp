@@ -761,7 +761,7 @@ TEST_F(PurchaseForm, TheFinderOpensABillByItsSeriesAndDeleteAnsweredNoChangesNot
 
     inst.prompts.answers = {Answer::No};
     altKey(&f, Qt::Key_D);
-    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  &B00012");
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  B00012");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
     EXPECT_EQ(f.txtSRNo->text(), "B00012");  // nothing cleared either
 

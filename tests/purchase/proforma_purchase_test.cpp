@@ -426,7 +426,7 @@ TEST_F(ProformaDocument, SaveLoadResaveDeleteAndLog) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 1);
 
     EXPECT_EQ(batchQty("RIC001", "B1"), 5);
-    EXPECT_EQ(ProformaDeleteQuestion("K00001"), "Are you sure to delete    \rThis Entry  &K00001");
+    EXPECT_EQ(ProformaDeleteQuestion("K00001"), "Are you sure to delete    \nThis Entry  K00001");
     auto del = DeleteProformaPurchase(gCompanyConn, gMainConn, again, params, me, gUserName);
     ASSERT_TRUE(std::holds_alternative<Warnings>(del));
     EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 0);

@@ -326,7 +326,7 @@ TEST_F(PerformaInvForm, DeleteAnsweredNoClearsYesRemoves) {
     EXPECT_EQ(f.txtAcName->text(), "GOOD CUSTOMER");
     inst.prompts.answers = {Answer::No};
     f.cmdDelete->click();
-    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \rThis Entry  &M00001");
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  M00001");
     EXPECT_EQ(f.txtBillno->text(), "");
     EXPECT_EQ(f.cmdnew->text(), "&NEW");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 1);

@@ -199,7 +199,7 @@ TEST_F(OrderScreen, SaveReadAndDeleteByKeys) {
     settle();
     ASSERT_FALSE(inst.prompts.asked.isEmpty());
     EXPECT_TRUE(inst.prompts.asked.last().startsWith("Are you sure to delete    "));
-    EXPECT_TRUE(inst.prompts.asked.last().endsWith("This Entry  &SO00000001"));
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  SO00000001");
     EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), 1);
     EXPECT_EQ(f.txtBillno->text(), "SO00000002");
     // Yes: the order and its lines go, and the removal is logged.

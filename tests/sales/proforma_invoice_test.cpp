@@ -476,7 +476,7 @@ TEST_F(ProformaInvoiceTest, DeleteRemovesHeaderAndLinesAndPutsStockBack) {
     inst.prompts.answers = {Answer::No};
     auto r = p->deleteDocument(w);
     EXPECT_FALSE(std::get<bool>(r));
-    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \rThis Entry  &M00001");
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  M00001");
     EXPECT_EQ(inst.prompts.shown.back().icon, Icon::Critical);
     EXPECT_EQ(lines("M00001"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 1);

@@ -76,12 +76,15 @@ TEST_F(SaleReturnRules, EachLineChangeMovesTheStockAtOnce) {
     // Quantity and free goods add up in one line: stock + 7.
     ASSERT_TRUE(addLine(*e, "A001", "2", "100", "B1", "1").written);
     ASSERT_TRUE(addLine(*e, "A001", "3", "100", "B1", "1").written);
+    // Goods that come back stand in STKIN.
     QList<QVariantList> rows = db.rows(
-        "SELECT Qnty, Free, STKOUT, Total, ACTYPE, LotNo, STYLE FROM Sld WHERE Rec_Type = 'L'");
+        "SELECT Qnty, Free, STKIN, Total, ACTYPE, LotNo, STYLE, STKOUT FROM Sld WHERE Rec_Type = "
+        "'L'");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 5);
     EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 2);
     EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 7);
+    EXPECT_DOUBLE_EQ(rows[0][7].toDouble(), 0);
     EXPECT_DOUBLE_EQ(rows[0][3].toDouble(), 500);
     EXPECT_EQ(rows[0][4].toString(), "T-B1");
     EXPECT_EQ(rows[0][5].toString(), "7001");
@@ -102,6 +105,10 @@ TEST_F(SaleReturnRules, EachLineChangeMovesTheStockAtOnce) {
     EXPECT_DOUBLE_EQ(curQty("A001", "B0"), 1 + 7);
     EXPECT_DOUBLE_EQ(itemQty("A001"), 13);
     EXPECT_EQ(value("SELECT ACTYPE FROM Sld WHERE id = ?", {b1}).toString(), "T-B0");
+    // The new line and the changed one both stand in STKIN.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'L' AND STKIN = Qnty + Free AND "
+                    "STKOUT = 0"),
+              2);
 }
 
 TEST_F(SaleReturnRules, FindingItemsByBatchListLotAndScale) {
@@ -464,7 +471,7 @@ TEST_F(SaleReturnRules, AReturnASaleAdjustedIsNeitherOpenedChangedNorDeleted) {
     inst.prompts.answers = {Answer::No};
     d = DeleteSaleReturn(*r, ctx());
     EXPECT_FALSE(d.done);
-    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  &L0000002");
+    EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  L0000002");
     EXPECT_EQ(ledger(db, "L0000002"), before);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 8);
     inst.prompts.answers = {Answer::Yes};

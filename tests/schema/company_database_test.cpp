@@ -303,6 +303,38 @@ TEST(CompanyDatabase, AnOlderLayoutsSavedSaleBillReturnLinesBecomeSavedOnce) {
     db.close();
 }
 
+// Return lines of an older layout held their quantity in STKOUT: it moves to
+// STKIN once, lines of other kinds, and working lines of either kind, as
+// they are due.
+TEST(CompanyDatabase, AnOlderLayoutsReturnLinesHoldTheirGoodsInStkInOnce) {
+    TestInstallation inst;
+    Db db = OpenScratchDatabase(inst, "Layout", "layoutconn4");
+    CreateCompanyTables(db);
+    for (const char* table : {"Sld", "tempSld"})
+        db.exec(QStringLiteral("INSERT INTO %1 (Billno, Rec_Type, Srno, Qnty, Free, STKIN, STKOUT) "
+                               "VALUES ('L0000001', 'L', 1, 2, 1, 0, 3), "
+                               "('L0000001', 'L', 2, 4, 0, NULL, 4), "
+                               "('S000000001', 'S', 1, 5, 0, 0, 5), "
+                               "('P00001', 'P', 1, 6, 0, 6, 0), "
+                               "('L0000002', 'L', 1, 7, 0, 7, 0)")
+                    .arg(QLatin1String(table)));
+    db.exec("UPDATE SCHEMAINFO SET VERSION = 3");
+    EXPECT_EQ(EnsureStore(db, Store::Company).layoutFrom, 3);
+    for (const char* table : {"Sld", "tempSld"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(rows(db, QStringLiteral("SELECT Rec_Type, STKIN, STKOUT FROM %1 ORDER BY id")
+                               .arg(QLatin1String(table))),
+                  QStringList({"L|3|0", "L|4|0", "S|0|5", "P|6|0", "L|7|0"}));
+    }
+    EXPECT_EQ(StoredLayoutVersion(db), kLayoutVersion);
+    // Once: a later row of the older form (none is written now) stays as it is.
+    db.exec("INSERT INTO Sld (Billno, Rec_Type, Srno, STKIN, STKOUT) VALUES "
+            "('L0000003', 'L', 1, 0, 2)");
+    EXPECT_FALSE(EnsureStore(db, Store::Company).layoutFrom.has_value());
+    EXPECT_EQ(db.scalar("SELECT STKOUT FROM Sld WHERE Billno = 'L0000003'").toInt(), 2);
+    db.close();
+}
+
 TEST(RowIdentity, IdentitiesAreNeverReusedAfterADelete) {
     TestInstallation inst;
     Db db = OpenScratchDatabase(inst, "Ident", "identconn2");

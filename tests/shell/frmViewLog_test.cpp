@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -115,4 +116,42 @@ TEST_F(ViewerFixture, ShowsRowsStillWaitingBesideTheirDocuments) {
     EXPECT_EQ(column(f.LV1, 1), (QStringList{"S000000009", "1"}));  // EditDate text order
     EXPECT_EQ(rowsInTable(), 2);
     EXPECT_EQ(gCompanyConn.scalar("SELECT COUNT(*) FROM VIEWLOGOUT").toInt(), 0);
+}
+
+// Each heading stands over its own value: a row written by a document's save
+// read back through the screen, heading by heading.
+TEST_F(ViewerFixture, EveryColumnHasItsHeadingOverItsValue) {
+    gCompanyConn = OpenScratchStore(inst, "Co", kCompanyConnName, schema::Store::Company);
+    const QDateTime at(QDate(2024, 4, 2), QTime(15, 5));
+    RunAction(gCompanyConn, [&](UnitOfWork&) {
+        QueueViewLog(gCompanyConn,
+                     {"S000000009", "02/04/2024", 1250.5, "Modify", "Sale", "ASHA TRADERS",
+                      "9876543210", true},
+                     at, "MEENA");
+    });
+    frmViewLog f;
+    f.cmdShow->click();
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = f.LV1->topLevelItem(0);
+    const QTreeWidgetItem* head = f.LV1->headerItem();
+    QMap<QString, QString> shown;
+    for (int c = 0; c < f.LV1->columnCount(); ++c) {
+        EXPECT_FALSE(head->text(c).isEmpty()) << "column " << c;
+        shown.insert(head->text(c), row->text(c));
+    }
+    const QMap<QString, QString> expected{
+        {"User", "MEENA"},
+        {"Billno", "S000000009"},
+        {"BillDate", "02/04/2024"},
+        {"Time", ViewLogTime(at)},
+        {"Amount", "1250.50"},
+        {"E.Date", ViewLogEditDate(at)},
+        {"E.Time", ViewLogTime(at)},
+        {"Type", "Sale"},
+        {"Description", "Modify"},
+        {"Party", "ASHA TRADERS"},
+    };
+    EXPECT_EQ(f.LV1->columnCount(), int(expected.size()));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(shown.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
 }
