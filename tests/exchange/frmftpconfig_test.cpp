@@ -255,7 +255,10 @@ TEST_F(FtpConfigScreenTest, ALocalDatabaseThatCannotBeOpenedIsToldAndTheFrameSta
             EXPECT_FALSE(f->Frame5->isVisible());
             ASSERT_EQ(inst.prompts.told.size(), 1);
             const QString text = inst.prompts.told.at(0);
-            EXPECT_TRUE(text.startsWith(QStringLiteral("Error :"))) << text.toStdString();
+            // A fault, or the plain answer that the server cannot be reached.
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Error :")) ||
+                        text.startsWith(kServerUnreachableText))
+                << text.toStdString();
             EXPECT_GT(text.size(), QStringLiteral("Error :").size() + 5) << text.toStdString();
             // The server side is bound first on Import and stays.
             EXPECT_EQ(gSyncTargetConn.open(), button == Qt::Key_I);

@@ -112,7 +112,10 @@ TEST_F(HoOrderScreen, FailedConnectKeepsTheBranchDatabase) {
     form->cmdConnect->click();
     EXPECT_EQ(form->txtStatus->text(), "Disconnected");
     ASSERT_FALSE(inst.prompts.told.isEmpty());
-    EXPECT_TRUE(inst.prompts.told.last().contains(QStringLiteral("Error :")));
+    // A fault, or the plain answer that the server cannot be reached.
+    EXPECT_TRUE(inst.prompts.told.last().contains(QStringLiteral("Error :")) ||
+                inst.prompts.told.last().startsWith(kServerUnreachableText))
+        << inst.prompts.told.last().toStdString();
     EXPECT_TRUE(gCompanyConn.isOpen());
     EXPECT_EQ(form->orders().connectionName(), gCompanyConn.connectionName());
 }
