@@ -465,6 +465,15 @@ private:
                       .arg(mb(r.peakMb)));
     }
 
+    // A figure of the program's alone, beside a document's (no reference).
+    void reportAlone(const QString& name, const std::vector<double>& runs) {
+        const Stats st = statsOf(runs);
+        results_.push_back({name, st, {}, QStringLiteral("-")});
+        printLine(QStringLiteral("[%1] %2: min %3, median %4 over %5")
+                      .arg(QLatin1String(engineName()), name, ms(st.min), ms(st.median))
+                      .arg(runs.size()));
+    }
+
     // --- the reports -----------------------------------------------------------
 
     void benchReports() {
@@ -708,12 +717,16 @@ private:
         report({QStringLiteral("item save (SaveProduct, opening batch)"), statsOf(times.program),
                 statsOf(times.reference), QStringLiteral("the same rows by 3 prepared INSERTs, 1 transaction")});
     }
-    // --- the purchase bill save -------------------------------------------------
+    // --- the purchase bill ---------------------------------------------------------
 
-    // A 20-line bill whose lines were added before, saved (totals, the
-    // recompute of its 20 batches and items, Pur, the lines' header columns,
-    // the ledger, the log), against its Pur row, 20 lines, 20 batches and its
-    // ledger rows written by prepared INSERTs in one transaction.
+    // A 20-line bill as the operator makes it: each line's Add (the line, its
+    // batch, the stock of both, the bill's line taxes: one transaction an
+    // Add), then the save (totals, the recompute of its 20 batches and items,
+    // Pur, the lines' header columns, the ledger, the log), timed as one
+    // document; against its Pur row, 20 lines, 20 batches, the items' stock
+    // and its ledger rows written by prepared statements in one transaction,
+    // and its edit-log row in the main database. The Add alone is printed
+    // beside it, as the wait after each line's Enter.
     void benchPurchase() {
         const Db logDb = OpenDatabase(settings(), mainDb(), QStringLiteral("bench_main"));
         co_.exec(QStringLiteral("INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES "
@@ -724,13 +737,13 @@ private:
         for (QString* f : {&p.PDiscAcNo, &p.PROffAcNo, &p.POtherAcNo, &p.TaxAcNo}) *f = QStringLiteral("BSUP1");
         const int bills = std::max(3, o_.repeat);
         const int linesPerBill = 20;
-        std::vector<double> adds;
+        std::vector<double> adds, saves;
 
         // Each bill's rows read back, removed, and written again by prepared
         // INSERTs, one transaction a bill.
-        const auto readRows = [&](const QString& sql, const QVariantList& params) {
+        const auto readRows = [&](const Db& db, const QString& sql, const QVariantList& params) {
             std::vector<QVariantList> out;
-            QSqlQuery q = raw(sql, params);
+            QSqlQuery q = RawBenchQuery(db, sql, params);
             while (q.next()) {
                 QVariantList r;
                 for (int c = 0; c < q.record().count(); ++c) r << q.value(c);
@@ -753,13 +766,16 @@ private:
         const QString ledCols = QStringLiteral(
             "VNO, Vdate, Acno, Name, Vmode, BCode, Sts, CrAmt, DrAmt, Narr1, Vtype, SAcName, Sacno, Srno, "
             "Billno, SYN");
+        const QString logCols = QStringLiteral(
+            "LOGKEY, Billno, Billdate, Timex, BillAmt, Disc, Type, EditDate, EditTime, UserName, ACNAME, REMARK");
         QSqlDatabase hd = co_.handle();
-        QSqlQuery pur(hd), sld(hd), batch(hd), led(hd), item(hd);
+        QSqlQuery pur(hd), sld(hd), batch(hd), led(hd), item(hd), log(logDb.handle());
         item.prepare(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"));
         pur.prepare(QStringLiteral("INSERT INTO Pur (%1) VALUES (%2)").arg(purCols, marks(purCols)));
         sld.prepare(QStringLiteral("INSERT INTO Sld (%1) VALUES (%2)").arg(sldCols, marks(sldCols)));
         batch.prepare(QStringLiteral("INSERT INTO Batch (%1) VALUES (%2)").arg(batchCols, marks(batchCols)));
         led.prepare(QStringLiteral("INSERT INTO LedTbl (%1) VALUES (%2)").arg(ledCols, marks(ledCols)));
+        log.prepare(QStringLiteral("INSERT INTO ViewLog (%1) VALUES (%2)").arg(logCols, marks(logCols)));
         const auto put = [](QSqlQuery& q, const std::vector<QVariantList>& list) {
             bool ok = true;
             for (const QVariantList& r : list) {
@@ -769,13 +785,14 @@ private:
             return ok;
         };
         struct Bill {
-            std::vector<QVariantList> pur, sld, batch, led;
+            std::vector<QVariantList> pur, sld, batch, led, log;
             std::vector<QVariantList> items;  // the items' stock as the save left it: CurQty, ICode
         } rows;
 
         PurchaseHeader h;
-        std::vector<QVariantList> stockBefore;  // a warm-up's items: CurQty, ICode
-        std::optional<SaveTally> tally;
+        std::vector<PurchaseLineEntry> entries;  // the bill's lines, as typed
+        std::vector<QVariantList> stockBefore;   // a warm-up's items: CurQty, ICode
+        std::optional<SaveTally> addTally, saveTally;
         SaveTurnSteps steps;
         steps.documents = bills;
         steps.prepare = [&](const SaveTurn& turn) {
@@ -795,6 +812,7 @@ private:
                 QStringLiteral("SELECT ICode, IName, MRP, Prate, PTax FROM Product ORDER BY id LIMIT ? OFFSET ?"),
                 {linesPerBill, (b * 7919) % std::max(1, itemCount_ - linesPerBill)});
             stockBefore.clear();
+            entries.clear();
             for (const QVariantList& it : items) {
                 if (turn.warmUp || turn.room)
                     stockBefore.push_back(
@@ -808,47 +826,83 @@ private:
                 e.mrp = it.at(2).toDouble() + 5;  // a new batch of each item
                 e.srate = e.mrp;
                 e.tax = it.at(4).toString();
-                const double add = timeMs([&] {
-                    auto r = AddPurchaseLine(co_, h, p, QStringLiteral("TILL-1"), e, {});
-                    if (std::holds_alternative<PurchaseRefusal>(r))
-                        throw AppError(std::get<PurchaseRefusal>(r).text);
-                });
-                if (!turn.warmUp && !turn.room) adds.push_back(add);
+                entries.push_back(e);
             }
         };
+        // Timed: every Add, then the save. The last document's last Add and
+        // its save have their statements counted.
         steps.save = [&](const SaveTurn& turn) {
-            if (turn.last) tally.emplace();
+            const bool kept = !turn.warmUp && !turn.room;
+            QElapsedTimer t;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (turn.last && i + 1 == entries.size()) addTally.emplace();
+                t.start();
+                auto r = AddPurchaseLine(co_, h, p, QStringLiteral("TILL-1"), entries[i], {});
+                const double ms = double(t.nsecsElapsed()) / 1.0e6;
+                if (addTally) addTally->stop();
+                if (std::holds_alternative<PurchaseRefusal>(r))
+                    throw AppError(std::get<PurchaseRefusal>(r).text);
+                if (kept) adds.push_back(ms);
+            }
+            if (turn.last) saveTally.emplace();
+            t.start();
             auto r = SavePurchase(co_, logDb, h, p, QStringLiteral("TILL-1"), QStringLiteral("BENCH"), false);
-            if (tally) tally->stop();
+            const double ms = double(t.nsecsElapsed()) / 1.0e6;
+            if (saveTally) saveTally->stop();
             if (std::holds_alternative<PurchaseRefusal>(r))
                 throw AppError(std::get<PurchaseRefusal>(r).text);
+            if (kept) saves.push_back(ms);
         };
         QString roomBill;
         steps.takeBack = [&](const SaveTurn& turn) {
-            if (tally) {
-                tally->print(QStringLiteral("purchase save"));
-                tally.reset();
+            if (addTally) {
+                addTally->print(QStringLiteral("purchase line Add (the 20th)"), "an Add");
+                addTally.reset();
+            }
+            if (saveTally) {
+                saveTally->print(QStringLiteral("purchase save"));
+                saveTally.reset();
             }
             const QString& bill = h.billNo;
             MatchRoomTurn(turn, bill, roomBill);
             Bill& r = rows;
-            r.pur = readRows(QStringLiteral("SELECT %1 FROM Pur WHERE Billno = ?").arg(purCols), {bill});
-            r.sld = readRows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P'").arg(sldCols),
+            r.pur = readRows(co_, QStringLiteral("SELECT %1 FROM Pur WHERE Billno = ?").arg(purCols), {bill});
+            r.sld = readRows(co_,
+                             QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P'").arg(sldCols),
                              {bill});
-            r.batch = readRows(QStringLiteral("SELECT %1 FROM Batch WHERE BILLNO = ?").arg(batchCols), {bill});
-            r.led = readRows(QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'P'").arg(ledCols),
+            r.batch = readRows(co_, QStringLiteral("SELECT %1 FROM Batch WHERE BILLNO = ?").arg(batchCols), {bill});
+            r.led = readRows(co_,
+                             QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'P'").arg(ledCols),
                              {bill});
-            r.items = readRows(QStringLiteral("SELECT CurQty, ICode FROM Product p WHERE EXISTS (SELECT 1 FROM "
+            r.items = readRows(co_,
+                               QStringLiteral("SELECT CurQty, ICode FROM Product p WHERE EXISTS (SELECT 1 FROM "
                                               "Batch WHERE Batch.BILLNO = ? AND Batch.ICode = p.ICode) ORDER BY id"),
                                {bill});
-            if (r.pur.size() != 1 || r.sld.size() != size_t(linesPerBill) || r.batch.size() != size_t(linesPerBill))
-                throw AppError(QStringLiteral("purchase %1 not saved whole %2 %3 %4").arg(bill).arg(r.pur.size()).arg(r.sld.size()).arg(r.batch.size()));
+            // The edit log's row (the supplier bill numbers are each document's own).
+            const QString logWhere = QStringLiteral("WHERE Billno = ? AND Type = 'Purchase' AND REMARK = ?");
+            r.log = readRows(logDb, QStringLiteral("SELECT %1 FROM ViewLog ").arg(logCols) + logWhere,
+                             {bill, h.pbillNo});
+            if (r.pur.size() != 1 || r.sld.size() != size_t(linesPerBill) ||
+                r.batch.size() != size_t(linesPerBill) || r.items.size() != size_t(linesPerBill) ||
+                r.log.size() != 1 || r.led.empty())
+                throw AppError(QStringLiteral("purchase %1 not saved whole: %2 Pur, %3 Sld, %4 Batch, %5 items, "
+                                              "%6 LedTbl, %7 ViewLog rows")
+                                   .arg(bill)
+                                   .arg(r.pur.size())
+                                   .arg(r.sld.size())
+                                   .arg(r.batch.size())
+                                   .arg(r.items.size())
+                                   .arg(r.led.size())
+                                   .arg(r.log.size()));
+            if (rawScalar(QStringLiteral("SELECT COUNT(*) FROM VIEWLOGOUT")).toInt() != 0)
+                throw AppError(QStringLiteral("purchase %1 left its log row in the outbox").arg(bill));
             UnitOfWork uow(co_);
             raw(QStringLiteral("DELETE FROM Pur WHERE Billno = ?"), {bill});
             raw(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND Rec_Type = 'P'"), {bill});
             raw(QStringLiteral("DELETE FROM Batch WHERE BILLNO = ?"), {bill});
             raw(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'P'"), {bill});
             uow.commit();
+            RawBenchQuery(logDb, QStringLiteral("DELETE FROM ViewLog ") + logWhere, {bill, h.pbillNo});
         };
         steps.writeAgain = [&](const SaveTurn&) {
             const Bill& r = rows;
@@ -856,36 +910,34 @@ private:
             ok = ok && put(pur, r.pur) && put(sld, r.sld) && put(batch, r.batch) && put(led, r.led) &&
                  put(item, r.items);
             ok = ok && hd.commit();
+            // After the commit, in the main database, as the program's log follows its save.
+            ok = ok && put(log, r.log);
             if (!ok) throw DbError(QStringLiteral("raw purchase insert failed"));
         };
         steps.forget = [&](const SaveTurn& turn) {
             steps.takeBack(turn);
             for (const QVariantList& r : stockBefore)
                 raw(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"), r);
-            // Its line in the edit log too (the warm-ups' supplier bill numbers are their own).
-            logDb.exec(QStringLiteral("DELETE FROM ViewLog WHERE Billno = ? AND Type = 'Purchase' AND REMARK = ?"),
-                       {h.billNo, h.pbillNo});
         };
         const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
-        report({QStringLiteral("purchase save (20 lines added before)"), statsOf(times.program),
+        report({QStringLiteral("purchase, 20 lines: every Add and the save"), statsOf(times.program),
                 statsOf(times.reference),
                 QStringLiteral("Pur, 20 Sld, 20 Batch and LedTbl rows by prepared INSERTs, the items' stock by "
-                               "UPDATEs, 1 transaction")});
-        const Stats add = statsOf(adds);
-        printLine(QStringLiteral("[%1] purchase line Add: mean %2, median %3 over %4 lines")
-                      .arg(QLatin1String(engineName()),
-                           ms(std::accumulate(adds.begin(), adds.end(), 0.0) / double(adds.size())),
-                           ms(add.median))
-                      .arg(adds.size()));
+                               "UPDATEs, 1 transaction; the ViewLog row")});
+        reportAlone(QStringLiteral("purchase line Add (a keystroke)"), adds);
+        reportAlone(QStringLiteral("purchase save alone (after its 20 Adds)"), saves);
     }
 
     // --- the bill save ----------------------------------------------------------
 
-    // The standard billing screen's save of a 5-line and a 50-line bill, from
-    // the save call to its commit (recompute of the totals, number, lines,
-    // header, customer and points, posting, stock of every batch and item,
-    // parked counters), against the same Sale row, Sld lines and LedTbl rows
-    // inserted by prepared statements in one transaction.
+    // A 5-line and a 50-line bill of the standard billing screen as the
+    // cashier makes it, timed as one document: each line's Add (its working
+    // line in tempSld with its copy in Sld, the stock of its batch and item:
+    // one transaction an Add), the bill's totals, then the save to its commit
+    // (recompute of the totals, number, lines, header, customer and points,
+    // posting, stock of every batch and item, parked counters); against the
+    // same Sale row, Sld lines and LedTbl rows inserted by prepared statements
+    // in one transaction. The Add alone is printed beside it.
     void benchBillSave() {
         // The bills the fixture's lines stand for: one header (series "B") and
         // three ledger rows each, so the number, voucher and serial look-ups
@@ -983,7 +1035,14 @@ private:
             std::optional<SaleBillModel> m;
             bool newCustomer = false;  // whether the save made its customer's row
             SaveOutcome out;
-            std::optional<SaveTally> tally;
+            std::optional<SaveTally> addTally, tally;
+            struct Picked {
+                QString icode, bhno;
+                double rate = 0;
+            };
+            std::vector<Picked> picked;  // the bill's lines, as keyed
+            QString mobile;
+            std::vector<double> adds, saves;
             Rows rows;
             QHash<qint64, QVariant> batchBefore;  // a warm-up's stock: CurQty by batch id, by item
             QHash<QString, QVariant> itemBefore;
@@ -1005,6 +1064,7 @@ private:
                 m->nextBillNo();
                 batchBefore.clear();
                 itemBefore.clear();
+                picked.clear();
                 for (int l = 0; l < size; ++l) {
                     const qint64 id = firstBatch + pick.bounded(batchCount_);
                     QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"), {id});
@@ -1017,29 +1077,50 @@ private:
                                               rawScalar(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"),
                                                         {b.value(0)}));
                     }
-                    m->line = BillEntryLine{};
-                    m->line.icode = b.value(0).toString();
-                    m->line.bhno = b.value(1).toString();
-                    m->line.qty = 1;
-                    m->line.rate = std::max(1.0, b.value(2).toDouble());
-                    if (!m->add().written) throw AppError(QStringLiteral("line refused"));
+                    picked.push_back({b.value(0).toString(), b.value(1).toString(),
+                                      std::max(1.0, b.value(2).toDouble())});
                 }
-                const BillTotals t = m->calcBillTaxes();
-                m->header.billAmt = FormatNumber(t.billAmt, QStringLiteral("#0.00"));
-                m->header.cash = t.due;
-                m->header.mobile = QStringLiteral("98%1").arg(10000000 + pick.bounded(50000));
-                m->header.custName = QStringLiteral("BENCH CUSTOMER");
-                newCustomer = !rawScalar(QStringLiteral("SELECT 1 FROM CUSTOMER WHERE MOBILE = ?"),
-                                         {m->header.mobile})
+                mobile = QStringLiteral("98%1").arg(10000000 + pick.bounded(50000));
+                newCustomer = !rawScalar(QStringLiteral("SELECT 1 FROM CUSTOMER WHERE MOBILE = ?"), {mobile})
                                    .isValid();
             };
+            // Timed: every Add, the totals, then the save. The last document's
+            // last Add and its save have their statements counted.
             steps.save = [&](const SaveTurn& turn) {
+                const bool kept = !turn.warmUp && !turn.room;
+                QElapsedTimer t;
+                for (size_t l = 0; l < picked.size(); ++l) {
+                    m->line = BillEntryLine{};
+                    m->line.icode = picked[l].icode;
+                    m->line.bhno = picked[l].bhno;
+                    m->line.qty = 1;
+                    m->line.rate = picked[l].rate;
+                    if (turn.last && l + 1 == picked.size()) addTally.emplace();
+                    t.start();
+                    const bool written = m->add().written;
+                    const double ms = double(t.nsecsElapsed()) / 1.0e6;
+                    if (addTally) addTally->stop();
+                    if (!written) throw AppError(QStringLiteral("line refused"));
+                    if (kept) adds.push_back(ms);
+                }
+                const BillTotals totals = m->calcBillTaxes();
+                m->header.billAmt = FormatNumber(totals.billAmt, QStringLiteral("#0.00"));
+                m->header.cash = totals.due;
+                m->header.mobile = mobile;
+                m->header.custName = QStringLiteral("BENCH CUSTOMER");
                 if (turn.last) tally.emplace();
+                t.start();
                 out = m->save(ctx);
+                const double ms = double(t.nsecsElapsed()) / 1.0e6;
                 if (tally) tally->stop();
+                if (kept) saves.push_back(ms);
             };
             QString roomBill;
             steps.takeBack = [&](const SaveTurn& turn) {
+                if (addTally) {
+                    addTally->print(QStringLiteral("bill line Add (the %1th)").arg(size), "an Add");
+                    addTally.reset();
+                }
                 if (tally) {
                     tally->print(QStringLiteral("bill save, %1 lines").arg(size));
                     tally.reset();
@@ -1049,6 +1130,9 @@ private:
                     throw AppError(QStringLiteral("bill refused: ") + (out.refusal ? out.refusal->text : QString()));
                 const QString bill = out.savedNo;
                 MatchRoomTurn(turn, bill, roomBill);
+                // The working lines went with the save: the reference has none to write.
+                if (rawScalar(QStringLiteral("SELECT COUNT(*) FROM tempSld WHERE Billno = ?"), {bill}).toInt() != 0)
+                    throw AppError(QStringLiteral("bill %1 left working lines").arg(bill));
                 rows = Rows{read(saleCols, QStringLiteral("Sale"), QStringLiteral("Billno = ?"), bill),
                             read(sldCols, QStringLiteral("Sld"), QStringLiteral("Billno = ?"), bill),
                             read(ledCols, QStringLiteral("LedTbl"), QStringLiteral("Billno = ? AND Sts = 'S'"), bill),
@@ -1095,10 +1179,12 @@ private:
                     raw(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"), {it.value(), it.key()});
             };
             const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
-            report({QStringLiteral("bill save, %1 lines (save call to commit)").arg(size),
+            report({QStringLiteral("bill, %1 lines: every Add and the save").arg(size),
                     statsOf(times.program), statsOf(times.reference),
                     QStringLiteral("the same Sale, Sld, LedTbl and new CUSTOMER rows by prepared INSERTs, the "
                                    "Batch and Product stock by UPDATEs, 1 transaction")});
+            reportAlone(QStringLiteral("bill line Add, %1-line bill (a keystroke)").arg(size), adds);
+            reportAlone(QStringLiteral("bill save alone, %1 lines (save call to commit)").arg(size), saves);
         }
     }
 
@@ -1533,11 +1619,15 @@ private:
                       .arg(o_.scale));
         printLine("| Path | min | median | peak | reference | ref. min | ref. median | ratio |");
         printLine("|---|---|---|---|---|---|---|---|");
-        for (const Result& r : results_)
-            printLine(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8x |")
+        const QString none = QStringLiteral("-");
+        for (const Result& r : results_) {
+            const bool ref = r.reference.median > 0;
+            printLine(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |")
                           .arg(r.name, ms(r.program.min), ms(r.program.median), mb(r.peakMb),
-                               r.referenceWhat, ms(r.reference.min), ms(r.reference.median))
-                          .arg(r.ratio(), 0, 'f', 2));
+                               r.referenceWhat, ref ? ms(r.reference.min) : none,
+                               ref ? ms(r.reference.median) : none,
+                               ref ? QStringLiteral("%1x").arg(r.ratio(), 0, 'f', 2) : none));
+        }
     }
 
     void cleanUp() {

@@ -25,8 +25,8 @@ int SaveTally::stop() {
     return int(statements_.size());
 }
 
-void SaveTally::print(const QString& name) const {
-    std::printf("    %s: %d statements a save\n", name.toUtf8().constData(), int(statements_.size()));
+void SaveTally::print(const QString& name, const char* per) const {
+    std::printf("    %s: %d statements %s\n", name.toUtf8().constData(), int(statements_.size()), per);
     if (std::getenv("RETAIL_BENCH_TRACE"))
         for (int i = 0; i < statements_.size(); ++i)
             std::printf("      %7.3f ms  %s\n", double(startNs_[i + 1] - startNs_[i]) / 1e6,

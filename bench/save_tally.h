@@ -1,5 +1,5 @@
 #pragma once
-// Counts the statements one save sends (the data layer's statements, not the
+// Counts the statements one save (or one Add) sends (the data layer's statements, not the
 // transaction's BEGIN and COMMIT), a figure the machine's load does not move.
 // With RETAIL_BENCH_TRACE set each statement is printed as well.
 #include <QElapsedTimer>
@@ -15,9 +15,9 @@ public:
     SaveTally& operator=(const SaveTally&) = delete;
     // Stops counting; the number of statements seen.
     int stop();
-    // "name: N statements", printed with the trace when asked for.
-    // With the trace, each statement with the time until the next one.
-    void print(const QString& name) const;
+    // "name: N statements a save" (per: what was counted), printed with the
+    // trace when asked for: each statement with the time until the next one.
+    void print(const QString& name, const char* per = "a save") const;
 
 private:
     QStringList statements_;

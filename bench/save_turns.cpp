@@ -48,7 +48,8 @@ SaveTurnTimes TimeSavesInTurns(const Db& db, const SaveTurnSteps& steps) {
     // the program's side only. The first write after a checkpoint restarts
     // the log and syncs its header: a one-page write (the file's user
     // version, set to what it is) takes that, untimed too, so that no step
-    // pays it.
+    // pays it. A timed step stays under the limit (1,000 pages): the 50-line
+    // bill, its Adds and its save, writes about 780.
     if (!db.isPg()) QSqlQuery(db.handle()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     QString restart;
     if (!db.isPg()) {

@@ -741,7 +741,10 @@ std::optional<PurchaseLineFill> PurchaseLineByCode(const Db& db, const QString& 
 
 // --- Lines -----------------------------------------------------------------------
 
-LineRates CalcPurchaseLineRates(const Db& db, const PurchaseLineEntry& e, double sRatePercent) {
+namespace {
+// The line's rates from its tax type as read (nothing: the code has no row).
+LineRates lineRatesWith(const Db& db, const PurchaseLineEntry& e, double sRatePercent,
+                        const std::optional<TaxRow>& tax) {
     LineRates r;
     r.total = e.total;
     r.saleRate = e.srate;
@@ -752,7 +755,7 @@ LineRates CalcPurchaseLineRates(const Db& db, const PurchaseLineEntry& e, double
     r.total = e.rate * e.qty;
     const double itemDisc = r.total * e.disc / 100;
     // The tax enters whenever the tax code has a row, new batch or not.
-    if (const auto tax = taxOf(db, e.tax)) {
+    if (tax) {
         if (!tax->onMrp) {
             const double taxable = tax->onDiscount ? r.total - itemDisc : r.total;
             r.lineTax = taxable * tax->rate / 100;
@@ -774,6 +777,12 @@ LineRates CalcPurchaseLineRates(const Db& db, const PurchaseLineEntry& e, double
             QStringLiteral("Margin % :") +
             FormatNumber((r.saleRate - r.netRate) * 100 / r.saleRate, QStringLiteral("#0.00"));
     return r;
+}
+}  // namespace
+
+LineRates CalcPurchaseLineRates(const Db& db, const PurchaseLineEntry& e, double sRatePercent) {
+    const bool taxed = e.qty + e.free > 0;  // no rates, no tax to read
+    return lineRatesWith(db, e, sRatePercent, taxed ? taxOf(db, e.tax) : std::nullopt);
 }
 
 namespace {
@@ -919,15 +928,17 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                                                          const LineAnswers& answers) {
     if (auto no = PurchaseLineFigures(h, e)) return *no;
     fillNill(e);
-    const LineRates rates = CalcPurchaseLineRates(db, e, LeadingNumber(p.SRate));
+    // The tax type read once, for the line's rates and its inclusive share.
+    const std::optional<TaxRow> tax =
+        e.qty + e.free > 0 || e.rate > 0 ? taxOf(db, e.tax) : std::nullopt;
+    const LineRates rates = lineRatesWith(db, e, LeadingNumber(p.SRate), tax);
     if (rates.apply) {
         e.total = rates.total;
         e.nrate = rates.netRate;
         e.srate = rates.saleRate;
     }
     double idisc = 0;
-    if (e.rate > 0)
-        if (const auto tax = taxOf(db, e.tax); tax && tax->onInclusive) idisc = tax->stax;
+    if (e.rate > 0 && tax && tax->onInclusive) idisc = tax->stax;
     const QString bill = h.billNo.trimmed();
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> AddedLine {
@@ -939,6 +950,28 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                                                                 {bill, h.sr, e.srno, computer})
                                                 : BatchDeltas{};
             BatchKeys touched;
+            // What the batch routine reads of the item (weighed, its main
+            // barcode) and a new line's number, in one read.
+            const QString code = e.icode.trimmed();
+            QString sql = QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM Product WHERE ICode = ? AND Weighingscale = 1), "
+                "(SELECT LotNo FROM Product WHERE ICode = ? ORDER BY id LIMIT 1)");
+            QVariantList v{code, code};
+            if (!e.edit) {
+                sql += QStringLiteral(", (SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? AND "
+                                      "Rec_Type = 'P' AND ") +
+                       seen(h.saved) + QLatin1Char(')');
+                v << bill << h.sr << computer;
+            }
+            const QList<QVariantList> item = db.rows(sql, v);
+            const bool weighed = item.at(0).at(0).toInt() > 0;
+            const QString itemBarcode = NullText(item.at(0).at(1));
+            const auto request = [&] {
+                BatchRequest b = batchRequest(h, p, e);
+                b.weighed = weighed;
+                b.itemBarcode = itemBarcode;
+                return b;
+            };
             if (e.edit) {
                 out.srno = e.srno;
                 for (const QVariantList& r : db.rows(
@@ -949,19 +982,13 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     touched.insert(
                         {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
             } else {
-                out.srno =
-                    static_cast<int>(NullVal(db.scalar(
-                        QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? "
-                                       "AND Rec_Type = 'P' AND ") +
-                            seen(h.saved),
-                        {bill, h.sr, computer}))) +
-                    1;
+                out.srno = static_cast<int>(NullVal(item.at(0).at(2))) + 1;
             }
             if (answers.keepBatchExpiry) {
-                const QString planned = PlannedBatchNumber(db, batchRequest(h, p, e));
+                const QString planned = PlannedBatchNumber(db, request());
                 if (const auto kept = BatchOf(db, e.icode, planned)) e.exp = kept->exp;
             }
-            BatchRequest b = batchRequest(h, p, e);
+            BatchRequest b = request();
             b.replaceBarcode = answers.replaceBarcode;
             const BatchResult batch = WriteBatchNew_StorePro(db, uow, b);
             out.bhno = batch.bhno;
@@ -984,25 +1011,55 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                 QVariantList v{bill,    SqlDateParam(h.vdate), out.srno, QStringLiteral("P"), h.sr,
                                computer};
                 v << values;
+                // A taxed line goes in with the tax columns the bill's
+                // recompute below works out for it (its own figures and the
+                // header's), so that the recompute finds it as it wants it.
+                // Only where the recompute finds the same tax row: the code as
+                // stored, not on MRP (such lines keep their columns).
+                QString taxColumns;
+                if (tax && !tax->onMrp && e.tax == e.tax.trimmed()) {
+                    TotalsLine l;
+                    l.srno = out.srno;
+                    l.total = e.total;
+                    l.disc = e.disc;
+                    l.lotDisc = e.lotDisc;
+                    l.hasTax = true;
+                    l.taxRate = tax->rate;
+                    l.stax = tax->stax;
+                    l.cst = tax->cst;
+                    l.onInclusive = tax->onInclusive;
+                    QList<LineTax> lineTax;
+                    ComputePurchaseTotals({l}, h, &lineTax);
+                    if (lineTax.size() == 1) {
+                        const LineTax& t = lineTax.first();
+                        taxColumns = QStringLiteral(
+                            ", TaxValue, SGSTRATE, SGSTAMT, CGSTRATE, CGSTAMT, IGSTRATE, IGSTAMT");
+                        v << t.taxValue << t.sgstRate << t.sgstAmt << t.cgstRate << t.cgstAmt
+                          << t.igstRate << t.igstAmt;
+                    }
+                }
                 db.execCount(QStringLiteral("INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, "
-                                            "ComputerName, %1) VALUES (%2)")
-                                 .arg(PurchaseLineWriteColumns(),
-                                      QStringLiteral("?, ").repeated(34) + QStringLiteral("?")),
-                    v);
+                                            "ComputerName, %1%2) VALUES (%3)")
+                                 .arg(PurchaseLineWriteColumns(), taxColumns,
+                                      QStringLiteral("?, ").repeated(v.size() - 1) +
+                                          QStringLiteral("?")),
+                             v);
             }
-            touched.insert({e.icode.trimmed().toUpper(), out.bhno});
+            touched.insert({code.toUpper(), out.bhno});
             recomputeStock(db, touched);
             if (h.saved && e.edit) {
                 cut[batchKey(e.icode, out.bhno)] += e.qty + e.free;
                 refuseCut(db, h, p, cut, answers.agreedCut, CutAction::Change);
             }
-            // A changed line that moved to another batch leaves no empty one.
-            for (const auto& [icode, bhno] : touched) DropUnusedBatch(db, icode, bhno, bill);
+            // A changed line that moved to another batch leaves no empty one
+            // (a new line's batch is named by the line itself).
+            if (e.edit)
+                for (const auto& [icode, bhno] : touched) DropUnusedBatch(db, icode, bhno, bill);
             if (answers.changeItemRates)
                 db.execCount(
                     QStringLiteral(
                         "UPDATE Product SET SRate = ?, PRate = ?, MRP = ? WHERE ICode = ?"),
-                    {e.srate, e.rate, e.mrp, e.icode.trimmed()});
+                    {e.srate, e.rate, e.mrp, code});
             RecalcPurchaseBillTotals(db, h, computer);
             return out;
         });

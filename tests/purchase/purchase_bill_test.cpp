@@ -106,6 +106,71 @@ TEST_F(Purchase, NetRateCarriesTheTaxForNewAndExistingBatches) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'SOAP01'"), 1);
 }
 
+// An added line carries the tax columns the bill's recompute gives it:
+// figures for a taxed line, none where the recompute keeps what is stored (a
+// tax on MRP, a code with no row, a code stored with a space after it, which
+// names no row as stored); a later Add under another bill discount rewrites
+// the lines before it.
+TEST_F(Purchase, AnAddedLineCarriesTheTaxColumnsOfTheBillsRecompute) {
+    exec("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
+         "OnDiscount) VALUES ('GST12M', 'GST 12 ON MRP', 'Purchase', 12, 0, 0, '1', '0', '0')");
+    struct Case {
+        const char* name;
+        const char* supplier;
+        double discRate;
+        const char* tax;
+        double taxValue, sgst, igst;  // taxValue below 0: no figure in any tax column
+    };
+    const Case cases[] = {
+        {"local", "SUP1", 0, "GST18", 80, 7.2, 0},
+        {"local, bill discount", "SUP1", 10, "GST18", 72, 6.48, 0},
+        {"tax included", "SUP1", 0, "GST18I", 67.79664, 6.1016976, 0},
+        {"inter-state", "SUP2", 0, "GST5", 80, 0, 4},
+        {"tax on MRP", "SUP1", 0, "GST12M", -1, 0, 0},
+        {"no such code", "SUP1", 0, "NOTAX", -1, 0, 0},
+        {"code with a space after it", "SUP1", 0, "GST5 ", -1, 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PurchaseHeader h = header(QStringLiteral("P%1").arg(++n, 5, 10, QLatin1Char('0')),
+                                  QString::fromUtf8(c.supplier));
+        h.discRate = c.discRate;
+        const AddedLine a = add(h, line("RIC001", 2, 40, 60, c.tax));
+        const QList<QVariantList> r = gCompanyConn.rows(
+            QStringLiteral("SELECT TaxValue, SGSTRATE, SGSTAMT, CGSTRATE, CGSTAMT, IGSTRATE, "
+                           "IGSTAMT FROM Sld WHERE Billno = ? AND Srno = ?"),
+            {h.billNo, a.srno});
+        ASSERT_EQ(r.size(), 1);
+        if (c.taxValue < 0) {
+            // No figure in any of them (SQLite's recompute stores them as empty texts).
+            QString none;
+            for (const char* col : {"TaxValue", "SGSTRATE", "SGSTAMT", "CGSTRATE", "CGSTAMT",
+                                    "IGSTRATE", "IGSTAMT"})
+                none += QStringLiteral(" AND COALESCE(CAST(%1 AS TEXT), '') = ''")
+                            .arg(QLatin1String(col));
+            EXPECT_EQ(gCompanyConn
+                          .scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND "
+                                                 "Srno = ?") +
+                                      none,
+                                  {h.billNo, a.srno})
+                          .toInt(),
+                      1);
+            continue;
+        }
+        EXPECT_NEAR(NullVal(r[0][0]), c.taxValue, 1e-9);
+        EXPECT_NEAR(NullVal(r[0][2]), c.sgst, 1e-9);
+        EXPECT_NEAR(NullVal(r[0][4]), c.sgst, 1e-9);
+        EXPECT_NEAR(NullVal(r[0][6]), c.igst, 1e-9);
+    }
+    PurchaseHeader h = header(QStringLiteral("P00009"));
+    const AddedLine first = add(h, line("RIC001", 2, 40, 60));
+    h.discRate = 10;
+    add(h, line("OIL001", 1, 80, 120));
+    EXPECT_NEAR(num("SELECT TaxValue FROM Sld WHERE Billno = 'P00009' AND Srno = ?", {first.srno}),
+                72, 1e-9);
+}
+
 TEST_F(Purchase, BatchNumbersFollowTheScheme) {
     struct Case {
         const char* scheme;
