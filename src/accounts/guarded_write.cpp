@@ -34,7 +34,7 @@ Written RunGuardedWrite(const Db& db, PendingSave& pending, DocumentHold& hold, 
             if (steps.changedElsewhere) steps.changedElsewhere();
             return Written::Shown;
         case GuardedSave::SavedBefore:
-            prompts().tell(kAppTitle, g.message, Icon::Information);
+            TellSaveOutcome(g);
             if (steps.savedEarlier) steps.savedEarlier(*g.saved);
             return Written::Shown;
         case GuardedSave::NotSaved:
@@ -43,7 +43,7 @@ Written RunGuardedWrite(const Db& db, PendingSave& pending, DocumentHold& hold, 
                            Icon::Information);
             return Written::No;
         case GuardedSave::Unknown:
-            prompts().tell(kAppTitle, g.message, Icon::Critical);
+            TellSaveOutcome(g);
             return Written::No;
     }
     return Written::No;

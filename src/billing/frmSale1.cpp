@@ -664,7 +664,7 @@ bool frmSale1::saveBill() {
         return false;
     }
     if (g.kind != GuardedSave::Done) {
-        prompts().tell(kTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         if (g.kind == GuardedSave::SavedBefore) {
             // Stored though the reply was lost: not saved again; the next bill starts empty.
             model_->sale.reset();

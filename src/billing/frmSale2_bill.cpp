@@ -771,7 +771,7 @@ bool frmSale2::saveBill() {
     if (g.kind == GuardedSave::SavedBefore) {
         // The last save went through though its reply was lost: the bill is
         // stored and is not saved again.
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         savedBillNo_ = g.saved->number;
         startNextBill();
         return false;
@@ -779,7 +779,7 @@ bool frmSale2::saveBill() {
     if (g.kind != GuardedSave::Done) {
         // The lines stay as they are.
         savedBillNo_.clear();
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         return false;
     }
     if (!o.saved) {

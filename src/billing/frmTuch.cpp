@@ -834,7 +834,7 @@ void frmTuch::save(bool print) {
         return;
     }
     if (g.kind != GuardedSave::Done) {
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         if (g.kind == GuardedSave::SavedBefore) {
             // Stored though the reply was lost: the counter's next bill.
             try {

@@ -2,6 +2,8 @@
 
 #include <QUuid>
 
+#include "common/prompts.h"
+
 namespace guarded {
 namespace {
 GuardedKind kindOf(const char* key, const char* caption, bool master = false) {
@@ -209,4 +211,19 @@ GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pend
     }
     pending.settled();
     return {};
+}
+
+void TellSaveOutcome(const GuardedSave& g) {
+    switch (g.kind) {
+        case GuardedSave::Done:
+        case GuardedSave::ChangedElsewhere:
+            return;
+        case GuardedSave::SavedBefore:
+        case GuardedSave::NotSaved:
+            prompts().tell(kAppTitle, g.message, Icon::Information);
+            return;
+        case GuardedSave::Unknown:
+            prompts().tell(kAppTitle, g.message, Icon::Critical);
+            return;
+    }
 }

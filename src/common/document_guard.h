@@ -158,6 +158,11 @@ GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pend
                            const std::function<void(const QString& token)>& save,
                            bool refusalAsOutcome = false);
 
+// Tells the outcome of a guarded save that did not run to its end (what it
+// found of a lost reply), as every screen tells it; Done and
+// ChangedElsewhere (which the screen settles) tell nothing.
+void TellSaveOutcome(const GuardedSave& g);
+
 // The screens' words for a lost reply's outcome.
 QString SavedAfterAllText(const GuardedKind& k, const QString& number);
 QString NotSavedLinesKeptText();

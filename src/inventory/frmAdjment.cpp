@@ -283,7 +283,7 @@ void frmAdjment::SaveAdjLine() {
     }
     if (g.kind == GuardedSave::SavedBefore) {
         // The line went in with the reply that was lost: shown, not stored again.
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         showNumber(g.saved->number);
         ClearEntry();
         LoadAdjDocument();
@@ -294,7 +294,7 @@ void frmAdjment::SaveAdjLine() {
     }
     if (g.kind != GuardedSave::Done) {
         // The line stays in its boxes for the next try.
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         saving_ = false;
         return;
     }

@@ -458,12 +458,12 @@ void frmStockConversion::cmdYes_Click() {
         return;
     }
     if (g.kind == GuardedSave::SavedBefore) {
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         afterSave();
         return;
     }
     if (g.kind != GuardedSave::Done) {
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         return;
     }
     if (!r.error.isEmpty()) {

@@ -439,12 +439,12 @@ void frmStockEntry::cmdAddSave_Click() {
         return;
     }
     if (g.kind == GuardedSave::SavedBefore) {
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         afterSave();
         return;
     }
     if (g.kind != GuardedSave::Done) {
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         return;
     }
     txtBHNo->setText(saved.bhno);

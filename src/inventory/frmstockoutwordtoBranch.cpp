@@ -673,12 +673,12 @@ void frmstockoutwordtoBranch::cmdSave_Click() {
         return;
     }
     if (g.kind == GuardedSave::SavedBefore) {
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         savedNumber_ = g.saved->number;
     } else if (g.kind != GuardedSave::Done) {
         // The lines stay on screen for the next Save.
         savedNumber_.clear();
-        prompts().tell(kAppTitle, g.message, Icon::Information);
+        TellSaveOutcome(g);
         return;
     } else if (!o.ok) {
         savedNumber_.clear();

@@ -415,8 +415,7 @@ bool frmPackingSlip::save() {
             return false;
         case GuardedSave::SavedBefore:
             // Its reply was lost, but the save went through: as after a save.
-            prompts().tell(kAppTitle, SavedAfterAllText(guarded::packingSlip(), g.saved->number),
-                           Icon::Information);
+            TellSaveOutcome(g);
             slip_.savedSlipNo = g.saved->number.toInt();
             try {
                 KeepSlipAsNew(gCompanyConn, slip_);
@@ -425,10 +424,10 @@ bool frmPackingSlip::save() {
             }
             break;
         case GuardedSave::NotSaved:
-            prompts().tell(kAppTitle, NotSavedLinesKeptText(), Icon::Information);
+            TellSaveOutcome(g);
             return false;
         case GuardedSave::Unknown:
-            prompts().tell(kAppTitle, OutcomeUnknownText(), Icon::Critical);
+            TellSaveOutcome(g);
             return false;
     }
     try {

@@ -560,18 +560,17 @@ void frmPerformaInv::cmdnew_Click() {
             return;
         case GuardedSave::SavedBefore:
             // Its reply was lost, but the save went through: as after a save.
-            prompts().tell(kAppTitle, SavedAfterAllText(p_->entry.guardedKind(), g.saved->number),
-                           Icon::Information);
+            TellSaveOutcome(g);
             p_->afterSaved(g.saved->number);
             clearAfterSave();
             return;
         case GuardedSave::NotSaved:
             p_->savedBillNo.clear();
-            prompts().tell(kAppTitle, NotSavedLinesKeptText(), Icon::Information);
+            TellSaveOutcome(g);
             return;
         case GuardedSave::Unknown:
             p_->savedBillNo.clear();
-            prompts().tell(kAppTitle, OutcomeUnknownText(), Icon::Critical);
+            TellSaveOutcome(g);
             return;
     }
     if (const auto* no = std::get_if<ProformaRefusal>(&r)) {

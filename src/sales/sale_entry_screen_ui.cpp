@@ -691,15 +691,15 @@ bool SaleEntryScreen::settleSave(const GuardedSave& g) {
             return false;
         case GuardedSave::SavedBefore:
             // The save went through before its reply was lost: as after a save.
-            prompts().tell(kAppTitle, SavedAfterAllText(k, g.saved->number), Icon::Information);
+            TellSaveOutcome(g);
             savedNo_ = g.saved->number;
             clearAfterSave();
             return false;
         case GuardedSave::NotSaved:
-            prompts().tell(kAppTitle, NotSavedLinesKeptText(), Icon::Information);
+            TellSaveOutcome(g);
             return false;
         case GuardedSave::Unknown:
-            prompts().tell(kAppTitle, OutcomeUnknownText(), Icon::Critical);
+            TellSaveOutcome(g);
             return false;
     }
     return false;
