@@ -168,6 +168,8 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
         return RunAction(db, [&](UnitOfWork& uow) -> ProformaAddedLine {
             uow.lock({documentLock().front(), locks::lotNumber()});
             ProformaAddedLine out;
+            out.stamp = ClaimStoredDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
+                                            bill, h.loaded, h.stamp);
             BatchKeys touched;
             const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + proformaSeen(h.loaded);
             if (e.edit) {
@@ -238,20 +240,24 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
     }
 }
 
-std::optional<ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
-                                                  const Parameters& p, const QString& computer,
-                                                  int srno) {
+std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db,
+                                                              const ProformaHeader& h,
+                                                              const Parameters& p,
+                                                              const QString& computer, int srno) {
     const QString bill = h.billNo.trimmed();
     if (ProformaLocked(db, p, bill)) return ProformaRefusal{kProformaLocked, QString()};
-    RunAction(db, [&](UnitOfWork& uow) {
+    return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
+        RemovedLine out;
+        out.stamp = ClaimStoredDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr, bill,
+                                        h.loaded, h.stamp);
         const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + proformaSeen(h.loaded);
         const QVariantList v{bill, srno, computer};
         const BatchKeys touched = batchesOf(db, where, v);
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, v);
         recompute(db, touched);
+        return out;
     });
-    return std::nullopt;
 }
 
 QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
@@ -294,11 +300,7 @@ int NextProformaSrno(const Db& db, const QString& billNo, const QString& compute
 
 bool HasUnsavedProformaLines(const Db& db, const QString& billNo, const QString& computer) {
     if (billNo.trimmed().isEmpty()) return false;
-    return db
-        .scalar(QStringLiteral("SELECT 1 FROM Sld WHERE ") + kLinesOf +
-                    QStringLiteral("Sld.ComputerName = ? LIMIT 1"),
-                {billNo.trimmed(), computer})
-        .isValid();
+    return HasWorkingDraft(db, proformaLines(), kProformaLineKind, computer, billNo);
 }
 
 // --- Look-ups -------------------------------------------------------------------
@@ -394,7 +396,8 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
                                                                   const ProformaHeader& h,
                                                                   const Parameters& p,
                                                                   const QString& computer,
-                                                                  const QString& user) {
+                                                                  const QString& user,
+                                                                  const QString& token) {
     if (auto no = ProformaHeaderFigureRefusal(h)) return *no;
     if (ListProformaLines(db, h.billNo, computer, h.loaded).isEmpty())
         return ProformaRefusal{kProformaNothingToSave, QString(), Icon::Information};
@@ -405,6 +408,10 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
         uow.lock(documentLock());
         out.shownNo.clear();
         const QString shown = h.billNo.trimmed();
+        // Changed or deleted elsewhere since it was loaded: nothing is written.
+        if (h.loaded)
+            out.stamp = ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
+                                           shown, true, h.stamp, token);
         bool loaded = h.loaded && headerExists(db, shown);
         QString bill = shown;
         if (!loaded) {
@@ -413,6 +420,10 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
                                                      "ComputerName = ?"),
                                       {computer});
             if (bill != shown) out.shownNo = shown;
+            if (!h.loaded)
+                out.stamp = ClaimSavedDocument(db, guarded::proformaPurchase(),
+                                               kProformaPurchaseSr, bill, false, std::nullopt,
+                                               token);
         }
         const QList<ProformaListLine> lines = ListProformaLines(db, bill, computer, loaded);
         BatchKeys keys;
@@ -462,6 +473,7 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
 
 std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo,
                                                    const QString& computer) {
+    const int stamp = ReadDocumentStamp(db, guarded::proformaPurchase(), kProformaPurchaseSr, billNo);
     const QList<QVariantList> rows =
         db.rows(QStringLiteral("SELECT Vdate, Acno, Acname, DiscRate, Add1, RecAmt FROM PerForma "
                                "WHERE Billno = ? AND SR = ?"),
@@ -479,6 +491,7 @@ std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& 
     h.add1 = NullText(rows[0][4]);
     h.recAmt = NullVal(rows[0][5]);
     h.loaded = true;
+    h.stamp = stamp;
     if (const auto s = SupplierByNo(db, h.acno.trimmed())) {
         h.acname = s->acname;
         h.region = s->ctype.trimmed().isEmpty() ? QStringLiteral("Local") : s->ctype;
@@ -504,7 +517,11 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
     double amount = 0;
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
-        const bool saved = headerExists(db, bill);
+        if (h.loaded)
+            ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr, bill, true,
+                               h.stamp);
+        // A document not saved is only this workstation's lines.
+        const bool saved = h.loaded && headerExists(db, bill);
         const QString where = kLinesOf + proformaSeen(saved);
         const QVariantList v{bill, computer};
         amount = CalcPerformaTotals(db, ListProformaLines(db, bill, computer, saved), h.region,
@@ -512,8 +529,9 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
                      .billAmt;
         const BatchKeys touched = batchesOf(db, where, v);
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, v);
-        db.execCount(QStringLiteral("DELETE FROM PerForma WHERE Billno = ? AND SR = ?"),
-                     {bill, kProformaPurchaseSr});
+        if (saved)
+            db.execCount(QStringLiteral("DELETE FROM PerForma WHERE Billno = ? AND SR = ?"),
+                         {bill, kProformaPurchaseSr});
         recompute(db, touched);
         LogPurchaseDocument(db, mainDb, user,
                             {bill, h.vdateText, amount, kLogRemove, QStringLiteral("Performa"),
@@ -521,6 +539,41 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
     });
     ForwardViewLog(db, mainDb);
     return w;
+}
+
+// --- Guards ---------------------------------------------------------------------
+
+ListedLines ProformaLinesForCopy(const Db& db, const ProformaHeader& h, const QString& computer) {
+    return ListLinesForCopy(db, QStringLiteral("Sld"), kLinesOf + proformaSeen(h.loaded),
+                            {h.billNo.trimmed(), computer});
+}
+
+QString KeepProformaLinesAsNew(const Db& db, const ProformaHeader& h, const QString& computer,
+                               const ListedLines& lines) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock(documentLock());
+        const QString next = NextProformaPurchaseNo(db);
+        const DraftBatches batches = WriteListedLinesAsNew(db, proformaLines(), lines,
+                                                           kProformaLineKind, h.billNo, next,
+                                                           computer);
+        UpdateDocumentStock(db, batches);
+        return next;
+    });
+}
+
+DraftLeft LeaveProformaDraft(const Db& db, const QString& billNo, const QString& computer) {
+    return LeaveDraft(db, documentLock().first(), proformaLines(), kProformaLineKind, computer,
+                      billNo);
+}
+
+void OfferLeftProformaDraft(const Db& db, const QString& computer) {
+    OfferLeftDraft(db, documentLock().first(), proformaLines(), kProformaLineKind, computer);
+}
+
+void DiscardProformaLines(const Db& db, const QString& billNo, const QString& computer) {
+    if (billNo.trimmed().isEmpty()) return;
+    DiscardWorkingDraft(db, documentLock().first(), proformaLines(), kProformaLineKind, computer,
+                        billNo);
 }
 
 std::optional<ProformaRefusal> StageProformaPurchasePrint(const Db& db, const QString& lastSaved) {

@@ -183,7 +183,8 @@ std::optional<Refusal> ReturnLineFigureRefusal(const ReturnLineEntry& e) {
     return std::nullopt;
 }
 
-ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString& computer) {
+ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString& computer,
+                             bool writeLines) {
     // The lines' tax columns take the return's discount: none that no shop means.
     if (const auto no = ReturnHeaderFigureRefusal(h)) throw AppError(no->text);
     const QString sr = seriesOf(h);
@@ -216,7 +217,7 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
     QList<TaxLineOut> out;
     const BillTotals b = ComputeBill(PurReturnTaxRules(), in, bill, &out);
 
-    for (int i = 0; i < rows.size(); ++i) {
+    for (int i = 0; i < rows.size() && writeLines; ++i) {
         const TaxLineOut& o = out[i];
         const TaxLineIn& l = in[i];
         if (o.skipped) {
@@ -266,20 +267,23 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
 }
 
 ReturnTotals CalcReturnTaxesAlone(const Db& db, const ReturnHeader& h, const QString& computer) {
+    if (h.loaded) return CalcReturnTaxes(db, h, computer, false);
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(kTable, seriesOf(h))});
         return CalcReturnTaxes(db, h, computer);
     });
 }
 
-std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, const ReturnHeader& h,
-                                         const QString& computer, const ReturnLineEntry& e) {
+std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Parameters& p,
+                                                     const ReturnHeader& h,
+                                                     const QString& computer,
+                                                     const ReturnLineEntry& e) {
     const QString sr = seriesOf(h);
     const QString bill = h.billNo.trimmed();
     const QString icode = e.icode.trimmed();
     const QString bhno = e.bhno.trimmed();
     try {
-        return RunAction(db, [&](UnitOfWork& uow) -> int {
+        return RunAction(db, [&](UnitOfWork& uow) -> AddedReturnLine {
             uow.lock({locks::documentSeries(kTable, sr)});
             if (!headExists(db, h.acno))
                 throw VoucherRefused{{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")}};
@@ -304,6 +308,10 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
             }
             if (e.rate <= 0)
                 throw VoucherRefused{{QStringLiteral("Invalid Rate !!"), QStringLiteral("txtRate")}};
+            AddedReturnLine added;
+            // A saved return's lines change as they are written.
+            added.stamp = ClaimStoredDocument(db, guarded::purchaseReturn(), sr, bill, h.loaded,
+                                              h.stamp);
 
             const QString iname =
                 e.iname.trimmed().isEmpty()
@@ -381,20 +389,24 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
             }
             CalcReturnTaxes(db, h, computer);
             UpdateDocumentStock(db, touched);
-            return srno;
+            added.srno = srno;
+            return added;
         });
     } catch (const VoucherRefused& r) {
         return r.refusal;
     }
 }
 
-std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
-                                        const QString& computer, int srno) {
+std::variant<RemovedLine, Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
+                                                    const QString& computer, int srno) {
     const QString sr = seriesOf(h);
     try {
-        RunAction(db, [&](UnitOfWork& uow) {
+        return RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({locks::documentSeries(kTable, sr)});
             refuseIfUsed(db, h.billNo, sr);
+            RemovedLine out;
+            out.stamp = ClaimStoredDocument(db, guarded::purchaseReturn(), sr, h.billNo, h.loaded,
+                                            h.stamp);
             const Batches touched = lineBatches(db, h, computer, srno);
             db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? "
                                         "AND Rec_Type = 'R' AND ") +
@@ -402,11 +414,11 @@ std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
                          {h.billNo.trimmed(), sr, srno, computer});
             CalcReturnTaxes(db, h, computer);
             UpdateDocumentStock(db, touched);
+            return out;
         });
     } catch (const VoucherRefused& r) {
         return r.refusal;
     }
-    return std::nullopt;
 }
 
 QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const QString& computer) {
@@ -423,7 +435,7 @@ QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const 
 
 std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, const Parameters& p,
                                               const ReturnHeader& h, const QString& computer,
-                                              const QString& user) {
+                                              const QString& user, const QString& token) {
     if (h.refNo.trimmed().isEmpty())
         return Refusal{QStringLiteral("Invalid Ref No. !!"), QStringLiteral("txtRefNo")};
     if (!headExists(db, h.acno))
@@ -446,6 +458,10 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
             r.billNo = h.billNo.trimmed();
             if (h.loaded) {
                 refuseIfUsed(db, r.billNo, sr);
+                // Changed or deleted elsewhere since it was opened: nothing is
+                // written, no ledger row nor set-off.
+                out.stamp = ClaimSavedDocument(db, guarded::purchaseReturn(), sr, r.billNo, true,
+                                               h.stamp, token);
             } else {
                 r.billNo = TakeDocumentNumber(db, uow, numbering(sr), r.billNo,
                                               QStringLiteral("Rec_Type = 'R' AND SR = ? AND "
@@ -458,6 +474,8 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                                                 "Refno = ? AND ComputerName = ?"),
                                  {r.billNo, out.shownNo, sr, computer});
                 }
+                out.stamp = ClaimSavedDocument(db, guarded::purchaseReturn(), sr, r.billNo, false,
+                                               std::nullopt, token);
             }
             out.totals = CalcReturnTaxes(db, r, computer);
             {
@@ -545,6 +563,13 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
 
 std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
                                                                 const QString& number) {
+    // The stamp before the row, so a change made meanwhile is never taken
+    // for the one loaded.
+    const QVariant series = db.scalar(
+        QStringLiteral("SELECT SR FROM Purr WHERE Billno = ? ORDER BY id LIMIT 1"), {number.trimmed()});
+    const int stamp = series.isValid() ? ReadDocumentStamp(db, guarded::purchaseReturn(),
+                                                           NullText(series), number)
+                                       : 0;
     const auto rows = db.rows(
         QStringLiteral("SELECT SR, Vdate, Acno, Acname, Refno, RefDate, Samt, Other, DiscRate, "
                        "DiscAmt, TaxAmt, Bamt, Pamt_type FROM Purr WHERE Billno = ? ORDER BY id "
@@ -573,33 +598,36 @@ std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
     out.bamt = NullVal(r.at(11));
     h.cash = NullText(r.at(12)).trimmed().compare(QLatin1String("Credit"), Qt::CaseInsensitive) != 0;
     h.loaded = true;
+    h.stamp = stamp;
     return out;
 }
 
 std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parameters& p,
-                                    const QString& number, const QString& user,
+                                    const ReturnHeader& h, const QString& user,
                                     Warnings* warnings) {
-    const QString no = number.trimmed();
+    const QString no = h.billNo.trimmed();
+    const QString sr = seriesOf(h);
     QVariantList head;
     Warnings w;
     try {
         RunAction(db, [&](UnitOfWork& uow) {
-            const auto rows = db.rows(
-                QStringLiteral("SELECT SR, Acno, Acname, Refno, Bamt, Vdate FROM Purr WHERE "
-                               "Billno = ? ORDER BY id LIMIT 1"),
-                {no});
-            if (rows.isEmpty()) throw VoucherRefused{{QString(), QString(), false, true}};
-            head = rows.first();
-            const QString sr = NullText(head.at(0)).trimmed();
             QList<LockKey> keys{locks::documentSeries(kTable, sr)};
             keys << LedgerPostingLocks(kPurReturnStatus);
             uow.lock(keys);
+            const auto rows = db.rows(
+                QStringLiteral("SELECT SR, Acno, Acname, Refno, Bamt, Vdate FROM Purr WHERE "
+                               "Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
+                {no, sr});
             const QVariant used = db.scalar(
                 QStringLiteral("SELECT Billno FROM Pur WHERE DRCRNO = ? ORDER BY id LIMIT 1"), {no});
             if (used.isValid())
                 throw VoucherRefused{{QStringLiteral("Credit note adjusted in Purchase no.     :     ") +
                                    NullText(used).trimmed() + QStringLiteral("    "),
                                QString(), false, true}};
+            // Changed or deleted elsewhere since it was opened: nothing goes.
+            ClaimSavedDocument(db, guarded::purchaseReturn(), sr, no, true, h.stamp);
+            if (rows.isEmpty()) throw VoucherRefused{{QString(), QString(), false, true}};
+            head = rows.first();
             Batches batches;
             for (const QVariantList& r :
                  db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? "
@@ -631,12 +659,78 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
     return std::nullopt;
 }
 
+// --- Guards ---------------------------------------------------------------------
+
 bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
                      const QString& computer) {
-    return db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = "
-                                    "'R' AND ComputerName = ? LIMIT 1"),
-                     {number.trimmed(), sr.trimmed().toUpper(), computer})
-        .isValid();
+    if (number.trimmed().isEmpty()) return false;
+    const QString series = sr.trimmed().isEmpty() ? QStringLiteral("R") : sr.trimmed().toUpper();
+    return HasWorkingDraft(db, voucherLines(), series, computer, number);
+}
+
+ListedLines ReturnLinesForCopy(const Db& db, const ReturnHeader& h, const QString& computer) {
+    return ListLinesForCopy(db, QStringLiteral("Sld"),
+                            QStringLiteral("Sld.Billno = ? AND Sld.SR = ? AND Sld.Rec_Type = 'R' "
+                                           "AND ") +
+                                voucherSeen(h.loaded),
+                            {h.billNo.trimmed(), seriesOf(h), computer});
+}
+
+QString KeepReturnLinesAsNew(const Db& db, const ReturnHeader& h, const QString& computer,
+                             const ListedLines& lines) {
+    const QString sr = seriesOf(h);
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(kTable, sr)});
+        const QString next = NextReturnNumber(db, sr);
+        const DraftBatches batches =
+            WriteListedLinesAsNew(db, voucherLines(), lines, sr, h.billNo, next, computer);
+        // Set-offs made with the workstation's lines go with them.
+        db.execCount(QStringLiteral("UPDATE Paym SET SRNo = ? WHERE SRNo = ? AND Refno = ? AND "
+                                    "ComputerName = ?"),
+                     {next, h.billNo.trimmed(), sr, computer});
+        UpdateDocumentStock(db, batches);
+        return next;
+    });
+}
+
+namespace {
+
+// The set-offs the workstation made with its unsaved lines (under number,
+// or any number of the series).
+void dropOwnSetOffs(const Db& db, const QString& sr, const QString& computer,
+                    const QString& number) {
+    QString sql = QStringLiteral("DELETE FROM Paym WHERE Refno = ? AND ComputerName = ?");
+    QVariantList v{sr, computer};
+    if (!number.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND SRNo = ?");
+        v << number.trimmed();
+    }
+    db.execCount(sql, v);
+}
+
+}  // namespace
+
+DraftLeft LeaveReturnDraft(const Db& db, const ReturnHeader& h, const QString& computer) {
+    const QString sr = seriesOf(h);
+    return LeaveDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer,
+                      h.billNo, [&](const DraftBatches&) {
+                          dropOwnSetOffs(db, sr, computer, h.billNo);
+                      });
+}
+
+void OfferLeftReturnDraft(const Db& db, const QString& series, const QString& computer) {
+    const QString sr = series.trimmed().isEmpty() ? QStringLiteral("R") : series.trimmed().toUpper();
+    OfferLeftDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer,
+                   [&](const DraftBatches&) { dropOwnSetOffs(db, sr, computer, QString()); });
+}
+
+void DiscardReturnLines(const Db& db, const ReturnHeader& h, const QString& computer) {
+    if (h.billNo.trimmed().isEmpty()) return;
+    const QString sr = seriesOf(h);
+    DiscardWorkingDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer,
+                        h.billNo, [&](const DraftBatches&) {
+                            dropOwnSetOffs(db, sr, computer, h.billNo);
+                        });
 }
 
 QList<QStringList> ListReturns(const Db& db, const QString& filter) {

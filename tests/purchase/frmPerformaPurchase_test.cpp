@@ -345,17 +345,22 @@ TEST_F(PerformaForm, EscapeLosesNothingAndTheCloseGuardCountsOnlyThisChallansLin
     EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
 
-    // Closing is refused while this workstation's line is unsaved.
+    // Closing asks before this workstation's unsaved line goes; No keeps it.
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::No};
     f->close();
     ASSERT_TRUE(alive);
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
-    EXPECT_EQ(focusName(), "cmdnew");
-    // Refresh leaves the line filed; New lists it again under the same number.
+    EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    // Refresh asks the same; Yes discards the line and puts its stock back.
+    inst.prompts.answers = {Answer::Yes};
     f->cmdRefresh->click();
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'K'"), 0);
+    EXPECT_EQ(batchQty("RIC001", "B1"), 0);
     f->cmdnew->click();
     EXPECT_EQ(f->txtBillno->text(), "K00001");
-    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
     f->cmdRefresh->click();
     // Lines of another kind under a "K" number do not hold the screen open.
     exec("DELETE FROM Sld");
@@ -380,15 +385,17 @@ TEST_F(PerformaForm, AScannedBarcodeAddsOnePieceAtOnceKeepingItsBatchRates) {
     const QString lot = NullText(value("SELECT LotNo FROM Batch WHERE Bhno = 'O1'"));
     ASSERT_FALSE(lot.isEmpty());
     ASSERT_NE(lot, "OIL001");
-    // A fresh screen: nothing left in the detail boxes.
-    f.cmdRefresh->click();
+    // Saved; a fresh screen: nothing left in the detail boxes.
+    f.cmdnew->click();
+    ASSERT_EQ(f.lastSavedNo(), "K00001");
     start(f);
     enter(lot);
     EXPECT_EQ(inst.prompts.told, QStringList());
     EXPECT_EQ(focusName(), "txtICode");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'K'"), 2);
-    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Srno = 2"), 1);
-    EXPECT_DOUBLE_EQ(num("SELECT Rate FROM Sld WHERE Srno = 2"), 110) << "the batch's sale rate";
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'K00002'"), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT Rate FROM Sld WHERE Billno = 'K00002'"), 110)
+        << "the batch's sale rate";
     EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Batch WHERE Bhno = 'O1'"), 110);
     EXPECT_DOUBLE_EQ(num("SELECT MRP FROM Batch WHERE Bhno = 'O1'"), 120);
     EXPECT_DOUBLE_EQ(batchQty("OIL001", "O1"), 3);

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <functional>
 
 #include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
@@ -231,7 +232,10 @@ TEST_F(OrderForm, F4OpensTheListsAndTypedDetailsAreStoredTrimmed) {
     EXPECT_EQ(NullText(value("SELECT Colour FROM RSld WHERE ICode = 'SOAP01'")), "RED");
 }
 
-TEST_F(OrderForm, EscapeLosesNothingAndTheUnsavedLinesHoldTheScreen) {
+// A new order's lines are this workstation's draft: Escape, Exit and Refresh
+// ask before they go (No keeps them and the screen), Yes discards them; a
+// draft left from before is asked for at New.
+TEST_F(OrderForm, EscapeExitAndRefreshAskBeforeANewOrdersLinesGo) {
     auto* f = new frmPurchaseOrderEntry;
     SHOW_OR_SKIP(*f);
     QPointer<frmPurchaseOrderEntry> alive(f);
@@ -241,59 +245,103 @@ TEST_F(OrderForm, EscapeLosesNothingAndTheUnsavedLinesHoldTheScreen) {
     typeLine(*f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
              QStringLiteral("20"));
 
-    // Escape answered No: everything stays.
-    into(f->txtBillno);
-    inst.prompts.answers = {Answer::No};
-    press(Qt::Key_Escape);
-    EXPECT_EQ(inst.prompts.asked.last(), "Cancel operation?");
-    EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
-    EXPECT_EQ(f->txtBillno->text(), "REF-2");
-    EXPECT_EQ(f->txtSRNo->text(), "P00001");
-    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    // Escape, Exit and Refresh answered No: everything stays.
+    const auto keptAfter = [&](const char* what, const std::function<void()>& leave) {
+        SCOPED_TRACE(what);
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::No};
+        leave();
+        EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
+        EXPECT_EQ(f->txtBillno->text(), "REF-2");
+        EXPECT_EQ(f->txtSRNo->text(), "P00001");
+        EXPECT_EQ(f->cmdnew->text(), "&Save");
+        EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 2);
+    };
+    keptAfter("Escape", [&] {
+        into(f->txtBillno);
+        press(Qt::Key_Escape);
+    });
+    keptAfter("Exit", [&] { f->cmdLogOff->click(); });
+    keptAfter("the window's close", [&] { f->close(); });
+    keptAfter("Refresh", [&] { f->cmdRefresh->click(); });
     // Escape from a product detail box only closes the panel.
     into(f->txtQty);
     press(Qt::Key_F2);
     ASSERT_EQ(focusName(), "txtSize");
-    const int asked = inst.prompts.asked.size();
+    inst.prompts.asked.clear();
     press(Qt::Key_Escape);
     EXPECT_FALSE(f->Frame5->isVisible());
     EXPECT_EQ(focusName(), "txtQty");
-    EXPECT_EQ(inst.prompts.asked.size(), asked);
+    EXPECT_EQ(inst.prompts.asked, QStringList());
 
-    // Closing is refused while the lines are not saved.
-    f->close();
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save your Data !!");
-    ASSERT_TRUE(alive);
-    EXPECT_TRUE(f->isVisible());
-
-    // Yes empties the header; the lines stay and New brings them back.
+    // Yes: the lines go with the header.
     into(f->aVdate);
     inst.prompts.answers = {Answer::Yes};
     press(Qt::Key_Escape);
     EXPECT_TRUE(f->txtAcName->text().isEmpty());
     EXPECT_TRUE(f->txtSRNo->text().isEmpty());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 2);
-    f->cmdRefresh_Click();
-    into(f->cmdnew);
-    enterOnButton();
-    EXPECT_EQ(f->txtSRNo->text(), "P00001");
-    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
-    EXPECT_EQ(f->txtTQty->text(), "Total Qty: 5");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
 
-    // Credit this time: the balance carries the amount.
-    enter(QStringLiteral("DELHI MILLS"));
-    enter(QStringLiteral("REF-3"));
-    enter();
+    // A draft left from before (another number of the series): New asks first;
+    // Yes takes its lines under the new number, No discards them.
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        f->cmdRefresh_Click();
+        OrderHeader left = [&] {
+            OrderHeader h;
+            h.sr = QStringLiteral("P");
+            h.billNo = QStringLiteral("P00007");
+            h.vdate = QDate(2026, 4, 5);
+            h.acno = QStringLiteral("SUP1");
+            h.acname = QStringLiteral("LOCAL TRADERS");
+            return h;
+        }();
+        OrderLineEntry e;
+        e.icode = QStringLiteral("RIC001");
+        e.qty = 4;
+        e.rate = 40;
+        e.mrp = 60;
+        e.tax = QStringLiteral("GST5");
+        ASSERT_TRUE(std::holds_alternative<AddedOrderLine>(
+            AddOrderLine(gCompanyConn, left, params, me, e)));
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {answer};
+        into(f->cmdnew);
+        enterOnButton();
+        EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+        EXPECT_EQ(f->txtSRNo->text(), "P00001");
+        EXPECT_EQ(f->LV1->topLevelItemCount(), answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), answer == Answer::Yes ? 1 : 0);
+        // The question comes once: the lines are the order's now (or gone).
+        inst.prompts.answers = {Answer::Yes};
+        f->cmdRefresh_Click();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
+    }
+
+    // A new order saved on credit: the balance carries the amount.
+    inst.prompts.answers.clear();
+    f->cmdRefresh_Click();
+    startOrder(*f, QStringLiteral("DELHI MILLS"), QStringLiteral("REF-3"));
+    typeLine(*f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
     into(f->OptionCredit);
     press(Qt::Key_Space);
+    inst.prompts.asked.clear();
     altKey(f, Qt::Key_S);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001' AND AcNo = 'SUP2'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001' AND AcNo = 'SUP2'"), 1);
     EXPECT_EQ(NullText(value("SELECT Pamt_Type FROM PORD")), "Credit");
     EXPECT_DOUBLE_EQ(num("SELECT RecAmt FROM PORD"), 0);
     EXPECT_DOUBLE_EQ(num("SELECT BalAmt FROM PORD"), num("SELECT Bamt FROM PORD"));
+    // Nothing unsaved: the screen closes without a question.
     f->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(alive);
+    EXPECT_EQ(inst.prompts.asked, QStringList());
 }
 
 TEST_F(OrderForm, ALineIsChangedAndRemovedFromTheListByKeys) {

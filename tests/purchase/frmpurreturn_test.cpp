@@ -194,9 +194,11 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
     // The merge takes the scanned batch's rate for the whole line: 4 x 20 + 18 %.
     EXPECT_EQ(f.txtBamt->text(), "94.00");
 
-    // Closing with unsaved lines is refused.
+    // Closing with unsaved lines asks first; No keeps the screen and the lines.
+    inst.prompts.answers = {Answer::No};
     EXPECT_FALSE(f.close());
-    EXPECT_EQ(inst.prompts.told.value(0), "Please Save your records !!");
+    EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
 
     into(f.cmdnew);
     press(Qt::Key_Return);
@@ -614,7 +616,8 @@ TEST_F(PurReturnForm, SeriesAndAbandonedLinesComeBack) {
     EXPECT_EQ(f.txtS->text(), "R");
     EXPECT_EQ(f.txtSRNo->text(), "R00001");
 
-    // Lines left behind by Refresh stay under the number and come back with it.
+    // Refresh asks before the lines go: No keeps them on the screen, Yes
+    // discards them and puts their stock back.
     fill(f.txtAcName, QStringLiteral("LOCAL TRADERS"));
     enter();
     enter(QStringLiteral("P00001"));
@@ -623,12 +626,21 @@ TEST_F(PurReturnForm, SeriesAndAbandonedLinesComeBack) {
     enter(QStringLiteral("2"));
     f.cmdAdd->click();
     ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 8);
+    inst.prompts.answers = {Answer::No};
+    f.cmdRefresh->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.txtSRNo->text(), "R00001");
+    inst.prompts.answers = {Answer::Yes};
     f.cmdRefresh->click();
     EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
-    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 8);
+    EXPECT_EQ(f.txtSRNo->text(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 0);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 10);
     f.cmdnew->click();
     EXPECT_EQ(f.txtSRNo->text(), "R00001");
-    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
 
     // The set-off needs an amount to set off.
     inst.prompts.told.clear();
