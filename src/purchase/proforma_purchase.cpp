@@ -399,19 +399,25 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
                                                                   const QString& user,
                                                                   const QString& token) {
     if (auto no = ProformaHeaderFigureRefusal(h)) return *no;
-    if (ListProformaLines(db, h.billNo, computer, h.loaded).isEmpty())
-        return ProformaRefusal{kProformaNothingToSave, QString(), Icon::Information};
+    // A saved document's lines are counted after its claim: one deleted
+    // elsewhere is told as such.
+    const ProformaRefusal noLines{kProformaNothingToSave, QString(), Icon::Information};
+    if (!h.loaded && ListProformaLines(db, h.billNo, computer, false).isEmpty()) return noLines;
     if (h.loaded && ProformaLocked(db, p, h.billNo))
         return ProformaRefusal{kProformaLocked, QString()};
     SavedProforma out;
+    try {
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
         out.shownNo.clear();
         const QString shown = h.billNo.trimmed();
         // Changed or deleted elsewhere since it was loaded: nothing is written.
-        if (h.loaded)
+        if (h.loaded) {
             out.stamp = ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
                                            shown, true, h.stamp, token);
+            if (ListProformaLines(db, shown, computer, true).isEmpty())
+                throw ProformaRefused{noLines};
+        }
         bool loaded = h.loaded && headerExists(db, shown);
         QString bill = shown;
         if (!loaded) {
@@ -467,6 +473,9 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
              out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa"),
              h.acname.trimmed(), {}});
     });
+    } catch (const ProformaRefused& r) {
+        return r.refusal;
+    }
     ForwardViewLog(db, mainDb);
     return out;
 }

@@ -441,8 +441,10 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
     if (!headExists(db, h.acno))
         return Refusal{QStringLiteral("Invalid Supp Name !!"), QStringLiteral("txtAcName")};
     if (auto no = ReturnHeaderFigureRefusal(h)) return *no;
-    if (LoadReturnLines(db, h, computer).isEmpty())
-        return Refusal{QStringLiteral("No Records For Save !!"), QString()};
+    // A saved return's lines are counted after its claim: one deleted
+    // elsewhere is told as such.
+    const Refusal noLines{QStringLiteral("No Records For Save !!"), QString()};
+    if (!h.loaded && LoadReturnLines(db, h, computer).isEmpty()) return noLines;
 
     const QString sr = seriesOf(h);
     SavedReturn out;
@@ -462,6 +464,7 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                 // written, no ledger row nor set-off.
                 out.stamp = ClaimSavedDocument(db, guarded::purchaseReturn(), sr, r.billNo, true,
                                                h.stamp, token);
+                if (LoadReturnLines(db, h, computer).isEmpty()) throw VoucherRefused{noLines};
             } else {
                 r.billNo = TakeDocumentNumber(db, uow, numbering(sr), r.billNo,
                                               QStringLiteral("Rec_Type = 'R' AND SR = ? AND "

@@ -476,8 +476,10 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
                 .toInt() == 0)
         return OrderRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
     if (auto no = OrderHeaderFigureRefusal(h)) return *no;
-    if (!HasOrderLines(db, h.sr, h.billNo, computer, loaded))
-        return OrderRefusal{QStringLiteral("No Records For Save !!"), QString()};
+    // A saved order's lines are counted after its claim: one deleted
+    // elsewhere is told as such.
+    const OrderRefusal noLines{QStringLiteral("No Records For Save !!"), QString()};
+    if (!loaded && !HasOrderLines(db, h.sr, h.billNo, computer, false)) return noLines;
 
     SavedOrder out;
     OrderHeader order = h;
@@ -495,9 +497,12 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
                 throw OrderRefused{OrderRefusal{kSavedOrderLocked, QString()}};
             // A saved order changed or deleted elsewhere since it was loaded
             // is refused before anything is written.
-            if (loaded)
+            if (loaded) {
                 out.stamp = ClaimSavedDocument(db, guarded::purchaseOrder(), order.sr,
                                                order.billNo, true, h.stamp, token);
+                if (!HasOrderLines(db, order.sr, order.billNo, computer, true))
+                    throw OrderRefused{noLines};
+            }
             if (!order.saved) {
                 // Another workstation saved this number first: the next free
                 // one, and this workstation's lines go with it.
