@@ -344,6 +344,98 @@ TEST_F(OrderForm, EscapeExitAndRefreshAskBeforeANewOrdersLinesGo) {
     EXPECT_EQ(inst.prompts.asked, QStringList());
 }
 
+// An order another workstation changed while this screen held it: the
+// screen's save is refused with the question. No keeps the lines as a new
+// order of the next number; Yes, asked on a refused line, shows the stored
+// order; one deleted elsewhere is told and the screen starts afresh.
+TEST_F(OrderForm, AnOrderChangedElsewhereIsLoadedOrKeptAsNew) {
+    const QString other = QStringLiteral("TILL-9");
+    OrderHeader stored;
+    stored.sr = QStringLiteral("P");
+    stored.billNo = QStringLiteral("P00001");
+    stored.vdate = QDate(2026, 4, 5);
+    stored.pdate = QDate(2026, 4, 3);
+    stored.acno = QStringLiteral("SUP1");
+    stored.acname = QStringLiteral("LOCAL TRADERS");
+    stored.pbillNo = QStringLiteral("REF-1");
+    OrderLineEntry rice;
+    rice.icode = QStringLiteral("RIC001");
+    rice.qty = 2;
+    rice.rate = 40;
+    rice.mrp = 60;
+    rice.srate = 60;
+    rice.tax = QStringLiteral("GST5");
+    ASSERT_TRUE(std::holds_alternative<AddedOrderLine>(
+        AddOrderLine(gCompanyConn, stored, params, other, rice)));
+    ASSERT_TRUE(std::holds_alternative<SavedOrder>(
+        SavePurchaseOrder(gCompanyConn, gMainConn, stored, params, other, gUserName, false)));
+    const auto changeElsewhere = [&](double charges) {
+        auto rec = ReadPurchaseOrder(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00001"));
+        ASSERT_TRUE(rec.has_value());
+        rec->header.other = charges;
+        rec->header.saved = true;
+        ASSERT_TRUE(std::holds_alternative<SavedOrder>(SavePurchaseOrder(
+            gCompanyConn, gMainConn, rec->header, params, other, gUserName, true)));
+    };
+    const QString changed = ChangedElsewhereText(guarded::purchaseOrder(), "P00001");
+
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    const auto open = [&] {
+        f.openDocument(DocumentRequest{QString(), QString(), QStringLiteral("P"),
+                                       QStringLiteral("P00001"), QString()});
+        ASSERT_EQ(f.cmdnew->text(), "&Save");
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    };
+    open();
+    changeElsewhere(7);
+    fill(f.txtOther, QStringLiteral("3"));
+    inst.prompts.answers = {Answer::No};
+    into(f.cmdnew);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_EQ(num("SELECT Other FROM PORD WHERE Billno = 'P00001'"), 7) << "nothing saved";
+    EXPECT_EQ(f.txtSRNo->text(), "P00002");
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    into(f.cmdnew);
+    enterOnButton();
+    EXPECT_EQ(f.lastSavedOrderNo(), "P00002");
+    EXPECT_EQ(num("SELECT Other FROM PORD WHERE Billno = 'P00002'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00002' AND ComputerName IS NULL"),
+              1);
+
+    // Yes on a refused line: the stored order, its stamp with it.
+    inst.prompts.asked.clear();
+    open();
+    changeElsewhere(8);
+    inst.prompts.answers = {Answer::Yes};
+    typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_EQ(f.txtOther->text(), "8");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 1);
+    inst.prompts.asked.clear();
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList());
+    EXPECT_EQ(f.lastSavedOrderNo(), "P00001");
+
+    // Deleted elsewhere: told, and the screen is idle again.
+    open();
+    auto rec = ReadPurchaseOrder(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00001"));
+    rec->header.saved = true;
+    ASSERT_TRUE(std::holds_alternative<Warnings>(
+        DeletePurchaseOrder(gCompanyConn, gMainConn, rec->header, params, other, gUserName)));
+    inst.prompts.told.clear();
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.told,
+              QStringList{DeletedElsewhereText(guarded::purchaseOrder(), "P00001")});
+    EXPECT_EQ(f.cmdnew->text(), "&New");
+    EXPECT_EQ(f.txtSRNo->text(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD WHERE Billno = 'P00001'"), 0);
+}
+
 TEST_F(OrderForm, ALineIsChangedAndRemovedFromTheListByKeys) {
     frmPurchaseOrderEntry f;
     SHOW_OR_SKIP(f);

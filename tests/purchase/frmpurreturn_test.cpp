@@ -678,6 +678,118 @@ TEST_F(PurReturnForm, SeriesAndAbandonedLinesComeBack) {
     EXPECT_FALSE(f.F3->isVisible());
 }
 
+// A return another workstation saved while this screen held it open: the
+// screen's save is refused with the question. No keeps the lines as a new
+// return of the next number (their stock goes out again); Yes, asked on a
+// refused line, shows the stored return. Lines left unsaved under another
+// number are asked for at New: No discards them and puts their stock back,
+// Yes takes them under the new number.
+TEST_F(PurReturnForm, AReturnChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsAskedAtNew) {
+    const QString other = QStringLiteral("TILL-9");
+    purr::ReturnHeader stored;
+    stored.billNo = QStringLiteral("R00001");
+    stored.vdate = QDate(2026, 4, 5);
+    stored.acno = QStringLiteral("SUP1");
+    stored.acname = QStringLiteral("LOCAL TRADERS");
+    stored.custType = QStringLiteral("Local");
+    stored.refNo = QStringLiteral("P00001");
+    stored.refDate = QDate(2026, 4, 1);
+    purr::ReturnLineEntry soap;
+    soap.icode = QStringLiteral("SOAP01");
+    soap.bhno = NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'SOAP01'"));
+    soap.qty = 2;
+    soap.rate = 20;
+    soap.tax = QStringLiteral("GST18");
+    ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(
+        purr::AddReturnLine(gCompanyConn, params, stored, other, soap)));
+    ASSERT_TRUE(std::holds_alternative<purr::SavedReturn>(
+        purr::SaveReturn(gCompanyConn, gMainConn, params, stored, other, gUserName)));
+    ASSERT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 8);
+    // The other workstation changes the return it has open.
+    const auto changeElsewhere = [&](double charges) {
+        const auto read = purr::ReadPurReturn(gCompanyConn, QStringLiteral("R00001"));
+        ASSERT_TRUE(std::holds_alternative<purr::ReadReturn>(read));
+        purr::ReturnHeader h = std::get<purr::ReadReturn>(read).header;
+        h.other = charges;
+        ASSERT_TRUE(std::holds_alternative<purr::SavedReturn>(
+            purr::SaveReturn(gCompanyConn, gMainConn, params, h, other, gUserName)));
+    };
+    const QString changed = ChangedElsewhereText(guarded::purchaseReturn(), "R00001");
+
+    frmpurreturn f;
+    SHOW_OR_SKIP(f);
+    const auto openForChange = [&] {
+        f.cmdedit->click();
+        ASSERT_TRUE(f.Frame2->isVisible());
+        f.Lv2->setCurrentItem(f.Lv2->topLevelItem(0));
+        f.cmdEditED->click();
+        ASSERT_EQ(f.txtSRNo->text(), "R00001");
+        ASSERT_EQ(f.cmdnew->text(), "&Save");
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    };
+    openForChange();
+    changeElsewhere(7);
+    fill(f.txtOther, QStringLiteral("3"));
+    inst.prompts.answers = {Answer::No};
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_EQ(num("SELECT Other FROM Purr WHERE Billno = 'R00001'"), 7) << "nothing saved";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 1);
+    EXPECT_EQ(f.txtSRNo->text(), "R00002");
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 6);
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.lastSavedReturnNo(), "R00002");
+    EXPECT_EQ(num("SELECT Other FROM Purr WHERE Billno = 'R00002'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'R00002' AND ComputerName IS NULL"),
+              1);
+
+    // Yes: a refused line change shows the stored return instead.
+    inst.prompts.asked.clear();
+    openForChange();
+    changeElsewhere(8);
+    into(f.txtICode);
+    itemToQty(QStringLiteral("SOAP01"));
+    enter(QStringLiteral("1"));
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdAdd->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_EQ(f.txtSRNo->text(), "R00001");
+    EXPECT_EQ(f.txtOther->text(), "8");
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R'"), 2);
+    // The stamp loaded again: the screen's own save now goes through.
+    inst.prompts.asked.clear();
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList());
+    EXPECT_EQ(f.lastSavedReturnNo(), "R00001");
+
+    // Lines left under another number: New asks. No discards them.
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        purr::ReturnHeader left = stored;
+        left.billNo = QStringLiteral("R00009");
+        ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(
+            purr::AddReturnLine(gCompanyConn, params, left, me, soap)));
+        EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 4);
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {answer};
+        into(f.cmdnew);
+        press(Qt::Key_Return);
+        EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+        EXPECT_EQ(f.txtSRNo->text(), "R00003");
+        EXPECT_EQ(f.LV1->topLevelItemCount(), answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R' AND ComputerName = ?", {me}),
+                  answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"),
+                  answer == Answer::Yes ? 4 : 6);
+        inst.prompts.answers = {Answer::Yes};
+        f.cmdRefresh->click();
+        EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 6);
+    }
+}
+
 TEST_F(PurReturnForm, PrintShowsTheReturnSavedLast) {
     params.PurReturnFormat = QStringLiteral("RPTFormat");
     params.RPTPurR = QStringLiteral("PurchaseReturn.rpt");
