@@ -7,6 +7,7 @@
 #include "common/account_lookup.h"
 #include "common/working_lines.h"
 #include "common/dates.h"
+#include "common/document_guard.h"
 #include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
@@ -246,8 +247,7 @@ void WRITESALE_IU(const Db& db, const SaleHeaderRow& row, const QString& stype) 
         QStringList set;
         for (const QString& n : names) set << n + QStringLiteral(" = ?");
         db.exec(QStringLiteral("UPDATE Sale SET ") + set.join(QStringLiteral(", ")) +
-                    QStringLiteral(", ChangeNo = COALESCE(ChangeNo, 0) + 1 WHERE Billno = ? AND "
-                                   "SR = ?"),
+                    QStringLiteral(" WHERE Billno = ? AND SR = ?"),
                 values + QVariantList{row.billNo, row.series});
         return;
     }
@@ -348,16 +348,9 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
             if (edit) {
                 billNo = shown;
                 const QList<QVariantList> stored = db.rows(
-                    QStringLiteral("SELECT Bamt, COALESCE(ChangeNo, 0) FROM Sale WHERE Billno = "
-                                   "? AND SR = ?"),
-                    bill);
+                    QStringLiteral("SELECT Bamt FROM Sale WHERE Billno = ? AND SR = ?"), bill);
                 if (stored.isEmpty()) {
                     gone = true;
-                    return;
-                }
-                // Saved again elsewhere since it was loaded: not overwritten.
-                if (m.loadedChangeNo && stored[0][1].toInt() != *m.loadedChangeNo) {
-                    changed = true;
                     return;
                 }
                 oldAmount = NullVal(stored[0][0]);
@@ -367,6 +360,9 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                 billNo = TakeDocumentNumber(db, uow, altNumbering(series), shown,
                                             kOwnUnsavedVoucher, {m.computer()});
             }
+            // Saved again elsewhere since it was loaded: not overwritten.
+            ClaimDocument(db, guarded::saleBill(), series, billNo,
+                          edit ? m.loadedChangeNo : std::nullopt, ctx.saveToken);
             gridBatches(m.sale, batches);
             gridBatches(m.ret, batches);
 
@@ -463,7 +459,12 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                 QueueViewLog(db, e, ctx.now, ctx.userName);
             }
         });
+    } catch (const DocumentChangedElsewhere&) {
+        changed = true;
     } catch (const AppError& e) {
+        // A lost connection may have lost only the commit's reply: the
+        // screen finds out by the save's token (nor are coupons cancelled).
+        if (e.text().startsWith(kServerUnreachableText)) throw;
         QString text = QStringLiteral("Error :") + e.text();
         if (walletBill) {
             // The coupons were confirmed: they go back to the customer.
@@ -515,8 +516,7 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
                        "CHQAMT, CREDTAMT, RecAmt, Mobile, VDISC, LoyaltyID, DRCRNO, DrAmt, "
                        "DRTYPE, CustName, Add1, Add2, Email, SMAN, CardNo, CardExpiry, "
                        "VOUCHERTYPE, QTYPE, TECHID, TECHDISC, WID, Bamt, TECHREMARK, "
-                       "COALESCE(ChangeNo, 0) FROM Sale WHERE Billno = ? AND SR = ? ORDER BY id "
-                       "LIMIT 1"),
+                       "0 FROM Sale WHERE Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
         {h.billNo.trimmed(), h.series.trimmed().toUpper()});
     if (rows.isEmpty()) {
         m.loadedChangeNo.reset();
@@ -535,7 +535,8 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     m.customer = ShopCustomer{};
     h.counter = QStringLiteral("B");
     h.entryMode = QStringLiteral("EDIT");
-    m.loadedChangeNo = r[31].toInt();
+    m.loadedChangeNo =
+        ReadDocumentStamp(m.db(), guarded::saleBill(), h.series.trimmed(), h.billNo.trimmed());
     const QDate d = r[0].toDate();
     h.dateText = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     h.acNo = text(1);
@@ -598,6 +599,8 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
             const QVariant stored = db.scalar(
                 QStringLiteral("SELECT Bamt FROM Sale WHERE Billno = ? AND SR = ?"), bill);
             if (!stored.isValid()) return;  // an unsaved number: nothing of another bill goes
+            if (m.loadedChangeNo)
+                ClaimDocument(db, guarded::saleBill(), series, billNo, m.loadedChangeNo);
             billAmt = NullVal(stored);
             Batches batches;
             removeSavedLines(db, billNo, series, batches);
@@ -618,6 +621,11 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
                              ctx.now, ctx.userName);
             }
         });
+    } catch (const DocumentChangedElsewhere&) {
+        out.deleted = false;
+        out.changedElsewhere = true;
+        out.refusal = BillMessage{kAltBillChanged, BillMessage::Critical};
+        return out;
     } catch (const AppError& e) {
         out.deleted = false;
         out.refusal = BillMessage{QStringLiteral("Error :") + e.text(), BillMessage::Critical};

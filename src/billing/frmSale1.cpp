@@ -32,6 +32,7 @@
 #include "billing/bill_customer.h"
 #include "billing/frmSale2.h"
 #include "billing/sale_sms.h"
+#include "common/document_guard.h"
 #include "common/account_lookup.h"
 #include "common/clock.h"
 #include "ui/entry_boxes_ui.h"
@@ -645,16 +646,33 @@ bool frmSale1::saveBill() {
     SaveContext ctx;
     Parameters params;
     AltSaveOutcome o;
+    GuardedSave g;
     try {
         FillSaveContext(ctx, params);
         in.staging = StagingConnection();
-        o = SaveAlternateBill(*model_, in, ctx);
+        g = RunGuardedSave(gCompanyConn, guarded::saleBill(), pendingSave_,
+                           [&](const QString& token) {
+                               ctx.saveToken = token;
+                               o = SaveAlternateBill(*model_, in, ctx);
+                           });
     } catch (const AppError& e) {
         // Nothing was written: the bill stays on the screen.
         if (o.couponCancelled)
             prompts().tell(kTitle, QStringLiteral("The coupon confirmation was cancelled."),
                            Icon::Information);
         TellError(e.text());
+        return false;
+    }
+    if (g.step != SaveStep::Ran) {
+        prompts().tell(kTitle, g.message, Icon::Information);
+        if (g.step == SaveStep::SavedBefore) {
+            // Stored though the reply was lost: not saved again; the next bill starts empty.
+            model_->sale.reset();
+            model_->ret.reset();
+            ChkReturn->setChecked(false);
+            cmdRefresh_Click();
+            txtICode->setFocus();
+        }
         return false;
     }
     if (!o.saved) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "common/document_guard.h"
 #include "billing/alternate_bill.h"
 #include "billing/coupon_client.h"
 #include "billing/sale_screen_parts_ui.h"
@@ -127,6 +128,7 @@ private:
     // A save refused because another workstation changed or deleted the
     // loaded bill: the stored bill is loaded, or the grids become a new bill.
     void settleChangedElsewhere();
+    PendingSave pendingSave_;  // a save whose reply was lost
     void layOut();
     void tieBoxes();
     void tiePaymentBoxes();

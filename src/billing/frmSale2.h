@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/document_guard.h"
 #include "billing/order_import_request.h"
 #include "billing/sale_bill.h"
 #include "printing/sale_bill_print_ui.h"
@@ -273,6 +274,11 @@ private:
     // A save refused because another workstation changed or deleted the
     // loaded bill: the stored bill is loaded, or the lines become a new bill.
     void settleChangedElsewhere();
+    // After a save (or one found stored after its reply was lost): the
+    // counter's next bill, empty.
+    void startNextBill();
+    void startBillAfterSave(const QString& next);
+    PendingSave pendingSave_;
 
     QString savedBillNo_;   // the bill the last save wrote, for the print and the mail
     QString savedEmail_;

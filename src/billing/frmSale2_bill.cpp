@@ -24,6 +24,7 @@
 #include "billing/frmSale2.h"
 #include "billing/sale_screen_parts_ui.h"
 #include "billing/sale_sms.h"
+#include "common/document_guard.h"
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/email.h"
@@ -753,13 +754,32 @@ bool frmSale2::saveBill() {
     SaveContext ctx;
     Parameters params;
     SaveOutcome o;
+    GuardedSave g;
     try {
         FillSaveContext(ctx, params);
-        o = model_->save(ctx);
+        g = RunGuardedSave(gCompanyConn, guarded::saleBill(), pendingSave_,
+                           [&](const QString& token) {
+                               ctx.saveToken = token;
+                               o = model_->save(ctx);
+                           });
     } catch (const AppError& e) {
         // Nothing was written: the bill stays on the screen.
         savedBillNo_.clear();
         TellError(e.text());
+        return false;
+    }
+    if (g.step == SaveStep::SavedBefore) {
+        // The last save went through though its reply was lost: the bill is
+        // stored and is not saved again.
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        savedBillNo_ = g.saved->number;
+        startNextBill();
+        return false;
+    }
+    if (g.step != SaveStep::Ran) {
+        // The lines stay as they are.
+        savedBillNo_.clear();
+        prompts().tell(kAppTitle, g.message, Icon::Information);
         return false;
     }
     if (!o.saved) {
@@ -819,6 +839,20 @@ bool frmSale2::saveBill() {
 
     // A new bill on the same counter.
     const QString next = model_->header.billNo;
+    startBillAfterSave(next);
+    return true;
+}
+
+void frmSale2::startNextBill() {
+    try {
+        model_->nextBillNo();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    startBillAfterSave(model_->header.billNo);
+}
+
+void frmSale2::startBillAfterSave(const QString& next) {
     model_->clearAfterSave(Today());
     pushBill();
     clearBillBoxes();
@@ -840,7 +874,6 @@ bool frmSale2::saveBill() {
     // The next bill sells: its first item must not be taken back.
     ChkReturn->setChecked(false);
     txtICode->setFocus();
-    return true;
 }
 
 void frmSale2::cmdnew_Click() { saveBill(); }

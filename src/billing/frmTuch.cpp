@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "billing/bill_customer.h"
+#include "common/document_guard.h"
 #include "common/clock.h"
 #include "ui/entry_boxes_ui.h"
 #include "common/entry_values.h"
@@ -820,7 +821,32 @@ void frmTuch::save(bool print) {
     ctx.params = &params_;
     ctx.userName = gUserName;
     ctx.now = Now();
-    const TouchSaveOutcome o = model_->save(ctx);
+    TouchSaveOutcome o;
+    GuardedSave g;
+    try {
+        g = RunGuardedSave(gCompanyConn, guarded::saleBill(), pendingSave_,
+                           [&](const QString& token) {
+                               ctx.saveToken = token;
+                               o = model_->save(ctx);
+                           });
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    if (g.step != SaveStep::Ran) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        if (g.step == SaveStep::SavedBefore) {
+            // Stored though the reply was lost: the counter's next bill.
+            try {
+                model_->nextBillNo();
+            } catch (const AppError& e) {
+                TellError(e.text());
+            }
+            showHeader();
+            LOADSLD();
+        }
+        return;
+    }
     if (o.refusal) {
         showTotals();
         if (o.figureBox != TouchBox::None) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "common/document_guard.h"
 #include "billing/sale_screen_parts_ui.h"
 #include "ui/document_frame_ui.h"
 #include "billing/touch_bill.h"
@@ -91,6 +92,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    PendingSave pendingSave_;  // a save whose reply was lost
     void layOut();
     void tieBoxes();
     void placePanels();

@@ -226,6 +226,7 @@ struct SaveContext {
     const Parameters* params = nullptr;  // posting accounts
     QString userName;
     QDateTime now;
+    QString saveToken;  // stored with the bill (see document_guard.h)
 };
 
 enum class SaveFocus { None, Date, Cash, AcName, Lines, Mobile, Wallet, Figure };

@@ -6,6 +6,7 @@
 #include "billing/sale_bill.h"
 #include "billing/vendor_purchase.h"
 #include "common/dates.h"
+#include "common/document_guard.h"
 #include "common/document_number.h"
 #include "common/working_lines.h"
 #include "common/nulls.h"
@@ -59,16 +60,11 @@ void recomputeStock(const Db& db, const Batches& batches) { UpdateDocumentStock(
 }  // namespace
 
 QString ChangedElsewhereQuestion(const QString& billNo) {
-    return QStringLiteral("Bill No. ") + billNo.trimmed() +
-           QStringLiteral(" was changed or deleted on another workstation after it was loaded. "
-                          "Nothing was saved.") +
-           QChar(13) + QStringLiteral("Yes: load the stored bill (your changes are dropped).") +
-           QChar(13) + QStringLiteral("No: keep your lines as a new bill.");
+    return ChangedElsewhereText(guarded::saleBill(), billNo);
 }
 
 QString BillDeletedElsewhereText(const QString& billNo) {
-    return QStringLiteral("Bill No. ") + billNo.trimmed() +
-           QStringLiteral(" is no longer stored: it was deleted on another workstation.");
+    return DeletedElsewhereText(guarded::saleBill(), billNo);
 }
 
 // --- Save -----------------------------------------------------------------------------
@@ -181,8 +177,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     const bool vendorPurchase = settings.autoPurchase == 1 && !h.vendor.trimmed().isEmpty();
     VendorPurchaseResult purchase;
 
+    try {
     RunAction(db_, [&](UnitOfWork& uow) {
-        changedElsewhere = false;
         QList<LockKey> keys{locks::documentSeries(QStringLiteral("Sale"), series)};
         if (vendorPurchase)
             keys << locks::documentSeries(VendorPurchaseTable(), VendorPurchaseSeries());
@@ -197,18 +193,13 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         const QString lineKey =
             QStringLiteral("Sr = ? AND COUNTERNO = ? AND ComputerName = ?");
         const QVariantList lineParams{series, counter, computer_};
-        if (recalled) {
-            const QVariant stored = db_.scalar(
-                QStringLiteral("SELECT COALESCE(ChangeNo, 0) FROM Sale WHERE Billno = ? AND SR = ?"),
-                {shown, series});
-            if (!stored.isValid() || stored.toInt() != *loadedChangeNo) {
-                changedElsewhere = true;
-                return;
-            }
-        } else {
+        if (!recalled)
             billNo = TakeDocumentNumber(db_, uow, saleNumbering(series), shown, lineKey,
                                         lineParams);
-        }
+        // A recalled bill changed or deleted elsewhere since it was loaded
+        // is refused here, nothing written.
+        ClaimDocument(db_, guarded::saleBill(), series, billNo,
+                      recalled ? loadedChangeNo : std::nullopt, ctx.saveToken);
         const QVariantList bill{billNo, series};
 
         // The batches the bill named before and after: stock is recomputed for all.
@@ -391,9 +382,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             "DrAmt = ?, DRTYPE = ?, DELIVERYSTATUS = ?, SCHARGE = ?, CUSTTYPE = ?, ADVAMT = ?, BANK = ?");
         if (recalled) {
             db_.execCount(QStringLiteral("UPDATE Sale SET ") + set +
-                         QStringLiteral(", ChangeNo = COALESCE(ChangeNo, 0) + 1 WHERE Billno = ? "
-                                        "AND SR = ?"),
-                     common + bill);
+                              QStringLiteral(" WHERE Billno = ? AND SR = ?"),
+                          common + bill);
         } else {
             db_.execCount(QStringLiteral(
                          "INSERT INTO Sale (Billno, Sr, InvTime, DELIVERYTIME, ChangeNo, Vdate, "
@@ -454,6 +444,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             }
         }
     });
+    } catch (const DocumentChangedElsewhere&) {
+        changedElsewhere = true;
+    }
     if (changedElsewhere) {
         out.refusal = BillMessage{kBillChanged, BillMessage::Critical};
         out.changedElsewhere = true;
@@ -535,7 +528,7 @@ bool SaleBillModel::readSale() {
             "SELECT Vdate, Acno, Acname, SMAN, Mobile, CUSTNAME, Add1, ADD2, email, Samt, "
             "IGSTAMT, SGSTAMT, CGSTAMT, DiscRate, Discount, Bamt, CASHAMT, CARDAMT, CREDTAMT, "
             "DRAMT, DRTYPE, DELIVERYSTATUS, RecAmt, VDISC, DRCRNO, AddAmt, DrCr, ADVAMT, "
-            "LoyaltyID, Remark, VACNO, Pamt_type, COALESCE(ChangeNo, 0), CardNo, CardExpiry, "
+            "LoyaltyID, Remark, VACNO, Pamt_type, 0, CardNo, CardExpiry, "
             "BANK FROM Sale WHERE Billno = ? AND SR = ?"),
         {billNo, series});
     if (rows.isEmpty()) return false;
@@ -586,7 +579,7 @@ bool SaleBillModel::readSale() {
                      : kind.compare(QLatin1String("CreditCard"), Qt::CaseInsensitive) == 0
                          ? QStringLiteral("CreditCard")
                          : QStringLiteral("Cash");
-    loadedChangeNo = r[32].toInt();
+    loadedChangeNo = ReadDocumentStamp(db_, guarded::saleBill(), series, billNo);
     loadedBillNo = series + QChar(1) + billNo;
     header.cardNo = NullText(r[33]);
     header.cardExpiry = NullText(r[34]);
@@ -615,21 +608,13 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
     double billAmt = 0;
     bool changedElsewhere = false;
     Warnings warnings;
+    try {
     RunAction(db_, [&](UnitOfWork& uow) {
-        changedElsewhere = false;
         QList<LockKey> keys{locks::documentSeries(QStringLiteral("Sale"), series)};
         keys << LedgerPostingLocks(kSaleStatus);
         uow.lock(keys);
         const QVariantList bill{billNo, series};
-        const QVariant stored = recalled ? db_.scalar(QStringLiteral(
-                                                  "SELECT COALESCE(ChangeNo, 0) FROM Sale WHERE "
-                                                  "Billno = ? AND SR = ?"),
-                                              bill)
-                                            : QVariant();
-        if (recalled && (!stored.isValid() || stored.toInt() != *loadedChangeNo)) {
-            changedElsewhere = true;
-            return;
-        }
+        if (recalled) ClaimDocument(db_, guarded::saleBill(), series, billNo, loadedChangeNo);
         // A recalled bill is the saved bill itself; anything else only this
         // workstation's working lines and their copies.
         const QString own = recalled ? QString() : QStringLiteral(" AND ComputerName = ?");
@@ -674,6 +659,9 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
         }
         recomputeStock(db_, batches);
     });
+    } catch (const DocumentChangedElsewhere&) {
+        changedElsewhere = true;
+    }
     if (changedElsewhere) {
         out.refusal = BillMessage{kBillChanged, BillMessage::Critical};
         out.changedElsewhere = true;

@@ -7,6 +7,7 @@
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
 #include "billing/sale_lines.h"
+#include "common/document_guard.h"
 #include "common/dates.h"
 #include "common/document_number.h"
 #include "common/figure_limits.h"
@@ -705,6 +706,7 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                 QStringLiteral("Rec_Type = 'S' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?");
             const QVariantList lineParams{sr, cnt, computer_};
             savedNo = TakeDocumentNumber(db_, uow, touchNumbering(sr), shown, lineKey, lineParams);
+            ClaimDocument(db_, guarded::saleBill(), sr, savedNo, std::nullopt, ctx.saveToken);
             const QVariantList key{savedNo, sr, cnt, computer_};
             const QString own = QStringLiteral(
                 "Billno = ? AND Rec_Type = 'S' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?");
@@ -760,6 +762,9 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
             }
         });
     } catch (const AppError& e) {
+        // A lost connection may have lost only the commit's reply: the screen
+        // finds out by the save's token.
+        if (e.text().startsWith(kServerUnreachableText)) throw;
         out.error = e.text();
         return out;
     }

@@ -52,6 +52,16 @@ int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
         .toInt();
 }
 
+ListedStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QString& series) {
+    const QVariantList key = keyOf(k, series, QString());
+    ListedStamps out;
+    for (const QVariantList& r : db.rows(QStringLiteral("SELECT DocNo, ChangeNo FROM DOCSTAMP "
+                                                        "WHERE Kind = ? AND SR = ?"),
+                                         {key[0], key[1]}))
+        out.byNumber.insert(r[0].toString(), r[1].toInt());
+    return out;
+}
+
 DocumentChangedElsewhere::DocumentChangedElsewhere(const GuardedKind& k, const QString& number)
     : AppError(ChangedElsewhereText(k, number)), kind_(k), number_(number.trimmed()) {}
 
@@ -131,4 +141,48 @@ QString NotSavedLinesKeptText() { return QStringLiteral("Nothing was saved; your
 QString OutcomeUnknownText() {
     return kServerUnreachableText +
            QStringLiteral(" Whether the last save went through is checked before the next one.");
+}
+
+namespace {
+bool lostConnection(const AppError& e) { return e.text().startsWith(kServerUnreachableText); }
+
+GuardedSave lookUp(const Db& db, const GuardedKind& k, PendingSave& pending) {
+    GuardedSave out;
+    try {
+        out.saved = pending.resolve(db);
+    } catch (const AppError& e) {
+        if (!lostConnection(e)) throw;
+        out.step = SaveStep::Unknown;
+        out.message = OutcomeUnknownText();
+        return out;
+    }
+    if (out.saved) {
+        out.step = SaveStep::SavedBefore;
+        out.message = SavedAfterAllText(k, out.saved->number);
+    } else {
+        out.step = SaveStep::NotSaved;
+        out.message = NotSavedLinesKeptText();
+    }
+    return out;
+}
+}  // namespace
+
+GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pending,
+                           const std::function<void(const QString& token)>& save) {
+    if (pending.unknown()) {
+        GuardedSave before = lookUp(db, k, pending);
+        if (before.step != SaveStep::NotSaved) return before;
+    }
+    const QString token = pending.begin();
+    try {
+        save(token);
+    } catch (const AppError& e) {
+        if (!lostConnection(e)) {
+            pending.settled();
+            throw;
+        }
+        return lookUp(db, k, pending);
+    }
+    pending.settled();
+    return {};
 }

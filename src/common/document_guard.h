@@ -13,7 +13,9 @@
 // A save token: each save stores a token of its own with the stamp, so a
 // till whose COMMIT reply was lost can ask, once the server is back, whether
 // the save went through.
+#include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "db/database.h"
@@ -52,6 +54,14 @@ GuardedKind account();
 // A screen keeps it from its load.
 int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
                       const QString& number);
+
+// The stamps of the kind's stored documents in one series, read at once for
+// a list a screen deletes from: each row's stamp is the one it was listed with.
+struct ListedStamps {
+    QHash<QString, int> byNumber;  // keyed as the stamps are: trimmed, upper case
+    int of(const QString& number) const { return byNumber.value(number.trimmed().toUpper()); }
+};
+ListedStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QString& series);
 
 // Refused: the document was changed or deleted elsewhere since it was
 // loaded. Thrown inside the action, it rolls the whole action back.
@@ -115,6 +125,25 @@ public:
 private:
     QString token_;
 };
+
+// How every screen runs a save that carries a token. A save left pending
+// is looked up first (found: the save is not run again). The save then runs
+// with a new token; a connection lost on the way (before, during or after
+// its COMMIT) keeps it pending and it is looked up at once. Any other
+// failure is thrown as it came, the save no longer pending.
+enum class SaveStep {
+    Ran,          // save ran to its end (it may still have refused)
+    SavedBefore,  // the pending save had gone through: saved holds it
+    NotSaved,     // the connection was lost and the save did not go through
+    Unknown       // the server is still away: asked again before the next save
+};
+struct GuardedSave {
+    SaveStep step = SaveStep::Ran;
+    std::optional<SavedByToken> saved;
+    QString message;  // what the screen says for every step but Ran
+};
+GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pending,
+                           const std::function<void(const QString& token)>& save);
 
 // The screens' words for a lost reply's outcome.
 QString SavedAfterAllText(const GuardedKind& k, const QString& number);

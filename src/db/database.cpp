@@ -46,6 +46,7 @@ std::atomic<int> gConnections{0};
 // Open units of work per connection name (their nesting depth).
 QMutex gUowMutex;
 QHash<QString, int> gUowDepth;
+UnitOfWork::CommitHook gCommitHook;
 
 int uowDepth(const QString& conn) {
     QMutexLocker l(&gUowMutex);
@@ -800,7 +801,8 @@ qint64 monotonicNs() {
 
 // Who holds what a timed-out statement waited for, as far as the server can
 // tell: the oldest other transaction holding a lock on the relation its
-// error names, else the oldest other transaction open over a second.
+// error names, else one holding a whole table of the database, else the
+// oldest other transaction open.
 QString lockHolderOf(const Db& db, const DbError& e) {
     static const QRegularExpression relation(QStringLiteral("relation \"([A-Za-z0-9_]+)\""));
     const QRegularExpressionMatch m = relation.match(e.text());
@@ -810,13 +812,20 @@ QString lockHolderOf(const Db& db, const DbError& e) {
             .scalar(QStringLiteral(
                         "SELECT COALESCE((SELECT NULLIF(a.application_name, '') FROM pg_locks l "
                         "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'relation' "
-                        "AND l.relation = to_regclass(?) AND l.granted AND a.pid <> "
+                        "AND l.relation = to_regclass(NULLIF(CAST(? AS text), '')) AND l.granted "
+                        "AND "
+                        "a.pid <> "
                         "pg_backend_pid() AND a.xact_start IS NOT NULL ORDER BY a.xact_start "
+                        "LIMIT 1), (SELECT NULLIF(a.application_name, '') FROM pg_locks l JOIN "
+                        "pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'relation' AND "
+                        "l.granted AND l.mode IN ('ShareLock', 'ShareRowExclusiveLock', "
+                        "'ExclusiveLock', 'AccessExclusiveLock') AND a.datname = "
+                        "current_database() AND a.pid <> pg_backend_pid() ORDER BY a.xact_start "
                         "LIMIT 1), (SELECT NULLIF(a.application_name, '') FROM pg_stat_activity "
                         "a WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() "
-                        "AND a.xact_start < now() - interval '1 second' AND a.backend_type = "
-                        "'client backend' ORDER BY a.xact_start LIMIT 1), '')"),
-                    {rel.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(rel)})
+                        "AND a.xact_start IS NOT NULL AND a.backend_type = 'client backend' "
+                        "ORDER BY a.xact_start LIMIT 1), '')"),
+                    {rel})
             .toString();
     } catch (const DbError&) {
         return QString();
@@ -948,13 +957,26 @@ void UnitOfWork::commit() {
     }
     const QString sql =
         depth_ > 1 ? QStringLiteral("RELEASE SAVEPOINT uow_%1").arg(depth_) : QStringLiteral("COMMIT");
+    CommitHook hook;
+    if (depth_ == 1) {
+        QMutexLocker l(&gUowMutex);
+        hook = gCommitHook;
+    }
+    if (hook) hook(db_, false);
     ++gStatements;
     if (!q.exec(sql)) throw failedOn(db_.connectionName(), errorOf(q.lastError()));
     done_ = true;
     // The transaction (or savepoint) has ended: later work on this
     // connection is not part of it.
     leaveUow(db_.connectionName());
+    const bool outer = depth_ == 1;
     depth_ = 0;
+    if (hook && outer) hook(db_, true);
+}
+
+void UnitOfWork::setCommitHook(CommitHook hook) {
+    QMutexLocker l(&gUowMutex);
+    gCommitHook = std::move(hook);
 }
 
 bool UnitOfWork::openOn(const QString& connectionName) { return uowDepth(connectionName) > 0; }

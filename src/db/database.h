@@ -196,6 +196,11 @@ public:
 
     // Whether a unit of work is open on the connection of that name.
     static bool openOn(const QString& connectionName);
+    // Tests: runs just before an outermost COMMIT (committed false) and just
+    // after one went through (true); what it throws is the commit's failure,
+    // as a connection lost on the way would be (nullptr: none).
+    using CommitHook = std::function<void(const Db& db, bool committed)>;
+    static void setCommitHook(CommitHook hook);
     // The first failure that doomed the action open on the connection
     // (empty when none).
     static QString failureOn(const QString& connectionName);

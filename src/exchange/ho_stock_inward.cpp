@@ -4,6 +4,7 @@
 #include <QSet>
 #include <optional>
 
+#include "common/document_number.h"
 #include "common/nulls.h"
 #include "db/series_locks.h"
 #include "inventory/stock_transfer.h"
@@ -12,10 +13,13 @@
 
 namespace {
 
-const QString kHoLineSelect = QStringLiteral(
-    "SELECT LotNo, ICode, Iname, Bhno, STYLE, Colour, SSize, COMPANY, FIT, MRP, Qnty, Rate, "
-    "Total, UNIT, Tax, EXP, MFG, Srno, id, Vdate, NetPRate, NetPAmt, NetSRate, NetSAmt "
-    "FROM Sld WHERE Billno = ? AND GODOWN = ? AND Rec_Type = 'Y' ORDER BY id");
+// A transfer counts once it is saved: a head-office workstation's draft is its own.
+const QString kHoLineSelect =
+    QStringLiteral(
+        "SELECT LotNo, ICode, Iname, Bhno, STYLE, Colour, SSize, COMPANY, FIT, MRP, Qnty, Rate, "
+        "Total, UNIT, Tax, EXP, MFG, Srno, id, Vdate, NetPRate, NetPAmt, NetSRate, NetSAmt "
+        "FROM Sld WHERE Billno = ? AND GODOWN = ? AND Rec_Type = 'Y' AND ") +
+    SavedLineSql() + QStringLiteral(" ORDER BY id");
 
 HoLine hoLineRow(const QVariantList& r) {
     HoLine l;

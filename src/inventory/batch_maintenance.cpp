@@ -1,6 +1,7 @@
 #include "inventory/batch_maintenance.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 #include "common/nulls.h"
@@ -191,27 +192,38 @@ int DeleteDuplicateBatches(const Db& db) {
 }
 
 LotGeneration GenerateBatchLots(const Db& db) {
-    return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::lotNumber()});
-        LotGeneration g;
-        const auto batches = db.rows(QStringLiteral(
-            "SELECT Batch.id, Batch.ICode, Product.id FROM Batch LEFT JOIN Product ON "
-            "Product.ICode = Batch.ICode WHERE COALESCE(Batch.LotNo, '') = '' "
-            "ORDER BY Batch.Bhno NULLS FIRST, Batch.id"));
-        for (const QVariantList& b : batches) {
-            if (b[2].isNull()) {
-                ++g.skipped;
-                continue;
+    // Read once, then given out a slice at a time: each slice's action holds
+    // the lot number and the batches it writes only while it runs.
+    const auto batches = db.rows(QStringLiteral(
+        "SELECT Batch.id, Batch.ICode, Product.id FROM Batch LEFT JOIN Product ON "
+        "Product.ICode = Batch.ICode WHERE COALESCE(Batch.LotNo, '') = '' "
+        "ORDER BY Batch.Bhno NULLS FIRST, Batch.id"));
+    constexpr qsizetype kBatchesPerAction = 500;
+    LotGeneration g;
+    for (qsizetype from = 0; from < batches.size(); from += kBatchesPerAction) {
+        const LotGeneration slice = RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock({locks::lotNumber()});
+            LotGeneration s;
+            const qsizetype to = std::min(batches.size(), from + kBatchesPerAction);
+            for (qsizetype i = from; i < to; ++i) {
+                const QVariantList& b = batches[i];
+                if (b[2].isNull()) {
+                    ++s.skipped;
+                    continue;
+                }
+                const qint64 id = b[0].toLongLong();
+                const QString lot = NewBatchLotNo(db, uow, QString(), NullText(b[1]), id);
+                s.given += db.execCount(
+                    QStringLiteral(
+                        "UPDATE Batch SET LotNo = ? WHERE id = ? AND COALESCE(LotNo, '') = ''"),
+                    {lot, id});
             }
-            const qint64 id = b[0].toLongLong();
-            const QString lot = NewBatchLotNo(db, uow, QString(), NullText(b[1]), id);
-            g.given += db.execCount(
-                QStringLiteral(
-                    "UPDATE Batch SET LotNo = ? WHERE id = ? AND COALESCE(LotNo, '') = ''"),
-                {lot, id});
-        }
-        return g;
-    });
+            return s;
+        });
+        g.given += slice.given;
+        g.skipped += slice.skipped;
+    }
+    return g;
 }
 
 QString LotGenerationMessage(const LotGeneration& g) {
@@ -232,26 +244,26 @@ std::optional<QString> ProposeLotNo(const Db& db) {
 }
 
 int UpdateSaleNetRates(const Db& db, const std::function<void(int, int)>& progress) {
-    return RunAction(db, [&](UnitOfWork&) {
-        QList<qint64> ids;
-        for (const QVariantList& v :
-             db.rows(QStringLiteral("SELECT id FROM Sld WHERE Rec_Type = 'S' ORDER BY id")))
-            ids << v[0].toLongLong();
-        const int total = int(ids.size());
-        if (progress) progress(0, total);
-        // Set-based, a slice of lines at a time so that the bar moves.
-        constexpr int kSlice = 2000;
-        const QString sql = QStringLiteral(
-                                "UPDATE Sld SET NetPRate = %1, NetPAmt = %1 * COALESCE(Qnty, 0) "
-                                "WHERE Rec_Type = 'S' AND id BETWEEN ? AND ? AND %1 <> 0")
-                                .arg(kLineNetRate);
-        for (int from = 0; from < total; from += kSlice) {
-            const int to = std::min(total, from + kSlice) - 1;
-            db.execCount(sql, {ids[from], ids[to]});
-            if (progress) progress(to + 1, total);
-        }
-        return total;
-    });
+    QList<qint64> ids;
+    for (const QVariantList& v :
+         db.rows(QStringLiteral("SELECT id FROM Sld WHERE Rec_Type = 'S' ORDER BY id")))
+        ids << v[0].toLongLong();
+    const int total = int(ids.size());
+    if (progress) progress(0, total);
+    // Set-based, a slice of lines at a time, each slice an action of its
+    // own: the bar moves, and a till that saves or edits a bill meanwhile
+    // waits at most for one slice's lines.
+    constexpr int kSlice = 2000;
+    const QString sql = QStringLiteral(
+                            "UPDATE Sld SET NetPRate = %1, NetPAmt = %1 * COALESCE(Qnty, 0) "
+                            "WHERE Rec_Type = 'S' AND id BETWEEN ? AND ? AND %1 <> 0")
+                            .arg(kLineNetRate);
+    for (int from = 0; from < total; from += kSlice) {
+        const int to = std::min(total, from + kSlice) - 1;
+        RunAction(db, [&](UnitOfWork&) { db.execCount(sql, {ids[from], ids[to]}); });
+        if (progress) progress(to + 1, total);
+    }
+    return total;
 }
 
 LabelPrint PrintBatchLabels(const QString& format, const QString& caption,

@@ -3,7 +3,9 @@
 // and lot corrections of one batch, deleting a batch no document uses,
 // removing duplicate batch rows, giving lot numbers to batches without one,
 // the net purchase cost of the sale lines, and the label print of one batch.
-// Each writing rule is one action: it happens whole or not at all.
+// Each writing rule is one action: it happens whole or not at all; the two
+// that walk every batch or every sale line (lot numbers, net rates) work in
+// slices, each an action of its own, so that no till waits for the whole run.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,7 +83,8 @@ struct LotGeneration {
 };
 // Every batch without lot number gets the item's main barcode (two
 // characters or more) or a "9" lot (the batch service's rule); a batch whose
-// item has no Product row is left without one and counted.
+// item has no Product row is left without one and counted. A few hundred
+// batches an action: a failure keeps the slices done before it.
 LotGeneration GenerateBatchLots(const Db& db);
 // The closing message of the lot generation.
 QString LotGenerationMessage(const LotGeneration& g);
@@ -92,7 +95,8 @@ std::optional<QString> ProposeLotNo(const Db& db);
 
 // Every sale line takes the net rate of its batch (of the item's first batch
 // when its own is gone) as NetPRate and that times Qnty as NetPAmt; lines
-// whose rate comes out 0 keep theirs. Progress is told as lines done of all.
+// whose rate comes out 0 keep theirs. Progress is told as lines done of all,
+// after each slice's action; a failure keeps the slices done before it.
 // Gives the number of sale lines looked at.
 int UpdateSaleNetRates(const Db& db, const std::function<void(int done, int total)>& progress = {});
 

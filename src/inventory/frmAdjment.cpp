@@ -11,23 +11,24 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/form_style_ui.h"
 #include "common/grid_export.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
-#include "ui/open_document_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/frmStockConversion.h"
+#include "inventory/stock_guard.h"
 #include "inventory/stock_pick.h"
 #include "printing/report_render_ui.h"
 #include "schema/staging_file.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/open_document_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 
@@ -194,19 +195,26 @@ void frmAdjment::ClearEntry() {
 
 void frmAdjment::LoadAdjDocument() {
     try {
-        const QList<AdjLine> lines = ::LoadAdjDocument(gCompanyConn, txtSrNo->text());
+        const AdjShown shown = ShowAdjDocument(gCompanyConn, txtSrNo->text());
         QList<QStringList> rows;
-        for (const AdjLine& l : lines) rows << AdjDocumentCells(l);
+        for (const AdjLine& l : shown.lines) rows << AdjDocumentCells(l);
         FillTreeRows(Lv1, rows);
-        txtTotalValue->setText(PlainNumber(AdjDocumentTotal(lines)));
-        numberTaken_ = !lines.isEmpty();
+        txtTotalValue->setText(PlainNumber(AdjDocumentTotal(shown.lines)));
+        numberTaken_ = !shown.lines.isEmpty();
+        stamp_ = shown.stamp;
     } catch (const AppError& e) {
         TellError(e.text());
     }
 }
 
+void frmAdjment::showNumber(const QString& billno) {
+    const QSignalBlocker block(txtSrNo);
+    txtSrNo->setText(billno);
+}
+
 void frmAdjment::LoadAdjList() {
     try {
+        listed_ = ReadDocumentStamps(gCompanyConn, guarded::stockAdjustment(), kAdjStampSeries);
         QList<QStringList> rows;
         for (const AdjLine& l : ::LoadAdjList(gCompanyConn)) rows << AdjListCells(l);
         FillTreeRows(LV2, rows);
@@ -248,6 +256,7 @@ void frmAdjment::SaveAdjLine() {
     AdjLineEntry e;
     e.billno = txtSrNo->text();
     e.numberTaken = numberTaken_;
+    e.stamp = stamp_;
     e.iname = aIName->text();
     e.icode = aICode->text();
     e.bhno = aBHNo->text();
@@ -256,10 +265,36 @@ void frmAdjment::SaveAdjLine() {
     e.vdate = txtVdate->date().value_or(QDate());
     e.remark = txtRemark->text();
     AdjLineResult r;
+    GuardedSave g;
     try {
-        r = ::SaveAdjLine(gCompanyConn, e);
+        g = RunGuardedSave(gCompanyConn, guarded::stockAdjustment(), pending_,
+                           [&](const QString& token) {
+                               e.token = token;
+                               r = ::SaveAdjLine(gCompanyConn, e);
+                           });
+    } catch (const DocumentChangedElsewhere& refused) {
+        settleRefused(refused.number(), false);
+        saving_ = false;
+        return;
     } catch (const AppError& err) {
         TellError(err.text());
+        saving_ = false;
+        return;
+    }
+    if (g.step == SaveStep::SavedBefore) {
+        // The line went in with the reply that was lost: shown, not stored again.
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        showNumber(g.saved->number);
+        ClearEntry();
+        LoadAdjDocument();
+        enterAsTab_ = false;
+        aIName->setFocus();
+        saving_ = false;
+        return;
+    }
+    if (g.step != SaveStep::Ran) {
+        // The line stays in its boxes for the next try.
+        prompts().tell(kAppTitle, g.message, Icon::Information);
         saving_ = false;
         return;
     }
@@ -277,9 +312,8 @@ void frmAdjment::SaveAdjLine() {
     }
     // The number given (the proposal, or the next free one when it was taken)
     // and the stock the line was counted against.
-    txtSrNo->blockSignals(true);
-    txtSrNo->setText(r.billno);
-    txtSrNo->blockSignals(false);
+    showNumber(r.billno);
+    listed_.byNumber.insert(r.billno.trimmed().toUpper(), r.stamp);
     cqty_ = r.current;
     txtCQty->setText(PlainNumber(r.current));
     ClearEntry();
@@ -287,6 +321,25 @@ void frmAdjment::SaveAdjLine() {
     enterAsTab_ = false;
     aIName->setFocus();
     saving_ = false;
+}
+
+void frmAdjment::settleRefused(const QString& billno, bool deleting) {
+    const auto loadStored = [this, billno] {
+        showNumber(billno);
+        LoadAdjDocument();
+        return numberTaken_;
+    };
+    const auto startFresh = [this] { Billno(); };
+    if (deleting) {
+        SettleDeleteRefused(guarded::stockAdjustment(), billno, loadStored, startFresh);
+        return;
+    }
+    // The line in the boxes is the screen's only unsaved line: it stays there
+    // for a new document, its difference taken again when it is stored.
+    SettleChangedElsewhere(guarded::stockAdjustment(), billno, loadStored, startFresh, [this] {
+        Billno();
+        txtRemark->setFocus();
+    });
 }
 
 void frmAdjment::cmdAdd_Click() { aIName->setFocus(); }
@@ -300,8 +353,13 @@ void frmAdjment::cmdDelete_Click() {
     if (!i) return;
     const QString icode = i->text(1);
     if (prompts().ask(kAppTitle, kDeleteLine, Icon::Critical) != Answer::Yes) return;
+    const QString billno = txtSrNo->text().trimmed();
     try {
-        DeleteAdjItemLines(gCompanyConn, txtSrNo->text(), icode);
+        stamp_ = DeleteAdjItemLines(gCompanyConn, billno, icode, stamp_).stamp;
+        listed_.byNumber.insert(billno.toUpper(), *stamp_);
+    } catch (const DocumentChangedElsewhere&) {
+        settleRefused(billno, true);
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -312,9 +370,17 @@ void frmAdjment::cmdRemove_Click() {
     QTreeWidgetItem* i = LV2->currentItem();
     if (!i) return;
     const QString billno = i->text(0);
+    // The shown document as loaded, another as the list showed it.
+    const bool shown =
+        numberTaken_ && billno.trimmed().compare(txtSrNo->text().trimmed(), Qt::CaseInsensitive) == 0;
+    const std::optional<int> stamp = shown ? stamp_ : std::optional<int>(listed_.of(billno));
     if (prompts().ask(kAppTitle, kRemoveDocument, Icon::Critical) == Answer::Yes) {
         try {
-            RemoveAdjDocument(gCompanyConn, billno);
+            RemoveAdjDocument(gCompanyConn, billno, stamp);
+        } catch (const DocumentChangedElsewhere&) {
+            settleRefused(billno.trimmed(), true);
+            LoadAdjList();
+            return;
         } catch (const AppError& e) {
             TellError(e.text());
         }

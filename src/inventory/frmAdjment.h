@@ -1,6 +1,7 @@
 #pragma once
 // Stock adjustment: each line sets one batch to a counted quantity. The rules
 // are stock_adjustment.h; this screen maps keys and clicks onto them.
+#include "common/document_guard.h"
 #include "inventory/stock_adjustment.h"
 #include "inventory/stock_document_frame_ui.h"
 
@@ -38,6 +39,9 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdExport = nullptr;
 
+    // The shown document's change stamp (nothing: a new document).
+    const std::optional<int>& stamp() const { return stamp_; }
+
 public slots:
     void Billno();
     int ASrNo_Call();
@@ -60,10 +64,18 @@ protected:
 private:
     void layoutControls();
     void leaveActualQty();
+    // The number shown without reloading its lines.
+    void showNumber(const QString& billno);
+    // A line store or delete refused by the stamp.
+    void settleRefused(const QString& billno, bool deleting);
 
     bool saving_ = false;
     // The shown document holds stored lines: lines go to its number as it is.
     bool numberTaken_ = false;
+    std::optional<int> stamp_;
+    // The stamps of the documents LV2 lists, as listed.
+    ListedStamps listed_;
+    PendingSave pending_;
     // The batch's rate the hidden box shows, as a number.
     double rate_ = 0;
 };

@@ -369,7 +369,7 @@ void frmBatch::cmdUpdateNEtRate_Click() {
     PB1->show();
     try {
         // Painted at once: handling input here would let a click start
-        // another action inside this one's transaction.
+        // another action in the middle of this run.
         UpdateSaleNetRates(gCompanyConn, [this](int done, int total) {
             PB1->setRange(0, total + 1);
             PB1->setValue(done);

@@ -16,20 +16,21 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "common/text_format.h"
+#include "db/app_context.h"
+#include "db/app_error.h"
+#include "inventory/stock_guard.h"
+#include "inventory/stock_pick.h"
+#include "inventory/stock_pick_lists_ui.h"
+#include "masters/products.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
-#include "common/nulls.h"
-#include "common/prompts.h"
-#include "common/text_format.h"
 #include "ui/tree_list_ui.h"
-#include "db/app_context.h"
-#include "db/app_error.h"
-#include "inventory/stock_pick.h"
-#include "inventory/stock_pick_lists_ui.h"
-#include "masters/products.h"
 
 namespace {
 
@@ -428,10 +429,41 @@ void frmStockConversion::cmdDelete_Click() {
 void frmStockConversion::cmdYes_Click() {
     readBoxes();
     ConvSaveResult r;
+    GuardedSave g;
     try {
-        r = SaveConversion(gCompanyConn, doc_);
+        g = RunGuardedSave(
+            gCompanyConn, guarded::stockConversion(), pending_,
+            [&](const QString& token) { r = SaveConversion(gCompanyConn, doc_, token); });
+    } catch (const DocumentChangedElsewhere& refused) {
+        SettleChangedElsewhere(
+            guarded::stockConversion(), refused.number(),
+            [this, no = refused.number()] {
+                showNumber(no);
+                LoadConversionLines();
+                return doc_.loaded;
+            },
+            [this] { afterSave(); },
+            [this] {
+                // The boxes and grid stay, under a number of their own.
+                try {
+                    KeepConversionAsNew(gCompanyConn, doc_);
+                } catch (const AppError& e) {
+                    TellError(e.text());
+                }
+                showNumber(doc_.srNo);
+            });
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
+        return;
+    }
+    if (g.step == SaveStep::SavedBefore) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        afterSave();
+        return;
+    }
+    if (g.step != SaveStep::Ran) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
         return;
     }
     if (!r.error.isEmpty()) {
@@ -445,6 +477,11 @@ void frmStockConversion::cmdYes_Click() {
         else tell(r.error, true, txtFQty);
         return;
     }
+    listed_.byNumber.insert(r.billno.trimmed().toUpper(), r.stamp);
+    afterSave();
+}
+
+void frmStockConversion::afterSave() {
     try {
         Billno();
     } catch (const AppError& e) {
@@ -455,6 +492,12 @@ void frmStockConversion::cmdYes_Click() {
                          static_cast<QLineEdit*>(txtFSRATE)})
         b->clear();
     txtFIName->setFocus();
+}
+
+void frmStockConversion::showNumber(const QString& billno) {
+    const QSignalBlocker block(txtSRNo);
+    txtSRNo->setText(billno);
+    doc_.srNo = billno;
 }
 
 void frmStockConversion::cmdRemove_Click() {
@@ -481,6 +524,7 @@ void frmStockConversion::FillPackingList() {
     QList<QStringList> rows;
     if (!txtFrom->check() || !txtUpto->check()) return;
     try {
+        listed_ = ReadDocumentStamps(gCompanyConn, guarded::stockConversion(), kConvStampSeries);
         rows = ::FillPackingList(gCompanyConn, txtFrom->date().value_or(QDate()),
                                  txtUpto->date().value_or(QDate()));
     } catch (const AppError& e) {
@@ -498,8 +542,25 @@ void frmStockConversion::Command4_Click() {
     const QString billno = cell ? cell->text().trimmed() : QString();
     if (prompts().ask(kAppTitle, kConvDeleteLine, Icon::Critical) != Answer::Yes || billno.isEmpty())
         return;
+    // The conversion on the entry screen as loaded, another as listed.
+    const bool onScreen =
+        doc_.loaded && doc_.srNo.trimmed().compare(billno, Qt::CaseInsensitive) == 0;
     try {
-        DeleteConversion(gCompanyConn, billno);
+        listed_.byNumber.insert(
+            billno.toUpper(),
+            DeleteConversion(gCompanyConn, billno,
+                             onScreen ? doc_.stamp : std::optional<int>(listed_.of(billno))));
+    } catch (const DocumentChangedElsewhere&) {
+        SettleDeleteRefused(
+            guarded::stockConversion(), billno,
+            [this, billno] {
+                FillPackingList();
+                if (doc_.srNo.trimmed().compare(billno, Qt::CaseInsensitive) == 0)
+                    LoadConversionLines();
+                return ConversionExists(gCompanyConn, billno);
+            },
+            [this] { FillPackingList(); });
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
     }

@@ -101,8 +101,15 @@ private:
     void drawGrid();
     void leavePackedBatch();
     void tell(const QString& text, bool companyTitle, QWidget* focus);
+    // After a save: the next number, the packed item's boxes emptied.
+    void afterSave();
+    // The number shown without reloading its lines.
+    void showNumber(const QString& billno);
 
     ConvDocument doc_;
+    PendingSave pending_;
+    // The stamps of the conversions the list shows, as listed.
+    ListedStamps listed_;
     PickBox* itemPickF_ = nullptr;
     PickBox* batchPickF_ = nullptr;
     // Working values of the loose batch, for grid columns 11 to 14.

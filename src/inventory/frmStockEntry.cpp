@@ -15,19 +15,20 @@
 #include <functional>
 
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/form_style_ui.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
 #include "inventory/stock_entry_labels.h"
+#include "inventory/stock_guard.h"
 #include "masters/products.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ public:
 private:
     std::function<void()> openList_;
 };
+
+bool sameKey(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
 
 void setNumber(NumberBox* box, const QVariant& v) {
     if (v.isValid()) box->setNumber(NullVal(v));
@@ -270,11 +275,21 @@ void frmStockEntry::itemByName() {
 void frmStockEntry::itemByBarcode() {
     if (aBarCode->text().trimmed().isEmpty()) return;
     if (const auto f = OpeningItemByBarcode(gCompanyConn, aBarCode->text())) {
-        fill(*f);
-        if (f->batch) mode_ = QStringLiteral("EDIT");
+        if (f->batch)
+            takeBack(*f);
+        else
+            fill(*f);
         txtBHNo->setFocus();
     }
     refillBatches();
+}
+
+void frmStockEntry::takeBack(const StockEntryFill& f) {
+    fill(f);
+    mode_ = QStringLiteral("EDIT");
+    takenICode_ = f.icode;
+    takenBhno_ = f.bhno;
+    stamp_ = f.stamp;
 }
 
 void frmStockEntry::batchByNumber() {
@@ -295,6 +310,7 @@ void frmStockEntry::netRate() {
 }
 
 void frmStockEntry::refillBatches() {
+    listed_ = OpeningBatchStamps(gCompanyConn, txtICode->currentText());
     batches_ = StockEntryBatches(gCompanyConn, txtICode->currentText());
     QList<QStringList> rows;
     QList<qint64> ids;
@@ -314,6 +330,9 @@ void frmStockEntry::clearBatch() {
         b->clear();
     txtID->clear();
     mode_ = kLineModeNew;
+    takenICode_.clear();
+    takenBhno_.clear();
+    stamp_.reset();
 }
 
 OpeningStockBatch frmStockEntry::entry() const {
@@ -381,25 +400,75 @@ void frmStockEntry::cmdAddSave_Click() {
         }
         if (e.size.trimmed().isEmpty()) txtSize->setText(kNill);
         if (e.colour.trimmed().isEmpty()) txtColour->setText(kNill);
-        const SavedOpeningStock saved = SaveOpeningStock(gCompanyConn, e);
-        txtBHNo->setText(saved.bhno);
-        if (chksavenprint->isChecked()) {
-            OpPrinter->setChecked(true);
-            // The batch is saved: a label failure is told and the entry still clears, so a
-            // second save cannot make a second batch by mistake.
-            try {
-                PrintBatchLabels(LabelsAfterSave(labelFormat_, labelReport_, e.icode, saved.bhno,
-                                                 saved.lotNo, e.opQty, e.mrp),
-                                 routines_);
-            } catch (const AppError& err) {
-                TellError(err.text());
-            }
-        }
     } catch (const AppError& err) {
         TellError(err.text());
         return;
     }
-    refillBatches();
+    SavedOpeningStock saved;
+    GuardedSave g;
+    try {
+        g = RunGuardedSave(
+            gCompanyConn, guarded::openingStock(), pending_, [&](const QString& token) {
+                saved = SaveOpeningStock(gCompanyConn, e,
+                                         OpeningStockGuard{takenICode_, takenBhno_, stamp_, token});
+            });
+    } catch (const DocumentChangedElsewhere& refused) {
+        const QString icode = takenICode_, bhno = takenBhno_;
+        SettleChangedElsewhere(
+            guarded::openingStock(), refused.number(),
+            [this, icode, bhno] {
+                const auto f = TakeBackOpeningBatch(gCompanyConn, icode, bhno);
+                if (f) takeBack(*f);
+                refillBatches();
+                return f.has_value();
+            },
+            [this] {
+                refillBatches();
+                clearBatch();
+            },
+            [this] {
+                // The boxes stay as a new entry: the batch number by the scheme.
+                mode_ = kLineModeNew;
+                takenICode_.clear();
+                takenBhno_.clear();
+                stamp_.reset();
+            });
+        return;
+    } catch (const AppError& err) {
+        TellError(err.text());
+        return;
+    }
+    if (g.step == SaveStep::SavedBefore) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        afterSave();
+        return;
+    }
+    if (g.step != SaveStep::Ran) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        return;
+    }
+    txtBHNo->setText(saved.bhno);
+    if (chksavenprint->isChecked()) {
+        OpPrinter->setChecked(true);
+        // The batch is saved: a label failure is told and the entry still clears, so a
+        // second save cannot make a second batch by mistake.
+        try {
+            PrintBatchLabels(LabelsAfterSave(labelFormat_, labelReport_, e.icode, saved.bhno,
+                                             saved.lotNo, e.opQty, e.mrp),
+                             routines_);
+        } catch (const AppError& err) {
+            TellError(err.text());
+        }
+    }
+    afterSave();
+}
+
+void frmStockEntry::afterSave() {
+    try {
+        refillBatches();
+    } catch (const AppError& err) {
+        TellError(err.text());
+    }
     clearBatch();
 }
 
@@ -421,11 +490,10 @@ const StockBatchRow* frmStockEntry::selectedBatch() const {
 void frmStockEntry::cmdEdit_Click() {
     const StockBatchRow* r = selectedBatch();
     if (!r) return;
-    if (const auto f = OpeningBatchByNumber(gCompanyConn, txtICode->currentText(), r->bhno)) {
+    if (const auto f = TakeBackOpeningBatch(gCompanyConn, txtICode->currentText(), r->bhno)) {
         StockEntryFill b = *f;
         b.iname.clear();
-        fill(b);
-        mode_ = QStringLiteral("EDIT");
+        takeBack(b);
     }
     txtBatchStyle->setFocus();
     refillBatches();
@@ -435,14 +503,28 @@ void frmStockEntry::cmdDelete_Click() {
     const StockBatchRow* r = selectedBatch();
     if (!r) return;
     const qint64 id = r->id;
+    const QString icode = txtICode->currentText(), bhno = r->bhno;
+    // The batch taken back as it was read, another as the list showed it.
+    const bool taken =
+        mode_ != kLineModeNew && sameKey(takenICode_, icode) && sameKey(takenBhno_, bhno);
+    const std::optional<int> stamp = taken ? stamp_ : std::optional<int>(listed_.of(bhno));
     try {
-        if (BatchHasLines(gCompanyConn, txtICode->currentText(), r->bhno)) {
+        if (BatchHasLines(gCompanyConn, icode, bhno)) {
             prompts().tell(kAppTitle, kBatchInUse, Icon::Critical);
             return;
         }
         if (prompts().ask(kAppTitle, kDeleteBatchQuestion, Icon::Critical) == Answer::Yes &&
-            !DeleteOpeningBatch(gCompanyConn, id))
+            !DeleteOpeningBatch(gCompanyConn, id, stamp))
             prompts().tell(kAppTitle, kBatchInUse, Icon::Critical);
+    } catch (const DocumentChangedElsewhere&) {
+        SettleDeleteRefused(
+            guarded::openingStock(), bhno,
+            [this, icode, bhno] {
+                refillBatches();
+                return TakeBackOpeningBatch(gCompanyConn, icode, bhno).has_value();
+            },
+            [this] { refillBatches(); });
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
     }

@@ -60,6 +60,8 @@ public:
     QPushButton* cmdImportStock = nullptr;
 
     const QString& mode() const { return mode_; }
+    // The batch taken back's change stamp (nothing: none taken back).
+    const std::optional<int>& stamp() const { return stamp_; }
     // Opening stock is kept by item and batch, not as numbered documents.
     void openDocument(const DocumentRequest&) override {}
 
@@ -91,8 +93,17 @@ private:
     void askCancel();
     const StockBatchRow* selectedBatch() const;
     OpeningStockBatch entry() const;
+    // A batch taken back (Edit, its barcode): its boxes, mode "EDIT", its stamp.
+    void takeBack(const StockEntryFill& f);
+    // After a save: the list again, the batch boxes empty.
+    void afterSave();
 
     QString mode_ = kLineModeNew;
+    // The batch taken back and its stamp as it was read.
+    QString takenICode_, takenBhno_;
+    std::optional<int> stamp_;
+    ListedStamps listed_;  // the stamps of the listed batches
+    PendingSave pending_;
     QString bargen_, labelFormat_, labelReport_;
     QList<StockBatchRow> batches_;
     PurchaseLabelRoutines routines_;

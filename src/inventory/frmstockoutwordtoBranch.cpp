@@ -1,5 +1,6 @@
 #include "inventory/frmstockoutwordtoBranch.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,18 +16,20 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "db/app_error.h"
+#include "inventory/stock_guard.h"
 #include "inventory/store_master.h"
 #include "masters/master_checks.h"
+#include "posting/working_drafts.h"
 #include "printing/report_render_ui.h"
 #include "printing/report_staging.h"
 #include "ui/enter_as_tab_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 
 namespace {
@@ -36,6 +39,7 @@ constexpr int kIdColumn = 18;
 frmstockoutwordtoBranch::frmstockoutwordtoBranch(TransferKind kind, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     session_.kind = kind;
+    session_.computer = gComputerName;
     const bool out = kind == TransferKind::Out;
     setObjectName(out ? QStringLiteral("frmstockoutwordtoBranch")
                       : QStringLiteral("frmStockInwordfromBranch"));
@@ -228,7 +232,11 @@ void frmstockoutwordtoBranch::layoutControls() {
     connect(cmdPrint, &QPushButton::clicked, this, &frmstockoutwordtoBranch::cmdPrint_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(txtSRNo, &QLineEdit::textChanged, this, [this](const QString& t) {
-        OpenTransfer(gCompanyConn, session_, t);
+        try {
+            OpenTransfer(gCompanyConn, session_, t);
+        } catch (const AppError& e) {
+            TellError(e.text());
+        }
         LoadEntryLines();
     });
     connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -254,11 +262,80 @@ void frmstockoutwordtoBranch::layoutControls() {
 }
 
 void frmstockoutwordtoBranch::EntryNo() {
+    const TransferKind k = session_.kind;
     try {
-        txtSRNo->setText(NextTransferNumber(gCompanyConn, session_.kind));
+        // Lines left unsaved from before: asked about before the number is taken.
+        if (HasWorkingDraft(gCompanyConn, TransferWorkingLines(k), TransferKindCode(k),
+                            session_.computer) &&
+            prompts().ask(kAppTitle, LeftDraftQuestion(), Icon::Question) != Answer::Yes)
+            DiscardWorkingDraft(gCompanyConn, TransferSeriesLock(k), TransferWorkingLines(k),
+                                TransferKindCode(k), session_.computer);
+        openNumber(NewTransferNumber(gCompanyConn, k, session_.computer));
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, e.text(), Icon::Critical);
     }
+}
+
+void frmstockoutwordtoBranch::openNumber(const QString& number) {
+    {
+        const QSignalBlocker block(txtSRNo);
+        txtSRNo->setText(number);
+    }
+    try {
+        OpenTransfer(gCompanyConn, session_, number);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    LoadEntryLines();
+}
+
+bool frmstockoutwordtoBranch::holdsDraft() const {
+    if (!session_.started || session_.stored || session_.computer.trimmed().isEmpty()) return false;
+    try {
+        return HasWorkingDraft(gCompanyConn, TransferWorkingLines(session_.kind),
+                               TransferKindCode(session_.kind), session_.computer, session_.number);
+    } catch (const AppError&) {
+        // Unreadable now: the lines stay, offered again on the next New.
+        return false;
+    }
+}
+
+void frmstockoutwordtoBranch::closeEvent(QCloseEvent* event) {
+    if (holdsDraft()) {
+        if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes) {
+            event->ignore();
+            return;
+        }
+        const TransferKind k = session_.kind;
+        try {
+            DiscardWorkingDraft(gCompanyConn, TransferSeriesLock(k), TransferWorkingLines(k),
+                                TransferKindCode(k), session_.computer, session_.number);
+        } catch (const AppError& e) {
+            TellError(e.text());
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void frmstockoutwordtoBranch::settleRefused(const QString& number) {
+    SettleChangedElsewhere(
+        TransferGuard(session_.kind), number,
+        [this, number] {
+            openNumber(number);
+            return session_.stored;
+        },
+        [this] { EntryNo(); },
+        [this] {
+            // The lines as shown become this workstation's new transfer.
+            try {
+                KeepTransferAsNew(gCompanyConn, session_, shown_);
+            } catch (const AppError& e) {
+                TellError(e.text());
+            }
+            openNumber(session_.number);
+        });
 }
 
 void frmstockoutwordtoBranch::INAME_LIST(const QString& name) {
@@ -320,11 +397,12 @@ void frmstockoutwordtoBranch::CalcLineTotal() {
 }
 
 bool frmstockoutwordtoBranch::ConfirmExit() {
-    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel  &  Exit   ?"),
+    // A draft's own question (discard its lines?) is the one asked then.
+    if (!holdsDraft() &&
+        prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel  &  Exit   ?"),
                       Icon::Question) != Answer::Yes)
         return false;
-    close();
-    return true;
+    return close();
 }
 
 TransferEntry frmstockoutwordtoBranch::entry() const {
@@ -439,6 +517,9 @@ void frmstockoutwordtoBranch::cmdAdd_Click() {
     TransferOutcome o;
     try {
         o = AddTransferLine(gCompanyConn, session_, entry());
+    } catch (const DocumentChangedElsewhere& e) {
+        settleRefused(e.number());
+        return;
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, e.text(), Icon::Critical);
         return;
@@ -491,9 +572,14 @@ void frmstockoutwordtoBranch::ClearLineBoxes() {
 void frmstockoutwordtoBranch::LoadEntryLines() {
     Lv1->clear();
     double qty = 0, amount = 0;
-    const QList<TransferLine> lines = TransferLines(gCompanyConn, session_.kind, session_.number);
+    shown_.clear();
+    try {
+        shown_ = TransferLines(gCompanyConn, session_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
     Lv1->setSortingEnabled(false);
-    for (const TransferLine& l : lines) {
+    for (const TransferLine& l : shown_) {
         if (l.vdate.isValid()) txtVdate->setDate(l.vdate);
         txtFrom->setText(l.godown);
         Lv1->addTopLevelItem(new QTreeWidgetItem(QStringList{
@@ -520,6 +606,9 @@ void frmstockoutwordtoBranch::changeQty(int delta) {
     if (id == 0) return;
     try {
         ChangeTransferQty(gCompanyConn, session_, id, delta);
+    } catch (const DocumentChangedElsewhere& e) {
+        settleRefused(e.number());
+        return;
     } catch (const std::exception& e) {
         TellError(QString::fromUtf8(e.what()));
     }
@@ -528,7 +617,7 @@ void frmstockoutwordtoBranch::changeQty(int delta) {
 
 void frmstockoutwordtoBranch::cmdEdit_Click() {
     if (Lv1->topLevelItemCount() == 0) return;
-    const auto l = TransferLineById(gCompanyConn, session_.kind, session_.number, selectedId());
+    const auto l = TransferLineById(gCompanyConn, session_, selectedId());
     if (!l) return;
     txtICode->setText(l->icode);
     txtIName->setText(l->iname);
@@ -549,6 +638,9 @@ void frmstockoutwordtoBranch::cmdDelete_Click() {
                       Icon::Critical) == Answer::Yes) {
         try {
             DeleteTransferLine(gCompanyConn, session_, id);
+        } catch (const DocumentChangedElsewhere& e) {
+            settleRefused(e.number());
+            return;
         } catch (const std::exception& e) {
             TellError(QString::fromUtf8(e.what()));
         }
@@ -563,20 +655,39 @@ void frmstockoutwordtoBranch::cmdSave_Click() {
         return;
     }
     TransferOutcome o;
+    GuardedSave g;
+    // An empty transfer saves nothing to print.
+    const QString number = session_.started ? session_.number : QString();
     try {
-        o = SaveTransfer(gCompanyConn, session_, txtFrom->text(), *d);
+        g = RunGuardedSave(gCompanyConn, TransferGuard(session_.kind), pending_,
+                           [&](const QString& token) {
+                               o = SaveTransfer(gCompanyConn, session_, txtFrom->text(), *d, token);
+                           });
+    } catch (const DocumentChangedElsewhere& refused) {
+        savedNumber_.clear();
+        settleRefused(refused.number());
+        return;
     } catch (const std::exception& e) {
+        savedNumber_.clear();
         TellError(QString::fromUtf8(e.what()));
         return;
     }
-    if (!o.ok) {
+    if (g.step == SaveStep::SavedBefore) {
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        savedNumber_ = g.saved->number;
+    } else if (g.step != SaveStep::Ran) {
+        // The lines stay on screen for the next Save.
+        savedNumber_.clear();
+        prompts().tell(kAppTitle, g.message, Icon::Information);
+        return;
+    } else if (!o.ok) {
         savedNumber_.clear();
         prompts().tell(kAppTitle, o.message, Icon::Critical);
         txtFrom->setFocus();
         return;
+    } else {
+        savedNumber_ = number;
     }
-    // An empty transfer saves nothing to print.
-    savedNumber_ = session_.started ? session_.number : QString();
     ClearLineBoxes();
     const QString store = txtFrom->text();
     EntryNo();

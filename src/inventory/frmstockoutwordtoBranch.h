@@ -64,6 +64,9 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Leaving a new transfer whose lines this workstation holds asks to
+    // discard them (their stock put back); No stays.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
@@ -71,8 +74,16 @@ private:
     void showEntry(const TransferEntry& e);
     qint64 selectedId() const;
     void itemNameLeft();
+    // Opens the number as the box shows it, lines and all.
+    void openNumber(const QString& number);
+    // The screen holds its own unsaved lines (a new transfer's draft).
+    bool holdsDraft() const;
+    // A change refused by the stamp of the saved transfer.
+    void settleRefused(const QString& number);
 
     TransferSession session_;
+    QList<TransferLine> shown_;  // the lines the list shows
+    PendingSave pending_;
     double heldSRate_ = 0, heldNRate_ = 0;
     QString heldPCode_, heldItemName_;
     QString sPrefix_;

@@ -61,6 +61,9 @@ AdjLineResult SaveAdjLine(const Db& db, const AdjLineEntry& e) {
         } else {
             r.billno = TakeAdjustmentNumber(db, uow, e.billno);
         }
+        // A number taken anew is a new document whatever was shown.
+        r.stamp = ClaimDocument(db, guarded::stockAdjustment(), kAdjStampSeries, r.billno,
+                                r.billno == e.billno.trimmed() ? e.stamp : std::nullopt, e.token);
         // The difference is taken from the stock as it stands now, not as
         // it was shown: a sale saved meanwhile must not leave the batch off.
         UpdateBatchStock(db, e.icode, e.bhno);
@@ -113,6 +116,14 @@ QList<AdjLine> LoadAdjDocument(const Db& db, const QString& billno) {
                         QStringLiteral(" ORDER BY Srno, id"));
 }
 
+AdjShown ShowAdjDocument(const Db& db, const QString& billno) {
+    AdjShown s;
+    const int stamp = ReadDocumentStamp(db, guarded::stockAdjustment(), kAdjStampSeries, billno);
+    s.lines = LoadAdjDocument(db, billno);
+    if (!s.lines.isEmpty()) s.stamp = stamp;
+    return s;
+}
+
 double AdjDocumentTotal(const QList<AdjLine>& lines) {
     double sum = 0;
     for (const auto& l : lines) sum += NullVal(l.total);
@@ -152,9 +163,12 @@ QStringList AdjListCells(const AdjLine& l) {
 }
 
 // Deletes the "A" lines matched and recomputes every batch they named.
-static int DeleteAdjLines(const Db& db, const QString& billno, const QString* icode) {
+static AdjDeleted DeleteAdjLines(const Db& db, const QString& billno, const QString* icode,
+                                 std::optional<int> stamp) {
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(QStringLiteral("Sld"), QStringLiteral("A"))});
+        AdjDeleted out;
+        out.stamp = ClaimDocument(db, guarded::stockAdjustment(), kAdjStampSeries, billno, stamp);
         QString cond = QStringLiteral(" WHERE Billno = ? AND Rec_Type = 'A'");
         QVariantList params{billno.trimmed()};
         if (icode) {
@@ -165,18 +179,19 @@ static int DeleteAdjLines(const Db& db, const QString& billno, const QString* ic
         for (const auto& v :
              db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld") + cond, params))
             batches.push_back({NullText(v[0]), NullText(v[1])});
-        const int n = db.execCount(QStringLiteral("DELETE FROM Sld") + cond, params);
+        out.lines = db.execCount(QStringLiteral("DELETE FROM Sld") + cond, params);
         UpdateDocumentStock(db, batches);
-        return n;
+        return out;
     });
 }
 
-int DeleteAdjItemLines(const Db& db, const QString& billno, const QString& icode) {
-    return DeleteAdjLines(db, billno, &icode);
+AdjDeleted DeleteAdjItemLines(const Db& db, const QString& billno, const QString& icode,
+                              std::optional<int> stamp) {
+    return DeleteAdjLines(db, billno, &icode, stamp);
 }
 
-int RemoveAdjDocument(const Db& db, const QString& billno) {
-    return DeleteAdjLines(db, billno, nullptr);
+AdjDeleted RemoveAdjDocument(const Db& db, const QString& billno, std::optional<int> stamp) {
+    return DeleteAdjLines(db, billno, nullptr, stamp);
 }
 
 void FillAdjReport(const Db& staging, const QList<QStringList>& shownLines,

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <optional>
 
+#include "common/document_guard.h"
 #include "common/document_number.h"
 #include "db/database.h"
 
@@ -26,9 +27,14 @@ inline const QString kAdjStockName = QStringLiteral("Adj Stock");
 // ASrNo_Call: the document's largest SRNO + 1.
 int NextAdjustmentLineNo(const Db& db, const QString& billno);
 
+// The stamp key's series of every adjustment document.
+inline const QString kAdjStampSeries = QStringLiteral("A");
+
 struct AdjLineEntry {
     QString billno;       // txtSrNo
     bool numberTaken = false;  // the document already holds lines stored from this screen
+    std::optional<int> stamp;  // the shown document's stamp (nothing: a new document)
+    QString token;             // the save token kept with the stamp
     QString iname, icode, bhno;
     std::optional<double> actual;  // txtActQty; nothing when empty or no number
     double rate = 0;      // aRate
@@ -43,12 +49,15 @@ struct AdjLineResult {
     double current = 0;   // the stock it was counted against
     double qnty = 0, total = 0;
     int srno = 0;
+    int stamp = 0;  // the document's stamp after the line
 };
 
 // SaveAdjLine: the checks (a counted quantity below 0 or too large, a rate
 // no shop means, a figure that is not a number among them), then one
-// transaction taking the number (first line), recomputing the batch, storing
-// the difference and recomputing the batch and the item.
+// transaction taking the number (first line), claiming the stamp
+// (DocumentChangedElsewhere when the document changed since it was shown),
+// recomputing the batch, storing the difference and recomputing the batch
+// and the item.
 AdjLineResult SaveAdjLine(const Db& db, const AdjLineEntry& e);
 
 // One stored line of a document or of the list of all adjustment lines.
@@ -60,6 +69,13 @@ struct AdjLine {
     QString remark;
 };
 QList<AdjLine> LoadAdjDocument(const Db& db, const QString& billno);
+// The document as a screen shows it: its stamp read before its lines, and
+// the stamp kept only when lines hold the number.
+struct AdjShown {
+    QList<AdjLine> lines;
+    std::optional<int> stamp;
+};
+AdjShown ShowAdjDocument(const Db& db, const QString& billno);
 double AdjDocumentTotal(const QList<AdjLine>& lines);
 QList<AdjLine> LoadAdjList(const Db& db);
 QStringList AdjDocumentHeadings();
@@ -68,10 +84,16 @@ QStringList AdjListHeadings();
 QStringList AdjListCells(const AdjLine& l);
 
 // "&Delete": the item's "A" lines of the document, every batch they named
-// recomputed with the item; one transaction. Returns the lines deleted.
-int DeleteAdjItemLines(const Db& db, const QString& billno, const QString& icode);
+// recomputed with the item; one transaction that claims the document's stamp
+// (as shown: `stamp`) first.
+struct AdjDeleted {
+    int lines = 0;
+    int stamp = 0;  // the document's stamp after the delete
+};
+AdjDeleted DeleteAdjItemLines(const Db& db, const QString& billno, const QString& icode,
+                              std::optional<int> stamp);
 // "Remove": every "A" line of the document, their batches and items recomputed.
-int RemoveAdjDocument(const Db& db, const QString& billno);
+AdjDeleted RemoveAdjDocument(const Db& db, const QString& billno, std::optional<int> stamp);
 
 // FillAdjReport: TEMPREP of the staging file emptied, one row per shown line
 // of the document (cells as AdjDocumentCells), then the company row; one

@@ -158,8 +158,9 @@ void LoadConversionLines(const Db& db, ConvDocument& d) {
     d.mode = ConvLineMode::New;
     d.editedRow = -1;
     const QString no = d.srNo.trimmed();
-    d.loaded = !no.isEmpty() &&
-               db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ?"), {no}).isValid();
+    const int stamp = ReadDocumentStamp(db, guarded::stockConversion(), kConvStampSeries, no);
+    d.loaded = !no.isEmpty() && ConversionExists(db, no);
+    d.stamp = d.loaded ? std::optional<int>(stamp) : std::nullopt;
     const auto rows = db.rows(
         QStringLiteral("SELECT ICode, IName, Bhno, Extra1, Rate, Extra2, Qnty, Total, MRP, "
                        "LotNo, SSize, Colour, MFG, EXP FROM Sld WHERE Billno = ? AND "
@@ -185,7 +186,21 @@ void LoadConversionLines(const Db& db, ConvDocument& d) {
     SumCostRate(d);
 }
 
-ConvSaveResult SaveConversion(const Db& db, ConvDocument& d) {
+bool ConversionExists(const Db& db, const QString& billno) {
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? LIMIT 1"), {billno.trimmed()})
+        .isValid();
+}
+
+void KeepConversionAsNew(const Db& db, ConvDocument& d) {
+    d.srNo = NextConversionNumber(db);
+    d.loaded = false;
+    d.stamp.reset();
+    d.mode = ConvLineMode::New;
+    d.editedRow = -1;
+}
+
+ConvSaveResult SaveConversion(const Db& db, ConvDocument& d, const QString& token) {
     ConvSaveResult r;
     const double mrp = d.fmrp, srate = d.fsrate, prate = d.fprate, n = d.fqty;
     if (mrp <= 0) r.error = kConvInvalidMrp;
@@ -216,6 +231,8 @@ ConvSaveResult SaveConversion(const Db& db, ConvDocument& d) {
             } else {
                 billno = TakeDocumentNumber(db, uow, ConversionNumbering(), d.srNo, QString(), {});
             }
+            r.stamp = ClaimDocument(db, guarded::stockConversion(), kConvStampSeries, billno,
+                                    d.loaded ? d.stamp : std::nullopt, token);
             QList<QPair<QString, QString>> touched;
             for (const auto& v : db.rows(
                      QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE Billno = ?"),
@@ -288,12 +305,15 @@ ConvSaveResult SaveConversion(const Db& db, ConvDocument& d) {
     }
     d.srNo = r.billno;
     d.loaded = true;
+    d.stamp = r.stamp;
     return r;
 }
 
-void DeleteConversion(const Db& db, const QString& billno) {
-    RunAction(db, [&](UnitOfWork& uow) {
+int DeleteConversion(const Db& db, const QString& billno, std::optional<int> stamp) {
+    return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(QStringLiteral("Sld"), kPktSeries)});
+        const int claimed =
+            ClaimDocument(db, guarded::stockConversion(), kConvStampSeries, billno, stamp);
         QList<QPair<QString, QString>> touched;
         for (const auto& v :
              db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE Billno = ?"),
@@ -301,6 +321,7 @@ void DeleteConversion(const Db& db, const QString& billno) {
             touched.push_back({NullText(v[0]), NullText(v[1])});
         db.exec(QStringLiteral("DELETE FROM Sld WHERE Billno = ?"), {billno.trimmed()});
         UpdateDocumentStock(db, touched);
+        return claimed;
     });
 }
 

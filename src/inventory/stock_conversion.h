@@ -2,7 +2,10 @@
 // Stock conversion (frmStockConversion): loose stock packed into a packed
 // item. A conversion is stored only as Sld lines under "PKT" and five digits:
 // one output line "K" and one consumed line "M" per grid row. The screen's
-// boxes and grid live here as a plain document model.
+// boxes and grid live here as a plain document model. Its lines are written
+// only by the save, so the screen holds no working lines; a save and a
+// delete claim the conversion's change stamp (guarded::stockConversion(),
+// series "K").
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -10,6 +13,7 @@
 #include <QVariant>
 #include <optional>
 
+#include "common/document_guard.h"
 #include "common/document_number.h"
 #include "db/database.h"
 
@@ -42,9 +46,13 @@ QString ConvAmountPerUnit(const ConvLine& l);
 QStringList ConvGridCells(const ConvLine& l, int rowNo);
 QStringList ConvGridHeadings();
 
+// The stamp key's series of every conversion (the lines' SR).
+inline const QString kConvStampSeries = QStringLiteral("K");
+
 struct ConvDocument {
     QString srNo;  // txtSRNo
     bool loaded = false;  // the number is a saved conversion (re-saved under it)
+    std::optional<int> stamp;  // its change stamp as loaded (nothing: a new conversion)
     QDate vdate;
     QString ficode, finame, fbhno = QStringLiteral("Auto"), fbarcode;
     double fqty = 0, fmrp = 0, fsrate = 0, fprate = 0;  // as their boxes read them
@@ -89,19 +97,29 @@ void TakeBackConvLine(ConvDocument& d, int row);
 void DeleteConvLine(ConvDocument& d, int row);
 
 // The number's consumed lines into the grid; `loaded` tells whether it holds
-// any line.
+// any line, and its stamp is read before them.
 void LoadConversionLines(const Db& db, ConvDocument& d);
+// Whether lines hold the conversion's number.
+bool ConversionExists(const Db& db, const QString& billno);
+// A save refused by the stamp, kept as a new conversion: the next number,
+// no stamp; the boxes and grid stay.
+void KeepConversionAsNew(const Db& db, ConvDocument& d);
 
 struct ConvSaveResult {
     QString error;   // shown; nothing written
     QString billno;  // the number saved under
+    int stamp = 0;   // its stamp after the save
 };
-// cmdYes: the checks, then one transaction: the number, the old lines gone,
-// the output batch, the lines, every stock check again for N, and the
-// recompute of every batch touched and its item.
-ConvSaveResult SaveConversion(const Db& db, ConvDocument& d);
-// Every line of a conversion and the recompute of its batches, one transaction.
-void DeleteConversion(const Db& db, const QString& billno);
+// cmdYes: the checks, then one transaction: the number, the stamp claimed
+// (DocumentChangedElsewhere when the loaded conversion changed since; token
+// kept with it), the old lines gone, the output batch, the lines, every
+// stock check again for N, and the recompute of every batch touched and its
+// item.
+ConvSaveResult SaveConversion(const Db& db, ConvDocument& d, const QString& token = QString());
+// Every line of a conversion and the recompute of its batches, one
+// transaction that claims its stamp (as loaded or listed) first; gives the
+// stamp after.
+int DeleteConversion(const Db& db, const QString& billno, std::optional<int> stamp);
 
 // "List of Packed Products": the output lines of the conversions dated from
 // `from` to `upto` (both included), as the list's cells (ID, SRNO, DATE,

@@ -41,15 +41,31 @@ std::optional<StockEntryRefusal> OpeningStockFigureRefusal(const OpeningStockBat
     return std::nullopt;
 }
 
-SavedOpeningStock SaveOpeningStock(const Db& db, OpeningStockBatch e) {
+namespace {
+bool sameKey(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+SavedOpeningStock SaveOpeningStock(const Db& db, OpeningStockBatch e,
+                                   const OpeningStockGuard& guard) {
     if (const auto no = OpeningStockFigureRefusal(e)) throw AppError(no->text);
     if (e.size.trimmed().isEmpty()) e.size = kNill;
     if (e.colour.trimmed().isEmpty()) e.colour = kNill;
     const BatchRequest r = OpeningStockBatchRequest(e);
+    const GuardedKind k = guarded::openingStock();
+    // The batch taken back is written under its number as the box holds it.
+    const bool takenBack = e.mode != kLineModeNew && !guard.icode.trimmed().isEmpty() &&
+                           !e.bhno.trimmed().isEmpty() && sameKey(guard.icode, e.icode) &&
+                           sameKey(guard.bhno, e.bhno);
     return RunAction(db, [&](UnitOfWork& uow) {
+        std::optional<int> claimed;
+        if (takenBack) claimed = ClaimDocument(db, k, e.icode, e.bhno, guard.stamp, guard.token);
         const BatchResult b = WriteBatchNew_StorePro(db, uow, r);
+        if (!claimed || !sameKey(b.bhno, e.bhno))
+            claimed = ClaimDocument(db, k, r.icode, b.bhno, std::nullopt, guard.token);
         UpdateDocumentStock(db, {{r.icode.trimmed(), b.bhno}});
-        return SavedOpeningStock{b.bhno, b.lotNo, b.id};
+        return SavedOpeningStock{b.bhno, b.lotNo, b.id, *claimed};
     });
 }
 
@@ -156,17 +172,22 @@ bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno) {
                .toInt() > 0;
 }
 
-bool DeleteOpeningBatch(const Db& db, qint64 id) {
+bool DeleteOpeningBatch(const Db& db, qint64 id, std::optional<int> stamp) {
     return RunAction(db, [&](UnitOfWork&) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, Bhno FROM Batch WHERE id = ?"), {id});
         if (!NextRow(q)) return true;
         const QString icode = NullText(q.value(0)), bhno = NullText(q.value(1));
         q = QSqlQuery();
         if (BatchHasLines(db, icode, bhno)) return false;
+        ClaimDocument(db, guarded::openingStock(), icode, bhno, stamp);
         db.execCount(QStringLiteral("DELETE FROM Batch WHERE id = ?"), {id});
         UpdateProductStock(db, icode);
         return true;
     });
+}
+
+ListedStamps OpeningBatchStamps(const Db& db, const QString& icode) {
+    return ReadDocumentStamps(db, guarded::openingStock(), icode);
 }
 
 // --- Look-ups of the screen ----------------------------------------------------
@@ -287,7 +308,18 @@ std::optional<StockEntryFill> OpeningItemByBarcode(const Db& db, const QString& 
         return f;
     }
     q = QSqlQuery();
-    return batchWhere(db, QStringLiteral("b.LotNo = ?"), {code});
+    const std::optional<StockEntryFill> found =
+        batchWhere(db, QStringLiteral("b.LotNo = ?"), {code});
+    if (!found) return std::nullopt;
+    return TakeBackOpeningBatch(db, found->icode, found->bhno);
+}
+
+std::optional<StockEntryFill> TakeBackOpeningBatch(const Db& db, const QString& icode,
+                                                   const QString& bhno) {
+    const int stamp = ReadDocumentStamp(db, guarded::openingStock(), icode, bhno);
+    std::optional<StockEntryFill> f = OpeningBatchByNumber(db, icode, bhno);
+    if (f) f->stamp = stamp;
+    return f;
 }
 
 std::optional<StockEntryFill> OpeningBatchByNumber(const Db& db, const QString& icode,

@@ -2,10 +2,16 @@
 // Opening stock, batch by batch (frmStockEntry): the save's checks and its one
 // action (batch, batch stock, item stock), the net rate, the batch list and
 // the guarded delete. The form only moves boxes to and from these.
+//
+// Opening stock is no numbered document: what is edited is a batch, taken
+// back by Edit or by its barcode. Its change stamp (guarded::openingStock(),
+// series the item code, number the batch number) is read as it is taken back
+// and claimed by the save that writes it and by its delete.
 #include <QList>
 #include <QString>
 #include <optional>
 
+#include "common/document_guard.h"
 #include "db/database.h"
 #include "masters/batch_variants.h"
 
@@ -35,11 +41,22 @@ struct SavedOpeningStock {
     QString bhno;
     QString lotNo;  // the barcode the labels carry
     qint64 id = 0;
+    int stamp = 0;  // the batch's stamp after the save
+};
+// The batch the screen took back, as its save claims it.
+struct OpeningStockGuard {
+    QString icode, bhno;       // the batch taken back (empty: none)
+    std::optional<int> stamp;  // its stamp as taken back
+    QString token;             // the save token kept with the stamp
 };
 // One action: the batch through the opening-stock variant, then its CurQty and
 // the item's. Empty size or colour are saved as "NILL". Check first; a
-// figure no shop means is an AppError naming its box, nothing written.
-SavedOpeningStock SaveOpeningStock(const Db& db, OpeningStockBatch e);
+// figure no shop means is an AppError naming its box, nothing written. In
+// mode "EDIT" the batch taken back claims its stamp before it is written
+// (DocumentChangedElsewhere when it changed since); any other batch written
+// is claimed as new.
+SavedOpeningStock SaveOpeningStock(const Db& db, OpeningStockBatch e,
+                                   const OpeningStockGuard& guard = {});
 
 // Purchase rate plus the tax code's rate of it; on an MRP-based code the rate
 // of the stored MRP of the item's batch (no tax while that batch is not on
@@ -62,9 +79,11 @@ QStringList StockBatchHeadings(const QString& colourCaption, const QString& size
 // Whether any document line names the item's batch.
 bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno);
 // Deletes the batch of that identity unless a line names it (then false,
-// nothing deleted); the check and the delete are one action. The question is
-// asked before.
-bool DeleteOpeningBatch(const Db& db, qint64 id);
+// nothing deleted); the check, the claim of its stamp (as taken back or
+// listed) and the delete are one action. The question is asked before.
+bool DeleteOpeningBatch(const Db& db, qint64 id, std::optional<int> stamp);
+// The stamps of the item's batches as its batch list shows them.
+ListedStamps OpeningBatchStamps(const Db& db, const QString& icode);
 
 // --- Look-ups of the screen ----------------------------------------------------
 // One item of the pick list ListofItem.
@@ -84,12 +103,16 @@ struct StockEntryFill {
     QVariant mrp, srate, prate, nrate, opQty;
     qint64 id = 0;
     bool batch = false;  // a batch was taken back (mode "EDIT" by barcode)
+    std::optional<int> stamp;  // a batch taken back: its stamp, read before it
 };
 // The item by name: code, sale tax code, brand, MRP, sale rate.
 std::optional<StockEntryFill> OpeningItemByName(const Db& db, const QString& name);
 // An extra barcode of PRODUCT_BR fills the item with its purchase tax code;
-// else a batch barcode takes the batch back.
+// else a batch barcode takes the batch back (with its stamp).
 std::optional<StockEntryFill> OpeningItemByBarcode(const Db& db, const QString& barcode);
+// Edit: the item's batch of that number taken back, its stamp read first.
+std::optional<StockEntryFill> TakeBackOpeningBatch(const Db& db, const QString& icode,
+                                                   const QString& bhno);
 // The item's batch of that number.
 std::optional<StockEntryFill> OpeningBatchByNumber(const Db& db, const QString& icode,
                                                    const QString& bhno);

@@ -13,6 +13,7 @@
 #include "inventory/store_master.h"
 #include "masters/batch_service.h"
 #include "posting/stock_recompute.h"
+#include "posting/working_drafts.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr int kDigits = 7;
 
 const QString kLineColumns = QStringLiteral(
     "id, LotNo, ICode, Iname, Bhno, STYLE, Colour, SSize, COMPANY, FIT, MRP, Qnty, Rate, Total, "
-    "UNIT, Tax, EXP, MFG, Srno, Vdate, GODOWN");
+    "UNIT, Tax, EXP, MFG, Srno, Vdate, GODOWN, NetSRate, NetSAmt, NetPRate, NetPAmt, IRATE, "
+    "ITotal");
 
 TransferLine lineRow(const QVariantList& r) {
     TransferLine l;
@@ -46,6 +48,12 @@ TransferLine lineRow(const QVariantList& r) {
     l.vdate = r[19].toDate();
     if (!l.vdate.isValid()) l.vdate = QDate::fromString(NullText(r[19]).left(10), Qt::ISODate);
     l.godown = NullText(r[20]);
+    l.netSRate = r[21];
+    l.netSAmt = r[22];
+    l.netPRate = r[23];
+    l.netPAmt = r[24];
+    l.iRate = r[25];
+    l.iTotal = r[26];
     return l;
 }
 
@@ -82,6 +90,27 @@ TransferBatch batchRow(const QVariantList& r) {
 
 bool isFull(const QString& number) { return number.size() > 1 + kDigits; }
 
+// The lines the session sees (one value: the workstation). A session of no
+// workstation writes its lines saved, and sees them so.
+QString seenLines(const TransferSession& s) {
+    return WorkingLinesSeenSql(TransferWorkingLines(s.kind),
+                               s.stored || s.computer.trimmed().isEmpty(), QStringLiteral("Sld"));
+}
+
+// What a line written now carries as its workstation: none into a saved
+// transfer (the line is part of it at once), else the draft's.
+QVariant lineComputer(const TransferSession& s) {
+    if (s.stored || s.computer.trimmed().isEmpty()) return QVariant(QMetaType(QMetaType::QString));
+    return s.computer;
+}
+
+// Inside the action of a change to a saved transfer: its stamp claimed.
+void claimStored(const Db& db, TransferSession& s, const QString& token = QString()) {
+    if (s.stored)
+        s.stamp = ClaimDocument(db, TransferGuard(s.kind), TransferKindCode(s.kind), s.number,
+                                s.stamp, token);
+}
+
 // The batch a line books to: among the item's batches carrying the barcode,
 // the one in the batch box, else the first.
 struct LotBatch {
@@ -100,6 +129,24 @@ QList<LotBatch> batchesOfBarcode(const Db& db, const QString& barcode) {
 
 QString TransferKindCode(TransferKind k) {
     return k == TransferKind::Out ? QStringLiteral("Y") : QStringLiteral("X");
+}
+
+GuardedKind TransferGuard(TransferKind k) {
+    return k == TransferKind::Out ? guarded::stockOut() : guarded::stockIn();
+}
+
+const WorkingLineKind& TransferWorkingLines(TransferKind k) {
+    static const auto make = [](const char* code) {
+        WorkingLineKind w;
+        w.recTypes = {QString::fromLatin1(code)};
+        return w;
+    };
+    static const WorkingLineKind out = make("Y"), in = make("X");
+    return k == TransferKind::Out ? out : in;
+}
+
+LockKey TransferSeriesLock(TransferKind k) {
+    return locks::documentSeries(QStringLiteral("Sld"), TransferKindCode(k));
 }
 
 DocumentNumbering TransferNumbering(TransferKind k) {
@@ -126,11 +173,25 @@ QString TakeTransferNumber(const Db& db, UnitOfWork& uow, TransferKind k, const 
 
 void OpenTransfer(const Db& db, TransferSession& s, const QString& number) {
     s.number = number.trimmed();
-    s.started =
-        !s.number.isEmpty() &&
-        db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND Rec_Type = ? LIMIT 1"),
-                  {s.number, TransferKindCode(s.kind)})
+    s.stored = s.started = false;
+    s.stamp.reset();
+    if (s.number.isEmpty()) return;
+    const QString kind = TransferKindCode(s.kind);
+    const int stamp = ReadDocumentStamp(db, TransferGuard(s.kind), kind, s.number);
+    const WorkingLineKind& w = TransferWorkingLines(s.kind);
+    s.stored =
+        db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND Rec_Type = ? AND ") +
+                      SavedDocumentLineSql(w, QStringLiteral("Sld")) + QStringLiteral(" LIMIT 1"),
+                  {s.number, kind})
             .isValid();
+    if (s.stored) s.stamp = stamp;
+    s.started = s.stored || (!s.computer.trimmed().isEmpty() &&
+                             HasWorkingDraft(db, w, kind, s.computer, s.number));
+}
+
+QString NewTransferNumber(const Db& db, TransferKind k, const QString& computer) {
+    return NewWorkingNumber(db, TransferSeriesLock(k), TransferWorkingLines(k), TransferKindCode(k),
+                            computer, [&] { return NextTransferNumber(db, k); });
 }
 
 TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const TransferEntry& e) {
@@ -209,10 +270,11 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
 
     TransferSession next = s;
     RunAction(db, [&](UnitOfWork& uow) {
-        QList<LockKey> keys{locks::documentSeries(QStringLiteral("Sld"), kind)};
+        QList<LockKey> keys{TransferSeriesLock(s.kind)};
         if (newBatch) keys << locks::lotNumber();
         uow.lock(keys);
         next = s;
+        claimStored(db, next);
         if (!next.started) {
             next.number = TakeTransferNumber(db, uow, s.kind, s.number);
             next.started = true;
@@ -246,8 +308,9 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
         }
         const QList<QVariantList> line =
             db.rows(QStringLiteral("SELECT id, Qnty, ICode, Bhno FROM Sld WHERE Billno = ? AND "
-                                   "Rec_Type = ? AND LotNo = ? ORDER BY id LIMIT 1"),
-                    {next.number, kind, barcode});
+                                   "Rec_Type = ? AND LotNo = ? AND ") +
+                        seenLines(next) + QStringLiteral(" ORDER BY id LIMIT 1"),
+                    {next.number, kind, barcode, next.computer});
         if (!line.isEmpty()) {
             const double qty = NullVal(line[0][1]) + e.qty;
             const double total = e.rate * qty;
@@ -295,9 +358,9 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
                     "INSERT INTO Sld (Billno, Rec_Type, LotNo, Vdate, GODOWN, ICode, Iname, Bhno, "
                     "Qnty, Rate, Total, STKIN, STKOUT, Free, Disc, IDISC, LotDisc, Acno, Acname, "
                     "Tax, UNIT, Srno, SR, ACTYPE, MRP, SSize, Colour, STYLE, COMPANY, FIT, EXP, "
-                    "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?)"),
+                    "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt, ComputerName) VALUES (?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?)"),
                 {next.number,
                  kind,
                  barcode,
@@ -327,7 +390,8 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
                  e.heldSRate,
                  e.heldSRate * e.qty,
                  e.heldNRate,
-                 e.heldNRate * e.qty});
+                 e.heldNRate * e.qty,
+                 lineComputer(next)});
         }
         UpdateDocumentStock(db, touched);
     });
@@ -337,18 +401,26 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
     return out;
 }
 
-bool ChangeTransferQty(const Db& db, const TransferSession& s, qint64 id, int delta) {
+bool ChangeTransferQty(const Db& db, TransferSession& s, qint64 id, int delta) {
     const QString kind = TransferKindCode(s.kind);
     const bool in = s.kind == TransferKind::In;
-    return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::documentSeries(QStringLiteral("Sld"), kind)});
+    TransferSession next = s;
+    const bool changed = RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({TransferSeriesLock(s.kind)});
+        next = s;
         const QList<QVariantList> r = db.rows(
             QStringLiteral("SELECT Qnty, Rate, ICode, Bhno FROM Sld WHERE id = ? AND Billno = ? "
-                           "AND Rec_Type = ?"),
-            {id, s.number, kind});
-        if (r.isEmpty()) return false;
+                           "AND Rec_Type = ? AND ") +
+                seenLines(s),
+            {id, s.number, kind, s.computer});
+        if (r.isEmpty()) {
+            // Gone from a saved transfer: refused when another changed it.
+            claimStored(db, next);
+            return false;
+        }
         const double qty = NullVal(r[0][0]);
         if (delta < 0 && qty <= 1) return false;
+        claimStored(db, next);
         const double newQty = qty + delta;
         db.execCount(QStringLiteral("UPDATE Sld SET Qnty = ?, Total = ?, STKIN = ?, STKOUT = ? "
                                     "WHERE id = ?"),
@@ -356,58 +428,144 @@ bool ChangeTransferQty(const Db& db, const TransferSession& s, qint64 id, int de
         UpdateDocumentStock(db, {{NullText(r[0][2]), NullText(r[0][3])}});
         return true;
     });
+    s = next;
+    return changed;
 }
 
-bool DeleteTransferLine(const Db& db, const TransferSession& s, qint64 id) {
+bool DeleteTransferLine(const Db& db, TransferSession& s, qint64 id) {
     const QString kind = TransferKindCode(s.kind);
-    return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::documentSeries(QStringLiteral("Sld"), kind)});
+    TransferSession next = s;
+    const bool deleted = RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({TransferSeriesLock(s.kind)});
+        next = s;
+        // A line gone meanwhile is still a change to the saved transfer.
+        claimStored(db, next);
         const QList<QVariantList> r =
             db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ? AND Billno = ? AND "
-                                   "Rec_Type = ?"),
-                    {id, s.number, kind});
+                                   "Rec_Type = ? AND ") +
+                        seenLines(s),
+                    {id, s.number, kind, s.computer});
         if (r.isEmpty()) return false;
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE id = ?"), {id});
         UpdateDocumentStock(db, {{NullText(r[0][0]), NullText(r[0][1])}});
         return true;
     });
+    s = next;
+    return deleted;
 }
 
-TransferOutcome SaveTransfer(const Db& db, const TransferSession& s, const QString& store,
-                             const QDate& date) {
+TransferOutcome SaveTransfer(const Db& db, TransferSession& s, const QString& store,
+                             const QDate& date, const QString& token) {
     TransferOutcome out;
     if (!StoreExists(db, store)) {
         out.message = QStringLiteral("Invalid Entry !!");
         out.focus = TransferOutcome::Focus::Store;
         return out;
     }
-    const QString kind = TransferKindCode(s.kind);
-    RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::documentSeries(QStringLiteral("Sld"), kind)});
-        db.execCount(QStringLiteral("UPDATE Sld SET GODOWN = ?, Vdate = ? WHERE Billno = ? AND "
-                                    "Rec_Type = ?"),
-                     {store.trimmed(), SqlDateParam(date), s.number, kind});
-    });
     out.ok = true;
+    // An empty transfer writes nothing; its number stays on offer.
+    if (!s.started) return out;
+    const QString kind = TransferKindCode(s.kind);
+    TransferSession next = s;
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({TransferSeriesLock(s.kind)});
+        next = s;
+        if (!next.stored) {
+            if (!next.computer.trimmed().isEmpty())
+                MarkWorkingLinesSaved(db, TransferWorkingLines(s.kind), kind, next.number,
+                                      next.computer);
+            next.stored = true;
+            next.stamp.reset();
+        }
+        next.stamp = ClaimDocument(db, TransferGuard(s.kind), kind, next.number, next.stamp, token);
+        db.execCount(QStringLiteral("UPDATE Sld SET GODOWN = ?, Vdate = ? WHERE Billno = ? AND "
+                                    "Rec_Type = ? AND ") +
+                         SavedLineSql(),
+                     {store.trimmed(), SqlDateParam(date), next.number, kind});
+    });
+    s = next;
     return out;
 }
 
-QList<TransferLine> TransferLines(const Db& db, TransferKind k, const QString& number) {
+void KeepTransferAsNew(const Db& db, TransferSession& s, const QList<TransferLine>& shown) {
+    const QString kind = TransferKindCode(s.kind);
+    const bool in = s.kind == TransferKind::In;
+    TransferSession next = s;
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({TransferSeriesLock(s.kind)});
+        next = s;
+        next.number = TakeTransferNumber(db, uow, s.kind, QString());
+        next.stored = false;
+        next.started = true;
+        next.stamp.reset();
+        QList<QPair<QString, QString>> touched;
+        int srno = 0;
+        for (const TransferLine& l : shown) {
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO Sld (Billno, Rec_Type, LotNo, Vdate, GODOWN, ICode, Iname, Bhno, "
+                    "Qnty, Rate, Total, STKIN, STKOUT, Free, Disc, IDISC, LotDisc, Acno, Acname, "
+                    "Tax, UNIT, Srno, SR, ACTYPE, MRP, SSize, Colour, STYLE, COMPANY, FIT, EXP, "
+                    "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt, IRATE, ITotal, ComputerName) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {next.number,
+                 kind,
+                 l.lotNo,
+                 SqlDateParam(l.vdate),
+                 l.godown,
+                 l.icode,
+                 l.iname,
+                 l.bhno,
+                 l.qty,
+                 l.rate,
+                 l.total,
+                 in ? l.qty : 0.0,
+                 in ? 0.0 : l.qty,
+                 l.tax,
+                 l.unit,
+                 ++srno,
+                 kind,
+                 kind,
+                 l.mrp,
+                 l.size,
+                 l.colour,
+                 l.style,
+                 l.brand,
+                 l.fit,
+                 l.exp,
+                 l.mfg,
+                 l.netSRate,
+                 l.netSAmt,
+                 l.netPRate,
+                 l.netPAmt,
+                 l.iRate,
+                 l.iTotal,
+                 lineComputer(next)});
+            touched << qMakePair(l.icode, l.bhno);
+        }
+        UpdateDocumentStock(db, touched);
+    });
+    s = next;
+}
+
+QList<TransferLine> TransferLines(const Db& db, const TransferSession& s) {
     QList<TransferLine> out;
-    for (const QVariantList& r : db.rows(QStringLiteral("SELECT ") + kLineColumns +
-                                             QStringLiteral(" FROM Sld WHERE Billno = ? AND "
-                                                            "Rec_Type = ? ORDER BY Srno, id"),
-                                         {number.trimmed(), TransferKindCode(k)}))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ") + kLineColumns +
+                     QStringLiteral(" FROM Sld WHERE Billno = ? AND Rec_Type = ? AND ") +
+                     seenLines(s) + QStringLiteral(" ORDER BY Srno, id"),
+                 {s.number.trimmed(), TransferKindCode(s.kind), s.computer}))
         out << lineRow(r);
     return out;
 }
 
-std::optional<TransferLine> TransferLineById(const Db& db, TransferKind k, const QString& number,
-                                             qint64 id) {
+std::optional<TransferLine> TransferLineById(const Db& db, const TransferSession& s, qint64 id) {
     const QList<QVariantList> r =
         db.rows(QStringLiteral("SELECT ") + kLineColumns +
-                    QStringLiteral(" FROM Sld WHERE id = ? AND Billno = ? AND Rec_Type = ?"),
-                {id, number.trimmed(), TransferKindCode(k)});
+                    QStringLiteral(" FROM Sld WHERE id = ? AND Billno = ? AND Rec_Type = ? AND ") +
+                    seenLines(s),
+                {id, s.number.trimmed(), TransferKindCode(s.kind), s.computer});
     if (r.isEmpty()) return std::nullopt;
     return lineRow(r.first());
 }
@@ -490,9 +648,12 @@ std::optional<TransferEntry> ScaleEntry(const Db& db, const TransferEntry& base,
 QList<DailyTransferRow> DailyTransferList(const Db& db, TransferKind k, const QDate& from,
                                           const QDate& upto, const QString& filter) {
     QString sql = QStringLiteral(
-        "SELECT Billno, Vdate, LotNo, ICode, Iname, Bhno, STYLE, Colour, SSize, COMPANY, FIT, MRP, "
-        "Qnty, Rate, Total, UNIT, Tax, EXP, MFG, Srno, id, GODOWN FROM Sld WHERE Vdate >= ? AND "
-        "Vdate <= ? AND Rec_Type = ?");
+                      "SELECT Billno, Vdate, LotNo, ICode, Iname, Bhno, STYLE, Colour, SSize, "
+                      "COMPANY, FIT, MRP, "
+                      "Qnty, Rate, Total, UNIT, Tax, EXP, MFG, Srno, id, GODOWN FROM Sld WHERE "
+                      "Vdate >= ? AND "
+                      "Vdate <= ? AND Rec_Type = ? AND ") +
+                  SavedLineSql();
     QVariantList params{SqlDateParam(from), SqlDateParam(upto), TransferKindCode(k)};
     if (!filter.isEmpty()) {
         sql += QStringLiteral(" AND (") + LikeSql(db.engine(), QStringLiteral("Iname")) +

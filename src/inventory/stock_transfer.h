@@ -3,18 +3,33 @@
 // lines under one entry number, one line per barcode, the store's code in
 // GODOWN. Each change is one action that also recomputes the stock of the
 // batches and items it touched.
+//
+// The lines of a new transfer are the workstation's working lines (its
+// draft) until Save makes them the saved transfer; a saved transfer opened
+// again by its number takes each change straight into its stored lines,
+// every change and Save claiming its change stamp (guarded::stockOut() or
+// stockIn(), series the kind's letter).
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
+#include "common/document_guard.h"
 #include "common/document_number.h"
+#include "common/working_lines.h"
 #include "db/database.h"
+#include "db/series_locks.h"
 
 enum class TransferKind { Out, In };
 
-// "Y" for stock out, "X" for stock in.
+// "Y" for stock out, "X" for stock in: the lines' Rec_Type and SR, and the
+// series of their stamp.
 QString TransferKindCode(TransferKind k);
+GuardedKind TransferGuard(TransferKind k);
+// The kind's working lines and the lock of its number series.
+const WorkingLineKind& TransferWorkingLines(TransferKind k);
+LockKey TransferSeriesLock(TransferKind k);
 DocumentNumbering TransferNumbering(TransferKind k);
 // The proposal: the kind's letter and seven digits, one past the largest of
 // the kind (the head-office import's "X" lines included). An AppError
@@ -30,10 +45,21 @@ QString TakeTransferNumber(const Db& db, UnitOfWork& uow, TransferKind k, const 
 struct TransferSession {
     TransferKind kind = TransferKind::Out;
     QString number;
-    bool started = false;
+    // The workstation: a new transfer's lines are its working lines (none
+    // named: the lines are saved as they are written).
+    QString computer;
+    bool started = false;  // lines hold the number: this workstation's draft or the saved transfer
+    bool stored = false;   // the number is a saved transfer: changes go into it, claimed
+    std::optional<int> stamp;  // the saved transfer's stamp as opened
 };
-// Opens the number typed or proposed: started when lines of the kind hold it.
+// Opens the number typed or proposed: stored when saved lines of the kind
+// hold it (its stamp read before them), started too when the workstation's
+// own working lines do. Another workstation's draft under the number is not
+// this transfer: the number is then taken anew with the first line.
 void OpenTransfer(const Db& db, TransferSession& s, const QString& number);
+// New: the proposal, with the workstation's drafts left under other numbers
+// gathered under it (the caller asked about them first).
+QString NewTransferNumber(const Db& db, TransferKind k, const QString& computer);
 
 // The entry boxes of a line and the values held from the last batch look-up.
 struct TransferEntry {
@@ -58,16 +84,21 @@ inline const QString kOtherProductBarcode =
 // Add: the checks (goods move by a quantity above 0; figures no shop means
 // are refused naming their box), then the line of this barcode raised or a
 // new line inserted (stock in: a barcode not on file gets its batch), the
-// number taken with the first line, then the recompute.
+// number taken with the first line, then the recompute. Into a saved
+// transfer the stamp is claimed first (DocumentChangedElsewhere).
 TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const TransferEntry& e);
-// Qty (+ ) / Qty ( - ): the line of the kind with this id; lowering only above 1.
-bool ChangeTransferQty(const Db& db, const TransferSession& s, qint64 id, int delta);
-// Deletes the line of the kind with this id; false when there is none.
-bool DeleteTransferLine(const Db& db, const TransferSession& s, qint64 id);
-// Save: "Invalid Entry !!" for an unknown store; else restamps store and date
-// on the transfer's lines. The caller then offers the next number.
-TransferOutcome SaveTransfer(const Db& db, const TransferSession& s, const QString& store,
-                             const QDate& date);
+// Qty (+ ) / Qty ( - ): the line of the transfer with this id; lowering only
+// above 1. A saved transfer's stamp is claimed before the change.
+bool ChangeTransferQty(const Db& db, TransferSession& s, qint64 id, int delta);
+// Deletes the line of the transfer with this id; false when there is none.
+// A saved transfer's stamp is claimed first.
+bool DeleteTransferLine(const Db& db, TransferSession& s, qint64 id);
+// Save: "Invalid Entry !!" for an unknown store; else, in one action, a
+// draft's working lines become the saved transfer, the stamp is claimed
+// (token kept with it) and store and date are restamped on the lines. An
+// empty transfer writes nothing. The caller then offers the next number.
+TransferOutcome SaveTransfer(const Db& db, TransferSession& s, const QString& store,
+                             const QDate& date, const QString& token = QString());
 
 struct TransferLine {
     qint64 id = 0;
@@ -77,12 +108,17 @@ struct TransferLine {
     int srno = 0;
     QDate vdate;
     QString godown;
+    QVariant netSRate, netSAmt, netPRate, netPAmt, iRate, iTotal;
 };
-// The lines of the kind under the number, in line order.
-QList<TransferLine> TransferLines(const Db& db, TransferKind k, const QString& number);
-// A line of the kind by id (Edit).
-std::optional<TransferLine> TransferLineById(const Db& db, TransferKind k, const QString& number,
-                                             qint64 id);
+// The lines of the transfer the workstation sees (its own draft, or the
+// saved transfer), in line order.
+QList<TransferLine> TransferLines(const Db& db, const TransferSession& s);
+// A line of the transfer by id (Edit).
+std::optional<TransferLine> TransferLineById(const Db& db, const TransferSession& s, qint64 id);
+// A change refused by the stamp, kept as a new transfer: the lines the
+// screen showed are written under the next number as the workstation's
+// working lines (their stock moved), the session now that draft.
+void KeepTransferAsNew(const Db& db, TransferSession& s, const QList<TransferLine>& shown);
 
 // --- Look-ups of the entry boxes ---
 
@@ -133,7 +169,7 @@ struct DailyTransferRow {
     qint64 id = 0;
     QString godown;
 };
-// Lines of the kind dated from..upto (both included) whose item name or
-// store code begins with the filter, by date and entry number.
+// Saved lines of the kind dated from..upto (both included) whose item name
+// or store code begins with the filter, by date and entry number.
 QList<DailyTransferRow> DailyTransferList(const Db& db, TransferKind k, const QDate& from,
                                           const QDate& upto, const QString& filter);

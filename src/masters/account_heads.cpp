@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "common/document_guard.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/like.h"
@@ -169,7 +170,9 @@ std::optional<Refusal> SaveAccount(const Db& db, UnitOfWork& uow, AccountEntry& 
     const double cr = e.opCr;
     const QString status = e.blocked ? QStringLiteral("1") : QStringLiteral("0");
     const QString payment = e.cash ? QStringLiteral("P") : QStringLiteral("C");
-    // An account loaded for editing and deleted meanwhile is written again.
+    // An account loaded for editing and changed or deleted elsewhere since
+    // is refused here; every change of a stored one moves its stamp.
+    if (!isNew) ClaimDocument(db, guarded::account(), QString(), e.code, e.loadedStamp);
     const bool exists =
         !isNew &&
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE Acno = ?"), {e.code}).toInt() > 0;
@@ -333,6 +336,7 @@ std::optional<QString> DeleteAccount(const Db& db, UnitOfWork&, const QString& a
             users);
     }
     db.exec(QStringLiteral("DELETE FROM Head WHERE Acno = ?"), {acno});
+    ClaimDocument(db, guarded::account(), QString(), acno, std::nullopt);
     return std::nullopt;
 }
 

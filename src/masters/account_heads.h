@@ -48,6 +48,9 @@ struct AccountEntry {
     QString custType, regType, state;
     // The code of the account loaded for editing; empty for a new account.
     QString loadedCode;
+    // Its change stamp when it was loaded: an account changed or deleted
+    // elsewhere since is refused (DocumentChangedElsewhere).
+    std::optional<int> loadedStamp;
 };
 
 enum class AccountField { Code, Name, Group, Dob, Doa };

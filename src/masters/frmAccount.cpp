@@ -23,6 +23,7 @@
 #include "ui/form_style_ui.h"
 #include "ui/named_controls_ui.h"
 #include "ui/pick_list_ui.h"
+#include "common/document_guard.h"
 #include "common/prompts.h"
 #include "ui/tree_list_ui.h"
 #include "masters/account_forms_ui.h"
@@ -368,7 +369,10 @@ void frmAccount::cmdAdd_Click() {
     e.custType = txtCustType->currentText();
     e.regType = txtRegistationtype->currentText();
     e.state = txtCategory->currentText();
-    if (mode_ == QLatin1String("EDIT")) e.loadedCode = loadedCode_;
+    if (mode_ == QLatin1String("EDIT")) {
+        e.loadedCode = loadedCode_;
+        e.loadedStamp = loadedStamp_;
+    }
     const bool proposed = mode_ != QLatin1String("EDIT") && !proposedCode_.isEmpty() &&
                           txtCode->text() == proposedCode_;
     try {
@@ -393,6 +397,13 @@ void frmAccount::cmdAdd_Click() {
             }
             return;
         }
+    } catch (const DocumentChangedElsewhere& ex) {
+        // Nothing was written: the stored account is shown, or the form
+        // empties when it is gone.
+        prompts().tell(kAppTitle, ex.text(), Icon::Information);
+        entry_->reset();
+        showStoredAccount(loadedCode_);
+        return;
     } catch (const AppError& ex) {
         TellError(ex.text());
         return;
@@ -409,8 +420,24 @@ void frmAccount::LoadSelectedAccount() {
     if (Lv1->topLevelItemCount() == 0 || !item) return;
     // A half-typed entry is not overwritten without asking.
     if (!entry_->mayDiscard()) return;
+    showStoredAccount(item->text(0));
+}
+
+void frmAccount::showStoredAccount(const QString& code) {
     try {
-        if (const auto a = LoadAccount(gCompanyConn, item->text(0))) {
+        loadedStamp_ = ReadDocumentStamp(gCompanyConn, guarded::account(), QString(), code);
+        const auto a = LoadAccount(gCompanyConn, code);
+        if (!a) {
+            prompts().tell(kAppTitle, DeletedElsewhereText(guarded::account(), code),
+                           Icon::Information);
+            mode_ = QStringLiteral("NEW");
+            ClearAccountBoxes();
+            entry_->reset();
+            RefreshAccountList();
+            txtName->setFocus();
+            return;
+        }
+        {
             txtName->setText(a->name);
             txtCode->setText(a->code);
             txtAdd1->setText(a->add1);

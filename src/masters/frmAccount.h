@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // "Account Entry": the ledger accounts of the company (parties, books,
 // income, expense and tax accounts).
 #include <QString>
@@ -97,8 +98,10 @@ private:
     // The code the name check proposed; a save still carrying it takes the
     // code afresh.
     QString proposedCode_;
-    // The code of the account loaded for editing.
+    // The code of the account loaded for editing, and its change stamp then.
     QString loadedCode_;
+    std::optional<int> loadedStamp_;
+    void showStoredAccount(const QString& code);
     // The name as last checked: the check warns once per change of the box,
     // not each time the cursor leaves it.
     QString checkedName_;

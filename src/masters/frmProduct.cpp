@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/document_guard.h"
 #include "common/clock.h"
 #include "ui/entry_boxes_ui.h"
 #include "common/entry_values.h"
@@ -538,6 +539,7 @@ void frmProduct::cmdEdit_Click() {
                 LoadItemRecord(*item);
                 Frame2->load();
                 editedCode_ = item->entry.code;
+                loadedStamp_ = ReadDocumentStamp(gCompanyConn, guarded::item(), QString(), editedCode_);
             }
         } catch (const AppError& e) {
             TellError(e.text());
@@ -657,7 +659,10 @@ void frmProduct::cmdSave_Click() {
     o.newMode = mode_ == QLatin1String("NEW");
     o.codeProposed = o.newMode && Autocode->isChecked() && !proposedCode_.isEmpty() &&
                      txtCode->text() == proposedCode_;
-    if (mode_ == QLatin1String("EDIT")) o.editedCode = editedCode_;
+    if (mode_ == QLatin1String("EDIT")) {
+        o.editedCode = editedCode_;
+        o.loadedStamp = loadedStamp_;
+    }
     o.today = Today();
     try {
         if (const auto refusal = SaveProduct(gCompanyConn, e, o)) {
@@ -665,6 +670,24 @@ void frmProduct::cmdSave_Click() {
             focusField(ProductField(refusal->field));
             return;
         }
+    } catch (const DocumentChangedElsewhere& ex) {
+        // Nothing was written: the stored item is shown, or the form empties
+        // when it is gone.
+        prompts().tell(kAppTitle, ex.text(), Icon::Information);
+        try {
+            if (const auto item = LoadProduct(gCompanyConn, editedCode_)) {
+                LoadItemRecord(*item);
+                Frame2->load();
+                loadedStamp_ = ReadDocumentStamp(gCompanyConn, guarded::item(), QString(), editedCode_);
+            } else {
+                prompts().tell(kAppTitle, DeletedElsewhereText(guarded::item(), editedCode_),
+                               Icon::Information);
+                cmdRefresh_Click();
+            }
+        } catch (const AppError& again) {
+            TellError(again.text());
+        }
+        return;
     } catch (const AppError& ex) {
         TellError(ex.text());
         return;

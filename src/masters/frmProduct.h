@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // "Product Entry": the item master, with the item's opening stock, its extra
 // barcodes, the other-details frame with captions the user names, and its
 // picture.
@@ -156,6 +157,7 @@ private:
     QString mode_;
     QString proposedCode_;
     QString editedCode_;                  // the code of the item read by Edit
+    std::optional<int> loadedStamp_;      // its change stamp then
     QString codeWarned_, barcodeWarned_;  // a box's text is warned about once
     CheckableItemList* checks_ = nullptr;
     EntryWatch* watch_ = nullptr;  // typed since New or Edit

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/document_guard.h"
 #include "common/entry_values.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
@@ -382,6 +383,12 @@ std::optional<Refusal> SaveProduct(const Db& db, UnitOfWork& uow, ProductEntry& 
 
     // A new item's code was found free by the checks.
     const bool exists = !options.newMode && MasterCodeTaken(db, MasterCode::Product, e.code);
+    // Every change of a stored item moves its stamp; one loaded before a
+    // change or delete elsewhere is refused here.
+    if (exists || (!options.newMode && options.loadedStamp))
+        ClaimDocument(db, guarded::item(), QString(),
+                      options.editedCode.isEmpty() ? e.code : options.editedCode,
+                      options.loadedStamp);
     if (exists) {
         StoreItemBarcodeLocked(db, e.code, e.barcode);
         updateItem(db, e);
@@ -524,6 +531,7 @@ void deleteItemRows(const Db& db, const QString& code) {
 std::optional<QString> DeleteProduct(const Db& db, UnitOfWork&, const QString& code) {
     if (ProductHasLines(db, code)) return kProductInUse;
     deleteItemRows(db, code.trimmed());
+    ClaimDocument(db, guarded::item(), QString(), code, std::nullopt);
     return std::nullopt;
 }
 
@@ -536,6 +544,7 @@ int DeleteProductsWithoutLines(const Db& db, UnitOfWork&, const QStringList& cod
     for (const QString& code : codes) {
         if (ProductHasLines(db, code)) continue;
         deleteItemRows(db, code.trimmed());
+        ClaimDocument(db, guarded::item(), QString(), code, std::nullopt);
         ++deleted;
     }
     return deleted;

@@ -78,6 +78,9 @@ struct ProductSaveOptions {
     // item holds is refused instead of overwriting that item.
     QString editedCode;
     QDate today;
+    // Under Edit, the item's change stamp when it was read: an item changed
+    // or deleted elsewhere since is refused (DocumentChangedElsewhere).
+    std::optional<int> loadedStamp;
 };
 
 // Item names are kept in upper case, trimmed.

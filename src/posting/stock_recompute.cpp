@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <stdexcept>
 
 #include "db/dialect.h"
@@ -62,12 +63,10 @@ QString sliceTerms(const StockCodeSlice* slice, const QString& alias, QVariantLi
     return sql;
 }
 
-// The batches whose quantity changes, with the sum of their lines (s),
-// worked out once; then only those are written: rewriting every row is what
-// costs. The opening is read from the row written, not from this snapshot, so
-// an opening saved meanwhile is kept.
-QString recomputeAllSql(Engine e, const StockCodeSlice* slice, QVariantList& params) {
-    QString changed;
+// The batches (their ids) whose stored quantity is off the sum of their
+// lines as one read sees them. Reads only: the rows are locked and summed
+// again before anything is written (mendBatches).
+QString offBatchesSql(Engine e, const StockCodeSlice* slice, QVariantList& params) {
     if (dialect::sumsPerRowThroughIndex(e)) {
         // Each batch walks its lines in the covering index.
         const QString s = QStringLiteral("COALESCE(SUM(%1), 0)").arg(signedLineQty(e));
@@ -76,51 +75,39 @@ QString recomputeAllSql(Engine e, const StockCodeSlice* slice, QVariantList& par
         // row id last), not by a scan of every batch per slice.
         const QString group =
             slice ? QStringLiteral("b.ICode, b.Bhno, b.id") : QStringLiteral("b.id");
-        changed = QStringLiteral(
-                      "SELECT b.id AS bid, %1 AS s FROM Batch b LEFT JOIN Sld "
-                      "ON Sld.ICode = b.ICode AND Sld.Bhno = b.Bhno WHERE 1 = 1%2 GROUP BY %3 "
-                      "HAVING b.CurQty IS NULL OR b.CurQty <> COALESCE(b.OpQty, 0) + %1")
-                      .arg(s, where, group);
-    } else {
-        // The lines grouped by batch in one pass over their index, then
-        // matched to the batches.
-        const QString lines = sliceTerms(slice, QStringLiteral("Sld"), params);
-        const QString batches = sliceTerms(slice, QStringLiteral("b"), params);
-        changed = QStringLiteral(
-                      "SELECT bid, s FROM (SELECT b.id AS bid, b.CurQty AS cur, b.OpQty AS op, "
-                      "COALESCE(s.q, 0) AS s FROM Batch b LEFT JOIN "
-                      "(SELECT Sld.ICode, Sld.Bhno, SUM(%1) AS q FROM Sld WHERE 1 = 1%2 "
-                      "GROUP BY Sld.ICode, Sld.Bhno) s ON s.ICode = b.ICode AND s.Bhno = b.Bhno "
-                      "WHERE 1 = 1%3) a WHERE a.cur IS NULL OR a.cur <> COALESCE(a.op, 0) + a.s")
-                      .arg(signedLineQty(e), lines, batches);
+        return QStringLiteral(
+                   "SELECT b.id FROM Batch b LEFT JOIN Sld ON Sld.ICode = b.ICode AND "
+                   "Sld.Bhno = b.Bhno WHERE 1 = 1%2 GROUP BY %3 "
+                   "HAVING b.CurQty IS NULL OR b.CurQty <> COALESCE(b.OpQty, 0) + %1")
+            .arg(s, where, group);
     }
-    // The slice's bounds again on the rows written: without them PostgreSQL
-    // walked every batch of the file to meet each slice's few.
-    const QString written = sliceTerms(slice, QStringLiteral("Batch"), params);
+    // The lines grouped by batch in one pass over their index, then matched
+    // to the batches.
+    const QString lines = sliceTerms(slice, QStringLiteral("Sld"), params);
+    const QString batches = sliceTerms(slice, QStringLiteral("b"), params);
     return QStringLiteral(
-               "WITH n AS MATERIALIZED (%1) UPDATE Batch SET CurQty = COALESCE(Batch.OpQty, 0) + "
-               "n.s FROM n WHERE Batch.id = n.bid%2")
-        .arg(changed, written);
+               "SELECT bid FROM (SELECT b.id AS bid, b.CurQty AS cur, b.OpQty AS op, "
+               "COALESCE(s.q, 0) AS s FROM Batch b LEFT JOIN "
+               "(SELECT Sld.ICode, Sld.Bhno, SUM(%1) AS q FROM Sld WHERE 1 = 1%2 "
+               "GROUP BY Sld.ICode, Sld.Bhno) s ON s.ICode = b.ICode AND s.Bhno = b.Bhno "
+               "WHERE 1 = 1%3) a WHERE a.cur IS NULL OR a.cur <> COALESCE(a.op, 0) + a.s")
+        .arg(signedLineQty(e), lines, batches);
 }
 
-// Product.CurQty of the items of a slice that differ from the sum of their
-// batches (0 without batches). Grouped in the code index's order, so that
-// SQLite reads the slice through it rather than every item per slice.
-// The bounds stand on the batches and on the items written as well: a batch
-// of an item in the slice is in it too, and PostgreSQL otherwise read every
-// batch and every item of the file for each slice.
-QString sliceProductsSql(const StockCodeSlice& slice, QVariantList& params) {
+// The items (their ids) of a slice whose stored quantity is off the sum of
+// their batches (0 without batches), as one read sees them. Grouped in the
+// code index's order, so that SQLite reads the slice through it rather than
+// every item per slice. The bounds stand on the batches as well: a batch of
+// an item in the slice is in it too, and PostgreSQL otherwise read every
+// batch of the file for each slice.
+QString offItemsSql(const StockCodeSlice& slice, QVariantList& params) {
     const QString batches = sliceTerms(&slice, QStringLiteral("b"), params);
     const QString where = sliceTerms(&slice, QStringLiteral("p"), params);
-    const QString written = sliceTerms(&slice, QStringLiteral("Product"), params);
     return QStringLiteral(
-               "WITH n AS MATERIALIZED (SELECT p.id AS pid, COALESCE(SUM(b.CurQty), 0) AS q FROM "
-               "Product p "
-               "LEFT JOIN Batch b ON b.ICode = p.ICode%1 WHERE 1 = 1%2 GROUP BY p.ICode, p.id, "
-               "p.CurQty "
-               "HAVING p.CurQty IS NULL OR p.CurQty <> COALESCE(SUM(b.CurQty), 0)) "
-               "UPDATE Product SET CurQty = n.q FROM n WHERE Product.id = n.pid%3")
-        .arg(batches, where, written);
+               "SELECT p.id FROM Product p LEFT JOIN Batch b ON b.ICode = p.ICode%1 "
+               "WHERE 1 = 1%2 GROUP BY p.ICode, p.id, p.CurQty "
+               "HAVING p.CurQty IS NULL OR p.CurQty <> COALESCE(SUM(b.CurQty), 0)")
+        .arg(batches, where);
 }
 
 using Batches = QList<QPair<QString, QString>>;
@@ -191,6 +178,103 @@ const QString& productSql() {
     return sql;
 }
 
+using Ids = QList<qint64>;
+
+Ids idsOf(const QList<QVariantList>& rows) {
+    Ids out;
+    out.reserve(rows.size());
+    for (const QVariantList& r : rows) out << r.value(0).toLongLong();
+    return out;
+}
+
+// Values per statement when rows are named by id or code.
+constexpr qsizetype kIdsPerStatement = 512;
+
+// The values of a list from at (at most kIdsPerStatement) as "?,?,…" with
+// their values. The list is made up to a power of two with its last value
+// again, so that a few statement texts serve every length and each is
+// prepared once per connection.
+template <typename List>
+QString inTerms(const List& values, qsizetype at, QVariantList& params) {
+    const qsizetype n = qMin(kIdsPerStatement, values.size() - at);
+    qsizetype padded = 1;
+    while (padded < n) padded *= 2;
+    for (qsizetype i = 0; i < padded; ++i) params << values[at + qMin(i, n - 1)];
+    return placeholders(padded);
+}
+
+Ids sortedUnique(Ids ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// Locks the table's rows of the ids in row order (on PostgreSQL; SQLite's
+// write transaction holds every row) and gives those still there, id first,
+// with the further columns named. Every save locks batches, then items, each
+// in row order: a recompute that keeps that order queues behind a save
+// rather than deadlocking with it.
+QList<QVariantList> lockIds(const Db& db, const QString& table, const QString& columns,
+                            const Ids& sorted) {
+    QList<QVariantList> out;
+    for (qsizetype at = 0; at < sorted.size(); at += kIdsPerStatement) {
+        QVariantList params;
+        const QString terms = inTerms(sorted, at, params);
+        out << db.rows(QStringLiteral("SELECT id%2 FROM %1 WHERE id IN (%3) ORDER BY id%4")
+                           .arg(table, columns, terms, dialect::rowLockClause(db.engine())),
+                       params);
+    }
+    return out;
+}
+
+// Stores anew the quantity of the batches of the ids, in the caller's unit of
+// work: their rows are locked first and summed by a later statement, so that
+// a line another workstation committed meanwhile is counted, and one it has
+// not committed is counted by its own save, which waits for these rows. Gives
+// the item codes of the batches (each once).
+QStringList mendBatches(const Db& db, const Ids& ids) {
+    Ids locked;
+    QStringList codes;
+    QSet<QString> seen;
+    for (const QVariantList& r : lockIds(db, QStringLiteral("Batch"), QStringLiteral(", ICode"),
+                                         sortedUnique(ids))) {
+        locked << r.value(0).toLongLong();
+        if (r.value(1).isNull()) continue;
+        const QString code = r.value(1).toString();
+        if (seen.contains(code.toUpper())) continue;
+        seen.insert(code.toUpper());
+        codes << code;
+    }
+    for (qsizetype at = 0; at < locked.size(); at += kIdsPerStatement) {
+        QVariantList params;
+        const QString terms = inTerms(locked, at, params);
+        db.execCount(recomputeSql(db.engine()) + QStringLiteral(" WHERE Batch.id IN (%1)").arg(terms),
+                     params);
+    }
+    return codes;
+}
+
+// The same for the items of the ids and of the codes (the items of batches
+// just stored): each the sum of its batches as they stand once it is locked.
+void mendItems(const Db& db, Ids ids, const QStringList& codes) {
+    for (qsizetype at = 0; at < codes.size(); at += kIdsPerStatement) {
+        QVariantList params;
+        const QString terms = inTerms(codes, at, params);
+        ids << idsOf(
+            db.rows(QStringLiteral("SELECT id FROM Product WHERE ICode IN (%1)").arg(terms), params));
+    }
+    const Ids locked = idsOf(lockIds(db, QStringLiteral("Product"), QString(), sortedUnique(ids)));
+    for (qsizetype at = 0; at < locked.size(); at += kIdsPerStatement) {
+        QVariantList params;
+        const QString terms = inTerms(locked, at, params);
+        db.execCount(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "
+                                    "FROM Batch WHERE Batch.ICode = Product.ICode), 0) WHERE "
+                                    "Product.id IN (%1)")
+                         .arg(terms),
+                     params);
+    }
+}
+
 }  // namespace
 
 void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno) {
@@ -206,17 +290,18 @@ void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno) {
 
 QString AllBatchStockSql(Engine e) {
     QVariantList none;
-    return recomputeAllSql(e, nullptr, none);
+    return offBatchesSql(e, nullptr, none);
 }
 
 void UpdateAllBatchStock(const Db& db) {
     inAction(db, [&] {
-        // Every batch is summed: no save may be half seen, nor write after
-        // the sums were taken and before they are stored.
-        const QString lock = dialect::tableWriteLockSql(db.engine(), QStringLiteral("Batch"));
-        if (!lock.isEmpty()) db.execPlain(lock);
+        // Only the batches found off their lines are locked and stored, with
+        // their items: a batch that is right stays right, as every save
+        // stores the batches it touches. No table is held meanwhile.
         QVariantList none;
-        db.execCount(recomputeAllSql(db.engine(), nullptr, none));
+        const Ids off = idsOf(db.rows(offBatchesSql(db.engine(), nullptr, none)));
+        if (off.isEmpty()) return;
+        mendItems(db, {}, mendBatches(db, off));
     });
 }
 
@@ -338,49 +423,72 @@ double BatchStockAsOn(const Db& db, const QString& icode, const QString& bhno, c
 
 namespace {
 
-// Thrown through the unit of work to roll a cancelled Re-Update back.
+// Thrown through a slice's unit of work to roll the slice back and stop.
 struct ReUpdateCancelled {};
+
+// Batches a Re-Update slice holds at most, cut at item codes: a slice's
+// transaction is what a till saving one of its batches may wait for.
+constexpr qint64 kBatchesPerSlice = 5000;
+
+// The slices' bounds, read once in code order: about kBatchesPerSlice
+// batches each, or codesPerSlice item codes when given.
+QList<StockCodeSlice> stockSlices(const Db& db, int codesPerSlice) {
+    const QList<QVariantList> codes = db.rows(QStringLiteral(
+        "SELECT ICode, COUNT(*) FROM Batch WHERE ICode IS NOT NULL GROUP BY ICode ORDER BY ICode"));
+    QList<StockCodeSlice> slices;
+    QVariant lo;
+    qint64 batches = 0;
+    int inSlice = 0;
+    for (const QVariantList& c : codes) {
+        if (codesPerSlice > 0 ? inSlice >= codesPerSlice : batches >= kBatchesPerSlice) {
+            slices.append({lo, c.value(0)});
+            lo = c.value(0);
+            batches = 0;
+            inSlice = 0;
+        }
+        batches += c.value(1).toLongLong();
+        ++inSlice;
+    }
+    slices.append({lo, QVariant()});
+    return slices;
+}
 
 }  // namespace
 
 bool ReUpdateStock(const Db& db, const StockProgress& progress, int codesPerSlice) {
+    const QList<StockCodeSlice> slices = stockSlices(db, codesPerSlice);
+    const int total = int(slices.size()) * 2;
+    auto tell = [&](int done) {
+        if (progress && !progress(done, total)) throw ReUpdateCancelled{};
+    };
     try {
+        for (qsizetype i = 0; i < slices.size(); ++i) {
+            const StockCodeSlice& slice = slices[i];
+            const int step = int(i) * 2;
+            // What is off is found by plain reads, holding nothing; only
+            // those rows are locked and stored, each slice in a transaction
+            // of its own.
+            QVariantList batchParams, itemParams;
+            const Ids offBatches =
+                idsOf(db.rows(offBatchesSql(db.engine(), &slice, batchParams), batchParams));
+            const Ids offItems = idsOf(db.rows(offItemsSql(slice, itemParams), itemParams));
+            if (offBatches.isEmpty() && offItems.isEmpty()) {
+                tell(step + 1);
+                tell(step + 2);
+                continue;
+            }
+            RunAction(db, [&](UnitOfWork&) {
+                const QStringList codes = mendBatches(db, offBatches);
+                tell(step + 1);
+                mendItems(db, offItems, codes);
+                tell(step + 2);
+            });
+        }
+        // A batch without an item code is in no slice; no line names it.
         RunAction(db, [&](UnitOfWork&) {
-            if (db.isPg())
-                db.execPlain(QStringLiteral("LOCK TABLE Sld IN SHARE ROW EXCLUSIVE MODE"));
-            // The slices' bounds: every codesPerSlice-th item code, read once in order.
-            const QList<QVariantList> codes = db.rows(QStringLiteral(
-                "SELECT DISTINCT ICode FROM Batch WHERE ICode IS NOT NULL ORDER BY ICode"));
-            const int per =
-                codesPerSlice > 0 ? codesPerSlice : qMax(500, int(codes.size() / 20) + 1);
-            QList<StockCodeSlice> slices;
-            QVariant lo;
-            for (qsizetype i = per; i < codes.size(); i += per) {
-                slices.append({lo, codes[i].value(0)});
-                lo = codes[i].value(0);
-            }
-            slices.append({lo, QVariant()});
-            const int total = int(slices.size()) * 2;
-            int done = 0;
-            auto tell = [&] {
-                if (progress && !progress(++done, total)) throw ReUpdateCancelled{};
-            };
-            for (const StockCodeSlice& slice : slices) {
-                QVariantList params;
-                const QString sql = recomputeAllSql(db.engine(), &slice, params);
-                db.execCount(sql, params);
-                tell();
-            }
-            // A batch without an item code is in no slice; no line names it.
             db.execCount(QStringLiteral(
                 "UPDATE Batch SET CurQty = COALESCE(OpQty, 0) WHERE ICode IS NULL AND "
                 "(CurQty IS NULL OR CurQty <> COALESCE(OpQty, 0))"));
-            for (const StockCodeSlice& slice : slices) {
-                QVariantList params;
-                const QString sql = sliceProductsSql(slice, params);
-                db.execCount(sql, params);
-                tell();
-            }
         });
     } catch (const ReUpdateCancelled&) {
         return false;

@@ -35,9 +35,13 @@ double BatchStockAsOn(const Db& db, const QString& icode, const QString& bhno, c
 
 // One batch (ICode, Bhno): one UPDATE evaluated by the database.
 void UpdateBatchStock(const Db& db, const QString& icode, const QString& bhno);
-// Every batch in one statement; writers of batches wait until the action ends.
+// Every batch: the batches off their lines are found by one read over all
+// of them, then only those are locked, summed again and stored, with their
+// items. No table is held: a till saving meanwhile waits at most for the
+// rows this stores.
 void UpdateAllBatchStock(const Db& db);
-// The statement UpdateAllBatchStock runs on an engine (for its query plan).
+// The read over every batch UpdateAllBatchStock runs on an engine (for its
+// query plan).
 QString AllBatchStockSql(Engine e);
 // Product.CurQty = sum of the item's batches (0 without batches).
 void UpdateProductStock(const Db& db, const QString& icode);
@@ -65,8 +69,13 @@ void RecalcBatchStockAndAvgRate(const Db& db, const QString& icode, const QStrin
 // Told after each step (done of total); false cancels.
 using StockProgress = std::function<bool(int done, int total)>;
 // Re-Update: every batch, then every item's CurQty from its batches, in
-// slices of the item-code order (one statement per slice), all in one unit
-// of work. On PostgreSQL no line is written meanwhile (Sld is locked first).
-// A cancel or a failure rolls everything back: false after a cancel.
-// codesPerSlice: item codes per slice, 0 for the program's choice.
+// slices of the item-code order. A slice's batches and items off their
+// figures are found by plain reads, then locked, summed again and stored in
+// a transaction of the slice's own, so that tills save meanwhile, waiting at
+// most for one slice's rows (on SQLite, for one slice's write). Progress is
+// told twice a slice, inside its transaction; a cancel or a failure rolls
+// back the slice in flight and stops, the slices before stay stored (each
+// figure exact): false after a cancel.
+// codesPerSlice: item codes per slice, 0 for the program's choice (about
+// five thousand batches a slice).
 bool ReUpdateStock(const Db& db, const StockProgress& progress = {}, int codesPerSlice = 0);

@@ -19,11 +19,13 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/document_guard.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "masters/products.h"
+#include "posting/working_drafts.h"
 #include "printing/frmViewer.h"
 #include "printing/report_render_ui.h"
 #include "purchase/frmChangePurchaseSerises.h"
@@ -369,8 +371,11 @@ PurchaseHeader frmPurchase::header() const {
     h.fright = txtFright->number();
     h.packing = txtPackingcharge->number();
     h.saved = loaded_;
+    if (loaded_) h.stamp = stamp_;
     return h;
 }
+
+QString frmPurchase::series() const { return txtS->text().trimmed().toUpper(); }
 
 void frmPurchase::ClearPurchaseHeader() {
     for (QLineEdit* e : {txtAcNo, txtSRNo, txtAcName, txtBillno, txtBamt, txtTaxamt, txtIGSTAmt,
@@ -385,6 +390,7 @@ void frmPurchase::ClearPurchaseHeader() {
     txtCustomerType->clear();
     payKindOf_.clear();
     loaded_ = false;
+    stamp_.reset();
 }
 
 void frmPurchase::clearBillLists() {
@@ -434,7 +440,9 @@ void frmPurchase::RecalcTotals(QWidget* left) {
     }
     if (txtSRNo->text().trimmed().isEmpty()) return;
     try {
-        showTotals(RecalcPurchaseBillTotalsAlone(gCompanyConn, header(), computer_));
+        // A saved bill's lines are written by its claimed actions only.
+        showTotals(loaded_ ? PurchaseBillTotals(gCompanyConn, header(), computer_)
+                           : RecalcPurchaseBillTotalsAlone(gCompanyConn, header(), computer_));
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -465,9 +473,20 @@ void frmPurchase::FillSupplierListBox() {
 // --- Reading, opening ------------------------------------------------------------
 
 void frmPurchase::ReadPurchase() {
-    const QString sr = txtS->text().trimmed().toUpper();
-    const auto rec = ::ReadPurchase(gCompanyConn, sr, txtSRNo->text());
+    const QString sr = series();
+    series_ = sr;
+    std::optional<PurchaseRecord> rec;
+    int stamp = 0;
+    try {
+        // The stamp first: a change made while the bill is read moves it past this.
+        stamp = ReadDocumentStamp(gCompanyConn, guarded::purchaseBill(), sr, txtSRNo->text());
+        rec = ::ReadPurchase(gCompanyConn, sr, txtSRNo->text());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
     if (rec) {
+        stamp_ = stamp;
         const PurchaseHeader& h = rec->header;
         if (h.vdate.isValid()) aVdate->setDate(h.vdate);
         txtAcName->setText(h.acname);
@@ -497,6 +516,7 @@ void frmPurchase::ReadPurchase() {
         typed_->reset();
     } else {
         loaded_ = false;
+        stamp_.reset();
     }
     ListPurchaseLines();
     ListReturnLines(true);
@@ -575,6 +595,16 @@ void frmPurchase::debitNoteChosen() {
 }
 
 void frmPurchase::cancelOperation() {
+    bool draft = false;
+    try {
+        draft = HasPurchaseDraft(gCompanyConn, series_, computer_, txtSRNo->text());
+    } catch (const AppError&) {
+    }
+    if (draft) {
+        // Lines written: the question is whether they go.
+        if (mayLeaveDraft()) idle();
+        return;
+    }
     if (prompts().ask(kCaption, QStringLiteral("Cancel operation?")) != Answer::Yes) return;
     typed_->reset();
     ClearPurchaseHeader();
@@ -586,15 +616,26 @@ void frmPurchase::cancelOperation() {
 
 // --- Buttons ------------------------------------------------------------------------
 
+bool frmPurchase::takeNewNumber(bool askLeft) {
+    const QString sr = series();
+    try {
+        // Asked before the number is taken: lines left unsaved are never
+        // gathered without a word.
+        if (askLeft && HasPurchaseDraft(gCompanyConn, sr, computer_) &&
+            prompts().ask(kAppTitle, LeftDraftQuestion(), Icon::Question) != Answer::Yes)
+            DiscardPurchaseDraft(gCompanyConn, sr, computer_);
+        txtSRNo->setText(NewPurchaseBillNo(gCompanyConn, sr, computer_));
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, e.text(), Icon::Critical);
+        return false;
+    }
+    ReadPurchase();
+    return true;
+}
+
 void frmPurchase::cmdnew_Click() {
     if (!entering()) {
-        try {
-            txtSRNo->setText(NewPurchaseBillNo(gCompanyConn, txtS->text(), computer_));
-        } catch (const AppError& e) {
-            prompts().tell(kAppTitle, e.text(), Icon::Critical);
-            return;
-        }
-        ReadPurchase();
+        if (!takeNewNumber(true)) return;
         setFramesEnabled(true);
         cmdEdit->setEnabled(false);
         cmdDelete->setEnabled(false);
@@ -602,8 +643,19 @@ void frmPurchase::cmdnew_Click() {
         txtAcName->setFocus();
         return;
     }
-    std::variant<SavedPurchase, PurchaseRefusal> r;
+    using Kind = PurchaseSaveOutcome::Kind;
+    PurchaseSaveOutcome o;
     try {
+        // A save whose reply was lost is looked up before anything else.
+        if (const auto pending = SettlePendingPurchaseSave(gCompanyConn, pending_)) {
+            lastSaved_.clear();
+            prompts().tell(kAppTitle, pending->text, Icon::Information);
+            if (pending->kind == Kind::SavedAfterAll) {
+                lastSaved_ = pending->savedNo;
+                showSaved();
+            }
+            return;
+        }
         // Asked before the save starts: no question while it holds the books.
         const QStringList gaps =
             PurchaseSaveGaps(gCompanyConn, header(), params_, computer_, loaded_);
@@ -612,16 +664,47 @@ void frmPurchase::cmdnew_Click() {
             lastSaved_.clear();
             return;
         }
-        r = SavePurchase(gCompanyConn, gMainConn, header(), params_, computer_, gUserName, loaded_,
-                         gaps);
+        o = SavePurchaseWithToken(gCompanyConn, gMainConn, header(), params_, computer_, gUserName,
+                                  loaded_, gaps, pending_);
     } catch (const AppError& e) {
         lastSaved_.clear();
         TellError(e.text());
         return;
     }
-    if (!keepSaved(r, QStringLiteral(
-                          "Bill No %1 was taken by another computer; this bill is saved as %2.")))
-        return;
+    switch (o.kind) {
+        case Kind::Saved:
+        case Kind::Refused: {
+            std::variant<SavedPurchase, PurchaseRefusal> r;
+            if (o.kind == Kind::Refused)
+                r = o.refusal;
+            else
+                r = o.saved;
+            if (!keepSaved(
+                    r, QStringLiteral(
+                           "Bill No %1 was taken by another computer; this bill is saved as %2.")))
+                return;
+            showSaved();
+            return;
+        }
+        case Kind::ChangedElsewhere:
+            lastSaved_.clear();
+            settleChangedElsewhere();
+            return;
+        case Kind::SavedAfterAll:
+            prompts().tell(kAppTitle, o.text, Icon::Information);
+            lastSaved_ = o.savedNo;
+            showSaved();
+            return;
+        case Kind::NotSaved:
+        case Kind::Unknown:
+            // The lines stay on the screen, as they are.
+            lastSaved_.clear();
+            prompts().tell(kAppTitle, o.text, Icon::Critical);
+            return;
+    }
+}
+
+void frmPurchase::showSaved() {
     clearBillLists();
     ClearPurchaseHeader();
     setFramesEnabled(false);
@@ -631,6 +714,51 @@ void frmPurchase::cmdnew_Click() {
     cmdnew->setFocus();
     // The screen is empty again: the status line tells the bill went in.
     SayInStatusLine(this, QStringLiteral("Purchase bill %1 saved.").arg(lastSaved_));
+}
+
+void frmPurchase::settleChangedElsewhere() {
+    const QString no = txtSRNo->text().trimmed();
+    const QString sr = series_;
+    const GuardedKind kind = guarded::purchaseBill();
+    if (prompts().ask(kAppTitle, ChangedElsewhereText(kind, no), Icon::Question) == Answer::Yes) {
+        // The stored bill, without what this workstation added to it.
+        try {
+            DiscardPurchaseDraft(gCompanyConn, sr, computer_, no);
+        } catch (const AppError& e) {
+            TellError(e.text());
+            return;
+        }
+        clearLineBoxes();
+        ReadPurchase();
+        if (!loaded_) {
+            prompts().tell(kAppTitle, DeletedElsewhereText(kind, no), Icon::Information);
+            idle();
+            cmdnew_Click();
+        }
+        return;
+    }
+    // No: the lines shown become a new bill of this workstation.
+    QList<PurchaseLineFields> returns;
+    for (const ReturnListLine& l : returnLines_)
+        if (!l.own) returns << l;
+    QString next;
+    try {
+        next = KeepPurchaseAsNew(gCompanyConn, header(), params_, computer_, lines_, returns);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    loaded_ = false;
+    stamp_.reset();
+    txtSRNo->setText(next);
+    series_ = series();
+    clearLineBoxes();
+    ListPurchaseLines();
+    ListReturnLines();
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    showEntering(true);
+    cmdnew->setFocus();
 }
 
 void frmPurchase::cmdSavePrint_Click() {
@@ -660,25 +788,79 @@ void frmPurchase::cmdEdit_Click() {
 void frmPurchase::cmdDelete_Click() {
     const PurchaseHeader h = header();
     if (h.billNo.isEmpty()) return;
+    // What later documents took is settled before anything is asked or done.
+    PurchaseCutCheck check;
+    if (!told([&] { check = PurchaseDeleteCheck(gCompanyConn, h, params_, computer_); })) return;
+    if (check.refusal) {
+        tellRefusal(*check.refusal);
+        return;
+    }
     if (prompts().ask(kAppTitle,
                       QStringLiteral("Are you sure to delete    \nThis Entry  &") + h.billNo,
                       Icon::Critical) != Answer::Yes)
         return;
-    if (!deleteTold([&] {
-            DeletePurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName)
-                .show(kAppTitle, Icon::Critical);
-        }))
+    if (!check.below.isEmpty() &&
+        prompts().ask(kAppTitle, check.question, Icon::Question) != Answer::Yes)
         return;
-    cmdRefresh_Click();
+    std::variant<Warnings, PurchaseRefusal> r;
+    try {
+        r = DeletePurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName, check.below);
+    } catch (const DocumentChangedElsewhere&) {
+        settleChangedElsewhere();
+        return;
+    } catch (const AppError& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+        return;
+    }
+    if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
+        tellRefusal(*no);
+        return;
+    }
+    std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
+    idle();
 }
 
-void frmPurchase::cmdRefresh_Click() {
+bool frmPurchase::mayLeaveDraft(const QString& sr) {
+    const QString no = txtSRNo->text().trimmed();
+    if (no.isEmpty()) return true;
+    try {
+        if (!HasPurchaseDraft(gCompanyConn, sr, computer_, no)) return true;
+    } catch (const AppError&) {
+        return true;  // not known now: the lines stay and New offers them
+    }
+    if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+        return false;
+    // A failure keeps the lines as this workstation's own; the screen may
+    // still be left.
+    try {
+        DiscardPurchaseDraft(gCompanyConn, sr, computer_, no);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    typed_->reset();
+    return true;
+}
+
+void frmPurchase::idle() {
     backToIdle(SavedDocumentsLocked(params_));
     ClearPurchaseHeader();
     clearBillLists();
     setFramesEnabled(false);
     typed_->reset();
     cmdnew->setFocus();
+}
+
+void frmPurchase::cmdRefresh_Click() {
+    if (!mayLeaveDraft()) return;
+    idle();
+}
+
+void frmPurchase::closeEvent(QCloseEvent* event) {
+    if (!mayLeaveDraft()) {
+        event->ignore();
+        return;
+    }
+    DocumentFrame::closeEvent(event);
 }
 
 void frmPurchase::cmdimportExcel_Click() {
@@ -870,6 +1052,18 @@ void frmPurchase::cmdAdd_Click() {
         a.replaceBarcode = prompts().ask(kAppTitle, *q.barcodeReplace) == Answer::Yes;
     if (q.saleRateChange)
         a.changeItemRates = prompts().ask(kAppTitle, *q.saleRateChange) == Answer::Yes;
+    // A saved bill's line lowered below what later documents took.
+    PurchaseCutCheck cut;
+    if (!told([&] { cut = PurchaseLineChangeCheck(gCompanyConn, h, params_, computer_, e); }))
+        return;
+    if (cut.refusal) {
+        tellRefusal(*cut.refusal);
+        return;
+    }
+    if (!cut.below.isEmpty() &&
+        prompts().ask(kAppTitle, cut.question, Icon::Question) != Answer::Yes)
+        return;
+    a.agreedCut = cut.below;
     try {
         const auto r = AddPurchaseLine(gCompanyConn, h, params_, computer_, e, a);
         if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
@@ -877,6 +1071,10 @@ void frmPurchase::cmdAdd_Click() {
                            Icon::Critical);
             return;
         }
+        if (const auto stamp = std::get<AddedLine>(r).stamp) stamp_ = stamp;
+    } catch (const DocumentChangedElsewhere&) {
+        settleChangedElsewhere();
+        return;
     } catch (const AppError& err) {
         TellError(err.text());
         return;
@@ -909,11 +1107,31 @@ void frmPurchase::cmdModify_Click() {
 void frmPurchase::cmdRemove_Click() {
     const int row = currentRow(LV1, lines_.size());
     if (row < 0) return;
+    const PurchaseHeader h = header();
+    const int srno = lines_.at(row).srno;
+    PurchaseCutCheck cut;
+    if (!told([&] { cut = PurchaseLineRemoveCheck(gCompanyConn, h, params_, computer_, srno); }))
+        return;
+    if (cut.refusal) {
+        tellRefusal(*cut.refusal);
+        return;
+    }
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return;
+    if (!cut.below.isEmpty() &&
+        prompts().ask(kAppTitle, cut.question, Icon::Question) != Answer::Yes)
+        return;
     try {
-        RemovePurchaseLine(gCompanyConn, header(), computer_, lines_.at(row).srno);
+        const auto r = RemovePurchaseLine(gCompanyConn, h, params_, computer_, srno, cut.below);
+        if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
+            tellRefusal(*no);
+            return;
+        }
+        if (const auto stamp = std::get<RemovedLine>(r).stamp) stamp_ = stamp;
+    } catch (const DocumentChangedElsewhere&) {
+        settleChangedElsewhere();
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -968,14 +1186,16 @@ void frmPurchase::wireKeys() {
         onLeave(w, [this, w] { RecalcTotals(w); });
     onLeave(txtDRcrNoteNo, [this] { debitNoteChosen(); });
     onLeave(txtS, [this] {
-        txtS->setText(txtS->text().trimmed().toUpper());
+        txtS->setText(series());
         if (txtS->text().isEmpty()) return;
-        try {
-            txtSRNo->setText(NewPurchaseBillNo(gCompanyConn, txtS->text(), computer_));
-            ReadPurchase();
-        } catch (const AppError& e) {
-            prompts().tell(kAppTitle, e.text(), Icon::Critical);
+        // Another series, or a saved bill given up for a new number, leaves
+        // the lines shown.
+        const bool leaving = series() != series_ || loaded_;
+        if (leaving && !mayLeaveDraft(series_)) {
+            txtS->setText(series_);
+            return;
         }
+        takeNewNumber(leaving);
     });
     onClick(Label25, [this] { toggleBatchList(); });
     wireReturnKeys();
@@ -994,15 +1214,9 @@ std::optional<bool> frmPurchase::screenEvent(QObject* watched, QEvent* event) {
 }
 
 bool frmPurchase::keepsUnsavedDocument() {
-    // Lines of this workstation not saved yet; a saved bill shown for a look
-    // may give way.
-    if (!HasPurchaseLines(gCompanyConn, txtSRNo->text(), computer_, false)) return false;
-    prompts().tell(kAppTitle, heldLinesText_, Icon::Information);
-    return true;
-}
-
-bool frmPurchase::linesHeld() {
-    return HasPurchaseLines(gCompanyConn, txtSRNo->text(), computer_, loaded_);
+    // Lines of this workstation not saved yet are asked about; a saved bill
+    // shown for a look gives way.
+    return !mayLeaveDraft();
 }
 
 void RegisterPurchaseForms() {

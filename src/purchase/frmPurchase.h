@@ -132,9 +132,24 @@ public slots:
 protected:
     std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
     void cancelOperation() override;
-    bool linesHeld() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The lines this workstation entered under the number shown and has not
+    // saved: asked about before they are left (Yes discards them and their
+    // stock). True when the screen may go on.
+    bool mayLeaveDraft(const QString& series);
+    bool mayLeaveDraft() { return mayLeaveDraft(series_); }
+    // The next number of the series shown; a draft left from before asked
+    // about first when askLeft.
+    bool takeNewNumber(bool askLeft);
+    // A write into the loaded bill was refused: load the stored one, or keep
+    // the lines shown as a new bill.
+    void settleChangedElsewhere();
+    // The screen after a save (or a save found to have gone in).
+    void showSaved();
+    void idle();
+    QString series() const;
     void layoutControls();
     void wireFlow();
     void wireKeys();
@@ -188,6 +203,9 @@ private:
 
     Parameters params_;
     bool loaded_ = false;  // a saved bill is on the screen
+    std::optional<int> stamp_;  // its change stamp as loaded, or as this screen last claimed it
+    PendingSave pending_;       // a save whose reply was lost
+    QString series_;            // the series of the number shown
     QString payKindOf_;    // the supplier whose pay kind the bill shows
     bool lineEdit_ = false;
     int editSrno_ = 0;

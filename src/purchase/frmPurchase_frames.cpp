@@ -84,6 +84,10 @@ void frmPurchase::addSizeSet() {
     SizeSetResult r;
     try {
         r = AddSizeSet(gCompanyConn, h, params_, computer_, lines, answers);
+    } catch (const DocumentChangedElsewhere&) {
+        Frame7->hide();
+        settleChangedElsewhere();
+        return;
     } catch (const AppError& err) {
         TellError(err.text());
         return;
@@ -92,6 +96,7 @@ void frmPurchase::addSizeSet() {
         tellRefusal(*r.refusal);
         return;
     }
+    if (r.stamp) stamp_ = r.stamp;
     r.refused.show(kAppTitle, Icon::Critical);
     ListPurchaseLines();
     clearLineBoxes();
@@ -392,11 +397,16 @@ void frmPurchase::cmdRAdd_Click() {
     if (e.rate <= 0) prompts().tell(kAppTitle, kInvalidRate, Icon::Critical);
     txtRTotal->setText(PlainNumber(e.qty * e.rate));
     try {
-        const auto r = AddReturnLine(gCompanyConn, h, params_, computer_, e);
+        std::optional<int> stamp;
+        const auto r = AddReturnLine(gCompanyConn, h, params_, computer_, e, &stamp);
         if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
             tellRefusal(*no);
             return;
         }
+        if (stamp) stamp_ = stamp;
+    } catch (const DocumentChangedElsewhere&) {
+        settleChangedElsewhere();
+        return;
     } catch (const AppError& err) {
         TellError(err.text());
         return;
@@ -444,7 +454,12 @@ void frmPurchase::cmdRRemove_Click() {
                       Icon::Critical) != Answer::Yes)
         return;
     try {
-        RemoveReturnLine(gCompanyConn, header(), computer_, returnLines_.at(row).srno);
+        if (const auto stamp =
+                RemoveReturnLine(gCompanyConn, header(), computer_, returnLines_.at(row).srno))
+            stamp_ = stamp;
+    } catch (const DocumentChangedElsewhere&) {
+        settleChangedElsewhere();
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;

@@ -1,7 +1,9 @@
 #include "purchase/purchase_bill.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -20,7 +22,9 @@
 #include "posting/ledger_posting.h"
 #include "posting/posting_accounts.h"
 #include "posting/stock_recompute.h"
+#include "posting/working_drafts.h"
 #include "printing/report_staging.h"
+#include "purchase/purchase_return.h"
 #include "shell/computer_series.h"
 
 namespace {
@@ -120,6 +124,191 @@ BatchRequest batchRequest(const PurchaseHeader& h, const Parameters& p,
 void fillNill(PurchaseLineEntry& e) {
     e.size = NillIfEmpty(e.size);
     e.colour = NillIfEmpty(e.colour);
+}
+
+LockKey seriesLock(const QString& sr) {
+    return locks::documentSeries(QStringLiteral("Pur"), sr.trimmed().toUpper());
+}
+
+// --- Goods later documents took ------------------------------------------------------
+
+// Pieces a change puts into (above 0) or takes out of (below 0) each batch,
+// by its codes in upper case (codes compare without letter case).
+using BatchDeltas = std::map<std::pair<QString, QString>, double>;
+constexpr double kPieceEpsilon = 1e-6;
+
+std::pair<QString, QString> batchKey(const QVariant& icode, const QVariant& bhno) {
+    return {NullText(icode).trimmed().toUpper(), NullText(bhno).trimmed().toUpper()};
+}
+
+bool negativeAllowed(const Parameters& p) { return p.Negative.trimmed() != QLatin1String("1"); }
+
+// The stock the lines of where give their batches, as the recompute counts
+// it, taken away (the lines are about to go).
+BatchDeltas piecesLeaving(const Db& db, const QString& where, const QVariantList& v) {
+    BatchDeltas out;
+    for (const QVariantList& r : db.rows(QStringLiteral("SELECT ICode, Bhno, %1 FROM Sld WHERE ")
+                                                 .arg(StockLineQtySql(db.engine())) +
+                                             where,
+                                         v))
+        out[batchKey(r.at(0), r.at(1))] -= NullVal(r.at(2));
+    return out;
+}
+
+QString kindOfLine(const QString& recType) {
+    static const QHash<QString, QString> names{
+        {QStringLiteral("S"), QStringLiteral("Sale bill")},
+        {QStringLiteral("R"), QStringLiteral("Purchase return")},
+        {QStringLiteral("Y"), QStringLiteral("Stock transfer")},
+        {QStringLiteral("A"), QStringLiteral("Stock adjustment")},
+        {QStringLiteral("M"), QStringLiteral("Proforma invoice or conversion")},
+        {QStringLiteral("P"), QStringLiteral("Purchase bill")},
+        {QStringLiteral("L"), QStringLiteral("Sale return")},
+        {QStringLiteral("K"), QStringLiteral("Stock conversion")},
+        {QStringLiteral("X"), QStringLiteral("Stock receipt")}};
+    const QString k = recType.trimmed().toUpper();
+    return names.value(k, QStringLiteral("Document of kind ") + k);
+}
+
+// The documents whose lines took goods of the batch, the bill's own aside.
+QStringList takenBy(const Db& db, const QString& icode, const QString& bhno,
+                    const PurchaseHeader& h) {
+    constexpr int shown = 10;
+    QStringList out;
+    const auto rows = db.rows(
+        QStringLiteral("SELECT Rec_Type, Billno FROM Sld WHERE ICode = ? AND Bhno = ? AND (%1) < 0 "
+                       "AND NOT (COALESCE(Billno, '') = ? AND COALESCE(SR, '') = ?) GROUP BY "
+                       "Rec_Type, Billno ORDER BY MIN(id) LIMIT %2")
+            .arg(StockLineQtySql(db.engine()))
+            .arg(shown + 1),
+        {icode, bhno, h.billNo.trimmed(), h.sr.trimmed()});
+    for (int i = 0; i < rows.size() && i < shown; ++i)
+        out << kindOfLine(NullText(rows[i].at(0))) + QLatin1Char(' ') +
+                   NullText(rows[i].at(1)).trimmed();
+    if (rows.size() > shown) out << QStringLiteral("and more");
+    return out;
+}
+
+// The batches a change takes below zero: their stock with the change
+// (applied: already written and recomputed).
+QList<StockCut> belowZero(const Db& db, const PurchaseHeader& h, const BatchDeltas& d,
+                          bool applied) {
+    QList<StockCut> out;
+    for (const auto& [key, delta] : d) {
+        if (delta >= -kPieceEpsilon) continue;
+        const auto rows = db.rows(
+            QStringLiteral("SELECT ICode, Bhno, CurQty FROM Batch WHERE ICode = ? AND Bhno = ? "
+                           "ORDER BY id LIMIT 1"),
+            {key.first, key.second});
+        if (rows.isEmpty()) continue;
+        const double after = NullVal(rows[0].at(2)) + (applied ? 0 : delta);
+        if (after >= -kPieceEpsilon) continue;
+        const QString icode = NullText(rows[0].at(0)).trimmed(),
+                      bhno = NullText(rows[0].at(1)).trimmed();
+        out << StockCut{icode, bhno, after, takenBy(db, icode, bhno, h)};
+    }
+    return out;
+}
+
+QString cutList(const QList<StockCut>& cuts) {
+    QStringList lines;
+    for (const StockCut& c : cuts) {
+        QString l = QStringLiteral("Item %1, batch %2: stock %3")
+                        .arg(c.icode, c.bhno, PlainNumber(c.after));
+        if (!c.takenBy.isEmpty())
+            l += QStringLiteral(", taken by ") + c.takenBy.join(QStringLiteral(", "));
+        lines << l;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+enum class CutAction { Delete, Remove, Change };
+
+struct CutWords {
+    QString refused, asked, confirm, undone;
+};
+CutWords cutWords(CutAction a, const QString& bill) {
+    const QString rule =
+        QStringLiteral(": later documents took its goods, and stock may not go below zero.");
+    switch (a) {
+        case CutAction::Delete:
+            return {QStringLiteral("Purchase bill %1 is not deleted").arg(bill) + rule,
+                    QStringLiteral("Deleting purchase bill %1 takes stock below zero:").arg(bill),
+                    QStringLiteral("Delete it?"), QStringLiteral("nothing was deleted")};
+        case CutAction::Remove:
+            return {QStringLiteral("This line is not removed") + rule,
+                    QStringLiteral("Removing this line takes stock below zero:"),
+                    QStringLiteral("Remove it?"), QStringLiteral("nothing was removed")};
+        case CutAction::Change:
+            break;
+    }
+    return {QStringLiteral("This line is not changed") + rule,
+            QStringLiteral("Changing this line takes stock below zero:"),
+            QStringLiteral("Change it?"), QStringLiteral("nothing was changed")};
+}
+
+// Before the action: refused, asked, or nothing to say.
+PurchaseCutCheck cutCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                          const BatchDeltas& d, CutAction a) {
+    PurchaseCutCheck out;
+    const QList<StockCut> cuts = belowZero(db, h, d, false);
+    if (cuts.isEmpty()) return out;
+    const CutWords w = cutWords(a, h.billNo.trimmed());
+    if (!negativeAllowed(p)) {
+        out.refusal = PurchaseRefusal{w.refused + QLatin1Char('\n') + cutList(cuts), QString()};
+        return out;
+    }
+    out.below = cuts;
+    out.question = w.asked + QLatin1Char('\n') + cutList(cuts) + QLatin1Char('\n') + w.confirm;
+    return out;
+}
+
+// Inside the action, once the change is written and its batches recomputed:
+// refused as before it, or when it now goes further than the operator agreed.
+void refuseCut(const Db& db, const PurchaseHeader& h, const Parameters& p, const BatchDeltas& d,
+               const QList<StockCut>& agreed, CutAction a) {
+    const QList<StockCut> cuts = belowZero(db, h, d, true);
+    if (cuts.isEmpty()) return;
+    const CutWords w = cutWords(a, h.billNo.trimmed());
+    if (!negativeAllowed(p))
+        throw Refused{PurchaseRefusal{w.refused + QLatin1Char('\n') + cutList(cuts), QString()}};
+    for (const StockCut& c : cuts) {
+        const bool covered = std::any_of(agreed.cbegin(), agreed.cend(), [&](const StockCut& x) {
+            return x.icode.compare(c.icode, Qt::CaseInsensitive) == 0 &&
+                   x.bhno.compare(c.bhno, Qt::CaseInsensitive) == 0 &&
+                   c.after >= x.after - kPieceEpsilon;
+        });
+        if (!covered)
+            throw Refused{PurchaseRefusal{
+                QStringLiteral("Stock changed on another workstation since you were asked; ") +
+                    w.undone + QStringLiteral(".\n") + cutList(cuts),
+                QString()}};
+    }
+}
+
+// A purchase return made against the bill: it would point at nothing.
+std::optional<PurchaseRefusal> returnAgainst(const Db& db, const QString& bill) {
+    QStringList returns;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT Billno FROM Purr WHERE Refno = ? ORDER BY Billno, id"),
+                 {bill.trimmed()}))
+        returns << NullText(r.at(0)).trimmed();
+    if (returns.isEmpty()) return std::nullopt;
+    return PurchaseRefusal{
+        QStringLiteral("Purchase bill %1 is not deleted: %2 %3 made against it. Delete the "
+                       "return first.")
+            .arg(bill.trimmed(),
+                 (returns.size() == 1 ? QStringLiteral("purchase return ")
+                                      : QStringLiteral("purchase returns ")) +
+                     returns.join(QStringLiteral(", ")),
+                 returns.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")),
+        QString()};
+}
+
+// The pieces of one line of the bill, where the workstation sees it.
+QString lineWhere(bool saved) {
+    return QStringLiteral("Billno = ? AND SR = ? AND Srno = ? AND Rec_Type = 'P' AND ") +
+           seen(saved);
 }
 
 }  // namespace
@@ -744,6 +933,11 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
         return RunAction(db, [&](UnitOfWork& uow) -> AddedLine {
             uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr), locks::lotNumber()});
             AddedLine out;
+            out.stamp = ClaimLoadedPurchase(db, h);
+            // A changed line of a saved bill: its former pieces leave their batch.
+            BatchDeltas cut = h.saved && e.edit ? piecesLeaving(db, lineWhere(true),
+                                                                {bill, h.sr, e.srno, computer})
+                                                : BatchDeltas{};
             BatchKeys touched;
             if (e.edit) {
                 out.srno = e.srno;
@@ -798,6 +992,10 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             }
             touched.insert({e.icode.trimmed().toUpper(), out.bhno});
             recomputeStock(db, touched);
+            if (h.saved && e.edit) {
+                cut[batchKey(e.icode, out.bhno)] += e.qty + e.free;
+                refuseCut(db, h, p, cut, answers.agreedCut, CutAction::Change);
+            }
             // A changed line that moved to another batch leaves no empty one.
             for (const auto& [icode, bhno] : touched) DropUnusedBatch(db, icode, bhno, bill);
             if (answers.changeItemRates)
@@ -813,43 +1011,51 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
     }
 }
 
-void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno) {
+std::variant<RemovedLine, PurchaseRefusal> RemovePurchaseLine(const Db& db, const PurchaseHeader& h,
+                                                              const Parameters& p,
+                                                              const QString& computer, int srno,
+                                                              const QList<StockCut>& agreedCut) {
     const QString bill = h.billNo.trimmed();
-    RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
-        BatchKeys touched;
-        const QString where =
-            QStringLiteral("WHERE Billno = ? AND SR = ? AND Srno = ? AND Rec_Type = 'P' AND ") +
-            seen(h.saved);
-        const QVariantList v{bill, h.sr, srno, computer};
-        for (const QVariantList& r :
-             db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld ") + where, v))
-            touched.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
-        db.execCount(QStringLiteral("DELETE FROM Sld ") + where, v);
-        recomputeStock(db, touched);
-        for (const auto& [icode, bhno] : touched) DropUnusedBatch(db, icode, bhno, bill);
-        RecalcPurchaseBillTotals(db, h, computer);
-    });
+    try {
+        return RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
+            RemovedLine out;
+            out.stamp = ClaimLoadedPurchase(db, h);
+            BatchKeys touched;
+            const QString where = QStringLiteral("WHERE ") + lineWhere(h.saved);
+            const QVariantList v{bill, h.sr, srno, computer};
+            const BatchDeltas cut = h.saved ? piecesLeaving(db, lineWhere(true), v) : BatchDeltas{};
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld ") + where, v))
+                touched.insert(
+                    {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
+            db.execCount(QStringLiteral("DELETE FROM Sld ") + where, v);
+            recomputeStock(db, touched);
+            refuseCut(db, h, p, cut, agreedCut, CutAction::Remove);
+            for (const auto& [icode, bhno] : touched) DropUnusedBatch(db, icode, bhno, bill);
+            RecalcPurchaseBillTotals(db, h, computer);
+            return out;
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
 }
 
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
                                           const QString& computer, bool saved) {
     QList<PurchaseListLine> out;
     for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
-                                "AND ")
+         db.rows(QStringLiteral("SELECT %1, ComputerName FROM Sld WHERE Billno = ? AND Rec_Type = "
+                                "'P' AND SR = ? AND ")
                          .arg(PurchaseLineColumns(QStringLiteral("TaxValue"))) +
                      seen(saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
-                 {billNo.trimmed(), sr, computer}))
-        out << ReadPurchaseLine(r, &PurchaseListLine::taxValue, &PurchaseListLine::brand);
+                 {billNo.trimmed(), sr, computer})) {
+        PurchaseListLine l =
+            ReadPurchaseLine(r, &PurchaseListLine::taxValue, &PurchaseListLine::brand);
+        l.own = !NullText(r.at(21)).trimmed().isEmpty();
+        out << l;
+    }
     return out;
-}
-
-bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& computer, bool saved) {
-    if (billNo.trimmed().isEmpty()) return false;
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ") + seen(saved),
-                     {billNo.trimmed(), computer})
-               .toInt() > 0;
 }
 
 // --- Save, read, delete ---------------------------------------------------------
@@ -916,7 +1122,13 @@ QString PurchaseGapsQuestion(const QStringList& gaps) {
 
 std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
     const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
-    const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps) {
+    const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps,
+    const QString& token) {
+    // A bill changed or deleted elsewhere is said so first, before what its
+    // checks would find missing; the claim below decides under the lock.
+    if (loaded && h.stamp &&
+        ReadDocumentStamp(db, guarded::purchaseBill(), h.sr, h.billNo) != *h.stamp)
+        throw DocumentChangedElsewhere(guarded::purchaseBill(), h.billNo);
     if (auto no = purchaseSaveRefusal(db, h, computer, loaded)) return *no;
 
     SavedPurchase out;
@@ -942,6 +1154,8 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
             MoveWorkingLines(db, purchaseLines(), bill.sr, computer, out.shownNo, bill.billNo);
             id = stored();
         }
+        out.stamp = ClaimDocument(db, guarded::purchaseBill(), bill.sr, bill.billNo,
+                                  loaded ? h.stamp : std::nullopt, token);
         totals = RecalcPurchaseBillTotals(db, bill, computer);
         // The bill's GST is its lines', to the paisa.
         const DocumentGst gst = SettleDocumentGst(
@@ -1037,33 +1251,261 @@ std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, cons
     return out;
 }
 
-Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
-                        const Parameters& p, const QString& computer, const QString& user) {
+std::variant<Warnings, PurchaseRefusal> DeletePurchase(const Db& db, const Db& mainDb,
+                                                       const PurchaseHeader& h, const Parameters& p,
+                                                       const QString& computer, const QString& user,
+                                                       const QList<StockCut>& agreedCut) {
     const QString bill = h.billNo.trimmed();
     double amount = 0;
     Warnings warnings;
-    RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock(saveLocks(h.sr));
-        warnings = Warnings();
-        amount = NullVal(db.scalar(
-            QStringLiteral("SELECT Bamt FROM Pur WHERE Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
-            {bill, h.sr}));
-        // Goods sent back on the bill go with it.
-        const BatchKeys touched =
-            batchesOf(db, h.sr, bill, computer, true, QStringLiteral("'P', 'R'"));
-        db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type IN "
-                                    "('P', 'R') AND ") +
-                         seen(true),
-                     {bill, h.sr, computer});
-        db.execCount(QStringLiteral("DELETE FROM Pur WHERE Billno = ? AND SR = ?"), {bill, h.sr});
-        PostPurchaseLedger(db, uow, p, bill, warnings);
-        recomputeStock(db, touched);
-        LogPurchaseDocument(db, mainDb, user,
-                            {bill, SqlDate(h.vdate), amount, kLogRemove, QStringLiteral("Purchase"),
-                             h.acname.trimmed(), h.pbillNo.trimmed()});
-    });
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock(saveLocks(h.sr));
+            warnings = Warnings();
+            if (auto no = returnAgainst(db, bill)) throw Refused{*no};
+            ClaimDocument(db, guarded::purchaseBill(), h.sr, bill,
+                          h.saved ? h.stamp : std::nullopt);
+            amount = NullVal(db.scalar(
+                QStringLiteral(
+                    "SELECT Bamt FROM Pur WHERE Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
+                {bill, h.sr}));
+            // Goods sent back on the bill go with it.
+            const QString lines =
+                QStringLiteral("Billno = ? AND SR = ? AND Rec_Type IN ('P', 'R') AND ") +
+                seen(true);
+            const QVariantList v{bill, h.sr, computer};
+            const BatchKeys touched =
+                batchesOf(db, h.sr, bill, computer, true, QStringLiteral("'P', 'R'"));
+            const BatchDeltas cut = piecesLeaving(db, lines, v);
+            db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + lines, v);
+            db.execCount(QStringLiteral("DELETE FROM Pur WHERE Billno = ? AND SR = ?"),
+                         {bill, h.sr});
+            PostPurchaseLedger(db, uow, p, bill, warnings);
+            recomputeStock(db, touched);
+            refuseCut(db, h, p, cut, agreedCut, CutAction::Delete);
+            LogPurchaseDocument(
+                db, mainDb, user,
+                {bill, SqlDate(h.vdate), amount, kLogRemove, QStringLiteral("Purchase"),
+                 h.acname.trimmed(), h.pbillNo.trimmed()});
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
     ForwardViewLog(db, mainDb);
     return warnings;
+}
+
+PurchaseCutCheck PurchaseDeleteCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                     const QString& computer) {
+    const QString bill = h.billNo.trimmed();
+    if (auto no = returnAgainst(db, bill)) return {no, {}, QString()};
+    return cutCheck(db, h, p,
+                    piecesLeaving(db,
+                                  QStringLiteral("Billno = ? AND SR = ? AND Rec_Type IN ('P', "
+                                                 "'R') AND ") +
+                                      seen(true),
+                                  {bill, h.sr, computer}),
+                    CutAction::Delete);
+}
+
+PurchaseCutCheck PurchaseLineRemoveCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                         const QString& computer, int srno) {
+    if (!h.saved) return {};
+    return cutCheck(db, h, p,
+                    piecesLeaving(db, lineWhere(true), {h.billNo.trimmed(), h.sr, srno, computer}),
+                    CutAction::Remove);
+}
+
+PurchaseCutCheck PurchaseLineChangeCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                         const QString& computer, const PurchaseLineEntry& entry) {
+    if (!h.saved || !entry.edit) return {};
+    PurchaseLineEntry e = entry;
+    fillNill(e);
+    BatchDeltas d =
+        piecesLeaving(db, lineWhere(true), {h.billNo.trimmed(), h.sr, e.srno, computer});
+    d[batchKey(e.icode, PlannedBatchNumber(db, batchRequest(h, p, e)))] += e.qty + e.free;
+    return cutCheck(db, h, p, d, CutAction::Change);
+}
+
+// --- Save token -------------------------------------------------------------------
+
+std::optional<PurchaseSaveOutcome> SettlePendingPurchaseSave(const Db& db, PendingSave& pending) {
+    if (!pending.unknown()) return std::nullopt;
+    PurchaseSaveOutcome o;
+    try {
+        const std::optional<SavedByToken> found = pending.resolve(db);
+        if (!found) return std::nullopt;
+        o.kind = PurchaseSaveOutcome::Kind::SavedAfterAll;
+        o.savedNo = found->number;
+        o.text = SavedAfterAllText(guarded::purchaseBill(), found->number);
+    } catch (const DbError&) {
+        o.kind = PurchaseSaveOutcome::Kind::Unknown;
+        o.text = OutcomeUnknownText();
+    }
+    return o;
+}
+
+PurchaseSaveOutcome SavePurchaseWithToken(const Db& db, const Db& mainDb, const PurchaseHeader& h,
+                                          const Parameters& p, const QString& computer,
+                                          const QString& user, bool loaded,
+                                          const QStringList& agreedGaps, PendingSave& pending) {
+    using Kind = PurchaseSaveOutcome::Kind;
+    PurchaseSaveOutcome o;
+    const QString token = pending.begin();
+    try {
+        auto r = SavePurchase(db, mainDb, h, p, computer, user, loaded, agreedGaps, token);
+        pending.settled();
+        if (auto* no = std::get_if<PurchaseRefusal>(&r)) {
+            o.kind = Kind::Refused;
+            o.refusal = *no;
+        } else {
+            o.saved = std::move(std::get<SavedPurchase>(r));
+        }
+    } catch (const DocumentChangedElsewhere& e) {
+        pending.settled();
+        o.kind = Kind::ChangedElsewhere;
+        o.text = e.text();
+    } catch (const DbError& e) {
+        if (!e.serverUnreachable()) {
+            pending.settled();
+            throw;
+        }
+        // The reply may be what was lost: asked at once, the data layer
+        // opening the connection again.
+        if (auto after = SettlePendingPurchaseSave(db, pending)) return *after;
+        o.kind = Kind::NotSaved;
+        o.text = NotSavedLinesKeptText();
+    } catch (...) {
+        pending.settled();
+        throw;
+    }
+    return o;
+}
+
+// --- Guards of the screen -------------------------------------------------------
+
+const WorkingLineKind& PurchaseWorkingLines() { return purchaseLines(); }
+
+std::optional<int> ClaimLoadedPurchase(const Db& db, const PurchaseHeader& h) {
+    if (!h.saved) return std::nullopt;
+    return ClaimDocument(db, guarded::purchaseBill(), h.sr, h.billNo, h.stamp);
+}
+
+bool HasPurchaseDraft(const Db& db, const QString& sr, const QString& computer,
+                      const QString& number) {
+    return HasWorkingDraft(db, purchaseLines(), sr.trimmed().toUpper(), computer, number);
+}
+
+int DiscardPurchaseDraft(const Db& db, const QString& sr, const QString& computer,
+                         const QString& number) {
+    const QString series = sr.trimmed().toUpper();
+    if (computer.trimmed().isEmpty()) return 0;
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({seriesLock(series)});
+        QStringList numbers;
+        if (!number.trimmed().isEmpty()) {
+            numbers << number.trimmed();
+        } else {
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT DISTINCT Sld.Billno FROM Sld WHERE Sld.SR = ? AND "
+                                        "Sld.Rec_Type IN ('P', 'R') AND ") +
+                             OwnWorkingLineSql(purchaseLines(), QStringLiteral("Sld")),
+                         {series, computer}))
+                numbers << NullText(r.at(0)).trimmed();
+        }
+        int removed = 0;
+        for (const QString& n : numbers)
+            removed += DiscardWorkingDraft(
+                db, seriesLock(series), purchaseLines(), series, computer, n,
+                [&](const DraftBatches& batches) {
+                    // A batch last written under a number no saved bill
+                    // holds was made or taken by a draft's add: it goes when
+                    // nothing names it any more.
+                    for (const auto& [icode, bhno] : batches) {
+                        const QString doc =
+                            NullText(db.scalar(QStringLiteral("SELECT BILLNO FROM Batch WHERE "
+                                                              "ICode = ? AND Bhno = ? ORDER BY "
+                                                              "id LIMIT 1"),
+                                               {icode, bhno}))
+                                .trimmed();
+                        if (doc.isEmpty()) continue;
+                        if (doc.compare(n, Qt::CaseInsensitive) == 0 ||
+                            !db.scalar(QStringLiteral("SELECT 1 FROM Pur WHERE Billno = ? LIMIT 1"),
+                                       {doc})
+                                 .isValid())
+                            DropUnusedBatch(db, icode, bhno, doc);
+                    }
+                });
+        return removed;
+    });
+}
+
+QString KeepPurchaseAsNew(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                          const QString& computer, const QList<PurchaseListLine>& shown,
+                          const QList<PurchaseLineFields>& shownReturns) {
+    const QString sr = h.sr.trimmed().toUpper();
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({seriesLock(sr), locks::lotNumber()});
+        PurchaseHeader kept = h;
+        kept.sr = sr;
+        kept.billNo = NewPurchaseBillNo(db, sr, computer);
+        kept.saved = false;
+        kept.stamp.reset();
+        // Oldest first, as they were added.
+        for (auto l = shown.crbegin(); l != shown.crend(); ++l) {
+            if (l->own) continue;  // gathered with the number
+            PurchaseLineEntry e;
+            e.icode = l->icode;
+            e.iname = l->iname;
+            e.qty = l->qty;
+            e.free = l->free;
+            e.rate = l->rate;
+            e.disc = l->disc;
+            e.total = l->total;
+            e.tax = l->tax;
+            e.bhno = l->bhno;
+            e.bhnoTyped = true;  // the batch it was bought into
+            e.size = l->size;
+            e.colour = l->colour;
+            e.mrp = l->mrp;
+            e.exp = l->exp;
+            e.mfg = l->mfg;
+            e.lotDisc = l->lotDisc;
+            e.style = l->style;
+            e.brand = l->brand;
+            e.fit = l->fit;
+            // The list holds no sale rate: the batch's, else the item's.
+            if (const auto b = BatchOf(db, l->icode, l->bhno)) {
+                e.srate = b->srate;
+                e.nrate = b->nrate;
+            } else if (const auto item = ItemByCode(db, l->icode)) {
+                e.srate = item->srate;
+            }
+            const auto r = AddPurchaseLine(db, kept, p, computer, e, {});
+            if (const auto* no = std::get_if<PurchaseRefusal>(&r)) throw AppError(no->text);
+        }
+        for (auto l = shownReturns.crbegin(); l != shownReturns.crend(); ++l) {
+            ReturnLineEntry e;
+            e.icode = l->icode;
+            e.iname = l->iname;
+            e.bhno = l->bhno;
+            e.lotNo = l->lotNo;
+            e.qty = l->qty;
+            e.free = l->free;
+            e.rate = l->rate;
+            e.disc = l->disc;
+            e.tax = l->tax;
+            e.size = l->size;
+            e.colour = l->colour;
+            e.exp = l->exp;
+            e.mfg = l->mfg;
+            e.mrp = l->mrp;
+            e.lotDisc = l->lotDisc;
+            const auto r = AddReturnLine(db, kept, p, computer, e);
+            if (const auto* no = std::get_if<PurchaseRefusal>(&r)) throw AppError(no->text);
+        }
+        return kept.billNo;
+    });
 }
 
 // --- Print ----------------------------------------------------------------------

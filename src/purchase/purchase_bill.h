@@ -15,9 +15,11 @@
 #include <optional>
 #include <variant>
 
+#include "common/document_guard.h"
 #include "common/parameters.h"
-#include "common/purchase_number.h"
 #include "common/prompts.h"
+#include "common/purchase_number.h"
+#include "common/working_lines.h"
 #include "db/database.h"
 #include "masters/batch_variants.h"
 #include "purchase/purchase_lines.h"
@@ -53,6 +55,9 @@ QString NewPurchaseBillNo(const Db& db, const QString& series, const QString& co
 struct PurchaseHeader : PurchaseDocumentHeader {
     QString custType;  // Head.CType of the supplier
     double fright = 0, packing = 0;
+    // The saved bill's change stamp as the screen read it when it loaded the
+    // bill (empty for a new one): every write into the loaded bill claims it.
+    std::optional<int> stamp;
 };
 
 struct PurchaseTotals {
@@ -192,10 +197,14 @@ struct LineQuestions {
 };
 LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const Parameters& p,
                                     const PurchaseLineEntry& e);
+struct StockCut;
 struct LineAnswers {
     bool replaceBarcode = false;
     bool changeItemRates = false;
     bool keepBatchExpiry = false;  // the expiry question answered No
+    // A changed line of a saved bill that takes stock below zero, as the
+    // operator agreed to it (PurchaseLineChangeCheck).
+    QList<StockCut> agreedCut;
 };
 // Whether two expiry texts name another date (dates compare as dates, any
 // other text as trimmed text).
@@ -206,25 +215,36 @@ bool ExpiryDiffers(const QString& stored, const QString& typed);
 // batch when changed) and the bill's line taxes: one action. Refused with
 // "INVALID ENTRY OR LOTNO  !!" (nothing written) when the batch has no lot.
 // The entry's derived figures are computed here (CalcPurchaseLineRates).
+// Into a saved bill it claims the bill's stamp first (the new one comes back
+// in AddedLine::stamp; DocumentChangedElsewhere when it moved), and a changed
+// line is refused when it takes stock below zero as PurchaseLineChangeCheck
+// says.
 std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const PurchaseHeader& h,
                                                          const Parameters& p,
                                                          const QString& computer,
                                                          PurchaseLineEntry e,
                                                          const LineAnswers& answers);
 // Removes a line and recomputes its batch and item: one action. A batch the
-// bill made for the line and nothing else names goes with it.
-void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
+// bill made for the line and nothing else names goes with it. On a saved bill
+// it claims the bill's stamp (DocumentChangedElsewhere when it moved) and is
+// refused when it would take stock below zero as PurchaseLineRemoveCheck says
+// (agreedCut: what the operator agreed to).
+struct RemovedLine {
+    std::optional<int> stamp;  // the saved bill's new stamp
+};
+std::variant<RemovedLine, PurchaseRefusal> RemovePurchaseLine(
+    const Db& db, const PurchaseHeader& h, const Parameters& p, const QString& computer, int srno,
+    const QList<StockCut>& agreedCut = {});
 
 // A listed line (LV1).
 struct PurchaseListLine : PurchaseLineFields {
     double taxValue = 0;
     QString brand;
+    bool own = false;  // a working line of this workstation, not saved yet
 };
 // The bill's purchase lines the workstation sees, newest first.
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
                                           const QString& computer, bool saved);
-// Whether the number holds any line the workstation sees (the close check).
-bool HasPurchaseLines(const Db& db, const QString& billNo, const QString& computer, bool saved);
 
 // --- Look-ups -------------------------------------------------------------------
 
@@ -290,17 +310,48 @@ struct SavedPurchase {
     QString shownNo;  // the number the screen showed, when another took it
     bool created = true;
     Warnings warnings;  // posting messages, told after the action
+    int stamp = 0;      // the bill's change stamp after the save
 };
 // Saves the bill on screen: checks first (nothing written), then one action
 // under the series lock: a new bill whose number another workstation took
-// gets the next free one and its lines move with it; totals, stock of every
-// line's batch and item, Pur, the lines' header columns, the ledger. The log
-// row follows the commit. loaded: the screen holds a saved bill.
-// agreedGaps: the posting messages the operator was asked about before the
-// save (PurchaseSaveGaps) and agreed to; they are not told again.
+// gets the next free one and its lines move with it; the bill's stamp
+// claimed (a loaded bill's h.stamp: DocumentChangedElsewhere when it moved)
+// with the save token; totals, stock of every line's batch and item, Pur,
+// the lines' header columns, the ledger. The log row follows the commit.
+// loaded: the screen holds a saved bill. agreedGaps: the posting messages
+// the operator was asked about before the save (PurchaseSaveGaps) and agreed
+// to; they are not told again.
 std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
     const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
-    const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps = {});
+    const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps = {},
+    const QString& token = QString());
+
+// A save sent with a save token (see PendingSave), as the screen tells it.
+struct PurchaseSaveOutcome {
+    enum class Kind {
+        Saved,             // saved: `saved`
+        Refused,           // refused by a check, nothing written: `refusal`
+        ChangedElsewhere,  // the loaded bill moved: ask ChangedElsewhereText
+        SavedAfterAll,     // an earlier save whose reply was lost went in: `savedNo`
+        NotSaved,          // the connection was lost and nothing went in: `text`
+        Unknown,           // the server is still away: `text`
+    };
+    Kind kind = Kind::Saved;
+    SavedPurchase saved;
+    PurchaseRefusal refusal;
+    QString savedNo;
+    QString text;
+};
+// Before a save (and before any question it asks): a save of this screen
+// whose reply was lost is looked up. Nothing when the screen may save;
+// SavedAfterAll or Unknown when it must not.
+std::optional<PurchaseSaveOutcome> SettlePendingPurchaseSave(const Db& db, PendingSave& pending);
+// The save with a new token: kept pending when the connection was lost,
+// looked up again at once.
+PurchaseSaveOutcome SavePurchaseWithToken(const Db& db, const Db& mainDb, const PurchaseHeader& h,
+                                          const Parameters& p, const QString& computer,
+                                          const QString& user, bool loaded,
+                                          const QStringList& agreedGaps, PendingSave& pending);
 
 // The posting accounts the bill on screen needs that the parameters leave
 // empty, as the posting's messages name them (with where each is set); read
@@ -319,11 +370,69 @@ struct PurchaseRecord {
 };
 std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, const QString& billNo);
 
+// A batch that a change of a saved bill would take below zero, and the
+// documents whose lines took its goods ("Sale bill A000003", by kind and
+// number).
+struct StockCut {
+    QString icode, bhno;
+    double after = 0;  // the batch's stock after the change
+    QStringList takenBy;
+};
+// What deleting a saved bill, or removing or lowering one of its lines, does
+// to goods later documents took. refusal: the change is refused (stock may
+// not go below zero, or a purchase return names the bill); below and
+// question: stock may go below zero, and the operator is asked first. The
+// action checks again under its locks and refuses what changed meanwhile.
+struct PurchaseCutCheck {
+    std::optional<PurchaseRefusal> refusal;
+    QList<StockCut> below;
+    QString question;
+};
+PurchaseCutCheck PurchaseDeleteCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                     const QString& computer);
+PurchaseCutCheck PurchaseLineRemoveCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                         const QString& computer, int srno);
+// A listed line of a saved bill changed (e.edit): its former pieces leave
+// their batch, the new ones come into the line's batch.
+PurchaseCutCheck PurchaseLineChangeCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                         const QString& computer, const PurchaseLineEntry& e);
+
 // Deletes the bill: its Pur row, its "P" and "R" lines (those the workstation
 // sees), its ledger rows, and recomputes every batch and item they touched;
-// one action, then the "Remove" log row. Gives the posting's messages.
-Warnings DeletePurchase(const Db& db, const Db& mainDb, const PurchaseHeader& h,
-                        const Parameters& p, const QString& computer, const QString& user);
+// one action (the bill's stamp claimed first), then the "Remove" log row.
+// Refused, nothing changed, as PurchaseDeleteCheck says (agreedCut: what the
+// operator agreed to). Gives the posting's messages.
+std::variant<Warnings, PurchaseRefusal> DeletePurchase(const Db& db, const Db& mainDb,
+                                                       const PurchaseHeader& h, const Parameters& p,
+                                                       const QString& computer, const QString& user,
+                                                       const QList<StockCut>& agreedCut = {});
+
+// --- Guards of the screen -------------------------------------------------------
+
+// The purchase bill's working lines, as the draft routines take them.
+const WorkingLineKind& PurchaseWorkingLines();
+// Inside an action writing into a loaded saved bill: claims its stamp
+// (DocumentChangedElsewhere when it moved); the new stamp, or nothing for a
+// new bill.
+std::optional<int> ClaimLoadedPurchase(const Db& db, const PurchaseHeader& h);
+// Whether the workstation holds unsaved purchase lines in the series (under
+// number only, when given).
+bool HasPurchaseDraft(const Db& db, const QString& sr, const QString& computer,
+                      const QString& number = QString());
+// Discards them: the lines (goods sent back inside the bill too), the stock
+// they moved, and the batches their adds made that nothing else names. One
+// action. Gives the lines removed.
+int DiscardPurchaseDraft(const Db& db, const QString& sr, const QString& computer,
+                         const QString& number = QString());
+// The lines a screen showed of a loaded bill changed elsewhere, kept as a new
+// bill of this workstation: the next number, with the workstation's own lines
+// gathered under it as New does, and every stored line shown (not `own`)
+// written again under it with its batch and stock as Add writes a line, the
+// stored goods sent back (shownReturns) as their Add does. One action: a line
+// refused refuses all. Gives the new number.
+QString KeepPurchaseAsNew(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                          const QString& computer, const QList<PurchaseListLine>& shown,
+                          const QList<PurchaseLineFields>& shownReturns = {});
 
 // --- Print ----------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 #include "common/prompts.h"
 #include "common/view_log.h"
@@ -67,6 +68,7 @@ PurchaseOrderBatch PurchaseLineBatch(const PurchaseLineBoxes& e, const QString& 
 struct AddedLine {
     int srno = 0;
     QString bhno, lotNo;
+    std::optional<int> stamp;  // a saved document's new change stamp, when written into it
 };
 
 // The columns a bill or order line is written with (Sld, RSld), in the order

@@ -114,7 +114,8 @@ QString ReturnStockMessage(double current, double returnQty, QChar lineBreak) {
 
 std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHeader& h,
                                                  const Parameters& p, const QString& computer,
-                                                 const ReturnLineEntry& entry) {
+                                                 const ReturnLineEntry& entry,
+                                                 std::optional<int>* stamp) {
     if (auto no = ReturnLineFigures(h, entry)) return *no;
     ReturnLineEntry e = entry;
     e.size = NillIfEmpty(e.size);
@@ -130,6 +131,8 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> int {
             uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
+            const std::optional<int> claimed = ClaimLoadedPurchase(db, h);
+            if (stamp) *stamp = claimed;
             auto touched = e.edit ? lineBatches(db, h, computer, e.srno)
                                   : std::set<std::pair<QString, QString>>{};
             if (negativeOn(p)) {
@@ -212,9 +215,11 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
     }
 }
 
-void RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno) {
-    RunAction(db, [&](UnitOfWork& uow) {
+std::optional<int> RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer,
+                                    int srno) {
+    return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
+        const std::optional<int> claimed = ClaimLoadedPurchase(db, h);
         const auto touched = lineBatches(db, h, computer, srno);
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? AND "
                                     "Rec_Type = 'R' AND ") +
@@ -222,6 +227,7 @@ void RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& comp
                      {h.billNo.trimmed(), h.sr, srno, computer});
         recomputeReturnBatches(db, touched);
         RecalcReturnTotals(db, h, computer);
+        return claimed;
     });
 }
 
@@ -229,12 +235,15 @@ QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,
                                       const QString& computer) {
     QList<ReturnListLine> out;
     for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'R' AND SR = ? "
-                                "AND ")
+         db.rows(QStringLiteral("SELECT %1, ComputerName FROM Sld WHERE Billno = ? AND Rec_Type = "
+                                "'R' AND SR = ? AND ")
                          .arg(PurchaseLineColumns(QStringLiteral("NetSAmt"))) +
                      PurchaseLinesSeenSql(h.saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
-                 {h.billNo.trimmed(), h.sr, computer}))
-        out << ReadPurchaseLine(r, &ReturnListLine::netAmt);
+                 {h.billNo.trimmed(), h.sr, computer})) {
+        ReturnListLine l = ReadPurchaseLine(r, &ReturnListLine::netAmt);
+        l.own = !NullText(r.at(21)).trimmed().isEmpty();
+        out << l;
+    }
     return out;
 }
 

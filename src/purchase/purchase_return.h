@@ -58,15 +58,21 @@ QString ReturnStockMessage(double current, double returnQty, QChar lineBreak = u
 
 // Writes the line (new or changed), recomputes its batch and item (and the
 // former ones of a changed line) and the return lines' tax: one action. With
-// Negative 1 the pieces going out (quantity and free) must be in stock.
+// Negative 1 the pieces going out (quantity and free) must be in stock. Into
+// a saved bill it claims the bill's stamp first (ClaimLoadedPurchase); the
+// new one goes to stamp when given.
 std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHeader& h,
                                                  const Parameters& p, const QString& computer,
-                                                 const ReturnLineEntry& e);
-// Removes the line and recomputes exactly its batch and item: one action.
-void RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
+                                                 const ReturnLineEntry& e,
+                                                 std::optional<int>* stamp = nullptr);
+// Removes the line and recomputes exactly its batch and item: one action. A
+// saved bill's stamp is claimed first; gives the new one.
+std::optional<int> RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer,
+                                    int srno);
 
 struct ReturnListLine : PurchaseLineFields {
     double netAmt = 0;
+    bool own = false;  // a working line of this workstation, not saved yet
 };
 // The bill's return lines the workstation sees, newest first.
 QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,

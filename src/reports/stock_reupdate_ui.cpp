@@ -19,7 +19,8 @@ bool ReUpdateStockWithProgress(QProgressBar* bar, QWidget* shown, const QList<QW
         done = ReUpdateStock(gCompanyConn, [bar, cancel](int step, int total) {
             bar->setRange(0, total);
             bar->setValue(step);
-            // Lets Cancel through between slices.
+            // Lets Cancel through: the slice in flight is rolled back, the
+            // slices before stay stored.
             QApplication::processEvents();
             return !*cancel;
         });

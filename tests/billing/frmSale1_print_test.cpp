@@ -305,14 +305,14 @@ TEST_F(AltPrint, EditOpensTheFinderWhosePickLoadsTheBill) {
     EXPECT_FALSE(f->cmdEdit->isEnabled());
     EXPECT_FALSE(f->cmdDelete->isEnabled());
     EXPECT_FALSE(f->txtBillno->isEnabled());
-    const QVariant stamp = value("SELECT ChangeNo FROM Sale WHERE Billno = 'S000000001'");
+    const QVariant stamp = value("SELECT ChangeNo FROM DOCSTAMP WHERE DocNo = 'S000000001'");
     into(f->txtICode);
     press(Qt::Key_F5);  // Tender
     settle();
     press(Qt::Key_F5);  // the save
     settle();
     EXPECT_TRUE(told().contains("Allow Modify")) << told().toStdString();
-    EXPECT_EQ(value("SELECT ChangeNo FROM Sale WHERE Billno = 'S000000001'"), stamp);
+    EXPECT_EQ(value("SELECT ChangeNo FROM DOCSTAMP WHERE DocNo = 'S000000001'"), stamp);
     EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Modify'").toInt(), 0);
     EXPECT_EQ(f->MSGrid->item(0, ColICode)->text(), "A1");
     f->cmdDelete->click();  // locked: nothing asked, nothing gone

@@ -907,7 +907,8 @@ TEST_F(TwoTills, ARefusedSaveLoadsTheStoredBillThenSavesAndLeavesByKeys) {
     press(Qt::Key_F5);
     settle();
     EXPECT_EQ(value("SELECT InvUser FROM Sale").toString(), "RAVI");
-    EXPECT_EQ(value("SELECT ChangeNo FROM Sale").toInt(), 2);
+    // Made, changed on the other till, and changed here.
+    EXPECT_EQ(value("SELECT ChangeNo FROM DOCSTAMP WHERE Kind = 'SALE'").toInt(), 3);
     EXPECT_EQ(savedLines("S000000001").size(), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 18);
@@ -1066,4 +1067,82 @@ TEST_F(BillScreen, RefreshAfterARecallStartsACleanBill) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
     EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 9);
+}
+
+// A save whose connection is lost on its way: after the commit the bill is
+// found stored by its token and not saved again; before it, nothing was saved
+// and the lines stay for the next F5. On a server the connection is really
+// ended before the COMMIT.
+TEST_F(BillScreen, ALostCommitReplyIsFoundOutAndNeverSavedTwice) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    struct Hook {
+        ~Hook() { UnitOfWork::setCommitHook(nullptr); }
+    } unhook;
+    // The save's own commit: the one whose transaction holds a new bill.
+    const auto isSave = [](const Db& d, int before) {
+        return d.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toInt() > before;
+    };
+    const auto lose = [&](bool afterCommit) {
+        const int before = count("SELECT COUNT(*) FROM Sale");
+        // The layer calls a copy of the hook: its state is shared.
+        auto state = std::make_shared<std::pair<bool, bool>>(false, false);  // armed, done
+        UnitOfWork::setCommitHook([=](const Db& d, bool committed) {
+            auto& [armed, done] = *state;
+            if (done) return;
+            if (!committed) armed = isSave(d, before);
+            if (!armed || committed != afterCommit) return;
+            done = true;
+            throw DbError(QStringLiteral("server closed the connection unexpectedly"),
+                          QStringLiteral("08006"));
+        });
+    };
+
+    addByKeys(f, "A1", "2");
+    fill(f.txtCashAmt, "210");
+    lose(true);
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(told(), "Bill No. S000000001 was saved.") << told().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_EQ(f.txtBillno->text(), "S000000002");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    // F5 again saves nothing more.
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 18);
+
+    addByKeys(f, "B2", "1");
+    fill(f.txtCashAmt, "52.50");
+    if (db.isPg()) {
+        // The server ends the session just before the COMMIT goes.
+        const Db killer = OpenDatabase(inst.settings(), db.recordedName(), "lost_reply_killer");
+        const int before = count("SELECT COUNT(*) FROM Sale");
+        auto done = std::make_shared<bool>(false);
+        UnitOfWork::setCommitHook([&killer, isSave, before, done](const Db& d, bool committed) {
+            if (*done || committed || !isSave(d, before)) return;
+            *done = true;
+            const qint64 pid = d.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            killer.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 5000)"), {pid});
+        });
+        press(Qt::Key_F5);
+        settle();
+        killer.close();
+    } else {
+        lose(false);
+        press(Qt::Key_F5);
+        settle();
+    }
+    EXPECT_EQ(told(), "Nothing was saved; your lines are kept.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 9);  // the working line holds its stock
+    UnitOfWork::setCommitHook(nullptr);
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 2);
+    EXPECT_EQ(value("SELECT MAX(Billno) FROM Sale").toString(), "S000000002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000002'"), 1);
 }

@@ -1,7 +1,9 @@
 // The bill save, recall and delete of the standard billing screen, on the
 // model: what each writes and, for every refusal and failure, that nothing
 // was written.
+#include <QElapsedTimer>
 #include <QThread>
+#include <iostream>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -620,12 +622,14 @@ TEST_F(SaleSave, RecallAndSaveAgain) {
     ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
     EXPECT_EQ(o.savedNo, "S000000001");
     EXPECT_EQ(o.action, "Modify");
-    const QList<QVariantList> again = db.rows("SELECT InvTime, DELIVERYTIME, Bamt, ChangeNo FROM Sale");
+    const QList<QVariantList> again = db.rows(
+        "SELECT InvTime, DELIVERYTIME, Bamt, (SELECT ChangeNo FROM DOCSTAMP WHERE Kind = 'SALE' "
+        "AND DocNo = Sale.Billno) FROM Sale");
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again[0][0], first[0][0]);
     EXPECT_EQ(again[0][1], first[0][1]);
     EXPECT_DOUBLE_EQ(o.dayTotalAdd, again[0][2].toDouble() - first[0][2].toDouble());
-    EXPECT_EQ(again[0][3].toInt(), 1);
+    EXPECT_EQ(again[0][3].toInt(), 2);  // made, then changed
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000001'"), 2);
     EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld WHERE ICode = 'B2'").toDouble(), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
@@ -1325,5 +1329,48 @@ TEST_F(SaleSave, ASeriesHeldElsewhereGivesUpNamingItAndKeepsTheLines) {
     const SaveOutcome o = m->save(ctx());
     ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ?", {o.savedNo}), 2);
+    other.close();
+}
+
+// PostgreSQL: not only the series. A batch row another session holds, or the
+// whole line table, is waited for within the limit, named, and given up with
+// nothing saved and the lines kept. (SQLite has one writer: its wait is the
+// series' wait above.)
+TEST_F(SaleSave, ABatchRowOrTheLineTableHeldElsewhereGivesUpNamingTheHolder) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "one writer: the series' wait";
+    const int savedLimit = SeriesWaitLimitSeconds();
+    const ScopeGuard limit([savedLimit] { SetSeriesWaitLimitSeconds(savedLimit); });
+    SetSeriesWaitLimitSeconds(2);
+    twoLines(*m);
+    const QString cn = QStringLiteral("counter_c");
+    const ScopeGuard dropOther([cn] { QSqlDatabase::removeDatabase(cn); });
+    Db other = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Bill")), cn);
+    other.scalar(QStringLiteral("SELECT set_config('application_name', ?, false)"),
+                 {QStringLiteral("BACK-OFFICE")});
+    prime(*m);
+    const QStringList before = snapshot();
+    for (const char* hold : {"UPDATE Batch SET CurQty = CurQty WHERE ICode = 'A1'",
+                             "LOCK TABLE Sld IN SHARE ROW EXCLUSIVE MODE"}) {
+        SCOPED_TRACE(hold);
+        other.execPlain(QStringLiteral("BEGIN"));
+        other.execPlain(QString::fromLatin1(hold));
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        try {
+            m->save(ctx());
+            ADD_FAILURE() << "saved while held";
+        } catch (const AppError& e) {
+            error = e.text();
+        }
+        std::cout << hold << ": gave up after " << clock.elapsed() << " ms\n";
+        other.execPlain(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(error, "Another workstation (BACK-OFFICE) holds what this needs; try again")
+            << error.toStdString();
+        EXPECT_LT(clock.elapsed(), 6000);
+        EXPECT_EQ(snapshot(), before);
+    }
+    prime(*m);
+    ASSERT_TRUE(m->save(ctx()).saved);
     other.close();
 }

@@ -179,6 +179,13 @@ TEST_F(HoStockInward, RefusalsWriteNothingAndTakeNoNumber) {
                                 "GODOWN) VALUES ('Y0000008', 'S', '8901007', 'A1', 1, 'BR1')"));
          },
          QStringLiteral("Y0000008"), kHoNoLinesForBranch},
+        {"a head-office workstation's draft, not saved yet",
+         [&] {
+             ho.exec(QStringLiteral(
+                 "INSERT INTO Sld (Billno, Rec_Type, SR, LotNo, ICode, Qnty, GODOWN, "
+                 "ComputerName) VALUES ('Y0000009', 'Y', 'Y', '8901001', 'A1', 1, 'BR1', 'HO-1')"));
+         },
+         QStringLiteral("Y0000009"), kHoNoLinesForBranch},
         {"failure after the second line", [] {}, QStringLiteral("Y0000005"), QString()},
     };
     for (const Case& c : cases) {

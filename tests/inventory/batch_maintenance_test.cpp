@@ -4,6 +4,8 @@
 #include "common/entry_values.h"
 #include "printing/labels/label_writers.h"
 
+#include <functional>
+
 namespace {
 
 struct BatchMaintenance : BatchFixture {
@@ -174,6 +176,52 @@ TEST_F(BatchMaintenance, AFailedRunLeavesEveryBatchAsItWas) {
     EXPECT_THROW(GenerateBatchLots(gCompanyConn), DbError);
     Db::setStatementObserver(nullptr);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE LotNo IS NULL"), 2);
+}
+
+// The runs over every batch and every sale line store a slice at a time, each
+// in an action of its own: a failure in the second slice keeps the first.
+TEST_F(BatchMaintenance, TheRunsOverEveryRowKeepTheSlicesDoneBeforeAFailure) {
+    const QString numbers = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    gCompanyConn.exec(numbers + "INSERT INTO Batch (id, ICode, Bhno, NRate) SELECT i, 'RIC001', "
+                                "'N' || i, 4 FROM n",
+                      {501});
+    gCompanyConn.exec(numbers + "INSERT INTO Sld (Rec_Type, ICode, Bhno, Qnty) SELECT 'S', "
+                                "'RIC001', 'N' || (1 + i % 501), 1 FROM n",
+                      {2001});
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        const char* update;  // its store statement, and the run of it that fails
+        int failing;
+        const char* stored;  // rows stored, then rows left
+        const char* left;
+        int storedBefore;  // the first slice
+    };
+    const Case cases[] = {
+        // One statement a batch, five hundred batches a slice.
+        {"lot numbers", [] { GenerateBatchLots(gCompanyConn); }, "UPDATE Batch SET LotNo", 501,
+         "SELECT COUNT(*) FROM Batch WHERE LotNo IS NOT NULL",
+         "SELECT COUNT(*) FROM Batch WHERE LotNo IS NULL", 500},
+        // One statement a slice of two thousand lines.
+        {"net rates", [] { UpdateSaleNetRates(gCompanyConn); }, "UPDATE Sld SET NetPRate", 2,
+         "SELECT COUNT(*) FROM Sld WHERE NetPRate = 4",
+         "SELECT COUNT(*) FROM Sld WHERE NetPRate IS NULL", 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (sql.startsWith(QLatin1String(c.update)) && ++runs == c.failing)
+                throw DbError(QStringLiteral("disk full"));
+        });
+        EXPECT_THROW(c.run(), DbError);
+        Db::setStatementObserver(nullptr);
+        EXPECT_EQ(count(c.stored), c.storedBefore);
+        EXPECT_EQ(count(c.left), 1);
+        c.run();
+        EXPECT_EQ(count(c.left), 0);
+    }
 }
 
 TEST_F(BatchMaintenance, ProposedLotIsTheNextFreeOneWhenABatchLacksOne) {

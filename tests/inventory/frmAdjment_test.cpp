@@ -296,4 +296,46 @@ TEST_F(AdjmentForm, TheCountedQuantityIsReadAsTyped) {
     }
 }
 
+// A line is stored into its document at once: a document changed on another
+// workstation since it was shown refuses the line, which then goes to a new
+// document (No) or waits while the stored one is shown (Yes).
+TEST_F(AdjmentForm, ALineRefusedByTheStampGoesToANewDocumentOrTheStoredOneIsShown) {
+    frmAdjment f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    into(f.aIName);
+    typeLine(f, "SHIRT", "B1", "7", "ONE");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'A00001'"), 1);
+    const auto changedElsewhere = [] {
+        exec("UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1 WHERE DocNo = 'A00001'");
+    };
+
+    changedElsewhere();
+    inst.prompts.answers = {Answer::No};
+    typeLine(f, "SHIRT", "B2", "4", "TWO");
+    ASSERT_FALSE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(inst.prompts.asked.last(),
+              ChangedElsewhereText(guarded::stockAdjustment(), QStringLiteral("A00001")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), 1);
+    EXPECT_DOUBLE_EQ(batchQty("B2"), 5);
+    EXPECT_EQ(f.txtSrNo->text(), "A00002");
+    EXPECT_EQ(f.Lv1->topLevelItemCount(), 0);
+    EXPECT_EQ(f.aBHNo->text(), "B2");
+    EXPECT_EQ(focus(), f.txtRemark);
+    press(Qt::Key_Return);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'A00002' AND Bhno = 'B2'"), 1);
+    EXPECT_DOUBLE_EQ(batchQty("B2"), 4);
+
+    fill(f.txtSrNo, QStringLiteral("A00001"));
+    changedElsewhere();
+    inst.prompts.answers = {Answer::Yes};
+    into(f.aIName);
+    typeLine(f, "SHIRT", "B2", "3", "THREE");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'A00001'"), 1);
+    EXPECT_EQ(f.txtSrNo->text(), "A00001");
+    EXPECT_EQ(f.Lv1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.stamp(), std::optional<int>(ReadDocumentStamp(
+                             gCompanyConn, guarded::stockAdjustment(), "A", "A00001")));
+}
+
 }  // namespace

@@ -348,4 +348,45 @@ TEST_F(ConversionForm, GroupedFiguresAreReadWhole) {
     EXPECT_DOUBLE_EQ(batchQty("SOAP01", "B2"), 0);
 }
 
+// A saved conversion loaded again and changed on another workstation
+// meanwhile: the save is refused, nothing written, and No keeps the grid as
+// a new conversion under a number of its own.
+TEST_F(ConversionForm, ASaveRefusedByTheStampKeepsTheGridAsANewConversion) {
+    frmStockConversion f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    typeOutput(f, "10");
+    typeLoose(f, "RICE B", "B1", "0.5");
+    f.cmdYes->click();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'PKT00001'"), 2);
+
+    fill(f.txtSRNo, QStringLiteral("PKT00001"));
+    ASSERT_TRUE(f.document().loaded);
+    ASSERT_EQ(f.MSGrid->rowCount(), 2);
+    // The load brings the lines back; the packed item's boxes are typed again.
+    f.txtFICode->setText(QStringLiteral("PK01"));
+    f.txtFIName->setText(QStringLiteral("RICE PACKET"));
+    f.txtFQty->setText(QStringLiteral("4"));  // 2 of the 3 left in B1
+    f.txtFMRP->setText(QStringLiteral("30"));
+    f.txtFSRATE->setText(QStringLiteral("28"));
+    exec("UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1 WHERE DocNo = 'PKT00001'");
+    const double stock = batchQty("RIC001", "B1");
+    inst.prompts.answers = {Answer::No};
+    f.cmdYes->click();
+    ASSERT_FALSE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(inst.prompts.asked.last(),
+              ChangedElsewhereText(guarded::stockConversion(), QStringLiteral("PKT00001")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 2);
+    EXPECT_DOUBLE_EQ(batchQty("RIC001", "B1"), stock);
+    EXPECT_EQ(f.txtSRNo->text(), "PKT00002");
+    EXPECT_FALSE(f.document().loaded);
+    EXPECT_EQ(f.MSGrid->rowCount(), 2);
+    EXPECT_EQ(cell(f.MSGrid, 0, 3), "B1");
+
+    f.cmdYes->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'PKT00002'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'PKT00001'"), 2);
+    EXPECT_DOUBLE_EQ(batchQty("RIC001", "B1"), stock - 2);
+}
+
 }  // namespace

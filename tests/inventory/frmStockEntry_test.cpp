@@ -12,12 +12,13 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "ui/entry_boxes_ui.h"
+#include "common/document_guard.h"
 #include "common/parameters.h"
 #include "form_keys.h"
 #include "inventory_fixture.h"
 #include "layout_check.h"
 #include "printing/printer.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 
 namespace {
@@ -250,6 +251,67 @@ TEST_F(StockEntryForm, DownInTheNameBoxOpensTheItemList) {
     EXPECT_FALSE(f.ListofItem->isVisible());
     EXPECT_EQ(f.txtIName->currentText(), first);
     EXPECT_EQ(focus(), f.txtIName);
+}
+
+// A batch taken back carries its stamp: changed on another workstation
+// meanwhile, its save and its delete are refused with nothing written.
+TEST_F(StockEntryForm, ABatchChangedElsewhereSinceItWasTakenBackIsRefused) {
+    frmStockEntry f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(show(f));
+    enterRice(f, "12");
+    ASSERT_EQ(text("SELECT Bhno FROM Batch"), "RIC00145.00");
+    const auto changedElsewhere = [] {
+        exec(
+            "UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1 WHERE SR = 'RIC001' AND "
+            "DocNo = 'RIC00145.00'");
+    };
+    const auto editWith = [&](const char* opQty) {
+        select(f.LV1, 0);
+        click(f.cmdEdit);
+        ASSERT_EQ(f.mode(), "EDIT");
+        fill(f.txtOpQty, QString::fromLatin1(opQty));
+    };
+    const QString refused =
+        ChangedElsewhereText(guarded::openingStock(), QStringLiteral("RIC00145.00"));
+
+    // Yes: the stored batch taken back again, and saved from it.
+    editWith("20");
+    changedElsewhere();
+    inst.prompts.answers = {Answer::Yes};
+    click(f.cmdAddSave);
+    EXPECT_EQ(inst.prompts.asked.last(), refused);
+    EXPECT_EQ(num("SELECT OpQty FROM Batch"), 12);
+    EXPECT_EQ(f.txtOpQty->number(), 12);
+    EXPECT_EQ(f.mode(), "EDIT");
+    fill(f.txtOpQty, QStringLiteral("20"));
+    click(f.cmdAddSave);
+    EXPECT_EQ(num("SELECT OpQty FROM Batch"), 20);
+
+    // No: the boxes kept as a new entry, saved by the scheme's number.
+    editWith("25");
+    changedElsewhere();
+    inst.prompts.answers = {Answer::No};
+    click(f.cmdAddSave);
+    EXPECT_EQ(num("SELECT OpQty FROM Batch"), 20);
+    EXPECT_EQ(f.mode(), kLineModeNew);
+    EXPECT_EQ(f.txtOpQty->number(), 25);
+    click(f.cmdAddSave);
+    EXPECT_EQ(num("SELECT OpQty FROM Batch"), 25);
+
+    // A delete from the list as it was listed: told, the batch stays.
+    into(f.txtIName);
+    press(Qt::Key_Tab);
+    changedElsewhere();
+    select(f.LV1, 0);
+    inst.prompts.answers = {Answer::Yes};
+    click(f.cmdDelete);
+    EXPECT_TRUE(inst.prompts.told.last().endsWith(QStringLiteral("The stored one is shown.")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 1);
+    select(f.LV1, 0);
+    inst.prompts.answers = {Answer::Yes};
+    click(f.cmdDelete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
 }
 
 }  // namespace

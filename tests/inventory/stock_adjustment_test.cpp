@@ -164,7 +164,10 @@ TEST_F(AdjustmentTest, DeleteTakesOnlyTheItemsALinesAndRecomputesTheirBatches) {
          "('A00001', 'P', 'ABC001', 'B3', 2, 0)");
     exec("UPDATE Batch SET CurQty = 0");
 
-    EXPECT_EQ(DeleteAdjItemLines(gCompanyConn, QStringLiteral("A00001"), QStringLiteral("ABC001")), 2);
+    EXPECT_EQ(DeleteAdjItemLines(gCompanyConn, QStringLiteral("A00001"), QStringLiteral("ABC001"),
+                                 ShowAdjDocument(gCompanyConn, QStringLiteral("A00001")).stamp)
+                  .lines,
+              2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'A00001' AND Rec_Type = 'P'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), 0);
     EXPECT_DOUBLE_EQ(batchQty("B1"), 10);
@@ -183,7 +186,10 @@ TEST_F(AdjustmentTest, RemoveDeletesTheDocumentAndRecomputesEveryBatch) {
     }
     EXPECT_DOUBLE_EQ(batchQty("B3"), 1);
     exec("UPDATE Batch SET CurQty = 0");
-    EXPECT_EQ(RemoveAdjDocument(gCompanyConn, QStringLiteral("A00001")), 3);
+    EXPECT_EQ(RemoveAdjDocument(gCompanyConn, QStringLiteral("A00001"),
+                                ShowAdjDocument(gCompanyConn, QStringLiteral("A00001")).stamp)
+                  .lines,
+              3);
     EXPECT_DOUBLE_EQ(batchQty("B1"), 10);
     EXPECT_DOUBLE_EQ(batchQty("B2"), 5);
     EXPECT_DOUBLE_EQ(batchQty("B3"), 4);

@@ -145,7 +145,7 @@ TEST_F(ConversionTest, ResaveReplacesTheLinesAndDeleteRestoresTheStock) {
     EXPECT_DOUBLE_EQ(batchQty("RIC001", "B1"), 4);
     EXPECT_DOUBLE_EQ(batchQty("PK01", "PK0130.00"), 10);
 
-    DeleteConversion(gCompanyConn, QStringLiteral("PKT00001"));
+    DeleteConversion(gCompanyConn, QStringLiteral("PKT00001"), again.stamp);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     EXPECT_DOUBLE_EQ(batchQty("RIC001", "B1"), 8);
     EXPECT_DOUBLE_EQ(batchQty("SOAP01", "B2"), 50);

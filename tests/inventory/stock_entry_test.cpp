@@ -140,10 +140,10 @@ TEST_F(StockEntry, DeleteRefusedWhileALineNamesTheBatchElseByIdentity) {
     const qint64 used = value("SELECT id FROM Batch WHERE Bhno = 'USED'").toLongLong();
     const qint64 free = value("SELECT id FROM Batch WHERE Bhno = 'FREE'").toLongLong();
     EXPECT_TRUE(BatchHasLines(gCompanyConn, QStringLiteral("RIC001"), QStringLiteral("USED")));
-    EXPECT_FALSE(DeleteOpeningBatch(gCompanyConn, used));
+    EXPECT_FALSE(DeleteOpeningBatch(gCompanyConn, used, 0));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE id = ?", {used}), 1);
     // A batch without a supplier code goes too.
-    EXPECT_TRUE(DeleteOpeningBatch(gCompanyConn, free));
+    EXPECT_TRUE(DeleteOpeningBatch(gCompanyConn, free, 0));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE id = ?", {free}), 0);
     EXPECT_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 4);
 }

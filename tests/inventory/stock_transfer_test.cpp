@@ -320,7 +320,7 @@ TEST_F(TransferFixture, ATypedNumberOfAnotherKindListsAndChangesNothing) {
     TransferSession s;
     OpenTransfer(gCompanyConn, s, QStringLiteral("S0001"));
     EXPECT_FALSE(s.started);
-    EXPECT_TRUE(TransferLines(gCompanyConn, s.kind, s.number).isEmpty());
+    EXPECT_TRUE(TransferLines(gCompanyConn, s).isEmpty());
     EXPECT_FALSE(DeleteTransferLine(gCompanyConn, s, id));
     EXPECT_FALSE(ChangeTransferQty(gCompanyConn, s, id, 1));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
@@ -333,6 +333,10 @@ TEST_F(TransferFixture, DailyListsShowTheirKindInTheRange) {
         "('Y0000002', 'Y', '2024-03-05', 'O''NEIL CAP', 'MAIN', 1), "
         "('X0000001', 'X', '2024-03-05', 'SHIRT', 'BR1', 3), "
         "('Y0000003', 'Y', '2024-03-06', 'SHIRT', 'BR1', 1)");
+    // A workstation's draft is no transfer yet.
+    exec(
+        "INSERT INTO Sld (Billno, Rec_Type, Vdate, Iname, GODOWN, Qnty, ComputerName) VALUES "
+        "('Y0000004', 'Y', '2024-03-05', 'SHIRT', 'BR1', 5, 'TILL-1')");
     const QDate d(2024, 3, 5);
     EXPECT_EQ(DailyTransferList(gCompanyConn, TransferKind::Out, d, d, {}).size(), 2);
     const auto in = DailyTransferList(gCompanyConn, TransferKind::In, d, d, {});

@@ -2,22 +2,26 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTableWidget>
 #include <QTreeWidget>
 
 #include "batch_fixture.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/open_document_ui.h"
+#include "common/document_guard.h"
 #include "form_keys.h"
 #include "inventory/frmDailystockoutwordlist.h"
 #include "inventory/frmGnd.h"
 #include "inventory/frmstockoutwordtoBranch.h"
 #include "inventory/store_master.h"
-#include "store_rows.h"
 #include "layout_check.h"
+#include "posting/working_drafts.h"
 #include "printing/report_template.h"
+#include "store_rows.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
 
 namespace {
@@ -336,6 +340,140 @@ TEST_F(TransferForms, WeighingScaleScanAddsTheWeight) {
     EXPECT_DOUBLE_EQ(num("SELECT Rate FROM Sld"), 120);
     EXPECT_DOUBLE_EQ(num("SELECT Total FROM Sld"), 150);
     EXPECT_EQ(text("SELECT LotNo FROM Sld"), QStringLiteral("SUG1"));
+}
+
+// The screens run as one workstation of several: their unsaved lines are its own.
+struct Till {
+    explicit Till(const char* name) { gComputerName = QString::fromLatin1(name); }
+    ~Till() { gComputerName.clear(); }
+};
+
+TEST_F(TransferForms, ANewTransfersLinesAreADraftOfferedForDiscardOnLeavingAndOnNew) {
+    const Till till("TILL-1");
+    SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH")));
+    const double before = num("SELECT CurQty FROM Batch WHERE Bhno = 'B1'");
+    const auto draftLines = [] {
+        return count("SELECT COUNT(*) FROM Sld WHERE ComputerName = 'TILL-1'");
+    };
+    for (const char* form : {"frmstockoutwordtoBranch", "frmStockInwordfromBranch"}) {
+        SCOPED_TRACE(form);
+        const auto scanOne = [&](frmstockoutwordtoBranch* f) {
+            fill(f->txtFrom, QStringLiteral("BR1"));
+            press(Qt::Key_Return);
+            type(QStringLiteral("890001"));
+            press(Qt::Key_Return);
+        };
+        auto* f = open<frmstockoutwordtoBranch>(form);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(show(*f));
+        scanOne(f);
+        ASSERT_EQ(draftLines(), 1);
+        EXPECT_NE(num("SELECT CurQty FROM Batch WHERE Bhno = 'B1'"), before);
+
+        // Escape asks; No stays with the lines.
+        inst.prompts.answers = {Answer::No};
+        press(Qt::Key_Escape);
+        EXPECT_EQ(lastAsked(), kDiscardDraftQuestion);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(draftLines(), 1);
+        EXPECT_EQ(f->Lv1->topLevelItemCount(), 1);
+        // Yes: the lines go, their stock comes back, the screen closes.
+        QPointer<frmstockoutwordtoBranch> alive(f);
+        inst.prompts.answers = {Answer::Yes};
+        press(Qt::Key_Escape);
+        EXPECT_EQ(draftLines(), 0);
+        EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'B1'"), before);
+        EXPECT_TRUE(waitUntil([&] { return alive.isNull(); }));
+
+        // A draft left behind (the till went down with the screen open): New
+        // asks about it before the number is taken. Yes gathers it under the
+        // new number.
+        f = open<frmstockoutwordtoBranch>(form);
+        ASSERT_TRUE(show(*f));
+        scanOne(f);
+        const QString left = f->txtSRNo->text();
+        delete f;
+        inst.prompts.answers = {Answer::Yes};
+        f = open<frmstockoutwordtoBranch>(form);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(lastAsked(), LeftDraftQuestion());
+        EXPECT_NE(f->txtSRNo->text(), left);
+        EXPECT_EQ(f->Lv1->topLevelItemCount(), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ?", {f->txtSRNo->text()}), 1);
+        // No discards it: nothing left, the stock as it was.
+        delete f;
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::No};
+        f = open<frmstockoutwordtoBranch>(form);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(lastAsked(), LeftDraftQuestion());
+        EXPECT_EQ(draftLines(), 0);
+        EXPECT_EQ(f->Lv1->topLevelItemCount(), 0);
+        EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'B1'"), before);
+        // Nothing held: leaving asks only whether to leave.
+        inst.prompts.answers = {Answer::Yes};
+        EXPECT_TRUE(f->ConfirmExit());
+        EXPECT_EQ(lastAsked(), QStringLiteral("Do you want to Cancel  &  Exit   ?"));
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(TransferForms, AChangeRefusedByTheStampKeepsTheLinesAsANewTransferByKeys) {
+    const Till till("TILL-1");
+    SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH")));
+    auto* f = open<frmstockoutwordtoBranch>("frmstockoutwordtoBranch");
+    ASSERT_TRUE(show(*f));
+    fill(f->txtFrom, QStringLiteral("BR1"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("890001"));
+    press(Qt::Key_Return);
+    f->cmdSave->click();
+    ASSERT_EQ(f->txtSRNo->text(), QStringLiteral("Y0000002"));
+
+    // The saved transfer opened again, then changed on another workstation.
+    fill(f->txtSRNo, QStringLiteral("Y0000001"));
+    ASSERT_TRUE(f->session().stored);
+    ASSERT_EQ(f->Lv1->topLevelItemCount(), 1);
+    {
+        const Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(), "forms_other");
+        TransferSession s;
+        s.computer = QStringLiteral("TILL-2");
+        OpenTransfer(other, s, QStringLiteral("Y0000001"));
+        ASSERT_TRUE(
+            ChangeTransferQty(other, s, f->Lv1->topLevelItem(0)->text(18).toLongLong(), +1));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("forms_other"));
+    const double stock = num("SELECT CurQty FROM Batch WHERE Bhno = 'B1'");
+
+    // Qty (+ ) from the stale screen is refused, nothing written; No keeps
+    // the lines as shown as this workstation's new transfer.
+    inst.prompts.answers = {Answer::No};
+    f->Command1->click();
+    EXPECT_EQ(lastAsked(), ChangedElsewhereText(guarded::stockOut(), QStringLiteral("Y0000001")));
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'Y0000001'"), 2);
+    EXPECT_EQ(f->txtSRNo->text(), QStringLiteral("Y0000002"));
+    EXPECT_FALSE(f->session().stored);
+    EXPECT_EQ(f->Lv1->topLevelItemCount(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'Y0000002' AND ComputerName = "
+                    "'TILL-1' AND Qnty = 1"),
+              1);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'B1'"), stock - 1);
+    f->cmdSave->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'Y0000002' AND ComputerName IS NULL"),
+              1);
+    EXPECT_EQ(f->txtSRNo->text(), QStringLiteral("Y0000003"));
+
+    // Yes loads the stored one.
+    fill(f->txtSRNo, QStringLiteral("Y0000001"));
+    exec("UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1 WHERE DocNo = 'Y0000001'");
+    inst.prompts.answers = {Answer::Yes};
+    f->Command1->click();
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'Y0000001'"), 2);
+    EXPECT_EQ(f->txtSRNo->text(), QStringLiteral("Y0000001"));
+    EXPECT_TRUE(f->session().stored);
+    f->Command1->click();
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'Y0000001'"), 3);
 }
 
 }  // namespace

@@ -101,9 +101,9 @@ TEST_F(FullRecompute, SqliteReadsTheLinesFromTheirCoveringIndex) {
 }
 
 // Re-Update works slice by slice of item codes: each slice must be read,
-// and its rows written, through the code indexes and row ids, not by a scan
-// of every batch and item per slice (twenty slices made it twenty passes
-// over both tables).
+// and its rows locked and written, through the code indexes and row ids,
+// not by a scan of every batch and item per slice (twenty slices made it
+// twenty passes over both tables).
 TEST_F(FullRecompute, SqliteReadsEachReUpdateSliceThroughTheCodeIndexes) {
     if (db.isPg()) GTEST_SKIP() << "PostgreSQL chooses by its statistics";
     for (const char* icode : {"A1", "A2", "B1", "B2", "C1", "C2"}) {
@@ -112,13 +112,17 @@ TEST_F(FullRecompute, SqliteReadsEachReUpdateSliceThroughTheCodeIndexes) {
     }
     QList<QPair<QString, QVariantList>> sent;
     Db::setStatementObserver([&](const QString& sql, const QVariantList& params) {
-        if (sql.startsWith(QLatin1String("WITH"))) sent.append({sql, params});
+        // Each slice's statements carry its bounds or the ids it found.
+        if (!params.isEmpty()) sent.append({sql, params});
     });
     const bool done = ReUpdateStock(db, {}, 2);
     Db::setStatementObserver(nullptr);
     ASSERT_TRUE(done);
     EXPECT_EQ(quantities().first(), QStringLiteral("A1/X=3"));
-    ASSERT_GE(sent.size(), 6);  // three slices of batches, three of items
+    // Three slices, each read for batches and items off their figures, then
+    // its batches (every one here is off) locked and stored and their items
+    // looked up.
+    ASSERT_GE(sent.size(), 15);
     for (const auto& [sql, params] : sent) {
         QSqlQuery q = db.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
         while (q.next()) {

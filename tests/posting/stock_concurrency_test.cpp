@@ -4,8 +4,11 @@
 
 #include <QSqlDatabase>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -19,6 +22,7 @@
 #include "db/app_context.h"
 #include "posting/stock_recompute.h"
 #include "purchase/purchase_bill.h"
+#include "lock_wait.h"
 #include "test_env.h"
 #include "workstations.h"
 
@@ -42,11 +46,9 @@ const char* kWrongItems =
 QString amount(double v) { return FormatNumber(v, QStringLiteral("#0.00")); }
 
 // A company with two items of two batches each, sold and bought by code.
-class StockConcurrency : public ::testing::Test {
+class StockCompany : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (TestEngine() != Engine::PostgreSQL)
-            GTEST_SKIP() << "SQLite lets one workstation write at a time";
         OpenScratchCompany(inst);
         db = gCompanyConn;
         EnsureCounterSaleAccount(db);
@@ -169,6 +171,15 @@ protected:
     TestInstallation inst;
     Db db;
     Parameters params;
+};
+
+class StockConcurrency : public StockCompany {
+protected:
+    void SetUp() override {
+        if (TestEngine() != Engine::PostgreSQL)
+            GTEST_SKIP() << "SQLite lets one workstation write at a time";
+        StockCompany::SetUp();
+    }
 };
 
 // Whether the backend waits for a lock of any kind.
@@ -310,6 +321,16 @@ TEST_F(StockConcurrency, AFigureHeldBeforeItsCommitIsNotLostByAnotherSave) {
          saleLine("TILL-A", "B1", 3),
          [&](const Db& c, const Db&) { RunAction(c, [&](UnitOfWork&) { UpdateAllBatchStock(c); }); },
          kOpening - 3, kOpening},
+        {"a sale held while Re-Update mends its batch and item",
+         [&] {
+             db.exec(QStringLiteral("UPDATE Batch SET CurQty = 0 WHERE ICode = 'I1' AND Bhno = 'B1'"));
+             db.exec(QStringLiteral("UPDATE Product SET CurQty = 0 WHERE ICode = 'I1'"));
+         },
+         saleLine("TILL-A", "B1", 3),
+         [&](const Db& c, const Db&) {
+             if (!ReUpdateStock(c, {}, 1)) throw AppError(QStringLiteral("Re-Update stopped"));
+         },
+         kOpening - 3, kOpening},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
@@ -413,7 +434,18 @@ TEST_F(StockConcurrency, ReUpdateAmongSavesAndOpeningEditsLeavesEveryFigureOnIts
             const QString computer = QStringLiteral("WS-%1").arg(w);
             for (int r = 0; r < kRounds; ++r) {
                 if (w >= 6) {
-                    // Two workstations press Re-Update.
+                    // Two workstations press Re-Update, every other time after
+                    // putting every figure off, as a writer that does not
+                    // recompute leaves them: its slices then mend batches and
+                    // items the others are saving.
+                    if (r % 2 == 0) RunAction(c, [&](UnitOfWork&) {
+                        // In the saves' lock order: batches, then items, by row.
+                        for (const char* table : {"Batch", "Product"})
+                            c.rows(QStringLiteral("SELECT id FROM %1 ORDER BY id FOR UPDATE")
+                                       .arg(QLatin1String(table)));
+                        c.execCount(QStringLiteral("UPDATE Batch SET CurQty = CurQty + 1000"));
+                        c.execCount(QStringLiteral("UPDATE Product SET CurQty = -1"));
+                    });
                     if (!ReUpdateStock(c, {}, 1))
                         throw AppError(QStringLiteral("Re-Update stopped"));
                     ++reUpdates;
@@ -457,4 +489,137 @@ TEST_F(StockConcurrency, ReUpdateAmongSavesAndOpeningEditsLeavesEveryFigureOnIts
     EXPECT_EQ(sales + purchases / 2 + openings, 6 * kRounds);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT SUM(OpQty) FROM Batch")).toDouble(),
               4 * kOpening + openings);
+}
+
+namespace {
+
+// A year of a shop's stock beside the company's own items: items of ten
+// batches, each batch ten purchase and sale lines, built by set statements,
+// every figure left empty (as a sheet import leaves a new batch) for
+// Re-Update to store. RETAIL_REUPDATE_TILL_BATCHES sets the batches; the
+// suite takes a twentieth of a year (5,000 batches, 50,000 lines: PostgreSQL
+// keeps eight indexes of Sld as the lines go in, several seconds a hundred
+// thousand on a busy machine), a year being 100,000 and a million.
+class ReUpdateBesideATill : public StockCompany {
+protected:
+    static int batchesWanted() {
+        const int n = qEnvironmentVariableIntValue("RETAIL_REUPDATE_TILL_BATCHES");
+        return n > 0 ? n : 5000;
+    }
+    // The lines made.
+    qint64 buildYear(int batches) {
+        const int items = std::max(1, batches / 10);
+        db.exec(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                    "INSERT INTO Product (ICode, IName) SELECT CASE WHEN i % 2 = 0 THEN 'P' "
+                    "ELSE 'T' END || i, 'YEAR ITEM' FROM n"),
+                {items});
+        const QString tens = QStringLiteral(
+            "WITH RECURSIVE k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM k WHERE j < 10) ");
+        db.exec(tens + QStringLiteral("INSERT INTO Batch (ICode, IName, Bhno, OpQty) SELECT "
+                                      "p.ICode, p.IName, 'B' || k.j, 50 FROM Product p, k WHERE "
+                                      "p.IName = 'YEAR ITEM'"));
+        db.exec(tens + QStringLiteral("INSERT INTO Sld (ICode, Bhno, Rec_Type, Qnty) SELECT "
+                                      "b.ICode, b.Bhno, CASE WHEN k.j % 3 = 0 THEN 'P' ELSE 'S' "
+                                      "END, k.j FROM Batch b, k WHERE b.IName = 'YEAR ITEM'"));
+        // The till's item (its code sorts before the year's, in the first
+        // slice) is off too, through the batch the till does not sell.
+        db.exec(QStringLiteral("UPDATE Batch SET CurQty = NULL WHERE ICode = 'I1' AND Bhno = 'B2'"));
+        db.exec(QStringLiteral("UPDATE Product SET CurQty = NULL WHERE ICode = 'I1'"));
+        // A year-old database has its statistics.
+        if (db.isPg())
+            for (const char* t : {"Product", "Batch", "Sld"})
+                db.execPlain(QStringLiteral("ANALYZE ") + QLatin1String(t));
+        return qint64(items) * 100;
+    }
+};
+
+}  // namespace
+
+// Re-Update runs on its own connection. Inside its first slice, its batches
+// stored and held (on SQLite, the write), it waits until a till has sold one
+// line of an item of that slice and saved the bill, or waits for it. On
+// PostgreSQL the till never waits: Re-Update holds only the rows it stores;
+// on SQLite it waits for the rest of that slice. Either way the till is
+// through within seconds, not after the whole run, and afterwards every
+// batch and item is the sum of its lines.
+TEST_F(ReUpdateBesideATill, ATillsBillIsSavedWithinSecondsWhileReUpdateRuns) {
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 lines = buildYear(batchesWanted());
+    const qint64 builtMs = clock.elapsed();
+
+    LockWaitProbe probe;
+    ASSERT_TRUE(probe.watch(db));
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false;
+    std::atomic<bool> tillDone{false}, tillWaited{false}, reUpdateDone{false};
+    bool reUpdateRan = false;
+    qint64 reUpdateMs = 0;
+    QString reUpdateError;
+    std::thread reUpdate([&] {
+        const QString cn = QStringLiteral("reupdate_company");
+        try {
+            Db c = OpenDatabase(inst.settings(), gCompanyConn.recordedName(), cn);
+            QElapsedTimer t;
+            t.start();
+            reUpdateRan = ReUpdateStock(c, [&](int done, int) {
+                if (done != 1) return true;
+                {
+                    std::lock_guard<std::mutex> l(m);
+                    held = true;
+                    cv.notify_all();
+                }
+                QDeadlineTimer deadline(60000);
+                while (!tillDone && !deadline.hasExpired())
+                    if (probe.waitUntilBlocked(c, 1, 20)) {
+                        tillWaited = true;
+                        break;
+                    }
+                return true;
+            });
+            reUpdateMs = t.elapsed();
+            c.close();
+        } catch (const std::exception& e) {
+            reUpdateError = QString::fromUtf8(e.what());
+        }
+        {
+            std::lock_guard<std::mutex> l(m);
+            held = true;
+            reUpdateDone = true;
+            cv.notify_all();
+        }
+        QSqlDatabase::removeDatabase(cn);
+    });
+    {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return held; });
+    }
+    const bool begunWhileItRan = !reUpdateDone;
+    QElapsedTimer till;
+    till.start();
+    QString tillError;
+    try {
+        saveSale(db, gMainConn, QStringLiteral("TILL-1"), {{"I1", "B1", 1}});
+    } catch (const std::exception& e) {
+        tillError = QString::fromUtf8(e.what());
+    }
+    const qint64 tillMs = till.elapsed();
+    tillDone = true;
+    reUpdate.join();
+    std::printf("[%s] %lld batches, %lld lines built in %lld ms; Re-Update ran %lld ms; the "
+                "till's one-line sale bill, begun while it held its first slice, saved in %lld "
+                "ms (%s)\n",
+                TestEngineName(), lines / 10, lines, builtMs, reUpdateMs, tillMs,
+                tillWaited ? "waited for the slice" : "never waited");
+    ASSERT_TRUE(reUpdateError.isEmpty()) << reUpdateError.toStdString();
+    ASSERT_TRUE(tillError.isEmpty()) << tillError.toStdString();
+    EXPECT_TRUE(reUpdateRan);
+    EXPECT_TRUE(begunWhileItRan);
+    if (db.isPg()) EXPECT_FALSE(tillWaited);
+    EXPECT_LT(tillMs, 3000);
+    EXPECT_EQ(batchQty("I1", "B1"), kOpening - 1);
+    EXPECT_EQ(itemQty("I1"), 2 * kOpening - 1);
+    EXPECT_EQ(wrong(db), 0);
 }

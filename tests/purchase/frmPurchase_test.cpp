@@ -9,13 +9,18 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <optional>
 
+#include "common/document_guard.h"
+#include "common/text_format.h"
 #include "exchange/frmImportData.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "posting/stock_recompute.h"
+#include "posting/working_drafts.h"
 #include "purchase_fixture.h"
 #include "table_rows.h"
 #include "ui/entry_boxes_ui.h"
@@ -166,58 +171,126 @@ TEST_F(PurchaseForm, SaveRefusalsComeBeforeAnythingIsDisabled) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
 }
 
-TEST_F(PurchaseForm, AbandonedLinesComeBackOnNewAndTheScreenWillNotCloseOverThem) {
+// Lines added to a new bill move stock at once: Refresh, Escape and Exit ask
+// whether they go; No keeps them on the screen, Yes takes them out with the
+// stock they moved and the batch they made.
+TEST_F(PurchaseForm, LeavingANewBillsLinesAsksAndYesPutsTheStockBack) {
+    exec("UPDATE Product SET CurQty = 0");  // as the first recompute leaves it
+    const QStringList tables{"Sld", "Batch", "Product"};
+    const QStringList before = TableRows(gCompanyConn, tables);
     auto* f = new frmPurchase;
     SHOW_OR_SKIP(*f);
+    QPointer<frmPurchase> alive(f);
     startBill(*f);
-    typeLine(*f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+    typeLine(*f, QStringLiteral("RIC001"), QStringLiteral("5"), QStringLiteral("60"),
              QStringLiteral("40"));
-    typeLine(*f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
-             QStringLiteral("20"));
-    // Esc answered Yes: the header is cleared, the lines stay.
+    ASSERT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), 5);
+    const auto kept = [&] {
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(f->isVisible());
+        ASSERT_FALSE(inst.prompts.asked.isEmpty());
+        EXPECT_EQ(inst.prompts.asked.last(), kDiscardDraftQuestion);
+        EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+        EXPECT_EQ(f->txtSRNo->text(), "P00001");
+        EXPECT_TRUE(f->entering());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName = 'TILL-1'"), 1);
+        EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 5);
+    };
+    // Refresh, Escape and Exit, each answered No.
+    inst.prompts.answers = {Answer::No};
+    into(f->cmdRefresh);
+    enterOnButton();
+    kept();
     into(f->txtBillno);
-    inst.prompts.answers = {Answer::Yes};
+    inst.prompts.answers = {Answer::No};
     press(Qt::Key_Escape);
-    EXPECT_EQ(inst.prompts.asked.last(), "Cancel operation?");
-    EXPECT_TRUE(f->txtAcName->text().isEmpty());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 2);
-    // Refresh, then New: the same number with both lines.
-    f->cmdRefresh_Click();
+    kept();
+    inst.prompts.answers = {Answer::No};
+    f->close();
+    QCoreApplication::processEvents();
+    kept();
+    // Refresh answered Yes: nothing of the lines is left.
+    inst.prompts.answers = {Answer::Yes};
+    into(f->cmdRefresh);
+    enterOnButton();
+    ASSERT_EQ(inst.prompts.asked.size(), 4);
+    EXPECT_EQ(inst.prompts.asked.last(), kDiscardDraftQuestion);
+    EXPECT_FALSE(f->entering());
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
+    // The next bill takes the same number, empty, and asks nothing more.
+    const qsizetype asked = inst.prompts.asked.size();
     into(f->cmdnew);
     enterOnButton();
     EXPECT_EQ(f->txtSRNo->text(), "P00001");
-    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
-    // Closing is refused while they are not saved.
-    QPointer<frmPurchase> alive(f);
-    f->close();
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save your Data !!");
-    ASSERT_TRUE(alive);
-    EXPECT_TRUE(f->isVisible());
-    enter(QStringLiteral("DELHI MILLS"));
-    enter(QStringLiteral("INV-7"));
-    altKey(f, Qt::Key_S);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001' AND AcNo = 'SUP2'"), 2);
-    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(inst.prompts.asked.size(), asked);
+    // Escape answered Yes discards too, and so does the close.
+    enter(QStringLiteral("LOCAL TRADERS"));
+    typeLine(*f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    into(f->txtBillno);
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked.last(), kDiscardDraftQuestion);
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
+    startBill(*f);
+    typeLine(*f, QStringLiteral("OIL001"), QStringLiteral("2"), QStringLiteral("120"),
+             QStringLiteral("80"));
+    inst.prompts.answers = {Answer::Yes};
     f->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(alive);
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
+}
+
+// Lines the workstation left unsaved (the program stopped while a bill was
+// being typed) are asked about on New, before the number is taken.
+TEST_F(PurchaseForm, NewAsksAboutLinesLeftBeforeAndNoDiscardsThem) {
+    exec("UPDATE Product SET CurQty = 0");  // as the first recompute leaves it
+    const QStringList tables{"Sld", "Batch", "Product"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    add(header(QStringLiteral("P00001")), line("RIC001", 2, 40, 60));
+    add(header(QStringLiteral("P00001")), line("SOAP01", 3, 20, 30));
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    inst.prompts.answers = {Answer::No};
+    into(f.cmdnew);
+    enterOnButton();
+    ASSERT_EQ(inst.prompts.asked.size(), 1);
+    EXPECT_EQ(inst.prompts.asked.last(), LeftDraftQuestion());
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
+
+    // Yes continues with them under the number New shows.
+    f.cmdRefresh_Click();
+    add(header(QStringLiteral("P00001")), line("OIL001", 1, 80, 120));
+    inst.prompts.answers = {Answer::Yes};
+    startBill(f);
+    EXPECT_EQ(inst.prompts.asked.last(), LeftDraftQuestion());
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    altKey(&f, Qt::Key_S);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001' AND ComputerName IS NULL"),
+              1);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
 }
 
 TEST_F(PurchaseForm, LinesWhoseNumberAnotherWorkstationSavedComeBackOnNew) {
     for (int i = 1; i <= 14; ++i)
         exec("INSERT INTO Pur (SR, Billno) VALUES ('P', ?)",
              {QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0'))});
+    // Lines left under P00015 (the program stopped while the bill was typed).
+    ASSERT_EQ(NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), me), "P00015");
+    add(header(QStringLiteral("P00015")), line("RIC001", 2, 40, 60));
+    add(header(QStringLiteral("P00015")), line("SOAP01", 3, 20, 30));
     frmPurchase f;
     SHOW_OR_SKIP(f);
-    startBill(f);
-    ASSERT_EQ(f.txtSRNo->text(), "P00015");
-    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
-             QStringLiteral("40"));
-    typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
-             QStringLiteral("20"));
-    into(f.cmdRefresh);
-    enterOnButton();
-    ASSERT_EQ(f.cmdnew->text(), "&New");
 
     // Another workstation enters P00015 and saves it first.
     const QString other = QStringLiteral("TILL-2");
@@ -226,7 +299,9 @@ TEST_F(PurchaseForm, LinesWhoseNumberAnotherWorkstationSavedComeBackOnNew) {
     add(theirs, line("OIL001", 1, 80, 120), {}, other);
     save(theirs, false, other);
 
+    inst.prompts.answers = {Answer::Yes};
     startBill(f);
+    EXPECT_EQ(inst.prompts.asked.last(), LeftDraftQuestion());
     EXPECT_EQ(f.txtSRNo->text(), "P00016");
     ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
     EXPECT_EQ(f.txtTQty->text(), "Total Qty: 5");
@@ -242,6 +317,115 @@ TEST_F(PurchaseForm, LinesWhoseNumberAnotherWorkstationSavedComeBackOnNew) {
     EXPECT_TRUE(saved[0][2].isNull() && saved[1][2].isNull());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00015'"), 1);
     EXPECT_EQ(ledgerImbalance(QStringLiteral("P00016")), 0);
+}
+
+// A saved bill whose goods were sold: with negative stock not allowed its
+// delete is refused naming the batch and the sale, before anything is asked;
+// allowed, the operator is asked what goes below zero, and No leaves all.
+TEST_F(PurchaseForm, DeletingABillWhoseGoodsWereSoldIsRefusedOrAskedFirst) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 10, 40, 60));
+    save(h);
+    exec(
+        "INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES ('A', "
+        "'A000003', 'S', 'RIC001', 'RIC00160.00', 7, 0)");
+    UpdateDocumentStock(gCompanyConn, QList<QPair<QString, QString>>{{"RIC001", "RIC00160.00"}});
+    const QStringList tables{"Pur", "Sld", "Batch", "Product", "LedTbl", "DOCSTAMP"};
+    const QString before = TableRows(gCompanyConn, tables).join('\n');
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    const auto setNegative = [&](const char* v) {
+        params.Negative = QString::fromLatin1(v);
+        SaveParameters(gMainConn, gInstDir, params);
+        f.LoadPurchaseSettings();
+    };
+    f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"), QStringLiteral("P"),
+                    QStringLiteral("P00001"), QStringLiteral("frmPurchase")});
+    setNegative("1");
+    altKey(&f, Qt::Key_D);
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    ASSERT_FALSE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told.last(),
+              "Purchase bill P00001 is not deleted: later documents took its goods, and stock may "
+              "not go below zero.\nItem RIC001, batch RIC00160.00: stock -7, taken by Sale bill "
+              "A000003");
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n'), before);
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+
+    setNegative("0");
+    inst.prompts.answers = {Answer::Yes, Answer::No};
+    altKey(&f, Qt::Key_D);
+    ASSERT_EQ(inst.prompts.asked.size(), 2);
+    EXPECT_TRUE(inst.prompts.asked.last().startsWith(
+        "Deleting purchase bill P00001 takes stock below zero:\nItem RIC001, batch RIC00160.00: "
+        "stock -7"));
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n'), before);
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+    inst.prompts.answers = {Answer::Yes, Answer::Yes};
+    altKey(&f, Qt::Key_D);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), -7);
+    EXPECT_TRUE(f.txtSRNo->text().isEmpty());
+}
+
+// The screen holds a saved bill that another till changes: its next write is
+// refused and asked about. Yes loads the stored bill (and the screen's next
+// line goes in); No keeps the lines shown as a new bill, which saves.
+TEST_F(PurchaseForm, ABillChangedOnAnotherTillIsLoadedAgainOrKeptAsNew) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 10, 40, 60));
+    save(h);
+    Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(), "form_till2");
+    const auto otherAdds = [&](const char* code, double qty, double rate, double mrp) {
+        PurchaseHeader o = ReadPurchase(other, "P", "P00001")->header;
+        o.stamp = ReadDocumentStamp(other, guarded::purchaseBill(), "P", "P00001");
+        o.vdateText = QStringLiteral("05/04/2026");
+        const auto r = AddPurchaseLine(other, o, params, "TILL-2", line(code, qty, rate, mrp), {});
+        ASSERT_TRUE(std::holds_alternative<AddedLine>(r));
+        o.stamp = std::get<AddedLine>(r).stamp;
+        ASSERT_TRUE(std::holds_alternative<SavedPurchase>(
+            SavePurchase(other, gMainConn, o, params, "TILL-2", gUserName, true)));
+    };
+    {
+        frmPurchase f;
+        SHOW_OR_SKIP(f);
+        f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"),
+                        QStringLiteral("P"), QStringLiteral("P00001"),
+                        QStringLiteral("frmPurchase")});
+        otherAdds("OIL001", 5, 50, 120);
+        inst.prompts.answers = {Answer::Yes};
+        typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
+                 QStringLiteral("20"));
+        ASSERT_FALSE(inst.prompts.asked.isEmpty());
+        EXPECT_EQ(inst.prompts.asked.last(),
+                  ChangedElsewhereText(guarded::purchaseBill(), QStringLiteral("P00001")));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode = 'SOAP01'"), 0);
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+        EXPECT_EQ(f.txtBamt->text(), PlainNumber(num("SELECT Bamt FROM Pur")));
+        // Loaded again, the screen's line goes in.
+        typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
+                 QStringLiteral("20"));
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+
+        // Changed again elsewhere; the save is refused, No keeps the lines as new.
+        otherAdds("OIL001", 1, 50, 120);
+        inst.prompts.answers = {Answer::No};
+        altKey(&f, Qt::Key_S);
+        EXPECT_EQ(inst.prompts.asked.last(),
+                  ChangedElsewhereText(guarded::purchaseBill(), QStringLiteral("P00001")));
+        EXPECT_EQ(f.txtSRNo->text(), "P00002");
+        EXPECT_TRUE(f.entering());
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+        altKey(&f, Qt::Key_S);
+        EXPECT_FALSE(f.entering());
+    }
+    other.close();
+    other = Db();
+    QSqlDatabase::removeDatabase("form_till2");
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = 'P00002'"), 400 + 250 + 80);
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = 'P00001'"), 400 + 250 + 50);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00002")), 0);
 }
 
 TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
@@ -376,7 +560,8 @@ TEST_F(PurchaseScanForm, ARateNothingGaveIsTypedAndGoodsAtNoRateAreRefused) {
     enterOnButton();
     EXPECT_EQ(inst.prompts.told.last(), "Rate must be more than 0 !!");
     EXPECT_EQ(focusName(), "txtRate");
-    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
     enter(QStringLiteral("30"));
     enterToAdd();
     enterOnButton();
@@ -490,7 +675,8 @@ TEST_F(PurchaseForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothing
     EXPECT_EQ(inst.prompts.told.last(), "Invalid Data");
     EXPECT_EQ(focusName(), "txtQty");
     EXPECT_TRUE(f.txtQty->text().isEmpty());
-    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
 
     // A bill discount of 150 % is told as its box is left and again at Save;
     // the line's tax columns keep what they had.
@@ -504,7 +690,8 @@ TEST_F(PurchaseForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothing
     EXPECT_EQ(inst.prompts.told.last(), "Disc % must be from 0 to 100 % !!");
     EXPECT_EQ(focusName(), "txtDiscRate");
     EXPECT_EQ(f.cmdnew->text(), "&Save");
-    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    EXPECT_EQ(TableRows(gCompanyConn, tables).join(QLatin1Char(10)).toStdString(),
+              before.join(QLatin1Char(10)).toStdString());
     EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog")).toInt(), 0);
 
     // Mended, the bill saves with it.
@@ -737,8 +924,9 @@ TEST_F(PurchaseForm, ABillBeingTypedIsKeptWhenAnotherIsOpenedOnTheScreen) {
     const DocumentRequest saved{QStringLiteral("frmPurchase"), QStringLiteral("Purchase"),
                                 QStringLiteral("B"), QStringLiteral("B00012"),
                                 QStringLiteral("frmBillItemWiseVATReport")};
+    inst.prompts.answers = {Answer::No};
     EXPECT_FALSE(FormManager::instance().openDocument(saved));
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save your Data !!");
+    EXPECT_EQ(inst.prompts.asked.last(), kDiscardDraftQuestion);
     EXPECT_EQ(f->txtSRNo->text(), typing);
     EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 1);

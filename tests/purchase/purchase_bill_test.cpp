@@ -161,7 +161,7 @@ TEST_F(Purchase, LotSchemeNamesTheBatchAfterItsOwnIdentity) {
     EXPECT_EQ(first.lotNo, "90000001");
     // After deletions the next identity is not largest + 1: both still agree.
     add(h, line("RIC001", 1, 50, 60));
-    RemovePurchaseLine(gCompanyConn, h, me, 2);
+    RemovePurchaseLine(gCompanyConn, h, params, me, 2);
     exec("DELETE FROM Batch WHERE Bhno = '90000002'");
     const AddedLine third = add(h, line("RIC001", 1, 50, 60));
     EXPECT_EQ(third.bhno, "90000003");
@@ -458,7 +458,7 @@ TEST_F(Purchase, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing) {
     auto saved = SavePurchase(gCompanyConn, gMainConn, x, params, me, gUserName, false);
     ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(saved));
     EXPECT_EQ(std::get<PurchaseRefusal>(saved).focus, "txtDiscRate");
-    EXPECT_THROW(RemovePurchaseLine(gCompanyConn, x, me, 1), AppError);
+    EXPECT_THROW(RemovePurchaseLine(gCompanyConn, x, params, me, 1), AppError);
     EXPECT_THROW(RecalcPurchaseBillTotalsAlone(gCompanyConn, x, me), AppError);
     EXPECT_EQ(TableRows(gCompanyConn, tables), before);
     EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog")).toInt(), 0);
@@ -504,7 +504,7 @@ TEST_F(Purchase, LineNumbersStockAndRemove) {
     EXPECT_EQ(add(h, free).srno, 3);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 7);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 7);
-    RemovePurchaseLine(gCompanyConn, h, me, 2);
+    RemovePurchaseLine(gCompanyConn, h, params, me, 2);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 4);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 4);
     EXPECT_EQ(add(h, line("RIC001", 1, 40, 60)).srno, 4);
@@ -727,7 +727,7 @@ TEST_F(Purchase, GatheredLinesFollowTheLinesAlreadyUnderTheNextNumber) {
         srnos << l.srno;
     EXPECT_EQ(srnos, (QList<int>{3, 2, 1}));
     // Each line is its own: removing the first leaves the other two.
-    RemovePurchaseLine(gCompanyConn, current, me, 1);
+    RemovePurchaseLine(gCompanyConn, current, params, me, 1);
     EXPECT_EQ(
         ListPurchaseLines(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00002"), me, false)
             .size(),
@@ -843,8 +843,10 @@ TEST_F(Purchase, DeleteRemovesTheBillItsLinesAndRestoresEveryBatch) {
     exec(
         "INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES ('P', 'P00001', "
         "'R', 'RIC001', 'RIC00160.00', 1, 0)");
-    const Warnings w = DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName);
-    EXPECT_TRUE(w.empty());
+    const auto r = DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName);
+    ASSERT_TRUE(std::holds_alternative<Warnings>(r))
+        << std::get<PurchaseRefusal>(r).text.toStdString();
+    EXPECT_TRUE(std::get<Warnings>(r).empty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'P00001' AND Sts = 'P'"), 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/document_guard.h"
 #include "common/text_format.h"
 #include "purchase_fixture.h"
 #include "table_rows.h"
@@ -252,6 +253,52 @@ TEST_F(PurchaseReturn, MrpTaxedLinesCountButGetNoGstAndRemovalRecomputesTheirBat
     RemoveReturnLine(gCompanyConn, h, me, 2);
     EXPECT_DOUBLE_EQ(RecalcReturnTotalsAlone(gCompanyConn, h, me).net, 0);
     EXPECT_TRUE(ReturnItemNames(gCompanyConn).contains(QStringLiteral("RICE BAG")));
+}
+
+}  // namespace
+
+namespace {
+
+// Goods sent back inside a saved bill are a write into it: refused, nothing
+// written, once the bill changed elsewhere; kept as a new bill, the stored
+// ones the screen showed go with it.
+TEST_F(PurchaseReturn, GoodsSentBackInsideASavedBillClaimItAndGoWithItKeptAsNew) {
+    PurchaseHeader h = header(QStringLiteral("P00002"));
+    add(h, line("OIL001", 5, 80, 120));
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, ret(1, 40, "GST5"))));
+    save(h);
+    const auto load = [] {
+        PurchaseHeader l = ReadPurchase(gCompanyConn, "P", "P00002")->header;
+        l.stamp = ReadDocumentStamp(gCompanyConn, guarded::purchaseBill(), "P", "P00002");
+        return l;
+    };
+    const PurchaseHeader mine = load();
+    const PurchaseHeader theirs = load();
+    std::optional<int> stamp;
+    ASSERT_TRUE(std::holds_alternative<int>(
+        AddReturnLine(gCompanyConn, theirs, params, "TILL-2", ret(1, 40, "GST5"), &stamp)));
+    ASSERT_TRUE(stamp.has_value());
+    EXPECT_GT(*stamp, *mine.stamp);
+    const QStringList tables{"Sld", "Batch", "DOCSTAMP"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    EXPECT_THROW(addReturn(mine, ret(2, 40, "GST5")), DocumentChangedElsewhere);
+    EXPECT_THROW(RemoveReturnLine(gCompanyConn, mine, me, 1), DocumentChangedElsewhere);
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+
+    QList<PurchaseLineFields> returns;
+    for (const ReturnListLine& l : ListReturnLines(gCompanyConn, mine, me))
+        if (!l.own) returns << l;
+    ASSERT_EQ(returns.size(), 1);
+    const QString next = KeepPurchaseAsNew(
+        gCompanyConn, mine, params, me, ListPurchaseLines(gCompanyConn, "P", "P00002", me, true),
+        returns);
+    PurchaseHeader kept = mine;
+    kept.billNo = next;
+    kept.saved = false;
+    kept.stamp.reset();
+    EXPECT_EQ(ListPurchaseLines(gCompanyConn, "P", next, me, false).size(), 1);
+    EXPECT_EQ(ListReturnLines(gCompanyConn, kept, me).size(), 1);
+    EXPECT_DOUBLE_EQ(stock(), 10 - 1 - 1 - 1);
 }
 
 }  // namespace

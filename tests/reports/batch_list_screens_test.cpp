@@ -215,7 +215,7 @@ TEST_F(BatchListScreens, ACancelledFilterChangesAndListsNothing) {
     SHOW_OR_SKIP(f);
     bool pressed = false;
     Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
-        if (pressed || !sql.startsWith(QStringLiteral("WITH n"))) return;
+        if (pressed || !sql.startsWith(QStringLiteral("UPDATE Batch SET CurQty"))) return;
         pressed = true;
         QMetaObject::invokeMethod(
             &f,

@@ -298,7 +298,7 @@ TEST_F(StockInHandForm, ACancelledReUpdateListsAndChangesNothing) {
     // Cancel is pressed once the first slice is written; closing meanwhile waits.
     bool pressed = false;
     Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
-        if (pressed || !sql.startsWith(QStringLiteral("WITH n"))) return;
+        if (pressed || !sql.startsWith(QStringLiteral("UPDATE Batch SET CurQty"))) return;
         pressed = true;
         QMetaObject::invokeMethod(
             &f,

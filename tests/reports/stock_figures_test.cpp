@@ -228,12 +228,14 @@ TEST_F(StockTruth, ReUpdateMendsEveryStoredStockThenTheListingShowsIt) {
     EXPECT_DOUBLE_EQ(items.value("TEA002"), 8);
 }
 
-TEST_F(StockTruth, ReUpdateCancelledOrFailingHalfWayChangesNothing) {
+// Each slice is stored in a transaction of its own, told twice: a cancel or
+// a failure rolls back the slice in flight and keeps the slices before.
+TEST_F(StockTruth, ReUpdateCancelledOrFailingKeepsOnlyTheSlicesDone) {
     db.exec(QStringLiteral("UPDATE Batch SET CurQty = 999"));
     db.exec(QStringLiteral("UPDATE Product SET CurQty = -7"));
     const QHash<QString, double> batches = storedBatchStock(db), items = storedItemStock(db);
     int lastTotal = 0;
-    // One code per slice: four slices of batches, then four of items.
+    // One code per slice: four slices, each told after its batches and its items.
     EXPECT_FALSE(ReUpdateStock(
         db,
         [&](int done, int total) {
@@ -254,6 +256,15 @@ TEST_F(StockTruth, ReUpdateCancelledOrFailingHalfWayChangesNothing) {
                  AppError);
     EXPECT_EQ(storedBatchStock(db), batches);
     EXPECT_EQ(storedItemStock(db), items);
+    // Stopped in the second slice (after its batches): the first slice's
+    // item (RIC001, the lowest code) and its batch are stored, nothing else.
+    EXPECT_FALSE(ReUpdateStock(db, [&](int done, int) { return done < 3; }, 1));
+    QHash<QString, double> firstSliceDone = batches;
+    firstSliceDone[QStringLiteral("RIC001/R1")] = 19.75;
+    QHash<QString, double> firstItemDone = items;
+    firstItemDone[QStringLiteral("RIC001")] = 19.75;
+    EXPECT_EQ(storedBatchStock(db), firstSliceDone);
+    EXPECT_EQ(storedItemStock(db), firstItemDone);
     // Progress runs to the end when nothing stops it.
     int told = 0;
     EXPECT_TRUE(ReUpdateStock(
