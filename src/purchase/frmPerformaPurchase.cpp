@@ -507,7 +507,7 @@ void frmPerformaPurchase::cmdnew_Click() {
     std::variant<SavedProforma, ProformaRefusal> r;
     GuardedSave sent;
     try {
-        sent = RunGuardedSave(gCompanyConn, pending_, [&](const QString& token) {
+        sent = RunGuardedSave(gCompanyConn, guarded::proformaPurchase(), pending_, [&](const QString& token) {
             r = SaveProformaPurchase(gCompanyConn, gMainConn, header(), params_, computer_,
                                      gUserName, token);
         });
@@ -521,10 +521,10 @@ void frmPerformaPurchase::cmdnew_Click() {
         TellError(e.text());
         return;
     }
-    if (sent.outcome != SaveReply::Done) {
-        TellGuardedSave(guarded::proformaPurchase(), sent);
-        lastSaved_ = sent.number;
-        if (sent.outcome == SaveReply::SavedEarlier) afterSave();
+    if (sent.step != SaveStep::Ran) {
+        TellSaveStep(sent);
+        lastSaved_ = sent.saved ? sent.saved->number : QString();
+        if (sent.step == SaveStep::SavedBefore) afterSave();
         return;
     }
     if (const auto* no = std::get_if<ProformaRefusal>(&r)) {

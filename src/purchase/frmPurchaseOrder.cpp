@@ -299,7 +299,7 @@ void frmPurchaseOrder::cmdSaveandPrint_Click() {
     std::variant<SavedReorder, ReorderRefusal> r;
     GuardedSave sent;
     try {
-        sent = RunGuardedSave(gCompanyConn, pending_, [&](const QString& token) {
+        sent = RunGuardedSave(gCompanyConn, guarded::reorderList(), pending_, [&](const QString& token) {
             s.token = token;
             r = SaveReorderList(gCompanyConn, s);
         });
@@ -310,9 +310,9 @@ void frmPurchaseOrder::cmdSaveandPrint_Click() {
         TellError(e.text());
         return;
     }
-    if (sent.outcome != SaveReply::Done) {
-        TellGuardedSave(guarded::reorderList(), sent);
-        if (sent.outcome == SaveReply::SavedEarlier) afterSave(s, sent.number);
+    if (sent.step != SaveStep::Ran) {
+        TellSaveStep(sent);
+        if (sent.step == SaveStep::SavedBefore) afterSave(s, sent.saved->number);
         return;
     }
     if (const auto* no = std::get_if<ReorderRefusal>(&r)) {

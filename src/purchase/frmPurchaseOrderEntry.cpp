@@ -548,7 +548,7 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
     std::variant<SavedOrder, OrderRefusal> r;
     GuardedSave sent;
     try {
-        sent = RunGuardedSave(gCompanyConn, pending_, [&](const QString& token) {
+        sent = RunGuardedSave(gCompanyConn, guarded::purchaseOrder(), pending_, [&](const QString& token) {
             r = SavePurchaseOrder(gCompanyConn, gMainConn, header(), params_, computer_,
                                   gUserName, loaded_, token);
         });
@@ -561,10 +561,10 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
         TellError(e.text());
         return;
     }
-    if (sent.outcome != SaveReply::Done) {
-        TellGuardedSave(guarded::purchaseOrder(), sent);
-        lastSaved_ = sent.number;
-        if (sent.outcome == SaveReply::SavedEarlier) afterSave();
+    if (sent.step != SaveStep::Ran) {
+        TellSaveStep(sent);
+        lastSaved_ = sent.saved ? sent.saved->number : QString();
+        if (sent.step == SaveStep::SavedBefore) afterSave();
         return;
     }
     if (!keepSaved(r, QStringLiteral("Order No %1 was taken by another computer; this order is "

@@ -889,7 +889,7 @@ void frmpurreturn::newOrSave() {
     std::variant<SavedReturn, purr::Refusal> r;
     GuardedSave sent;
     try {
-        sent = RunGuardedSave(gCompanyConn, pending_, [&](const QString& token) {
+        sent = RunGuardedSave(gCompanyConn, guarded::purchaseReturn(), pending_, [&](const QString& token) {
             r = SaveReturn(gCompanyConn, gMainConn, params_, header(), gComputerName, gUserName,
                            token);
         });
@@ -902,10 +902,10 @@ void frmpurreturn::newOrSave() {
         TellError(x.text());
         return;
     }
-    if (sent.outcome != SaveReply::Done) {
-        TellGuardedSave(guarded::purchaseReturn(), sent);
-        lastSaved_ = sent.number;
-        if (sent.outcome == SaveReply::SavedEarlier) refresh();
+    if (sent.step != SaveStep::Ran) {
+        TellSaveStep(sent);
+        lastSaved_ = sent.saved ? sent.saved->number : QString();
+        if (sent.step == SaveStep::SavedBefore) refresh();
         return;
     }
     if (const auto* x = std::get_if<purr::Refusal>(&r)) {

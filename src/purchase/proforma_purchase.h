@@ -18,6 +18,7 @@
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "db/database.h"
+#include "purchase/purchase_bill.h"
 #include "purchase/purchase_document_guards.h"
 #include "purchase/purchase_lines.h"
 
@@ -94,9 +95,7 @@ bool ProformaRateWarns(const ProformaLineEntry& e);
 // The MRP question when the batch exists with another MRP; No ends the Add.
 std::optional<QString> ProformaMrpQuestion(const Db& db, const ProformaLineEntry& e);
 
-struct ProformaAddedLine : AddedLine {
-    std::optional<int> stamp;  // a saved document claimed: the stamp held from now on
-};
+using ProformaAddedLine = AddedLine;
 // Writes the line (new, or the taken-back one) with its batch and recomputes
 // its batch and item, and the former ones of a retargeted line: one action.
 // A saved document is claimed (DocumentChangedElsewhere when changed

@@ -18,6 +18,7 @@
 #include "common/prompts.h"
 #include "db/database.h"
 #include "masters/item_list_model.h"
+#include "purchase/purchase_bill.h"
 #include "purchase/purchase_document_guards.h"
 #include "purchase/purchase_lines.h"
 

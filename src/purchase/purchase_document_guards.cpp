@@ -23,63 +23,10 @@ int ClaimSavedDocument(const Db& db, const GuardedKind& k, const QString& series
                          token);
 }
 
-// --- A save sent with its token --------------------------------------------------
-
-namespace {
-
-// The saved document of a lost reply, when the server answers; Unknown
-// while it does not.
-GuardedSave askPending(const Db& db, PendingSave& pending, SaveReply notFound) {
-    try {
-        if (const auto found = pending.resolve(db))
-            return GuardedSave{SaveReply::SavedEarlier, found->number};
-    } catch (const DbError& e) {
-        if (!e.serverUnreachable()) throw;
-        return GuardedSave{SaveReply::Unknown, QString()};
-    }
-    return GuardedSave{notFound, QString()};
-}
-
-}  // namespace
-
-GuardedSave RunGuardedSave(const Db& db, PendingSave& pending,
-                           const std::function<void(const QString& token)>& save) {
-    if (pending.unknown()) {
-        const GuardedSave earlier = askPending(db, pending, SaveReply::Done);
-        if (earlier.outcome != SaveReply::Done) return earlier;
-    }
-    const QString token = pending.begin();
-    try {
-        save(token);
-    } catch (const DbError& e) {
-        if (!e.serverUnreachable()) {
-            pending.settled();
-            throw;
-        }
-        // The COMMIT may have gone through: the token says.
-        return askPending(db, pending, SaveReply::NotSaved);
-    } catch (...) {
-        pending.settled();
-        throw;
-    }
-    pending.settled();
-    return GuardedSave{};
-}
-
-void TellGuardedSave(const GuardedKind& k, const GuardedSave& g) {
-    switch (g.outcome) {
-    case SaveReply::Done:
-        return;
-    case SaveReply::SavedEarlier:
-        prompts().tell(kAppTitle, SavedAfterAllText(k, g.number), Icon::Information);
-        return;
-    case SaveReply::NotSaved:
-        prompts().tell(kAppTitle, NotSavedLinesKeptText(), Icon::Critical);
-        return;
-    case SaveReply::Unknown:
-        prompts().tell(kAppTitle, OutcomeUnknownText(), Icon::Critical);
-        return;
-    }
+void TellSaveStep(const GuardedSave& g) {
+    if (g.step == SaveStep::Ran) return;
+    prompts().tell(kAppTitle, g.message,
+                   g.step == SaveStep::SavedBefore ? Icon::Information : Icon::Critical);
 }
 
 bool AskLoadStored(const DocumentChangedElsewhere& e) {

@@ -1,9 +1,9 @@
 #pragma once
 // The guards of the purchase documents a workstation loads and saves again
 // (purchase order, purchase return voucher, proforma purchase, reorder list),
-// on the shared stamp, save token and draft routines: a save sent with its
-// token and what its screen then says, the draft questions, and the lines a
-// refused screen keeps as a new document.
+// on the shared stamp, save token and draft routines: the claims, the
+// questions their screens ask, and the lines a refused screen keeps as a new
+// document.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,12 +25,6 @@ struct LockKey;
 std::optional<int> ClaimStoredDocument(const Db& db, const GuardedKind& k, const QString& series,
                                        const QString& number, bool stored,
                                        std::optional<int> held);
-// A line removed from the document a screen shows: the stamp the screen
-// keeps from now on (none: the document is not stored).
-struct RemovedLine {
-    std::optional<int> stamp;
-};
-
 // Inside a save's or delete's action: a stored document claimed with the
 // stamp its screen holds (one loaded before any stamp holds 0), a new one
 // just stamped; token goes with the stamp (see PendingSave).
@@ -38,26 +32,8 @@ int ClaimSavedDocument(const Db& db, const GuardedKind& k, const QString& series
                        const QString& number, bool stored, std::optional<int> held,
                        const QString& token = QString());
 
-// --- A save sent with its token --------------------------------------------------
-
-enum class SaveReply {
-    Done,        // the save ran and returned (saved or refused by its own checks)
-    SavedEarlier,  // a save whose reply was lost went through: not saved again
-    NotSaved,    // the connection was lost and nothing was saved; lines kept
-    Unknown,     // the server is still away: the outcome is asked for next time
-};
-struct GuardedSave {
-    SaveReply outcome = SaveReply::Done;
-    QString number;  // SavedEarlier: the number the document was saved under
-};
-// Sends save(token) with a new token, after asking about a save whose reply
-// was lost (found: save is not run). A lost connection during the save (its
-// COMMIT's reply too) is asked about at once. Other errors, a refusal of a
-// changed document among them, reach the caller; the token is then settled.
-GuardedSave RunGuardedSave(const Db& db, PendingSave& pending,
-                           const std::function<void(const QString& token)>& save);
-// Says what an outcome other than Done means to the user.
-void TellGuardedSave(const GuardedKind& k, const GuardedSave& g);
+// Says what a save step other than Ran means (GuardedSave::message).
+void TellSaveStep(const GuardedSave& g);
 
 // Asks what to do about a document changed elsewhere: true loads the stored
 // one, false keeps the lines as a new document.

@@ -105,9 +105,7 @@ std::optional<QString> OrderSizeSetSharedBatch(const Db& db, const OrderHeader& 
 std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
                                             const Parameters& p, const OrderLineEntry& e);
 
-struct AddedOrderLine : AddedLine {
-    std::optional<int> stamp;  // a saved order claimed: the stamp held from now on
-};
+using AddedOrderLine = AddedLine;
 // Writes the line (new or changed) with its batch: one action. A saved
 // order's line is the order's own at once: the order is claimed
 // (DocumentChangedElsewhere when another workstation changed it since).

@@ -460,13 +460,15 @@ TEST_P(PurchaseDocumentGuards, ALostReplyIsAskedAboutAndNeverSavedTwice) {
                        QStringLiteral("08006"));
     };
     // Committed, then the reply lost.
-    GuardedSave g = RunGuardedSave(gCompanyConn, pending, [&](const QString& token) {
+    GuardedSave g = RunGuardedSave(gCompanyConn, kind->guard(), pending, [&](const QString& token) {
         doc->token = token;
         doc->save();
         throw lost(token);
     });
-    EXPECT_EQ(g.outcome, SaveReply::SavedEarlier);
-    EXPECT_EQ(g.number, doc->number());
+    EXPECT_EQ(g.step, SaveStep::SavedBefore);
+    ASSERT_TRUE(g.saved.has_value());
+    EXPECT_EQ(g.saved->number, doc->number());
+    EXPECT_EQ(g.message, SavedAfterAllText(kind->guard(), doc->number()));
     EXPECT_FALSE(pending.unknown());
     EXPECT_EQ(headers(doc->number()), 1);
 
@@ -477,9 +479,10 @@ TEST_P(PurchaseDocumentGuards, ALostReplyIsAskedAboutAndNeverSavedTwice) {
     next->save();
     ASSERT_TRUE(pending.unknown());
     int sent = 0;
-    g = RunGuardedSave(gCompanyConn, pending, [&](const QString&) { ++sent; });
-    EXPECT_EQ(g.outcome, SaveReply::SavedEarlier);
-    EXPECT_EQ(g.number, next->number());
+    g = RunGuardedSave(gCompanyConn, kind->guard(), pending, [&](const QString&) { ++sent; });
+    EXPECT_EQ(g.step, SaveStep::SavedBefore);
+    ASSERT_TRUE(g.saved.has_value());
+    EXPECT_EQ(g.saved->number, next->number());
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind->headerTable()).toUtf8().constData()),
               2);
@@ -487,15 +490,15 @@ TEST_P(PurchaseDocumentGuards, ALostReplyIsAskedAboutAndNeverSavedTwice) {
     // Lost before its commit: nothing found, the lines kept for the next save.
     auto third = kind->startNew(gCompanyConn, me);
     const QStringList before = rows();
-    g = RunGuardedSave(gCompanyConn, pending, [&](const QString& token) { throw lost(token); });
-    EXPECT_EQ(g.outcome, SaveReply::NotSaved);
+    g = RunGuardedSave(gCompanyConn, kind->guard(), pending, [&](const QString& token) { throw lost(token); });
+    EXPECT_EQ(g.step, SaveStep::NotSaved);
     EXPECT_FALSE(pending.unknown());
     EXPECT_EQ(rows(), before);
-    g = RunGuardedSave(gCompanyConn, pending, [&](const QString& token) {
+    g = RunGuardedSave(gCompanyConn, kind->guard(), pending, [&](const QString& token) {
         third->token = token;
         third->save();
     });
-    EXPECT_EQ(g.outcome, SaveReply::Done);
+    EXPECT_EQ(g.step, SaveStep::Ran);
     EXPECT_EQ(headers(third->number()), 1);
     EXPECT_EQ(FindSaveToken(gCompanyConn, third->token)->number, third->number());
 }
