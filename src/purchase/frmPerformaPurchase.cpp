@@ -507,10 +507,11 @@ void frmPerformaPurchase::cmdnew_Click() {
     std::variant<SavedProforma, ProformaRefusal> r;
     GuardedSave sent;
     try {
-        sent = RunGuardedSave(gCompanyConn, guarded::proformaPurchase(), pending_, [&](const QString& token) {
-            r = SaveProformaPurchase(gCompanyConn, gMainConn, header(), params_, computer_,
-                                     gUserName, token);
-        });
+        sent = RunGuardedSave(gCompanyConn, guarded::proformaPurchase(), pending_,
+                              [&](const QString& token) {
+                                  r = SaveProformaPurchase(gCompanyConn, gMainConn, header(),
+                                                           params_, computer_, gUserName, token);
+                              });
     } catch (const DocumentChangedElsewhere& e) {
         lastSaved_.clear();
         changedElsewhere(e);

@@ -299,10 +299,11 @@ void frmPurchaseOrder::cmdSaveandPrint_Click() {
     std::variant<SavedReorder, ReorderRefusal> r;
     GuardedSave sent;
     try {
-        sent = RunGuardedSave(gCompanyConn, guarded::reorderList(), pending_, [&](const QString& token) {
-            s.token = token;
-            r = SaveReorderList(gCompanyConn, s);
-        });
+        sent = RunGuardedSave(gCompanyConn, guarded::reorderList(), pending_,
+                              [&](const QString& token) {
+                                  s.token = token;
+                                  r = SaveReorderList(gCompanyConn, s);
+                              });
     } catch (const DocumentChangedElsewhere& e) {
         changedElsewhere(e);
         return;

@@ -548,10 +548,11 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
     std::variant<SavedOrder, OrderRefusal> r;
     GuardedSave sent;
     try {
-        sent = RunGuardedSave(gCompanyConn, guarded::purchaseOrder(), pending_, [&](const QString& token) {
-            r = SavePurchaseOrder(gCompanyConn, gMainConn, header(), params_, computer_,
-                                  gUserName, loaded_, token);
-        });
+        sent = RunGuardedSave(gCompanyConn, guarded::purchaseOrder(), pending_,
+                              [&](const QString& token) {
+                                  r = SavePurchaseOrder(gCompanyConn, gMainConn, header(), params_,
+                                                        computer_, gUserName, loaded_, token);
+                              });
     } catch (const DocumentChangedElsewhere& e) {
         lastSaved_.clear();
         changedElsewhere(e);

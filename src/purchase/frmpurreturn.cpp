@@ -889,10 +889,11 @@ void frmpurreturn::newOrSave() {
     std::variant<SavedReturn, purr::Refusal> r;
     GuardedSave sent;
     try {
-        sent = RunGuardedSave(gCompanyConn, guarded::purchaseReturn(), pending_, [&](const QString& token) {
-            r = SaveReturn(gCompanyConn, gMainConn, params_, header(), gComputerName, gUserName,
-                           token);
-        });
+        sent = RunGuardedSave(gCompanyConn, guarded::purchaseReturn(), pending_,
+                              [&](const QString& token) {
+                                  r = SaveReturn(gCompanyConn, gMainConn, params_, header(),
+                                                 gComputerName, gUserName, token);
+                              });
     } catch (const DocumentChangedElsewhere& x) {
         lastSaved_.clear();
         changedElsewhere(x);

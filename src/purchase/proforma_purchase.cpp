@@ -240,8 +240,7 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
     }
 }
 
-std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db,
-                                                              const ProformaHeader& h,
+std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
                                                               const Parameters& p,
                                                               const QString& computer, int srno) {
     const QString bill = h.billNo.trimmed();
@@ -392,12 +391,9 @@ ProformaSchemeProposal ProformaScheme(const Db& db, const QString& icode, const 
 
 // --- Save, read, delete -----------------------------------------------------------
 
-std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, const Db& mainDb,
-                                                                  const ProformaHeader& h,
-                                                                  const Parameters& p,
-                                                                  const QString& computer,
-                                                                  const QString& user,
-                                                                  const QString& token) {
+std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
+    const Db& db, const Db& mainDb, const ProformaHeader& h, const Parameters& p,
+    const QString& computer, const QString& user, const QString& token) {
     if (auto no = ProformaHeaderFigureRefusal(h)) return *no;
     // A saved document's lines are counted after its claim: one deleted
     // elsewhere is told as such.
@@ -407,72 +403,86 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
         return ProformaRefusal{kProformaLocked, QString()};
     SavedProforma out;
     try {
-    RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock(documentLock());
-        out.shownNo.clear();
-        const QString shown = h.billNo.trimmed();
-        // Changed or deleted elsewhere since it was loaded: nothing is written.
-        if (h.loaded) {
-            out.stamp = ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
-                                           shown, true, h.stamp, token);
-            if (ListProformaLines(db, shown, computer, true).isEmpty())
-                throw ProformaRefused{noLines};
-        }
-        bool loaded = h.loaded && headerExists(db, shown);
-        QString bill = shown;
-        if (!loaded) {
-            bill = TakeDocumentNumber(db, uow, ProformaPurchaseNumbering(), shown,
-                                      QStringLiteral("SR = 'K' AND Rec_Type = 'K' AND "
-                                                     "ComputerName = ?"),
-                                      {computer});
-            if (bill != shown) out.shownNo = shown;
-            if (!h.loaded)
-                out.stamp = ClaimSavedDocument(db, guarded::proformaPurchase(),
-                                               kProformaPurchaseSr, bill, false, std::nullopt,
-                                               token);
-        }
-        const QList<ProformaListLine> lines = ListProformaLines(db, bill, computer, loaded);
-        BatchKeys keys;
-        for (const ProformaListLine& l : lines) keys.insert({l.icode.trimmed().toUpper(), l.bhno.trimmed()});
-        recompute(db, keys);
-        out.totals = CalcPerformaTotals(db, lines, h.region, h.discRate);
-        const BillTotals& t = out.totals;
-        // Lines within their bounds can still add up past what a column holds.
-        if (const auto no =
-                FigureRefusal(FigureKind::Amount, t.billAmt, QStringLiteral("Bill Total")))
-            throw AppError(*no);
-        const QVariantList common{SqlDateParam(h.vdate), h.acno.trimmed(), h.acname.trimmed(),
-                                  t.subTotal,            t.discAmt,        t.taxAmt,
-                                  t.billAmt,             user,             h.recAmt,
-                                  t.billAmt - h.recAmt,  h.discRate,       0,
-                                  h.add1};
-        const QString cols = QStringLiteral(
-            "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
-            "DiscRate, DrCr, Add1");
-        if (!loaded) {
-            db.execCount(QStringLiteral("INSERT INTO PerForma (%1, Billno, SR, InvTime) VALUES "
-                                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                             .arg(cols),
-                         common + QVariantList{bill, kProformaPurchaseSr, InvoiceTimeText(Now())});
-            out.created = true;
-        } else {
-            QStringList sets;
-            for (const QString& c : cols.split(QStringLiteral(", ")))
-                sets << c + QStringLiteral(" = ?");
-            db.execCount(QStringLiteral("UPDATE PerForma SET %1 WHERE Billno = ? AND SR = ?")
-                             .arg(sets.join(QStringLiteral(", "))),
-                         common + QVariantList{bill, kProformaPurchaseSr});
-            out.created = false;
-        }
-        // The lines now belong to the document, not to the workstation.
-        MarkWorkingLinesSaved(db, proformaLines(), kProformaLineKind, bill, computer);
-        out.billNo = bill;
-        LogPurchaseDocument(
-            db, mainDb, user,
-            {out.billNo, h.vdateText, out.totals.billAmt, LogActionOf(out.created),
-             out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa"),
-             h.acname.trimmed(), {}});
-    });
+        RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock(documentLock());
+            out.shownNo.clear();
+            const QString shown = h.billNo.trimmed();
+            // Changed or deleted elsewhere since it was loaded: nothing is written.
+            if (h.loaded) {
+                out.stamp = ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
+                                               shown, true, h.stamp, token);
+                if (ListProformaLines(db, shown, computer, true).isEmpty())
+                    throw ProformaRefused{noLines};
+            }
+            bool loaded = h.loaded && headerExists(db, shown);
+            QString bill = shown;
+            if (!loaded) {
+                bill = TakeDocumentNumber(db, uow, ProformaPurchaseNumbering(), shown,
+                                          QStringLiteral("SR = 'K' AND Rec_Type = 'K' AND "
+                                                         "ComputerName = ?"),
+                                          {computer});
+                if (bill != shown) out.shownNo = shown;
+                if (!h.loaded)
+                    out.stamp =
+                        ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
+                                           bill, false, std::nullopt, token);
+            }
+            const QList<ProformaListLine> lines = ListProformaLines(db, bill, computer, loaded);
+            BatchKeys keys;
+            for (const ProformaListLine& l : lines)
+                keys.insert({l.icode.trimmed().toUpper(), l.bhno.trimmed()});
+            recompute(db, keys);
+            out.totals = CalcPerformaTotals(db, lines, h.region, h.discRate);
+            const BillTotals& t = out.totals;
+            // Lines within their bounds can still add up past what a column holds.
+            if (const auto no =
+                    FigureRefusal(FigureKind::Amount, t.billAmt, QStringLiteral("Bill Total")))
+                throw AppError(*no);
+            const QVariantList common{SqlDateParam(h.vdate),
+                                      h.acno.trimmed(),
+                                      h.acname.trimmed(),
+                                      t.subTotal,
+                                      t.discAmt,
+                                      t.taxAmt,
+                                      t.billAmt,
+                                      user,
+                                      h.recAmt,
+                                      t.billAmt - h.recAmt,
+                                      h.discRate,
+                                      0,
+                                      h.add1};
+            const QString cols = QStringLiteral(
+                "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
+                "DiscRate, DrCr, Add1");
+            if (!loaded) {
+                db.execCount(
+                    QStringLiteral("INSERT INTO PerForma (%1, Billno, SR, InvTime) VALUES "
+                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(cols),
+                    common + QVariantList{bill, kProformaPurchaseSr, InvoiceTimeText(Now())});
+                out.created = true;
+            } else {
+                QStringList sets;
+                for (const QString& c : cols.split(QStringLiteral(", ")))
+                    sets << c + QStringLiteral(" = ?");
+                db.execCount(QStringLiteral("UPDATE PerForma SET %1 WHERE Billno = ? AND SR = ?")
+                                 .arg(sets.join(QStringLiteral(", "))),
+                             common + QVariantList{bill, kProformaPurchaseSr});
+                out.created = false;
+            }
+            // The lines now belong to the document, not to the workstation.
+            MarkWorkingLinesSaved(db, proformaLines(), kProformaLineKind, bill, computer);
+            out.billNo = bill;
+            LogPurchaseDocument(
+                db, mainDb, user,
+                {out.billNo,
+                 h.vdateText,
+                 out.totals.billAmt,
+                 LogActionOf(out.created),
+                 out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa"),
+                 h.acname.trimmed(),
+                 {}});
+        });
     } catch (const ProformaRefused& r) {
         return r.refusal;
     }
@@ -482,7 +492,8 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, 
 
 std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo,
                                                    const QString& computer) {
-    const int stamp = ReadDocumentStamp(db, guarded::proformaPurchase(), kProformaPurchaseSr, billNo);
+    const int stamp =
+        ReadDocumentStamp(db, guarded::proformaPurchase(), kProformaPurchaseSr, billNo);
     const QList<QVariantList> rows =
         db.rows(QStringLiteral("SELECT Vdate, Acno, Acname, DiscRate, Add1, RecAmt FROM PerForma "
                                "WHERE Billno = ? AND SR = ?"),
@@ -562,9 +573,8 @@ QString KeepProformaLinesAsNew(const Db& db, const ProformaHeader& h, const QStr
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
         const QString next = NextProformaPurchaseNo(db);
-        const DraftBatches batches = WriteListedLinesAsNew(db, proformaLines(), lines,
-                                                           kProformaLineKind, h.billNo, next,
-                                                           computer);
+        const DraftBatches batches = WriteListedLinesAsNew(
+            db, proformaLines(), lines, kProformaLineKind, h.billNo, next, computer);
         UpdateDocumentStock(db, batches);
         return next;
     });

@@ -108,8 +108,8 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
 // Removes a line and recomputes its batch and item: one action; a saved
 // document is claimed as by the Add.
 std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
-                                                  const Parameters& p, const QString& computer,
-                                                  int srno);
+                                                              const Parameters& p,
+                                                              const QString& computer, int srno);
 
 struct ProformaListLine {
     QString icode, iname, bhno, tax, size, colour, mfg, exp, lotNo;
@@ -173,12 +173,9 @@ struct SavedProforma {
 inline const QString kProformaNothingToSave = QStringLiteral("No Records For Save !! ");
 // A saved document is claimed with h.stamp first (DocumentChangedElsewhere:
 // nothing written); token: the save's (PendingSave).
-std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, const Db& mainDb,
-                                                                  const ProformaHeader& h,
-                                                                  const Parameters& p,
-                                                                  const QString& computer,
-                                                                  const QString& user,
-                                                                  const QString& token = QString());
+std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
+    const Db& db, const Db& mainDb, const ProformaHeader& h, const Parameters& p,
+    const QString& computer, const QString& user, const QString& token = QString());
 
 struct ProformaRecord {
     ProformaHeader header;

@@ -275,8 +275,7 @@ ReturnTotals CalcReturnTaxesAlone(const Db& db, const ReturnHeader& h, const QSt
 }
 
 std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Parameters& p,
-                                                     const ReturnHeader& h,
-                                                     const QString& computer,
+                                                     const ReturnHeader& h, const QString& computer,
                                                      const ReturnLineEntry& e) {
     const QString sr = seriesOf(h);
     const QString bill = h.billNo.trimmed();
@@ -310,8 +309,8 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
                 throw VoucherRefused{{QStringLiteral("Invalid Rate !!"), QStringLiteral("txtRate")}};
             AddedReturnLine added;
             // A saved return's lines change as they are written.
-            added.stamp = ClaimStoredDocument(db, guarded::purchaseReturn(), sr, bill, h.loaded,
-                                              h.stamp);
+            added.stamp =
+                ClaimStoredDocument(db, guarded::purchaseReturn(), sr, bill, h.loaded, h.stamp);
 
             const QString iname =
                 e.iname.trimmed().isEmpty()
@@ -405,8 +404,8 @@ std::variant<RemovedLine, Refusal> RemoveReturnLine(const Db& db, const ReturnHe
             uow.lock({locks::documentSeries(kTable, sr)});
             refuseIfUsed(db, h.billNo, sr);
             RemovedLine out;
-            out.stamp = ClaimStoredDocument(db, guarded::purchaseReturn(), sr, h.billNo, h.loaded,
-                                            h.stamp);
+            out.stamp =
+                ClaimStoredDocument(db, guarded::purchaseReturn(), sr, h.billNo, h.loaded, h.stamp);
             const Batches touched = lineBatches(db, h, computer, srno);
             db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? "
                                         "AND Rec_Type = 'R' AND ") +
@@ -568,8 +567,9 @@ std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
                                                                 const QString& number) {
     // The stamp before the row, so a change made meanwhile is never taken
     // for the one loaded.
-    const QVariant series = db.scalar(
-        QStringLiteral("SELECT SR FROM Purr WHERE Billno = ? ORDER BY id LIMIT 1"), {number.trimmed()});
+    const QVariant series =
+        db.scalar(QStringLiteral("SELECT SR FROM Purr WHERE Billno = ? ORDER BY id LIMIT 1"),
+                  {number.trimmed()});
     const int stamp = series.isValid() ? ReadDocumentStamp(db, guarded::purchaseReturn(),
                                                            NullText(series), number)
                                        : 0;
@@ -715,14 +715,13 @@ void dropOwnSetOffs(const Db& db, const QString& sr, const QString& computer,
 
 DraftLeft LeaveReturnDraft(const Db& db, const ReturnHeader& h, const QString& computer) {
     const QString sr = seriesOf(h);
-    return LeaveDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer,
-                      h.billNo, [&](const DraftBatches&) {
-                          dropOwnSetOffs(db, sr, computer, h.billNo);
-                      });
+    return LeaveDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer, h.billNo,
+                      [&](const DraftBatches&) { dropOwnSetOffs(db, sr, computer, h.billNo); });
 }
 
 void OfferLeftReturnDraft(const Db& db, const QString& series, const QString& computer) {
-    const QString sr = series.trimmed().isEmpty() ? QStringLiteral("R") : series.trimmed().toUpper();
+    const QString sr =
+        series.trimmed().isEmpty() ? QStringLiteral("R") : series.trimmed().toUpper();
     OfferLeftDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer,
                    [&](const DraftBatches&) { dropOwnSetOffs(db, sr, computer, QString()); });
 }
@@ -731,9 +730,8 @@ void DiscardReturnLines(const Db& db, const ReturnHeader& h, const QString& comp
     if (h.billNo.trimmed().isEmpty()) return;
     const QString sr = seriesOf(h);
     DiscardWorkingDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer,
-                        h.billNo, [&](const DraftBatches&) {
-                            dropOwnSetOffs(db, sr, computer, h.billNo);
-                        });
+                        h.billNo,
+                        [&](const DraftBatches&) { dropOwnSetOffs(db, sr, computer, h.billNo); });
 }
 
 QList<QStringList> ListReturns(const Db& db, const QString& filter) {

@@ -93,8 +93,7 @@ struct AddedReturnLine {
 // action. The refusals come in the screen's order. A saved return opened for
 // change is claimed (DocumentChangedElsewhere when changed elsewhere since).
 std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Parameters& p,
-                                                     const ReturnHeader& h,
-                                                     const QString& computer,
+                                                     const ReturnHeader& h, const QString& computer,
                                                      const ReturnLineEntry& e);
 // Removes the line and restores its batch and item: one action; a saved
 // return is claimed as by the Add.

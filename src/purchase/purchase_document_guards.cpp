@@ -18,9 +18,8 @@ std::optional<int> ClaimStoredDocument(const Db& db, const GuardedKind& k, const
 int ClaimSavedDocument(const Db& db, const GuardedKind& k, const QString& series,
                        const QString& number, bool stored, std::optional<int> held,
                        const QString& token) {
-    return ClaimDocument(db, k, series, number, stored ? std::optional<int>(held.value_or(0))
-                                                       : std::nullopt,
-                         token);
+    return ClaimDocument(db, k, series, number,
+                         stored ? std::optional<int>(held.value_or(0)) : std::nullopt, token);
 }
 
 void TellSaveStep(const GuardedSave& g) {
@@ -104,9 +103,8 @@ ListedLines ListLinesForCopy(const Db& db, const QString& table, const QString& 
     return out;
 }
 
-DraftBatches WriteListedLinesAsNew(const Db& db, const WorkingLineKind& k,
-                                   const ListedLines& lines, const QString& series,
-                                   const QString& from, const QString& to,
+DraftBatches WriteListedLinesAsNew(const Db& db, const WorkingLineKind& k, const ListedLines& lines,
+                                   const QString& series, const QString& from, const QString& to,
                                    const QString& computer) {
     DraftBatches batches;
     QSet<QString> seen;
@@ -114,7 +112,8 @@ DraftBatches WriteListedLinesAsNew(const Db& db, const WorkingLineKind& k,
     {
         QVariantList params{from.trimmed()};
         const QString own = ownLinesSql(k, series, computer, params);
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %1.Billno = ? AND ").arg(k.table) + own;
+        const QString sql =
+            QStringLiteral("DELETE FROM %1 WHERE %1.Billno = ? AND ").arg(k.table) + own;
         if (moves) {
             for (const QVariantList& r :
                  db.rows(sql + QStringLiteral(" RETURNING ICode, Bhno"), params))
@@ -152,8 +151,9 @@ DraftBatches WriteListedLinesAsNew(const Db& db, const WorkingLineKind& k,
         if (srno >= 0 && after > 0) {
             const int shifted = static_cast<int>(NullVal(row[srno])) + after;
             // A serial held as text stays text.
-            row[srno] = row[srno].typeId() == QMetaType::QString ? QVariant(QString::number(shifted))
-                                                                  : QVariant(shifted);
+            row[srno] = row[srno].typeId() == QMetaType::QString
+                            ? QVariant(QString::number(shifted))
+                            : QVariant(shifted);
         }
         db.execCount(insert, row);
         if (moves && icode >= 0 && bhno >= 0) addBatch(batches, seen, row[icode], row[bhno]);

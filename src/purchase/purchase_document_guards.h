@@ -23,8 +23,7 @@ struct LockKey;
 // screen holds and gives the stamp it keeps from now on. A document not
 // stored claims nothing (its lines are the workstation's own).
 std::optional<int> ClaimStoredDocument(const Db& db, const GuardedKind& k, const QString& series,
-                                       const QString& number, bool stored,
-                                       std::optional<int> held);
+                                       const QString& number, bool stored, std::optional<int> held);
 // Inside a save's or delete's action: a stored document claimed with the
 // stamp its screen holds (one loaded before any stamp holds 0), a new one
 // just stamped; token goes with the stamp (see PendingSave).
@@ -47,8 +46,8 @@ bool AskLoadStored(const DocumentChangedElsewhere& e);
 // stays as it is.
 enum class DraftLeft { None, Discarded, Kept };
 DraftLeft LeaveDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
-                const QString& series, const QString& computer, const QString& number,
-                const std::function<void(const DraftBatches&)>& alsoDo = {});
+                     const QString& series, const QString& computer, const QString& number,
+                     const std::function<void(const DraftBatches&)>& alsoDo = {});
 // New, before its number is taken: lines the workstation left in the series
 // are asked for; Yes goes on with them (New gathers them), No discards them.
 void OfferLeftDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
@@ -70,7 +69,6 @@ ListedLines ListLinesForCopy(const Db& db, const QString& table, const QString& 
 // working lines under from go, and the listed lines are written under to as
 // its working lines, their serials after those it holds there. Gives the
 // batches of both, for their stock.
-DraftBatches WriteListedLinesAsNew(const Db& db, const WorkingLineKind& k,
-                                   const ListedLines& lines, const QString& series,
-                                   const QString& from, const QString& to,
+DraftBatches WriteListedLinesAsNew(const Db& db, const WorkingLineKind& k, const ListedLines& lines,
+                                   const QString& series, const QString& from, const QString& to,
                                    const QString& computer);

@@ -361,8 +361,8 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
                 throw OrderRefused{*r};
             AddedOrderLine out;
             // A saved order's line goes straight into the order.
-            out.stamp = ClaimStoredDocument(db, guarded::purchaseOrder(), h.sr, bill, h.saved,
-                                            h.stamp);
+            out.stamp =
+                ClaimStoredDocument(db, guarded::purchaseOrder(), h.sr, bill, h.saved, h.stamp);
             const LineMargin m = CalcLineMargin(db, e, LeadingNumber(p.SRate));
             if (m.apply) {
                 e.total = m.total;
@@ -407,16 +407,16 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
 }
 
 std::variant<RemovedLine, OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
-                                                       const Parameters& p,
-                                                       const QString& computer, int srno) {
+                                                        const Parameters& p,
+                                                        const QString& computer, int srno) {
     try {
         return RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({locks::documentSeries(kPord, h.sr.trimmed().toUpper())});
             if (auto r = h.saved ? modifyRefusal(db, p, h.sr, h.billNo) : std::nullopt)
                 throw OrderRefused{*r};
             RemovedLine out;
-            out.stamp = ClaimStoredDocument(db, guarded::purchaseOrder(), h.sr, h.billNo,
-                                            h.saved, h.stamp);
+            out.stamp =
+                ClaimStoredDocument(db, guarded::purchaseOrder(), h.sr, h.billNo, h.saved, h.stamp);
             db.execCount(QStringLiteral("DELETE FROM RSld WHERE Billno = ? AND SR = ? AND SrNo = ? "
                                         "AND Rec_Type = 'P' AND ") +
                              orderSeen(h.saved),
@@ -464,8 +464,7 @@ OwnDocument OwnDocumentOf(const OrderHeader& h) {
 // --- Save, read, delete ---------------------------------------------------------
 
 std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db& mainDb,
-                                                         const OrderHeader& h,
-                                                         const Parameters& p,
+                                                         const OrderHeader& h, const Parameters& p,
                                                          const QString& computer,
                                                          const QString& user, bool loaded,
                                                          const QString& token) {
@@ -498,8 +497,8 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             // A saved order changed or deleted elsewhere since it was loaded
             // is refused before anything is written.
             if (loaded) {
-                out.stamp = ClaimSavedDocument(db, guarded::purchaseOrder(), order.sr,
-                                               order.billNo, true, h.stamp, token);
+                out.stamp = ClaimSavedDocument(db, guarded::purchaseOrder(), order.sr, order.billNo,
+                                               true, h.stamp, token);
                 if (!HasOrderLines(db, order.sr, order.billNo, computer, true))
                     throw OrderRefused{noLines};
             }
@@ -606,8 +605,7 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
         RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({locks::documentSeries(kPord, sr.toUpper())});
             if (auto r = modifyRefusal(db, p, sr, bill)) throw OrderRefused{*r};
-            if (h.saved)
-                ClaimSavedDocument(db, guarded::purchaseOrder(), sr, bill, true, h.stamp);
+            if (h.saved) ClaimSavedDocument(db, guarded::purchaseOrder(), sr, bill, true, h.stamp);
             // An order not saved is only this workstation's lines.
             const auto rows = h.saved ? db.rows(QStringLiteral("SELECT Bamt, Vdate FROM PORD "
                                                                "WHERE Billno = ? AND Sr = ?"),
@@ -663,7 +661,7 @@ QString KeepOrderLinesAsNew(const Db& db, const OrderHeader& h, const QString& c
 }
 
 DraftLeft LeaveOrderDraft(const Db& db, const QString& sr, const QString& billNo,
-                     const QString& computer) {
+                          const QString& computer) {
     const QString series = sr.trimmed().toUpper();
     return LeaveDraft(db, locks::documentSeries(kPord, series), orderLines(), sr.trimmed(),
                       computer, billNo);

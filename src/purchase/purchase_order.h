@@ -114,8 +114,8 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
                                                         const QString& computer,
                                                         OrderLineEntry e);
 std::variant<RemovedLine, OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
-                                            const Parameters& p, const QString& computer,
-                                            int srno);
+                                                        const Parameters& p,
+                                                        const QString& computer, int srno);
 
 // --- Look-ups -------------------------------------------------------------------
 
@@ -145,8 +145,7 @@ struct SavedOrder {
 // (DocumentChangedElsewhere when changed or deleted elsewhere since); token:
 // the save's (PendingSave).
 std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db& mainDb,
-                                                         const OrderHeader& h,
-                                                         const Parameters& p,
+                                                         const OrderHeader& h, const Parameters& p,
                                                          const QString& computer,
                                                          const QString& user, bool loaded,
                                                          const QString& token = QString());
@@ -171,7 +170,7 @@ QString KeepOrderLinesAsNew(const Db& db, const OrderHeader& h, const QString& c
                             const ListedLines& lines);
 // The draft questions (purchase_document_guards.h) for the order's lines.
 DraftLeft LeaveOrderDraft(const Db& db, const QString& sr, const QString& billNo,
-                     const QString& computer);
+                          const QString& computer);
 void OfferLeftOrderDraft(const Db& db, const QString& sr, const QString& computer);
 // Discards the workstation's own lines under the number (answered Yes to
 // loading the stored order).

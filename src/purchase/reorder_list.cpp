@@ -137,8 +137,8 @@ std::variant<SavedReorder, ReorderRefusal> SaveReorderList(const Db& db, const R
         QString no = shown;
         if (s.loaded && !shown.isEmpty()) {
             // Changed elsewhere since it was loaded: nothing is written.
-            out.stamp = ClaimSavedDocument(db, guarded::reorderList(), QString(), no, true,
-                                           s.stamp, s.token);
+            out.stamp = ClaimSavedDocument(db, guarded::reorderList(), QString(), no, true, s.stamp,
+                                           s.token);
             // A saved list brought back is saved again in place of its rows.
             db.execCount(QStringLiteral("DELETE FROM Ord WHERE OrdNo = ?"), {no});
         } else {

@@ -14,8 +14,8 @@
 #include <variant>
 
 #include "common/document_number.h"
-#include "purchase/purchase_document_guards.h"
 #include "db/database.h"
+#include "purchase/purchase_document_guards.h"
 
 struct ReorderRow {
     QString icode, iname, minQty, maxQty, curQty, ordQty, prate, values;

@@ -430,8 +430,8 @@ TEST_F(PerformaForm, AChallanChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsA
         auto rec = ReadPerformaPurchase(gCompanyConn, QStringLiteral("K00001"), other);
         ASSERT_TRUE(rec.has_value());
         rec->header.recAmt = received;
-        ASSERT_TRUE(std::holds_alternative<SavedProforma>(SaveProformaPurchase(
-            gCompanyConn, gMainConn, rec->header, params, other, gUserName)));
+        ASSERT_TRUE(std::holds_alternative<SavedProforma>(
+            SaveProformaPurchase(gCompanyConn, gMainConn, rec->header, params, other, gUserName)));
     };
     const QString changed = ChangedElsewhereText(guarded::proformaPurchase(), "K00001");
 

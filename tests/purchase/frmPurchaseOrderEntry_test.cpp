@@ -17,14 +17,14 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "masters/item_list_model.h"
 #include "purchase/size_grid_ui.h"
 #include "purchase_fixture.h"
-#include "ui/form_manager_ui.h"
 #include "table_rows.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 

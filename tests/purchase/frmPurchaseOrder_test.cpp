@@ -11,13 +11,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/report_stream.h"
 #include "purchase_fixture.h"
 #include "shell/first_window_ui.h"
 #include "table_rows.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 
 namespace {

@@ -591,8 +591,8 @@ TEST_F(PurReturnVoucher, LogRowsTheMainDatabaseCannotTakeWaitForTheNextForward) 
         ASSERT_TRUE(std::holds_alternative<SavedReturn>(s));
         EXPECT_TRUE(std::get<SavedReturn>(s).warnings.texts().isEmpty());
         Warnings deleteWarnings;
-        EXPECT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, shown(), gUserName,
-                                  &deleteWarnings));
+        EXPECT_FALSE(
+            DeleteReturn(gCompanyConn, gMainConn, params, shown(), gUserName, &deleteWarnings));
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0) << "the delete stands without its log row";
     EXPECT_EQ(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 2);

@@ -2,14 +2,15 @@
 // each kind the same way: two workstations on one stored document, the
 // change stamp refusing the stale one with nothing written; the save token
 // telling a lost reply; the lines of a refused screen kept as a new document.
+#include "purchase/purchase_document_guards.h"
+
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
 #include <memory>
 
-#include "purchase/pur_return_voucher.h"
 #include "purchase/proforma_purchase.h"
-#include "purchase/purchase_document_guards.h"
+#include "purchase/pur_return_voucher.h"
 #include "purchase/purchase_order.h"
 #include "purchase_fixture.h"
 #include "table_rows.h"
@@ -75,7 +76,8 @@ struct HeldOrder : HeldDocument {
     double shownMark() const override { return h.other; }
     void save() override {
         auto r = SavePurchaseOrder(db, gMainConn, h, *gParams, computer, kUser, h.saved, token);
-        ASSERT_TRUE(std::holds_alternative<SavedOrder>(r)) << std::get<OrderRefusal>(r).text.toStdString();
+        ASSERT_TRUE(std::holds_alternative<SavedOrder>(r))
+            << std::get<OrderRefusal>(r).text.toStdString();
         h.billNo = std::get<SavedOrder>(r).billNo;
         h.stamp = std::get<SavedOrder>(r).stamp;
     }
@@ -145,8 +147,8 @@ struct OrderKind : GuardedPurchaseKind {
 purr::ReturnLineEntry returnEntry(const Db& db, const char* code, double qty) {
     purr::ReturnLineEntry e;
     e.icode = QString::fromUtf8(code);
-    e.bhno = NullText(db.scalar(QStringLiteral("SELECT Bhno FROM Batch WHERE ICode = ? ORDER BY id"),
-                                {e.icode}));
+    e.bhno = NullText(
+        db.scalar(QStringLiteral("SELECT Bhno FROM Batch WHERE ICode = ? ORDER BY id"), {e.icode}));
     e.qty = qty;
     e.rate = 40;
     e.tax = QStringLiteral("GST18");
@@ -336,7 +338,8 @@ struct PurchaseDocumentGuards : PurchaseFixture, ::testing::WithParamInterface<s
         gParams = &params;
         // Stock for the returns to send back.
         const PurchaseHeader earlier = header(QStringLiteral("P00001"));
-        for (const char* code : {"RIC001", "SOAP01", "OIL001"}) add(earlier, line(code, 50, 40, 60));
+        for (const char* code : {"RIC001", "SOAP01", "OIL001"})
+            add(earlier, line(code, 50, 40, 60));
         save(earlier);
         kind = kindNamed(GetParam());
         other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(),
@@ -409,8 +412,8 @@ TEST_P(PurchaseDocumentGuards, AStaleSaveOrLineChangeIsRefusedAndTheLinesCanBeKe
     EXPECT_EQ(markOf(kept), 22);
     EXPECT_EQ(markOf(no), 12);
     const auto lines = [&](const char* more, const QVariantList& v = {}) {
-        return count((QStringLiteral("SELECT COUNT(*) FROM ") + kind->lines() + QStringLiteral(" AND ") +
-                      QLatin1String(more))
+        return count((QStringLiteral("SELECT COUNT(*) FROM ") + kind->lines() +
+                      QStringLiteral(" AND ") + QLatin1String(more))
                          .toUtf8()
                          .constData(),
                      v);
@@ -484,13 +487,17 @@ TEST_P(PurchaseDocumentGuards, ALostReplyIsAskedAboutAndNeverSavedTwice) {
     ASSERT_TRUE(g.saved.has_value());
     EXPECT_EQ(g.saved->number, next->number());
     EXPECT_EQ(sent, 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kind->headerTable()).toUtf8().constData()),
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1")
+                        .arg(kind->headerTable())
+                        .toUtf8()
+                        .constData()),
               2);
 
     // Lost before its commit: nothing found, the lines kept for the next save.
     auto third = kind->startNew(gCompanyConn, me);
     const QStringList before = rows();
-    g = RunGuardedSave(gCompanyConn, kind->guard(), pending, [&](const QString& token) { throw lost(token); });
+    g = RunGuardedSave(gCompanyConn, kind->guard(), pending,
+                       [&](const QString& token) { throw lost(token); });
     EXPECT_EQ(g.step, SaveStep::NotSaved);
     EXPECT_FALSE(pending.unknown());
     EXPECT_EQ(rows(), before);

@@ -191,7 +191,8 @@ TEST_F(PurchaseOrder, LinesListNewestFirstAndNumberPastTheLargest) {
 
     const OrderHeader h2 = order(QStringLiteral("P00002"));
     for (int i = 0; i < 3; ++i) addLine(h2, entry("RIC001", 1, 40, 60));
-    EXPECT_TRUE(std::holds_alternative<RemovedLine>(RemoveOrderLine(gCompanyConn, h2, params, me, 2)));
+    EXPECT_TRUE(
+        std::holds_alternative<RemovedLine>(RemoveOrderLine(gCompanyConn, h2, params, me, 2)));
     EXPECT_EQ(NextLineSrNo(gCompanyConn, h2.billNo), 4);
     EXPECT_EQ(LoadOrderLines(gCompanyConn, h2.sr, QStringLiteral("P00099"), me, false).totalQty,
               QStringLiteral("Total Qty: "));
