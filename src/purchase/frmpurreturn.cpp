@@ -1128,8 +1128,15 @@ void frmpurreturn::loadAdjustments() {
 }
 
 void frmpurreturn::addSetOff() {
-    const auto r = AddSetOff(gCompanyConn, header(), gComputerName, grandTotal(), txtBillno->text(),
-                             txtRecAmt->number());
+    std::variant<double, purr::Refusal> r;
+    try {
+        r = AddSetOff(gCompanyConn, header(), gComputerName, grandTotal(), txtBillno->text(),
+                      txtRecAmt->number(), &stamp_);
+    } catch (const DocumentChangedElsewhere& x) {
+        F3->hide();
+        changedElsewhere(x);
+        return;
+    }
     if (const auto* x = std::get_if<purr::Refusal>(&r)) {
         prompts().tell(kAppTitle, x->text, Icon::Critical);
         return;
@@ -1146,7 +1153,14 @@ void frmpurreturn::deleteSetOff() {
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete record ?"),
                       Icon::Critical) != Answer::Yes)
         return;
-    DeleteSetOff(gCompanyConn, header(), it->text(0).toLongLong());
+    try {
+        if (const auto stamp = DeleteSetOff(gCompanyConn, header(), it->text(0).toLongLong()))
+            stamp_ = stamp;
+    } catch (const DocumentChangedElsewhere& x) {
+        F3->hide();
+        changedElsewhere(x);
+        return;
+    }
     loadAdjustments();
 }
 

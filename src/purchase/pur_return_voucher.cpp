@@ -849,12 +849,14 @@ SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& comp
 
 std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                         const QString& computer, double grandTotal,
-                                        const QString& billNo, double amount) {
+                                        const QString& billNo, double amount,
+                                        std::optional<int>* stamp) {
     const QString sr = seriesOf(h);
     if (const auto no = FigureRefusal(FigureKind::Amount, amount, QStringLiteral("Amount.")))
         return Refusal{*no, QStringLiteral("txtRecAmt")};
+    std::optional<int> claimed;
     try {
-        return RunAction(db, [&](UnitOfWork& uow) -> double {
+        const double amt = RunAction(db, [&](UnitOfWork& uow) -> double {
             // The bill's key as the vouchers take it: one workstation at a
             // time reads its balance and lowers it.
             uow.lock({locks::documentSeries(kTable, sr),
@@ -874,6 +876,8 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
             const double amt = std::min({amount, left, bill->bal});
             if (amt <= 0)
                 throw VoucherRefused{{QStringLiteral("Invalid Amount !!"), QStringLiteral("txtRecAmt")}};
+            claimed =
+                ClaimStoredDocument(db, guarded::purchaseReturn(), sr, h.billNo, h.loaded, h.stamp);
             // A set-off of a return not yet saved is its workstation's until the save.
             db.execCount(
                 QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, "
@@ -885,17 +889,22 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                          : QVariant(computer)});
             return amt;
         });
+        if (stamp && claimed) *stamp = claimed;
+        return amt;
     } catch (const VoucherRefused& r) {
         return r.refusal;
     }
 }
 
-void DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id) {
-    RunAction(db, [&](UnitOfWork& uow) {
+std::optional<int> DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id) {
+    return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(kTable, seriesOf(h))});
+        const std::optional<int> claimed = ClaimStoredDocument(
+            db, guarded::purchaseReturn(), seriesOf(h), h.billNo, h.loaded, h.stamp);
         // Only a set-off of this return.
         db.execCount(QStringLiteral("DELETE FROM Paym WHERE id = ? AND SRNo = ? AND Refno = ?"),
                      {id, h.billNo.trimmed(), seriesOf(h)});
+        return claimed;
     });
 }
 

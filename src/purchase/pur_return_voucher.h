@@ -221,10 +221,15 @@ SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& comp
 
 // One set-off of the return against one of the supplier's pending bills, the
 // amount capped by the smaller of the return's remainder and the bill's
-// balance (both read inside the action): one action.
+// balance (both read inside the action): one action. A saved return opened
+// for change is claimed, as its line changes are; its new stamp goes to
+// stamp when given.
 std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                         const QString& computer, double grandTotal,
-                                        const QString& billNo, double amount);
-void DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id);
+                                        const QString& billNo, double amount,
+                                        std::optional<int>* stamp = nullptr);
+// Removes one set-off of the return; a saved return is claimed. Gives its new
+// stamp (none for a new return).
+std::optional<int> DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id);
 
 }  // namespace purr

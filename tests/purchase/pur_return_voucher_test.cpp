@@ -365,6 +365,33 @@ TEST_F(PurReturnVoucher, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothi
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
 }
 
+// A set-off added to or taken from a saved return opened for change is a
+// change of the return: a workstation whose return moved since it opened it
+// is refused and writes no set-off; the one that holds the return goes on.
+TEST_F(PurReturnVoucher, ASetOffOfAReturnChangedElsewhereIsRefused) {
+    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
+         "'2026-04-01', 'SUP1', 700, 'Credit')");
+    ReturnHeader h = rh();
+    addLine(h, rl("SOAP01", 1, 100, "GST18"));
+    saveReturn(h);
+    ReturnHeader mine = shown(), theirs = shown();
+    std::optional<int> stamp = mine.stamp;
+    ASSERT_TRUE(std::holds_alternative<double>(
+        AddSetOff(gCompanyConn, mine, me, 118, QStringLiteral("P00010"), 50, &stamp)));
+    EXPECT_EQ(*stamp, *mine.stamp + 1);
+    const QStringList before = TableRows(gCompanyConn, {"Paym", "Purr", "DOCSTAMP"});
+    EXPECT_THROW(
+        AddSetOff(gCompanyConn, theirs, "TILL-2", 118, QStringLiteral("P00010"), 30),
+        DocumentChangedElsewhere);
+    const qint64 id = LoadAdjustments(gCompanyConn, mine, me).rows.value(0).id;
+    EXPECT_THROW(DeleteSetOff(gCompanyConn, theirs, id), DocumentChangedElsewhere);
+    EXPECT_EQ(TableRows(gCompanyConn, {"Paym", "Purr", "DOCSTAMP"}), before);
+    mine.stamp = stamp;
+    mine.stamp = DeleteSetOff(gCompanyConn, mine, id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
+    EXPECT_EQ(saveReturn(mine).billNo, "R00001");
+}
+
 TEST_F(PurReturnVoucher, AnotherWorkstationTookTheNumber) {
     ReturnHeader mine = rh();
     addLine(mine, rl("SOAP01", 1, 100, "GST18"));
