@@ -369,8 +369,9 @@ TEST_F(PurReturnVoucher, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothi
 // change of the return: a workstation whose return moved since it opened it
 // is refused and writes no set-off; the one that holds the return goes on.
 TEST_F(PurReturnVoucher, ASetOffOfAReturnChangedElsewhereIsRefused) {
-    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
-         "'2026-04-01', 'SUP1', 700, 'Credit')");
+    exec(
+        "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
+        "'2026-04-01', 'SUP1', 700, 'Credit')");
     ReturnHeader h = rh();
     addLine(h, rl("SOAP01", 1, 100, "GST18"));
     saveReturn(h);
@@ -380,9 +381,8 @@ TEST_F(PurReturnVoucher, ASetOffOfAReturnChangedElsewhereIsRefused) {
         AddSetOff(gCompanyConn, mine, me, 118, QStringLiteral("P00010"), 50, &stamp)));
     EXPECT_EQ(*stamp, *mine.stamp + 1);
     const QStringList before = TableRows(gCompanyConn, {"Paym", "Purr", "DOCSTAMP"});
-    EXPECT_THROW(
-        AddSetOff(gCompanyConn, theirs, "TILL-2", 118, QStringLiteral("P00010"), 30),
-        DocumentChangedElsewhere);
+    EXPECT_THROW(AddSetOff(gCompanyConn, theirs, "TILL-2", 118, QStringLiteral("P00010"), 30),
+                 DocumentChangedElsewhere);
     const qint64 id = LoadAdjustments(gCompanyConn, mine, me).rows.value(0).id;
     EXPECT_THROW(DeleteSetOff(gCompanyConn, theirs, id), DocumentChangedElsewhere);
     EXPECT_EQ(TableRows(gCompanyConn, {"Paym", "Purr", "DOCSTAMP"}), before);
