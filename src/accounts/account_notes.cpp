@@ -81,6 +81,26 @@ bool noteFrozen(const Db& db, const NoteKind& k, const QString& no) {
 
 }  // namespace
 
+DocumentHold NoteHold(const NoteKind& k) {
+    DocumentHold h;
+    h.kind = k.sts == 'C' ? guarded::creditNote() : guarded::debitNote();
+    h.series = noteSts(k);
+    return h;
+}
+
+int ReadNoteStamp(const Db& db, const NoteKind& k, const QString& noteNo) {
+    const DocumentHold h = NoteHold(k);
+    return ReadDocumentStamp(db, h.kind, h.series, noteNo);
+}
+
+DocumentStamps ReadNoteStamps(const Db& db, const NoteKind& k) {
+    return ReadDocumentStamps(db, NoteHold(k).kind);
+}
+
+int NoteStampOf(const DocumentStamps& stamps, const NoteKind& k, const QString& noteNo) {
+    return stamps.of(noteSts(k), noteNo);
+}
+
 DocumentNumbering NoteNumbering(const NoteKind& k) {
     DocumentNumbering n;
     n.table = QStringLiteral("LedTbl");
@@ -156,7 +176,8 @@ std::variant<SavedNote, VoucherRefusal> SaveNewNote(const Db& db, const NoteKind
     // The names as the accounts hold them.
     const QString partyName = AccountNameOf(db, partyCode).value_or(e.partyName);
     const QString creditByName = AccountNameOf(db, creditByCode).value_or(e.creditByName);
-    return RunAction(db, [&](UnitOfWork& uow) -> std::variant<SavedNote, VoucherRefusal> {
+    int claimed = 0;
+    auto r = RunAction(db, [&](UnitOfWork& uow) -> std::variant<SavedNote, VoucherRefusal> {
         const DocumentNumbering n = NoteNumbering(k);
         uow.lock({locks::documentSeries(n.table, n.series), locks::voucherNumber()});
         SavedNote saved;
@@ -169,6 +190,7 @@ std::variant<SavedNote, VoucherRefusal> SaveNewNote(const Db& db, const NoteKind
             if (noteStored(db, k, saved.noteNo)) return duplicateNoteRefusal(saved.noteNo);
             if (saved.noteNo.compare(shown, Qt::CaseInsensitive) != 0) saved.shownNoteNo = shown;
         }
+        claimed = ClaimHeld(db, e.hold, saved.noteNo, true);
         VoucherRow base;
         base.vno = NewVno(db, uow);
         base.bcode = QStringLiteral("JOUR");
@@ -205,18 +227,23 @@ std::variant<SavedNote, VoucherRefusal> SaveNewNote(const Db& db, const NoteKind
                            e.narration, e.remark);
         return saved;
     });
+    if (std::holds_alternative<SavedNote>(r)) KeepClaimed(e.hold, claimed);
+    return r;
 }
 
 std::variant<SavedNote, VoucherRefusal> UpdateNote(const Db& db, const NoteKind& k,
                                                    const NoteEntry& e) {
     if (auto r = NoteEntryRefusal(db, e)) return *r;
     const QString no = e.noteNo.trimmed();
-    return RunAction(db, [&](UnitOfWork& uow) -> std::variant<SavedNote, VoucherRefusal> {
+    int claimed = 0;
+    auto r = RunAction(db, [&](UnitOfWork& uow) -> std::variant<SavedNote, VoucherRefusal> {
         // Saves of the kind one at a time: the open bill is looked for, then written.
         uow.lock({locks::documentSeries(QStringLiteral("LedTbl"), noteSts(k))});
+        // A refusal is returned before the claim: its action commits.
+        if (noteFrozen(db, k, no)) return NoteFrozenRefusal();
+        claimed = ClaimHeld(db, e.hold, no);
         const std::optional<StoredNoteParty> party = storedNoteParty(db, k, no);
         if (!party) throw AppError(QStringLiteral("Note %1 is no longer stored.").arg(no));
-        if (noteFrozen(db, k, no)) return NoteFrozenRefusal();
         const QString entryType = QString::fromLatin1(k.billEntryType);
         if (leavesOpenBill(db, k, party->acno)) {
             // DPNAME stays as first written.
@@ -242,6 +269,8 @@ std::variant<SavedNote, VoucherRefusal> UpdateNote(const Db& db, const NoteKind&
                           QString(QChar::fromLatin1(column[0]))});
         return SavedNote{no, QString()};
     });
+    if (std::holds_alternative<SavedNote>(r)) KeepClaimed(e.hold, claimed);
+    return r;
 }
 
 VoucherRefusal NoteFrozenRefusal() {
@@ -287,12 +316,15 @@ QList<NoteListItem> ReadNotes(const Db& db, const NoteKind& k) {
     return out;
 }
 
-std::optional<VoucherRefusal> DeleteNote(const Db& db, const NoteKind& k, const QString& noteNo) {
+std::optional<VoucherRefusal> DeleteNote(const Db& db, const NoteKind& k, const QString& noteNo,
+                                         DocumentHold* hold) {
     const QString no = noteNo.trimmed();
     if (no.isEmpty()) return std::nullopt;
-    return RunAction(db, [&](UnitOfWork& uow) -> std::optional<VoucherRefusal> {
+    int claimed = 0;
+    auto r = RunAction(db, [&](UnitOfWork& uow) -> std::optional<VoucherRefusal> {
         uow.lock({locks::documentSeries(QStringLiteral("LedTbl"), noteSts(k))});
         if (noteFrozen(db, k, no)) return NoteFrozenRefusal();
+        claimed = ClaimHeld(db, hold, no);
         db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = ?"),
                      {no, noteSts(k)});
         // The note's allocations, whichever side the party was on.
@@ -305,6 +337,8 @@ std::optional<VoucherRefusal> DeleteNote(const Db& db, const NoteKind& k, const 
                      {no, QString::fromLatin1(k.billEntryType)});
         return std::nullopt;
     });
+    if (!r) KeepClaimed(hold, claimed);
+    return r;
 }
 
 void StageNote(const NoteKind& k, const NoteEntry& e, const QString& noteNo) {

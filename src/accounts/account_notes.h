@@ -35,6 +35,14 @@ inline constexpr NoteKind kCreditNote{'C', "CC",           'D',         "S", "P"
 inline constexpr NoteKind kDebitNote{
     'D', "RD", 'C', "C", "S", "DEBIT NOTE", "P", BillSide::Purchase, "DNOTE.rpt"};
 
+// A note's guard: guarded::creditNote() or debitNote(), series its Sts
+// letter, number the note number.
+DocumentHold NoteHold(const NoteKind& k);
+int ReadNoteStamp(const Db& db, const NoteKind& k, const QString& noteNo);
+// The stamps of every note of the kind, read before the notes list.
+int NoteStampOf(const DocumentStamps& stamps, const NoteKind& k, const QString& noteNo);
+DocumentStamps ReadNoteStamps(const Db& db, const NoteKind& k);
+
 // The kind's numbering: LedTbl Billno, prefix and 6 digits over the rows of
 // its Sts (and VType 'Jounral'); series lock locks::documentSeries("LedTbl", "C"/"D").
 DocumentNumbering NoteNumbering(const NoteKind& k);
@@ -70,6 +78,9 @@ struct NoteEntry {
     QString narration;  // short narration: RefNo, LBill.DPNAME (at most 50)
     QString remark;     // detailed narration: Narr1, LBill.REMARK (at most 250)
     QString creditByCode, creditByName;
+    // The screen's hold on the note shown: a save claims it (a new note's
+    // number as new) and keeps the stamp it leaves.
+    DocumentHold* hold = nullptr;
 };
 
 // The checks of a save (and of opening the frame), in order, titled
@@ -89,12 +100,14 @@ struct SavedNote {
 // and the voucher-number lock: the number (the proposal when still free,
 // else the next; a typed number that has rows of the kind: "Transation Exist
 // in this entry no : " + number, titled kAppTitle, focus txtDebitNo, nothing
-// written), NewVno, the "Credit By" row, the party row, and the open bill for
-// a party of the kind's billPartyType (DRCR Null).
+// written), the number claimed as new with the entry's hold, NewVno, the
+// "Credit By" row, the party row, and the open bill for a party of the
+// kind's billPartyType (DRCR Null).
 std::variant<SavedNote, VoucherRefusal> SaveNewNote(const Db& db, const NoteKind& k,
                                                     const NoteEntry& e);
 
-// "&Update": the checks, then one transaction: the note's open bill made,
+// "&Update": the checks, then one transaction: the note claimed with the
+// entry's hold (DocumentChangedElsewhere: nothing written), its open bill made,
 // rewritten (DPNAME kept) or removed as its stored party now stands, both
 // rows' amount, RefNo, Narr1, Vdate and SYN 0. The accounts stay as stored
 // (the entry's are not read). A frozen note: the freeze refusal; a note no
@@ -119,10 +132,12 @@ struct NoteListItem {
 QStringList NoteListHeadings(const NoteKind& k);
 QList<NoteListItem> ReadNotes(const Db& db, const NoteKind& k);
 
-// Delete, asked before: one transaction removing both rows, the note's
-// allocations in Recv and Paym (SRNO the number, no RefNo) and its open bill.
-// A frozen note: the freeze refusal, nothing removed.
-std::optional<VoucherRefusal> DeleteNote(const Db& db, const NoteKind& k, const QString& noteNo);
+// Delete, asked before: one transaction claiming the note with the hold,
+// removing both rows, the note's allocations in Recv and Paym (SRNO the
+// number, no RefNo) and its open bill. A frozen note: the freeze refusal,
+// nothing removed.
+std::optional<VoucherRefusal> DeleteNote(const Db& db, const NoteKind& k, const QString& noteNo,
+                                         DocumentHold* hold = nullptr);
 
 // Stages the saved note for its template (FillNoteReport); an AppError when
 // the staging fails (the note stays saved).

@@ -173,6 +173,7 @@ void BankVoucherScreen::build() {
     typed_ =
         new EntryWatch(this, QStringLiteral("Do you want to Exit ? "), kAppTitle, Icon::Question);
     typed_->watch({txtAccountName, txtDrAmt, txtCrAmt, txtNarr});
+    guardAllocations();
 }
 
 void BankVoucherScreen::wireKeys() {
@@ -261,6 +262,7 @@ void BankVoucherScreen::ReadLedTbl() {
     AlignLineAmounts(LV1);
     FitHeadings(LV1);
     proposeLineNumber();
+    keepShownRows();
 }
 
 void BankVoucherScreen::AC_HEAD(const QString& text) {
@@ -399,8 +401,12 @@ void BankVoucherScreen::editLine() {
 void BankVoucherScreen::deleteLine() {
     const QString vno = selectedLine();
     if (vno.isEmpty()) return;
-    if (lineDeleteConfirmed())
-        told([&] { acc::DeleteVoucherLine(gCompanyConn, kind_, txtSRNo->text().trimmed(), vno); });
+    if (lineDeleteConfirmed()) {
+        const QString no = txtSRNo->text().trimmed();
+        const auto remove = [&] { acc::DeleteVoucherLine(gCompanyConn, kind_, no, vno, &hold_); };
+        // Refused or saved before: the stored voucher is shown already.
+        if (guardedWrite(remove, true) == Written::Shown) return;
+    }
     backToNewLine();
 }
 

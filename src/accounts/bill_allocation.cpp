@@ -168,10 +168,13 @@ std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
         return AllocationRefused{
             {QString::fromLatin1(text), CompanyTitle(), QString::fromLatin1(focus)}};
     };
+    const bool stored = line.added || line.note;
+    int claimed = 0;
     try {
-        return RunAction(db, [&](UnitOfWork& uow) -> double {
+        const double added = RunAction(db, [&](UnitOfWork& uow) -> double {
             // One workstation at a time reads a bill's balance and lowers it.
             uow.lock({locks::lookupKey(QStringLiteral("BILL"), table + u'.' + bill)});
+            if (stored) claimed = ClaimHeld(db, line.hold, line.voucherNo);
             const double left = line.lineAmount - LoadAdjustments(db, side, line, computer).total;
             if (!std::isfinite(left) || Paise(left) <= 0)
                 throw refused("No. amount for adjustment!!", "txtAmount");
@@ -200,6 +203,8 @@ std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
                  bookName.isEmpty() ? QVariant() : QVariant(bookName)});
             return amt;
         });
+        if (stored) KeepClaimed(line.hold, claimed);
+        return added;
     } catch (const AllocationRefused& r) {
         return r.refusal;
     }
@@ -208,11 +213,16 @@ std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
 bool DeleteAllocation(const Db& db, BillSide side, const AllocationLine& line,
                       const QString& computer, qint64 id) {
     if (id <= 0) return false;
-    return RunAction(db, [&](UnitOfWork&) {
+    const bool stored = line.added || line.note;
+    int claimed = 0;
+    const bool removed = RunAction(db, [&](UnitOfWork&) {
+        if (stored) claimed = ClaimHeld(db, line.hold, line.voucherNo);
         return db.execCount(QStringLiteral("DELETE FROM %1 WHERE id = ? AND %2")
                                 .arg(AllocationTable(side), lineWhere(line)),
                             QVariantList{id} + lineKey(line, computer)) > 0;
     });
+    if (stored) KeepClaimed(line.hold, claimed);
+    return removed;
 }
 
 void DropWaitingAllocations(const Db& db, BillSide side, const QString& voucherNo,
@@ -234,6 +244,21 @@ void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVou
                      .arg(AllocationTable(side)),
                  {voucherNo.trimmed(), vno.trimmed(), shownVoucherNo.trimmed(), acno.trimmed(),
                   shownVno.trimmed(), computer});
+}
+
+void RenumberWaitingAllocations(const Db& db, BillSide side, const QString& from, const QString& to,
+                                const QHash<QString, QString>& vnos, const QString& computer) {
+    if (computer.trimmed().isEmpty() || from.trimmed().isEmpty()) return;
+    const QString table = AllocationTable(side);
+    // Rows moved by line number leave the old voucher number: the rest follow after.
+    for (auto it = vnos.cbegin(); it != vnos.cend(); ++it)
+        db.execCount(QStringLiteral("UPDATE %1 SET SRNo = ?, Refno = ? WHERE SRNo = ? AND Refno = "
+                                    "? AND ComputerName = ?")
+                         .arg(table),
+                     {to.trimmed(), it.value(), from.trimmed(), it.key(), computer});
+    db.execCount(
+        QStringLiteral("UPDATE %1 SET SRNo = ? WHERE SRNo = ? AND ComputerName = ?").arg(table),
+        {to.trimmed(), from.trimmed(), computer});
 }
 
 void RemoveLineAllocations(const Db& db, BillSide side, const QString& voucherNo,

@@ -9,6 +9,7 @@
 // to the numbers given and clears ComputerName; closing the screen, Save or
 // moving to another voucher without adding drops them.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -61,6 +62,9 @@ struct AllocationLine {
     // A saved note's: its rows are the stored ones of its number with no
     // RefNo, whatever their account; vno is not used.
     bool note = false;
+    // The screen's hold on the stored voucher or note: an allocation written
+    // into its stored rows (added, note) claims it.
+    DocumentHold* hold = nullptr;
 };
 
 // One allocation row (MSGrid1).
@@ -88,6 +92,8 @@ Allocations LoadAdjustments(const Db& db, BillSide side, const AllocationLine& l
 // less "Invalid Amount !!" (focus txtRecAmt); all titled CompanyTitle().
 // The row carries the bill's own date, amount and balance (ADJAMT) and
 // bookName as BOOKNAME (none when empty); the amount recorded is returned.
+// A stored line's or note's allocation claims its document with the line's
+// hold first (DocumentChangedElsewhere: nothing written).
 std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
                                                    const AllocationLine& line,
                                                    const QString& computer, const QString& billNo,
@@ -95,7 +101,8 @@ std::variant<double, VoucherRefusal> AddAllocation(const Db& db, BillSide side,
                                                    const QString& bookName = QString());
 // Removes the allocation of that ID when it is one of the line's (as
 // LoadAdjustments lists them); 0 or an unknown ID removes nothing. One
-// action; whether a row was removed.
+// action, claiming a stored line's or note's document as an add does;
+// whether a row was removed.
 bool DeleteAllocation(const Db& db, BillSide side, const AllocationLine& line,
                       const QString& computer, qint64 id);
 
@@ -110,6 +117,12 @@ void DropWaitingAllocations(const Db& db, BillSide side, const QString& voucherN
 void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVoucherNo,
                             const QString& shownVno, const QString& acno, const QString& voucherNo,
                             const QString& vno, const QString& computer);
+
+// Inside the caller's unit of work: this workstation's waiting allocations
+// under one voucher number moved to another, still waiting; the line numbers
+// vnos names become theirs there.
+void RenumberWaitingAllocations(const Db& db, BillSide side, const QString& from, const QString& to,
+                                const QHash<QString, QString>& vnos, const QString& computer);
 
 // Inside the caller's unit of work: the stored allocations of an added line
 // (SRNO, ACNO, RefNo) removed, never another workstation's waiting ones.

@@ -277,14 +277,20 @@ void BillByBillFrame::pickBill() {
     txtBillno->setFocus();
 }
 
-void BillByBillFrame::addAllocation() {
-    std::variant<double, acc::VoucherRefusal> r;
+bool BillByBillFrame::runWrite(const std::function<void()>& write) {
+    if (guardWrite) return guardWrite(write);
     try {
-        r = rules_.add(txtBillno->text(), txtRecAmt->number());
+        write();
+        return true;
     } catch (const AppError& e) {
         TellError(e.text());
-        return;
+        return false;
     }
+}
+
+void BillByBillFrame::addAllocation() {
+    std::variant<double, acc::VoucherRefusal> r;
+    if (!runWrite([&] { r = rules_.add(txtBillno->text(), txtRecAmt->number()); })) return;
     if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
         prompts().tell(no->title, no->text, Icon::Critical);
         if (QWidget* w = window()->findChild<QWidget*>(no->focus)) w->setFocus();
@@ -302,13 +308,7 @@ void BillByBillFrame::deleteAllocation() {
                       Icon::Critical) != Answer::Yes)
         return;
     // The empty row removes nothing.
-    if (id > 0) {
-        try {
-            rules_.remove(id);
-        } catch (const AppError& e) {
-            TellError(e.text());
-        }
-    }
+    if (id > 0 && !runWrite([&] { rules_.remove(id); })) return;
     loadAdjustments();
 }
 

@@ -86,6 +86,9 @@ public:
     std::function<void()> toNarration;
     // BOOKNAME of the voucher line's allocations added here; empty: none.
     QString bookName;
+    // Where given, an allocation's write runs through it, which tells what
+    // went wrong itself: false when nothing was written.
+    std::function<bool(const std::function<void()>& write)> guardWrite;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +103,8 @@ private:
     void addAllocation();
     void deleteAllocation();
     void hideFrame();
+    // Runs an allocation's write: false when it failed (told).
+    bool runWrite(const std::function<void()>& write);
     bool refNoShown() const { return look_.refNoColumn && side_ == acc::BillSide::Sale; }
     void showSideColumns();
 

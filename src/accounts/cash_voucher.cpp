@@ -78,12 +78,14 @@ AddedLine WriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLine
     v.bookName = AccountNameOf(db, v.bookCode).value_or(v.bookName);
     const QString shown = e.voucherNo.trimmed();
     const bool own = e.ownVoucher && !shown.isEmpty();
-    return RunAction(db, [&](UnitOfWork& uow) {
+    int claimed = 0;
+    const AddedLine written = RunAction(db, [&](UnitOfWork& uow) {
         const DocumentNumbering n = VoucherNumbering(k);
         uow.lock({locks::documentSeries(n.table, n.series), locks::voucherNumber()});
         AddedLine added;
         // Another workstation may have written lines under the number shown.
         added.voucherNo = own ? shown : TakeDocumentNumber(db, uow, n, shown, QString(), {});
+        claimed = ClaimHeld(db, e.hold, added.voucherNo, !own);
         added.vno = NewVno(db, uow);
         if (added.voucherNo != shown) added.shownVoucherNo = shown;
         v.voucherNo = added.voucherNo;
@@ -93,6 +95,8 @@ AddedLine WriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLine
                                added.vno, computer);
         return added;
     });
+    KeepClaimed(e.hold, claimed);
+    return written;
 }
 
 std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind& k,
@@ -105,7 +109,12 @@ std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind&
 
 void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e) {
     const VoucherLineValues v = lineValues(e);
-    RunAction(db, [&](UnitOfWork&) { RewriteVoucherRows(db, k, v); });
+    int claimed = 0;
+    RunAction(db, [&](UnitOfWork&) {
+        claimed = ClaimHeld(db, e.hold, v.voucherNo);
+        RewriteVoucherRows(db, k, v);
+    });
+    KeepClaimed(e.hold, claimed);
 }
 
 std::optional<double> CashBookBelowZero(const Db& db, const QString& book, qint64 change) {
@@ -137,8 +146,14 @@ QString CashBelowZeroQuestion(const QString& bookName, double balance) {
 }
 
 bool DeleteVoucherLine(const Db& db, const VoucherKind& k, const QString& voucherNo,
-                       const QString& vno) {
-    return RunAction(db, [&](UnitOfWork&) { return RemoveVoucherRows(db, k, voucherNo, vno) > 0; });
+                       const QString& vno, DocumentHold* hold) {
+    int claimed = 0;
+    const bool removed = RunAction(db, [&](UnitOfWork&) {
+        claimed = ClaimHeld(db, hold, voucherNo);
+        return RemoveVoucherRows(db, k, voucherNo, vno) > 0;
+    });
+    KeepClaimed(hold, claimed);
+    return removed;
 }
 
 QString EnsureCashBook(const Db& db) {

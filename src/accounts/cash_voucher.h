@@ -24,6 +24,9 @@ struct VoucherLineEntry {
     QString narration;  // stored as typed
     QString refNo;      // cheque number; '' on cash
     QDate refDate;      // cheque date; invalid: the voucher date
+    // The screen's hold on the voucher shown: a write claims it (a number
+    // taken for a new voucher as new) and keeps the stamp it leaves.
+    DocumentHold* hold = nullptr;
 };
 
 struct AddedLine {
@@ -51,9 +54,10 @@ bool ValidLineAmount(double amount);
 
 // Writes a line its screen's checks passed: one transaction: the kind's
 // series lock, the voucher number kept (ownVoucher) or taken (the shown one
-// when free, else the next free), the line number by NewVno, both rows (the
-// names as Head holds them), this workstation's waiting allocations of the
-// line (shown numbers, party) moved to the numbers given.
+// when free, else the next free), the voucher claimed with the entry's hold
+// (DocumentChangedElsewhere: nothing written), the line number by NewVno,
+// both rows (the names as Head holds them), this workstation's waiting
+// allocations of the line (shown numbers, party) moved to the numbers given.
 AddedLine WriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e,
                            const QString& computer);
 
@@ -63,9 +67,9 @@ std::variant<AddedLine, VoucherRefusal> AddVoucherLine(const Db& db, const Vouch
                                                        const QString& computer);
 
 // "&Update": the amount check ("Invalid Amount !! ") and the date check, then
-// both rows of the line (voucherNo, vno) rewritten in one transaction
-// (date, narration, amount, reference, SYN 0); the accounts of the entry
-// are not read.
+// both rows of the line (voucherNo, vno) rewritten in one transaction that
+// claims the voucher with the entry's hold (date, narration, amount,
+// reference, SYN 0); the accounts of the entry are not read.
 std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind& k,
                                                 const VoucherLineEntry& e);
 // Rewrites a line its screen's checks passed, as UpdateVoucherLine does.
@@ -85,9 +89,10 @@ std::optional<double> CashBookBelowZero(const Db& db, const QString& book, qint6
 QString CashBelowZeroQuestion(const QString& bookName, double balance);
 
 // "&Delete" and the Delete key of LV1: both rows of the line and its
-// allocations, one transaction. Whether rows were removed.
+// allocations, one transaction that claims the voucher with the hold.
+// Whether rows were removed.
 bool DeleteVoucherLine(const Db& db, const VoucherKind& k, const QString& voucherNo,
-                       const QString& vno);
+                       const QString& vno, DocumentHold* hold = nullptr);
 
 // The fixed cash account "CASH" made when the company has none, through the
 // posting's rule (its code, name and group); one action. Its name.

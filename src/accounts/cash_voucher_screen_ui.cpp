@@ -20,6 +20,7 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
@@ -146,6 +147,12 @@ void CashVoucherScreen::build() {
     cashBalCaption->setStyleSheet(QStringLiteral("font-size: 16pt;"));
     ReserveTextRoom(txtCashBal, QStringLiteral(" 99999999.99 Dr"));
     for (QTreeWidget* t : {LV1, LVHEAD, F3->LV2, F3->MSGrid1}) FitHeadings(t);
+    guardAllocations();
+
+    // A line typed but not added is asked for before Exit drops it.
+    typed_ =
+        new EntryWatch(this, QStringLiteral("Do you want to Exit ? "), kAppTitle, Icon::Question);
+    typed_->watch({txtAccountName, txtAmount, txtNarr});
 }
 
 void CashVoucherScreen::wireKeys() {
@@ -249,6 +256,7 @@ void CashVoucherScreen::ReadLedTbl() {
     FitHeadings(LV1);
     if (!shown_.items.isEmpty()) showBook(shown_.bookCode);
     proposeLineNumber();
+    keepShownRows();
 }
 
 void CashVoucherScreen::AC_HEAD(const QString& text) {
@@ -324,6 +332,7 @@ void CashVoucherScreen::finishLine() {
               {txtAccountCode, txtAccountName});
     F3->onAccount();
     told([this] { refreshLines(); });
+    typed_->reset();
     txtAccountName->setFocus();
 }
 
@@ -352,8 +361,12 @@ void CashVoucherScreen::deleteLine() {
     const int row = currentRow(LV1, shown_.items.size());
     if (row < 0) return;
     const QString vno = shown_.items[row].vno;
-    if (lineDeleteConfirmed())
-        told([&] { acc::DeleteVoucherLine(gCompanyConn, kind_, txtSRNo->text().trimmed(), vno); });
+    if (lineDeleteConfirmed()) {
+        const QString no = txtSRNo->text().trimmed();
+        const auto remove = [&] { acc::DeleteVoucherLine(gCompanyConn, kind_, no, vno, &hold_); };
+        // Refused or saved before: the stored voucher is shown already.
+        if (guardedWrite(remove, true) == Written::Shown) return;
+    }
     backToNewLine();
 }
 

@@ -122,8 +122,9 @@ std::variant<AddedLine, VoucherRefusal> AddJournalLine(const Db& db, const Journ
     const QString name = AccountNameOf(db, acno).value_or(e.acName.trimmed());
     const QString shown = e.voucherNo.trimmed();
     const char side = e.side == 'C' ? 'C' : 'D';
+    int claimed = 0;
     try {
-        return RunAction(db, [&](UnitOfWork& uow) -> AddedLine {
+        const AddedLine written = RunAction(db, [&](UnitOfWork& uow) -> AddedLine {
             const DocumentNumbering n = VoucherNumbering(kJournal);
             uow.lock({locks::documentSeries(n.table, n.series), locks::voucherNumber()});
             AddedLine added;
@@ -134,10 +135,14 @@ std::variant<AddedLine, VoucherRefusal> AddJournalLine(const Db& db, const Journ
                 if (JournalAccountTaken(db, stored, acno))
                     throw JournalRefused{journalAccountSelectedRefusal()};
                 added.voucherNo = shown;
+                claimed = ClaimHeld(db, e.hold, shown);
                 added.vno = JournalLineNumber(stored, e.vno);
             } else {
                 // Another workstation may have written a voucher under the number shown.
                 added.voucherNo = TakeDocumentNumber(db, uow, n, shown, QString(), {});
+                // The voucher held, its lines all removed, is still the one loaded.
+                claimed = ClaimHeld(db, e.hold, added.voucherNo,
+                                    !e.ownVoucher || added.voucherNo != shown);
                 added.vno = NewVno(db, uow);
                 if (added.voucherNo != shown) added.shownVoucherNo = shown;
             }
@@ -159,29 +164,36 @@ std::variant<AddedLine, VoucherRefusal> AddJournalLine(const Db& db, const Journ
                                    added.vno, computer);
             return added;
         });
+        KeepClaimed(e.hold, claimed);
+        return written;
     } catch (const JournalRefused& r) {
         return r.refusal;
     }
 }
 
 std::optional<VoucherRefusal> UpdateJournalLine(const Db& db, qint64 id, const QDate& vdate,
-                                                const QString& narration, char side,
-                                                double amount) {
+                                                const QString& narration, char side, double amount,
+                                                const QString& voucherNo, DocumentHold* hold) {
     if (auto r = journalAmountRefusal(amount)) return r;
     if (auto r = VoucherDateRefusal(vdate, false)) return r;
     const bool credit = side == 'C';
+    int claimed = 0;
     RunAction(db, [&](UnitOfWork&) {
+        claimed = ClaimHeld(db, hold, voucherNo);
         db.execCount(QStringLiteral("UPDATE LedTbl SET Vdate = ?, Narr1 = ?, DrAmt = ?, CrAmt = ?, "
                                     "SYN = 0 WHERE id = ? AND Vtype = ? AND Sts = 'A'"),
                      {SqlDateParam(vdate), narration, credit ? 0.0 : amount, credit ? amount : 0.0,
                       id, kJournalVtype});
     });
+    KeepClaimed(hold, claimed);
     return std::nullopt;
 }
 
-bool DeleteJournalLine(const Db& db, qint64 id) {
+bool DeleteJournalLine(const Db& db, qint64 id, const QString& voucherNo, DocumentHold* hold) {
     if (id <= 0) return false;
-    return RunAction(db, [&](UnitOfWork&) {
+    int claimed = 0;
+    const bool removed = RunAction(db, [&](UnitOfWork&) {
+        claimed = ClaimHeld(db, hold, voucherNo);
         // The line's keys from its own row rather than from the screen.
         const QList<QVariantList> r = db.rows(
             QStringLiteral("SELECT Billno, Acno, VNO FROM LedTbl WHERE id = ? AND Vtype = ? AND "
@@ -193,6 +205,8 @@ bool DeleteJournalLine(const Db& db, qint64 id) {
                                   NullText(r.first().at(2)));
         return db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE id = ?"), {id}) > 0;
     });
+    KeepClaimed(hold, claimed);
+    return removed;
 }
 
 std::optional<VoucherRefusal> JournalSaveRefusal(const JournalLines& lines) {

@@ -70,6 +70,8 @@ struct JournalLineEntry {
     char side = 'D';
     double amount = 0;
     QString narration;
+    // The screen's hold on the voucher shown (see VoucherLineEntry).
+    DocumentHold* hold = nullptr;
 };
 
 // The checks of "&Add", in order, nothing written: "Invalid Account Name !!"
@@ -83,21 +85,26 @@ std::optional<VoucherRefusal> JournalLineRefusal(const Db& db, const JournalLine
 // workstation's own and has rows (the line number theirs; the account may
 // not stand in it yet: "Invalid Account Selected !!"), else its number taken
 // (the shown one when free, else the next) and the line number by NewVno;
-// the row; this workstation's waiting allocations of the line (its side)
-// moved to the numbers given.
+// the voucher claimed with the entry's hold (a number taken as new); the
+// row; this workstation's waiting allocations of the line (its side) moved
+// to the numbers given.
 std::variant<AddedLine, VoucherRefusal> AddJournalLine(const Db& db, const JournalLineEntry& e,
                                                        const QString& computer);
 
 // "&Update" of the row of that ID (a journal row): the amount and date
 // checks, then date, narration, the amount on the side given and 0 on the
-// other, SYN 0; account, VMode, VNo and voucher number stay. One action.
+// other, SYN 0; account, VMode, VNo and voucher number stay. One action,
+// which claims the voucher shown (voucherNo) with the hold.
 std::optional<VoucherRefusal> UpdateJournalLine(const Db& db, qint64 id, const QDate& vdate,
-                                                const QString& narration, char side, double amount);
+                                                const QString& narration, char side, double amount,
+                                                const QString& voucherNo = QString(),
+                                                DocumentHold* hold = nullptr);
 
 // Removes the journal row of that ID and its line's stored allocations in
-// Paym and Recv (voucher number, account, VNo). One action; whether a row
-// was removed.
-bool DeleteJournalLine(const Db& db, qint64 id);
+// Paym and Recv (voucher number, account, VNo). One action, which claims the
+// voucher shown (voucherNo) with the hold; whether a row was removed.
+bool DeleteJournalLine(const Db& db, qint64 id, const QString& voucherNo = QString(),
+                       DocumentHold* hold = nullptr);
 
 // A line that takes a cash book below zero, as the cash vouchers ask it
 // (CashBookBelowZero): the line's account when it is a cash book (the entry's

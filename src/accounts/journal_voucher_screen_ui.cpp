@@ -19,6 +19,7 @@
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
 #include "ui/named_controls_ui.h"
@@ -129,6 +130,12 @@ void frmjounral::build() {
     for (QLabel* l : {txtDR, txtCr}) ReserveTextRoom(l, QStringLiteral("99999999.99"));
     ReserveTextRoom(txtBal, QStringLiteral("Cur Bal  : 99999999.99 Dr"));
     for (QTreeWidget* t : {LV1, LVHEADDR, F3->LV2, F3->MSGrid1}) FitHeadings(t);
+    guardAllocations();
+
+    // A line typed but not added is asked for before the screen drops it.
+    typed_ =
+        new EntryWatch(this, QStringLiteral("Do you want to Exit ? "), kAppTitle, Icon::Question);
+    typed_->watch({txtAccountName, txtAmount, txtnarr});
 }
 
 void frmjounral::wireKeys() {
@@ -209,6 +216,7 @@ void frmjounral::srno() {
     txtSRNo->setText(acc::NextVoucherNumber(gCompanyConn, acc::kJournal));
     txtVoucherNo->setText(ProposedVno(gCompanyConn));
     ownVoucher_ = false;
+    hold_.loaded.reset();
     ReadLedTbl();
 }
 
@@ -237,6 +245,7 @@ void frmjounral::ReadLedTbl() {
         txtVoucherNo->setText(vno);
     else if (txtVoucherNo->text().trimmed().isEmpty())
         txtVoucherNo->setText(ProposedVno(gCompanyConn));
+    keepShownRows();
 }
 
 void frmjounral::AC_HEADDR() {
@@ -314,12 +323,13 @@ void frmjounral::addOrUpdate() {
         return;
     }
     std::optional<acc::VoucherRefusal> refused;
-    const bool ok = told([&] {
+    const Written ok = guardedWrite([&] {
         const QDate vdate = aVdate->date().value_or(QDate());
         const double amount = txtAmount->value().value_or(0);
         if (updating()) {
             refused = acc::UpdateJournalLine(gCompanyConn, txtVID->text().toLongLong(), vdate,
-                                             txtnarr->text(), side(), amount);
+                                             txtnarr->text(), side(), amount,
+                                             txtSRNo->text().trimmed(), &hold_);
             return;
         }
         acc::JournalLineEntry e;
@@ -332,6 +342,7 @@ void frmjounral::addOrUpdate() {
         e.side = side();
         e.amount = amount;
         e.narration = txtnarr->text();
+        e.hold = &hold_;
         const auto r = acc::AddJournalLine(gCompanyConn, e, gComputerName);
         if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
             refused = *no;
@@ -341,7 +352,7 @@ void frmjounral::addOrUpdate() {
         txtVoucherNo->setText(added.vno);
         takeAddedLine(added);
     });
-    lineDone(ok, refused);
+    if (ok == Written::Yes) lineDone(true, refused);
 }
 
 bool frmjounral::cashBelowZeroAgreed() {
@@ -370,6 +381,7 @@ void frmjounral::finishLine() {
         ReadLedTbl();
         F3->loadAdjustments();
     });
+    typed_->reset();
     txtAccountName->setFocus();
 }
 
@@ -411,8 +423,22 @@ void frmjounral::deleteLine() {
     const acc::JournalLineItem* it = selectedLine();
     if (!it) return;
     const qint64 id = it->id;
-    if (lineDeleteConfirmed()) told([&] { acc::DeleteJournalLine(gCompanyConn, id); });
+    if (lineDeleteConfirmed()) {
+        const QString no = txtSRNo->text().trimmed();
+        const auto remove = [&] { acc::DeleteJournalLine(gCompanyConn, id, no, &hold_); };
+        // Refused or saved before: the stored voucher is shown already.
+        if (guardedWrite(remove, true) == Written::Shown) return;
+    }
     backToNewLine();
+}
+
+void frmjounral::keptAsNew(const acc::KeptVoucher& kept, const QString& shownVno) {
+    VoucherScreenFrame::keptAsNew(kept, shownVno);
+    if (!updating()) return;
+    // The line held for change is the new voucher's row of its account.
+    for (const acc::JournalLineItem& it : shown_.items)
+        if (it.acno.compare(txtAccountcode->text().trimmed(), Qt::CaseInsensitive) == 0)
+            txtVID->setText(QString::number(it.id));
 }
 
 void frmjounral::save() {
@@ -431,13 +457,7 @@ void frmjounral::refreshLines() {
 }
 
 void frmjounral::leave() {
-    // A line typed but not added is asked for; held lines refuse the close.
-    const bool typed =
-        !txtAccountName->text().trimmed().isEmpty() || !txtAmount->text().trimmed().isEmpty();
-    if (typed && !updating() && shown_.items.isEmpty()) {
-        askExit();
-        return;
-    }
+    // Held lines refuse the close; a line typed but not added is asked for.
     close();
 }
 

@@ -61,6 +61,7 @@ protected:
     void finishLine() override;
     void refreshLines() override;
     void dropWaitingAllocations() override;
+    void keptAsNew(const acc::KeptVoucher& kept, const QString& shownVno) override;
 
 private:
     void build();

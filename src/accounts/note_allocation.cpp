@@ -51,15 +51,19 @@ NoteAdjustments LoadNoteAdjustments(const Db& db, const NoteKind& k, const QStri
 
 std::variant<double, VoucherRefusal> AddNoteAllocation(const Db& db, const NoteKind& k,
                                                        const QString& noteNo, const QString& billNo,
-                                                       double amount) {
-    return AddAllocation(db, k.frameSide, noteLine(db, k, noteNo), QString(), billNo, amount);
+                                                       double amount, DocumentHold* hold) {
+    AllocationLine line = noteLine(db, k, noteNo);
+    line.hold = hold;
+    return AddAllocation(db, k.frameSide, line, QString(), billNo, amount);
 }
 
-bool DeleteNoteAllocation(const Db& db, const NoteKind& k, const QString& noteNo, qint64 id) {
+bool DeleteNoteAllocation(const Db& db, const NoteKind& k, const QString& noteNo, qint64 id,
+                          DocumentHold* hold) {
     AllocationLine line;
     line.voucherNo = noteNo.trimmed();
     line.added = true;
     line.note = true;
+    line.hold = hold;
     return DeleteAllocation(db, k.frameSide, line, QString(), id);
 }
 

@@ -32,13 +32,16 @@ NoteAdjustments LoadNoteAdjustments(const Db& db, const NoteKind& k, const QStri
 // party's pending bills, else "Invalid Billno !!"; the amount the smallest
 // of typed, remainder and the bill's balance, 0 or less "Invalid Amount !!";
 // all titled CompanyTitle(). The row carries the bill's date, amount and
-// balance (ADJAMT), no RefNo. The amount recorded.
+// balance (ADJAMT), no RefNo. The note claimed with the hold first. The
+// amount recorded.
 std::variant<double, VoucherRefusal> AddNoteAllocation(const Db& db, const NoteKind& k,
                                                        const QString& noteNo, const QString& billNo,
-                                                       double amount);
+                                                       double amount, DocumentHold* hold = nullptr);
 
 // "Delete": the note's row of that ID; 0 (a heading or empty row) or
-// another note's ID removes nothing. Whether a row was removed.
-bool DeleteNoteAllocation(const Db& db, const NoteKind& k, const QString& noteNo, qint64 id);
+// another note's ID removes nothing. The note claimed with the hold. Whether
+// a row was removed.
+bool DeleteNoteAllocation(const Db& db, const NoteKind& k, const QString& noteNo, qint64 id,
+                          DocumentHold* hold = nullptr);
 
 }  // namespace acc

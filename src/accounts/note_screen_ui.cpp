@@ -41,7 +41,7 @@ QString NoteDateText(const QDate& d) {
 
 NoteScreen::NoteScreen(const char* name, const QString& caption, const QString& numberCaption,
                        const QString& noCaption, const acc::NoteKind& kind, QWidget* parent)
-    : DocumentFrame(name, caption, parent), kind_(kind) {
+    : DocumentFrame(name, caption, parent), kind_(kind), hold_(acc::NoteHold(kind)) {
     build(numberCaption, noCaption);
     wireKeys();
     open();
@@ -150,10 +150,10 @@ BillFrameRules NoteScreen::frameRules() {
     };
     r.add = [this](const QString& billNo, double amount) {
         return acc::AddNoteAllocation(gCompanyConn, kind_, txtDebitNo->text().trimmed(), billNo,
-                                      amount);
+                                      amount, &hold_);
     };
     r.remove = [this](qint64 id) {
-        acc::DeleteNoteAllocation(gCompanyConn, kind_, txtDebitNo->text().trimmed(), id);
+        acc::DeleteNoteAllocation(gCompanyConn, kind_, txtDebitNo->text().trimmed(), id, &hold_);
     };
     return r;
 }
@@ -189,6 +189,10 @@ void NoteScreen::wireKeys() {
     connect(cmdBillAdj, &QPushButton::clicked, this, &NoteScreen::billAdj);
     connect(F3->cmdClose, &QPushButton::clicked, this, &NoteScreen::closeFrame);
     F3->hidden = [this] { cmdBillAdj->setFocus(); };
+    // The frame writes into the saved note it holds.
+    F3->guardWrite = [this](const std::function<void()>& write) {
+        return guardedWrite(hold_, false, txtDebitNo->text().trimmed(), write) == acc::Written::Yes;
+    };
 }
 
 std::optional<bool> NoteScreen::screenEvent(QObject* watched, QEvent* event) {
@@ -302,17 +306,24 @@ void NoteScreen::tellNoteRefusal(const acc::VoucherRefusal& r) {
 
 bool NoteScreen::saveNote() {
     acc::NoteEntry e = entry();
+    e.hold = &hold_;
     std::variant<acc::SavedNote, acc::VoucherRefusal> r;
-    if (!told([&] {
-            r = updating() ? acc::UpdateNote(gCompanyConn, kind_, e)
-                           : acc::SaveNewNote(gCompanyConn, kind_, e);
-        }))
+    const bool update = updating();
+    if (guardedWrite(hold_, false, e.noteNo, [&] {
+            r = update ? acc::UpdateNote(gCompanyConn, kind_, e)
+                       : acc::SaveNewNote(gCompanyConn, kind_, e);
+        }) != acc::Written::Yes)
         return false;
     if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
         tellNoteRefusal(*no);
         return false;
     }
-    const acc::SavedNote& saved = std::get<acc::SavedNote>(r);
+    noteSaved(e, std::get<acc::SavedNote>(r));
+    return true;
+}
+
+void NoteScreen::noteSaved(const acc::NoteEntry& entry, const acc::SavedNote& saved) {
+    acc::NoteEntry e = entry;
     e.noteNo = saved.noteNo;
     txtDebitNo->setText(saved.noteNo);
     LastNoteNo = saved.noteNo;
@@ -333,11 +344,69 @@ bool NoteScreen::saveNote() {
         cmdYes->setText(kNoteUpdateCaption);
         lockAccounts(true);
     }
-    return true;
+}
+
+acc::Written NoteScreen::guardedWrite(acc::DocumentHold& hold, bool deleting, const QString& number,
+                                      const std::function<void()>& write) {
+    acc::GuardedWriteSteps steps;
+    steps.savedEarlier = [this](const SavedByToken& saved) {
+        // Shown as after the screen's own save, the note held as stored.
+        told([&] { hold_.loaded = acc::ReadNoteStamp(gCompanyConn, kind_, saved.number); });
+        noteSaved(entry(), acc::SavedNote{saved.number, QString()});
+    };
+    steps.changedElsewhere = [this, deleting, number] { settleChangedElsewhere(deleting, number); };
+    return acc::RunGuardedWrite(gCompanyConn, pending_, hold, deleting, write, steps);
+}
+
+void NoteScreen::settleChangedElsewhere(bool deleting, const QString& number) {
+    if (deleting) {
+        // Nothing typed to keep: the stored note is shown.
+        prompts().tell(kAppTitle, acc::DeleteRefusedText(hold_.kind, number), Icon::Information);
+        if (updating() && txtDebitNo->text().trimmed().compare(number, Qt::CaseInsensitive) == 0)
+            showStoredNote(number);
+        else
+            told([this] { ReadNotes(); });
+        return;
+    }
+    if (prompts().ask(kAppTitle, ChangedElsewhereText(hold_.kind, number), Icon::Question) ==
+        Answer::Yes) {
+        showStoredNote(number);
+        return;
+    }
+    keepAsNewNote();
+}
+
+void NoteScreen::showStoredNote(const QString& number) {
+    told([this] { ReadNotes(); });
+    for (const acc::NoteListItem& n : notes_)
+        if (n.noteNo.compare(number.trimmed(), Qt::CaseInsensitive) == 0) {
+            showNote(n);
+            if (F3->isVisible()) refreshFrame();
+            return;
+        }
+    prompts().tell(kAppTitle, DeletedElsewhereText(hold_.kind, number), Icon::Information);
+    BillFrameFlag = QStringLiteral("F");
+    F3->hide();
+    F3->LV2->hide();
+    resetScreen();
+}
+
+void NoteScreen::keepAsNewNote() {
+    // The boxes stay as typed, a new note under the next number.
+    BillFrameFlag = QStringLiteral("F");
+    F3->hide();
+    F3->LV2->hide();
+    told([this] { Billno(); });
+    hold_.loaded.reset();
+    cmdYes->setText(kNoteSaveCaption);
+    lockAccounts(false);
+    typed_->touch();
+    txtVdate->setFocus();
 }
 
 void NoteScreen::resetScreen() {
     told([this] { Billno(); });
+    hold_.loaded.reset();
     cmdYes->setText(kNoteSaveCaption);
     lockAccounts(false);
     for (QLineEdit* box : {txtAcNo, txtCustomer, txtCRAcno, static_cast<QLineEdit*>(txtAmount),
@@ -358,6 +427,8 @@ void NoteScreen::lockAccounts(bool locked) {
 // --- The notes list -----------------------------------------------------------------
 
 void NoteScreen::ReadNotes() {
+    // The stamps before the rows: a note changed between the two is refused.
+    listStamps_ = acc::ReadNoteStamps(gCompanyConn, kind_);
     notes_ = acc::ReadNotes(gCompanyConn, kind_);
     QList<QStringList> rows;
     for (const acc::NoteListItem& n : notes_)
@@ -381,23 +452,28 @@ void NoteScreen::editNote() {
         tellNoteRefusal(acc::NoteFrozenRefusal());
         return;
     }
-    txtDebitNo->setText(n->noteNo);
-    txtVdate->setDate(n->vdate);
-    txtAcNo->setText(n->acno);
-    txtCustomer->setText(n->name);
-    txtAmount->setText(PlainNumber(n->amount));
-    txtNarration->setText(n->narration);
-    txtRemark->setText(n->remark);
-    txtCRAcno->setText(n->creditByCode);
-    txtCreditACName->setCurrentIndex(-1);
-    txtCreditACName->setEditText(n->creditByName);
-    lockAccounts(true);
-    told([this] { lookUpParty(); });
+    showNote(*n);
     if (kind_.sts == 'C') BillFrameFlag = QStringLiteral("F");
-    cmdYes->setText(kNoteUpdateCaption);
-    typed_->reset();
     if (F3->isVisible()) refreshFrame();
     txtVdate->setFocus();
+}
+
+void NoteScreen::showNote(const acc::NoteListItem& n) {
+    hold_.loaded = acc::NoteStampOf(listStamps_, kind_, n.noteNo);
+    txtDebitNo->setText(n.noteNo);
+    txtVdate->setDate(n.vdate);
+    txtAcNo->setText(n.acno);
+    txtCustomer->setText(n.name);
+    txtAmount->setText(PlainNumber(n.amount));
+    txtNarration->setText(n.narration);
+    txtRemark->setText(n.remark);
+    txtCRAcno->setText(n.creditByCode);
+    txtCreditACName->setCurrentIndex(-1);
+    txtCreditACName->setEditText(n.creditByName);
+    lockAccounts(true);
+    told([this] { lookUpParty(); });
+    cmdYes->setText(kNoteUpdateCaption);
+    typed_->reset();
 }
 
 void NoteScreen::deleteNote() {
@@ -408,13 +484,23 @@ void NoteScreen::deleteNote() {
         return;
     }
     const QString noteNo = n->noteNo;
+    // The note held for change claims its own stamp, another the one it was listed with.
+    const bool held =
+        updating() && txtDebitNo->text().trimmed().compare(noteNo, Qt::CaseInsensitive) == 0;
+    acc::DocumentHold listed = acc::NoteHold(kind_);
+    listed.loaded = acc::NoteStampOf(listStamps_, kind_, noteNo);
+    acc::DocumentHold& hold = held ? hold_ : listed;
     if (prompts().ask(CompanyTitle(), QStringLiteral("Do you want to delete this record ?"),
                       Icon::Critical) == Answer::Yes) {
         std::optional<acc::VoucherRefusal> refused;
-        told([&] { refused = acc::DeleteNote(gCompanyConn, kind_, noteNo); });
+        const acc::Written w = guardedWrite(hold, true, noteNo, [&] {
+            refused = acc::DeleteNote(gCompanyConn, kind_, noteNo, &hold);
+        });
+        // Refused: the list and the note held show the stored notes already.
+        if (w == acc::Written::Shown) return;
         if (refused) tellNoteRefusal(*refused);
         // The note held for change is gone: the screen starts a new one.
-        if (!refused && updating() && txtDebitNo->text().trimmed() == noteNo) {
+        if (w == acc::Written::Yes && !refused && held) {
             BillFrameFlag = QStringLiteral("F");
             F3->hide();
             F3->LV2->hide();

@@ -8,6 +8,7 @@
 
 #include "accounts/account_notes.h"
 #include "accounts/bill_by_bill_frame_ui.h"
+#include "accounts/guarded_write.h"
 #include "ui/document_frame_ui.h"
 
 class DateBox;
@@ -75,9 +76,23 @@ private:
     void lookUpParty();
     void creditByLeft();
     bool saveNote();
+    // After a save (or one found done): staged, listed, the screen reset or,
+    // while the frame holds it, kept for update.
+    void noteSaved(const acc::NoteEntry& e, const acc::SavedNote& saved);
     void tellNoteRefusal(const acc::VoucherRefusal& r);
     void ReadNotes();
     void editNote();
+    // The listed note into the boxes for update, held with its listed stamp.
+    void showNote(const acc::NoteListItem& n);
+    // A write into note number under hold (RunGuardedWrite): a refusal
+    // settled, a save found done shown.
+    acc::Written guardedWrite(acc::DocumentHold& hold, bool deleting, const QString& number,
+                              const std::function<void()>& write);
+    void settleChangedElsewhere(bool deleting, const QString& number);
+    // The stored note of that number shown again (gone: told, a new note).
+    void showStoredNote(const QString& number);
+    // The boxes kept as a new note: the next number, nothing held.
+    void keepAsNewNote();
     void deleteNote();
     void printNote();
     void billAdj();
@@ -93,6 +108,11 @@ private:
     const acc::NoteKind& kind_;
     QString proposedNo_;              // the number Billno put into txtDebitNo
     QList<acc::NoteListItem> notes_;  // as Lv1 lists them
+    DocumentStamps listStamps_;       // the notes' stamps as Lv1 was read
+    // The note in the boxes: its stamp since Edit or its save (empty for a
+    // new note), and the save whose reply was lost.
+    acc::DocumentHold hold_;
+    PendingSave pending_;
 };
 
 class frmCreditnote : public NoteScreen {

@@ -181,9 +181,24 @@ std::optional<VoucherRefusal> ListedVoucherRefusal(const ListedVoucher& v) {
     return std::nullopt;
 }
 
-std::variant<int, VoucherRefusal> DeleteListedVoucher(const Db& db, const ListedVoucher& v) {
+DocumentStamps ReadVoucherStamps(const Db& db) {
+    return ReadDocumentStamps(db, guarded::voucher());
+}
+
+DocumentHold ListedVoucherHold(const ListedVoucher& v, const DocumentStamps& stamps) {
+    DocumentHold h;
+    h.kind = guarded::voucher();
+    h.series = v.vtype;
+    h.loaded = stamps.of(v.vtype, v.billNo);
+    return h;
+}
+
+std::variant<int, VoucherRefusal> DeleteListedVoucher(const Db& db, const ListedVoucher& v,
+                                                      DocumentHold* hold) {
     if (auto r = ListedVoucherRefusal(v)) return *r;
-    return RunAction(db, [&](UnitOfWork&) {
+    int claimed = 0;
+    const int removed = RunAction(db, [&](UnitOfWork&) {
+        claimed = ClaimHeld(db, hold, v.billNo);
         // Allocations of a line not yet added (a workstation's waiting ones) stay.
         for (const char* table : {"Paym", "Recv"})
             db.execCount(QStringLiteral("DELETE FROM %1 WHERE SRNo = ? AND Refno = ? AND "
@@ -194,6 +209,8 @@ std::variant<int, VoucherRefusal> DeleteListedVoucher(const Db& db, const Listed
                                            "Billno = ? AND Sts = 'A'"),
                             {v.vtype, v.vno, v.billNo});
     });
+    KeepClaimed(hold, claimed);
+    return removed;
 }
 
 void PrintListedVoucher(const ListedVoucher& v) { ::PrintVoucherSlip(v.billNo, v.sts, v.vtype); }

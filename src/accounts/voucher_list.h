@@ -99,12 +99,19 @@ ListedVoucher ListedVoucherOf(const VoucherListRow& r);
 // (kAppTitle) for a row that is not an accounts voucher.
 std::optional<VoucherRefusal> ListedVoucherRefusal(const ListedVoucher& v);
 
+// The stamps of every voucher, read before a list's rows: a row's voucher is
+// held with the stamp it was listed with.
+DocumentStamps ReadVoucherStamps(const Db& db);
+DocumentHold ListedVoucherHold(const ListedVoucher& v, const DocumentStamps& stamps);
+
 // Removes, in one transaction, the accounts voucher rows of the row's kind
 // and line number (both rows of a cash or bank line, every line of a journal
-// voucher) and the allocations of that voucher and line in Paym and Recv.
-// The refusal above for another row, nothing removed; else the ledger rows
-// removed.
-std::variant<int, VoucherRefusal> DeleteListedVoucher(const Db& db, const ListedVoucher& v);
+// voucher) and the allocations of that voucher and line in Paym and Recv,
+// claiming the voucher with the hold first (DocumentChangedElsewhere:
+// nothing removed). The refusal above for another row, nothing removed;
+// else the ledger rows removed.
+std::variant<int, VoucherRefusal> DeleteListedVoucher(const Db& db, const ListedVoucher& v,
+                                                      DocumentHold* hold = nullptr);
 
 // Writes the slip of the row's voucher of its kind and status to DEV.txt.
 void PrintListedVoucher(const ListedVoucher& v);

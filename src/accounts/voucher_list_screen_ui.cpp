@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <numeric>
 
+#include "accounts/guarded_write.h"
 #include "accounts/voucher_screen_parts_ui.h"
 #include "common/clock.h"
 #include "common/prompts.h"
@@ -211,6 +212,13 @@ void VoucherListScreen::Filter() {
         if (auto* box = findChild<QWidget*>(r->focus)) box->setFocus();
         return;
     }
+    // The stamps before the rows: a voucher changed since is not deleted unasked.
+    try {
+        stamps_ = acc::ReadVoucherStamps(gCompanyConn);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
     sink_ = std::make_shared<QList<acc::VoucherListRow>>();
     if (!reader_->start(acc::VoucherListLoader(f, sink_), ReportCriteria())) return;
     setRunning(true);
@@ -246,9 +254,14 @@ void VoucherListScreen::Delete() {
     if (!v || refused(*v)) return;
     if (prompts().ask(kAppTitle, QStringLiteral(" Are you Sure to Delete This \rEntry "),
                       Icon::Critical) == Answer::Yes) {
+        acc::DocumentHold hold = acc::ListedVoucherHold(*v, stamps_);
         try {
-            const auto r = acc::DeleteListedVoucher(gCompanyConn, *v);
+            const auto r = acc::DeleteListedVoucher(gCompanyConn, *v, &hold);
             if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) tellVoucherListRefusal(*no);
+        } catch (const DocumentChangedElsewhere&) {
+            // The list is read again below: the voucher as stored.
+            prompts().tell(kAppTitle, acc::DeleteRefusedText(hold.kind, v->billNo),
+                           Icon::Information);
         } catch (const AppError& e) {
             TellError(e.text());
         }

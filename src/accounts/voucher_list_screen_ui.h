@@ -103,6 +103,7 @@ private:
     VoucherListModel* model_ = nullptr;
     ReportReader* reader_ = nullptr;
     std::shared_ptr<QList<acc::VoucherListRow>> sink_;
+    DocumentStamps stamps_;  // the vouchers' stamps as the rows were read
     bool running_ = false;
 };
 

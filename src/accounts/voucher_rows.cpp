@@ -3,9 +3,11 @@
 #include "accounts/bill_allocation.h"
 #include "common/dates.h"
 #include "common/nulls.h"
+#include "common/numbering.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "db/series_locks.h"
 
 namespace acc {
 
@@ -18,6 +20,41 @@ QVariant tallyValue(const std::optional<int>& t) {
 }
 
 }  // namespace
+
+const VoucherKind* VoucherKindOf(const QString& vtype) {
+    for (const VoucherKind* k : kVoucherKinds)
+        if (vtype.trimmed().compare(QLatin1String(k->vtype), Qt::CaseInsensitive) == 0) return k;
+    return nullptr;
+}
+
+int DocumentHold::claim(const Db& db, const QString& number, bool asNew) const {
+    return ClaimDocument(db, kind, series, number, asNew ? std::nullopt : loaded, token);
+}
+
+int ClaimHeld(const Db& db, const DocumentHold* hold, const QString& number, bool asNew) {
+    return hold ? hold->claim(db, number, asNew) : 0;
+}
+
+void KeepClaimed(DocumentHold* hold, int stamp) {
+    if (hold) hold->loaded = stamp;
+}
+
+DocumentHold VoucherHold(const VoucherKind& k) {
+    DocumentHold h;
+    h.kind = guarded::voucher();
+    h.series = QString::fromLatin1(k.vtype);
+    return h;
+}
+
+int ReadVoucherStamp(const Db& db, const VoucherKind& k, const QString& voucherNo) {
+    return ReadDocumentStamp(db, guarded::voucher(), QString::fromLatin1(k.vtype), voucherNo);
+}
+
+QList<BillSide> VoucherBillSides(const VoucherKind& k) {
+    // A journal line is allocated on the side of its amount.
+    return k.bookSide ? QList<BillSide>{k.billSide}
+                      : QList<BillSide>{BillSide::Purchase, BillSide::Sale};
+}
 
 char PartySide(const VoucherKind& k) {
     if (k.bookSide == 'C') return 'D';
@@ -89,6 +126,66 @@ void InsertVoucherRow(const Db& db, const VoucherRow& r) {
                   r.chretNo ? QVariant(*r.chretNo) : QVariant()});
 }
 
+QList<VoucherRow> LoadVoucherRows(const Db& db, const VoucherKind& k, const QString& voucherNo) {
+    QList<VoucherRow> out;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT VNO, Acno, Name, Vmode, BCode, DrAmt, CrAmt, Narr1, Refno, "
+                            "Vdate, RefDate, Sacno, SAcName, Billno, VID, TallyIndex, CHRETNO "
+                            "FROM LedTbl WHERE Billno = ? AND Sts = 'A' AND Vtype = ? ORDER BY id"),
+             {voucherNo.trimmed(), QString::fromLatin1(k.vtype)})) {
+        VoucherRow row;
+        row.vno = NullText(r.at(0)).trimmed();
+        row.acno = NullText(r.at(1)).trimmed();
+        row.name = NullText(r.at(2));
+        row.vmode = NullText(r.at(3)).trimmed();
+        row.bcode = NullText(r.at(4));
+        row.drAmt = NullVal(r.at(5));
+        row.crAmt = NullVal(r.at(6));
+        row.narration = NullText(r.at(7));
+        row.refNo = NullText(r.at(8));
+        row.vdate = StoredDate(r.at(9));
+        row.refDate = StoredDate(r.at(10));
+        row.vtype = QString::fromLatin1(k.vtype);
+        row.sacno = NullText(r.at(11)).trimmed();
+        row.sacName = NullText(r.at(12));
+        row.billNo = NullText(r.at(13)).trimmed();
+        row.vid = static_cast<int>(NullVal(r.at(14)));
+        if (!r.at(15).isNull()) row.tallyIndex = static_cast<int>(NullVal(r.at(15)));
+        if (!r.at(16).isNull()) row.chretNo = r.at(16).toString();
+        out << row;
+    }
+    return out;
+}
+
+KeptVoucher KeepVoucherAsNew(const Db& db, const VoucherKind& k, const QString& shownNo,
+                             const QList<VoucherRow>& rows, const QString& computer,
+                             DocumentHold* hold) {
+    int claimed = 0;
+    KeptVoucher kept = RunAction(db, [&](UnitOfWork& uow) {
+        const DocumentNumbering n = VoucherNumbering(k);
+        uow.lock({locks::documentSeries(n.table, n.series), locks::voucherNumber()});
+        KeptVoucher out;
+        // Never the shown number: it is the voucher changed elsewhere.
+        out.voucherNo = TakeDocumentNumber(db, uow, n, NextVoucherNumber(db, k), QString(), {});
+        claimed = ClaimHeld(db, hold, out.voucherNo, true);
+        for (VoucherRow row : rows) {
+            if (!out.vnos.contains(row.vno)) out.vnos.insert(row.vno, NewVno(db, uow));
+            row.vno = out.vnos.value(row.vno);
+            row.billNo = out.voucherNo;
+            row.sts = QStringLiteral("A");
+            row.vtype = QString::fromLatin1(k.vtype);
+            row.reco = QStringLiteral("N");
+            row.varifyed = QStringLiteral("N");
+            InsertVoucherRow(db, row);
+        }
+        for (BillSide side : VoucherBillSides(k))
+            RenumberWaitingAllocations(db, side, shownNo, out.voucherNo, out.vnos, computer);
+        return out;
+    });
+    KeepClaimed(hold, claimed);
+    return kept;
+}
+
 std::array<VoucherRow, 2> LineRows(const VoucherKind& k, const VoucherLineValues& v) {
     VoucherRow base;
     base.vno = v.vno.trimmed();
@@ -154,11 +251,8 @@ int RemoveVoucherRows(const Db& db, const VoucherKind& k, const QString& voucher
         sql += QStringLiteral(" AND Vmode = ?");
         params << sideText(side);
     }
-    // A journal line is allocated on the side of its amount.
-    const QList<BillSide> sides = k.bookSide ? QList<BillSide>{k.billSide}
-                                             : QList<BillSide>{BillSide::Purchase, BillSide::Sale};
     for (const QVariantList& r : db.rows(sql, params))
-        for (BillSide side : sides)
+        for (BillSide side : VoucherBillSides(k))
             RemoveLineAllocations(db, side, billNo, NullText(r.at(0)), line);
     return db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND VNO = ? AND "
                                        "Sts = 'A' AND Vtype = ?"),

@@ -7,11 +7,13 @@
 // line has its own line number (VNo, the one series of the whole ledger) and,
 // on the cash and bank screens, two rows: the book's and the party's.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
 #include <optional>
 
+#include "common/document_guard.h"
 #include "common/document_number.h"
 #include "db/database.h"
 
@@ -47,6 +49,32 @@ inline constexpr std::array<const VoucherKind*, 5> kVoucherKinds{
 
 // VMode of the party row ('D' on a payment, 'C' on a receipt).
 char PartySide(const VoucherKind& k);
+
+// The kind of that VType; nothing for one no voucher screen writes.
+const VoucherKind* VoucherKindOf(const QString& vtype);
+
+// A screen's hold on the document it shows: the change stamp read when it
+// was loaded (common/document_guard.h), claimed by every write into it. A
+// rule given a hold claims inside its unit of work before it writes and,
+// once committed, keeps the stamp it left in loaded: it runs as the
+// outermost action.
+struct DocumentHold {
+    GuardedKind kind;
+    QString series;
+    std::optional<int> loaded;  // empty: not stored when the screen took it
+    QString token;              // the save token of the write being sent
+    // Inside the write's unit of work: the stamp claimed for that number;
+    // asNew: a number the screen did not load (one taken for its write).
+    int claim(const Db& db, const QString& number, bool asNew = false) const;
+};
+// Claims with the hold when there is one (0 without).
+int ClaimHeld(const Db& db, const DocumentHold* hold, const QString& number, bool asNew = false);
+// After the commit: the hold keeps the stamp claimed.
+void KeepClaimed(DocumentHold* hold, int stamp);
+
+// A voucher's guard: series its VType, number its voucher number.
+DocumentHold VoucherHold(const VoucherKind& k);
+int ReadVoucherStamp(const Db& db, const VoucherKind& k, const QString& voucherNo);
 
 // The kind's numbering for NextDocumentNumber / TakeDocumentNumber: LedTbl
 // Billno, the prefix and 7 digits, rows of Sts 'A' and the kind's VType
@@ -90,6 +118,24 @@ struct VoucherRow {
 // Inserts the row, inside the caller's unit of work.
 void InsertVoucherRow(const Db& db, const VoucherRow& r);
 
+// Every row of the voucher of the kind (Sts 'A'), in the order written, as
+// a screen shows it: what "keep as new" writes again.
+QList<VoucherRow> LoadVoucherRows(const Db& db, const VoucherKind& k, const QString& voucherNo);
+
+struct KeptVoucher {
+    QString voucherNo;
+    QHash<QString, QString> vnos;  // each line number of the rows given: its new one
+};
+// "Keep as new": the rows a screen shows of a voucher changed elsewhere
+// (shownNo) written as a new voucher of the kind, in one action under its
+// series lock: the next free number, a new line number for each line (rows
+// that shared one share the new one), reconciliation and verification 'N';
+// the workstation's waiting allocations under shownNo follow (their line
+// numbers as the lines'); the new voucher claimed with the hold.
+KeptVoucher KeepVoucherAsNew(const Db& db, const VoucherKind& k, const QString& shownNo,
+                             const QList<VoucherRow>& rows, const QString& computer,
+                             DocumentHold* hold);
+
 // The two rows of a cash or bank line in the kind's order: book and party
 // swapped between Acno/Name and SAcno/SAcName, the same amount on opposite
 // sides, RefNo/RefDate as given (cash: '' and the voucher date).
@@ -115,6 +161,8 @@ int RewriteVoucherRows(const Db& db, const VoucherKind& k, const VoucherLineValu
 // number of ledger rows removed.
 int RemoveVoucherRows(const Db& db, const VoucherKind& k, const QString& voucherNo,
                       const QString& vno);
+// The allocation tables of the kind's lines: its side, a journal's both.
+QList<BillSide> VoucherBillSides(const VoucherKind& k);
 
 // One item of a cash screen's line list: a party row of the voucher.
 struct VoucherLineItem {

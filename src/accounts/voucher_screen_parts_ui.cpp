@@ -18,6 +18,7 @@
 #include "db/app_error.h"
 #include "printing/report_stream.h"
 #include "ui/entry_boxes_ui.h"
+#include "ui/entry_watch_ui.h"
 #include "ui/form_manager_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
@@ -55,7 +56,7 @@ void AlignLineAmounts(QTreeWidget* lines) {
 
 VoucherScreenFrame::VoucherScreenFrame(const char* name, const QString& caption,
                                        const acc::VoucherKind& kind, QWidget* parent)
-    : DocumentFrame(name, caption, parent), kind_(kind) {}
+    : DocumentFrame(name, caption, parent), kind_(kind), hold_(acc::VoucherHold(kind)) {}
 
 // --- Building -------------------------------------------------------------------------
 
@@ -107,9 +108,7 @@ void VoucherScreenFrame::dateEnterGoesTo(QWidget* first) {
 void VoucherScreenFrame::openDocument(const DocumentRequest& request) {
     told([&] {
         dropWaitingAllocations();
-        parts_.srNo->setText(request.number.trimmed());
-        ownVoucher_ = true;
-        ReadLedTbl();
+        loadVoucher(request.number);
     });
     finishLine();
 }
@@ -118,7 +117,20 @@ void VoucherScreenFrame::srno() {
     dropWaitingAllocations();
     parts_.srNo->setText(acc::NextVoucherNumber(gCompanyConn, kind_));
     ownVoucher_ = false;
+    hold_.loaded.reset();
     ReadLedTbl();
+}
+
+void VoucherScreenFrame::loadVoucher(const QString& number) {
+    // The stamp before the rows: a change between the two is refused later.
+    hold_.loaded = acc::ReadVoucherStamp(gCompanyConn, kind_, number);
+    parts_.srNo->setText(number.trimmed());
+    ownVoucher_ = true;
+    ReadLedTbl();
+}
+
+void VoucherScreenFrame::keepShownRows() {
+    shownRows_ = acc::LoadVoucherRows(gCompanyConn, kind_, parts_.srNo->text().trimmed());
 }
 
 void VoucherScreenFrame::dropWaitingAllocations() {
@@ -148,9 +160,76 @@ void VoucherScreenFrame::printSlip(bool hasLines) {
 void VoucherScreenFrame::listVouchers() { OpenVoucherListOf(kind_); }
 
 void VoucherScreenFrame::askExit() {
-    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Exit ? "), Icon::Question) ==
+    if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Exit ? "), Icon::Question) !=
         Answer::Yes)
-        close();
+        return;
+    // Asked once: a line typed goes with the answer.
+    if (typed_) typed_->reset();
+    close();
+}
+
+// --- The voucher's guards -------------------------------------------------------------
+
+VoucherScreenFrame::Written VoucherScreenFrame::guardedWrite(const std::function<void()>& write,
+                                                             bool deleting) {
+    acc::GuardedWriteSteps steps;
+    steps.savedEarlier = [this](const SavedByToken& saved) {
+        told([&] { loadVoucher(saved.number); });
+        finishLine();
+    };
+    steps.changedElsewhere = [this, deleting] { settleChangedElsewhere(deleting); };
+    return acc::RunGuardedWrite(gCompanyConn, pending_, hold_, deleting, write, steps);
+}
+
+void VoucherScreenFrame::settleChangedElsewhere(bool deleting) {
+    const QString number = parts_.srNo->text().trimmed();
+    if (deleting) {
+        // Nothing typed to keep: the stored voucher is shown.
+        prompts().tell(kAppTitle, acc::DeleteRefusedText(hold_.kind, number), Icon::Information);
+        showStored(number);
+        return;
+    }
+    if (prompts().ask(kAppTitle, ChangedElsewhereText(hold_.kind, number), Icon::Question) ==
+        Answer::Yes) {
+        showStored(number);
+        return;
+    }
+    keepAsNew();
+}
+
+void VoucherScreenFrame::showStored(const QString& number) {
+    told([&] { loadVoucher(number); });
+    if (shownRows_.isEmpty()) {
+        prompts().tell(kAppTitle, DeletedElsewhereText(hold_.kind, number), Icon::Information);
+        told([this] { srno(); });
+    }
+    finishLine();
+}
+
+void VoucherScreenFrame::keepAsNew() {
+    const QString shown = parts_.srNo->text().trimmed();
+    const QString vno = parts_.vno->text().trimmed();
+    const QList<acc::VoucherRow> rows = shownRows_;
+    acc::KeptVoucher kept;
+    if (guardedWrite([&] {
+            kept = acc::KeepVoucherAsNew(gCompanyConn, kind_, shown, rows, gComputerName, &hold_);
+        }) != Written::Yes)
+        return;
+    parts_.srNo->setText(kept.voucherNo);
+    ownVoucher_ = true;
+    told([&] { keptAsNew(kept, vno); });
+}
+
+void VoucherScreenFrame::keptAsNew(const acc::KeptVoucher& kept, const QString& shownVno) {
+    ReadLedTbl();
+    parts_.vno->setText(kept.vnos.value(shownVno, shownVno));
+    parts_.frame->loadAdjustments();
+}
+
+void VoucherScreenFrame::guardAllocations() {
+    parts_.frame->guardWrite = [this](const std::function<void()>& write) {
+        return guardedWrite(write) == Written::Yes;
+    };
 }
 
 // --- Boxes ----------------------------------------------------------------------------
@@ -221,8 +300,9 @@ bool VoucherScreenFrame::updating() const {
     return parts_.add->text() == kVoucherLineUpdateCaption;
 }
 
-acc::AllocationLine VoucherScreenFrame::line() const {
+acc::AllocationLine VoucherScreenFrame::line() {
     acc::AllocationLine l;
+    l.hold = &hold_;
     l.voucherNo = parts_.srNo->text().trimmed();
     l.vno = parts_.vno->text().trimmed();
     l.vdate = parts_.date->date().value_or(QDate());
@@ -252,10 +332,12 @@ void VoucherScreenFrame::takeAddedLine(const acc::AddedLine& added) {
         prompts().tell(kAppTitle, taken, Icon::Information);
 }
 
-void VoucherScreenFrame::writeLine(const acc::VoucherLineEntry& e, AddLineRule add,
+void VoucherScreenFrame::writeLine(const acc::VoucherLineEntry& entry, AddLineRule add,
                                    UpdateLineRule update) {
+    acc::VoucherLineEntry e = entry;
+    e.hold = &hold_;
     std::optional<acc::VoucherRefusal> refused;
-    const bool ok = told([&] {
+    const Written ok = guardedWrite([&] {
         if (updating()) {
             refused = update(gCompanyConn, kind_, e);
             return;
@@ -267,7 +349,7 @@ void VoucherScreenFrame::writeLine(const acc::VoucherLineEntry& e, AddLineRule a
         }
         takeAddedLine(std::get<acc::AddedLine>(r));
     });
-    lineDone(ok, refused);
+    if (ok == Written::Yes) lineDone(true, refused);
 }
 
 void VoucherScreenFrame::lineDone(bool ok, const std::optional<acc::VoucherRefusal>& refused) {

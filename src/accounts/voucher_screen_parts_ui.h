@@ -12,6 +12,7 @@
 
 #include "accounts/bill_by_bill_frame_ui.h"
 #include "accounts/cash_voucher.h"
+#include "accounts/guarded_write.h"
 #include "accounts/voucher_rows.h"
 #include "ui/document_frame_ui.h"
 
@@ -98,7 +99,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     bool updating() const;
-    acc::AllocationLine line() const;
+    // The line's allocations, under the screen's hold on the voucher.
+    acc::AllocationLine line();
     // The line as the shared boxes hold it; the screen adds its book and narration.
     acc::VoucherLineEntry lineEntry() const;
     // A line written: its number kept for the next line and a number
@@ -135,9 +137,36 @@ protected:
     virtual void dropWaitingAllocations();
     void closeEvent(QCloseEvent* event) override;
 
+    // --- The voucher's guards ----------------------------------------------------------
+    using Written = acc::Written;
+    // Runs a write into the voucher shown under its hold (RunGuardedWrite).
+    // Refused as changed elsewhere, it asks whether to load the stored
+    // voucher or keep the rows shown as a new one (a delete only tells and
+    // shows the stored one); a save found done is shown.
+    Written guardedWrite(const std::function<void()>& write, bool deleting = false);
+    // The voucher of that number loaded: its stamp first, then its lines.
+    void loadVoucher(const QString& number);
+    // From the screen's ReadLedTbl: the rows it shows, kept for "keep as new".
+    void keepShownRows();
+    // The voucher kept as new is shown: the line being typed or held for
+    // change stays, under its line number in the new voucher (shown before).
+    virtual void keptAsNew(const acc::KeptVoucher& kept, const QString& shownVno);
+    // The frame's allocations written through guardedWrite.
+    void guardAllocations();
+
     const acc::VoucherKind& kind_;
     Parts parts_;
     // The voucher on the screen is this workstation's own (a line added here
     // or opened from a list): its number is kept for the next line.
     bool ownVoucher_ = false;
+    // The voucher's stamp since it was loaded (empty while the number shown
+    // holds no voucher of this screen's) and the save whose reply was lost.
+    acc::DocumentHold hold_;
+    PendingSave pending_;
+    QList<acc::VoucherRow> shownRows_;
+
+private:
+    void settleChangedElsewhere(bool deleting);
+    void showStored(const QString& number);
+    void keepAsNew();
 };

@@ -663,9 +663,9 @@ bool frmSale1::saveBill() {
         TellError(e.text());
         return false;
     }
-    if (g.step != SaveStep::Ran) {
+    if (g.kind != GuardedSave::Done) {
         prompts().tell(kTitle, g.message, Icon::Information);
-        if (g.step == SaveStep::SavedBefore) {
+        if (g.kind == GuardedSave::SavedBefore) {
             // Stored though the reply was lost: not saved again; the next bill starts empty.
             model_->sale.reset();
             model_->ret.reset();

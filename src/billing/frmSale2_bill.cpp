@@ -768,7 +768,7 @@ bool frmSale2::saveBill() {
         TellError(e.text());
         return false;
     }
-    if (g.step == SaveStep::SavedBefore) {
+    if (g.kind == GuardedSave::SavedBefore) {
         // The last save went through though its reply was lost: the bill is
         // stored and is not saved again.
         prompts().tell(kAppTitle, g.message, Icon::Information);
@@ -776,7 +776,7 @@ bool frmSale2::saveBill() {
         startNextBill();
         return false;
     }
-    if (g.step != SaveStep::Ran) {
+    if (g.kind != GuardedSave::Done) {
         // The lines stay as they are.
         savedBillNo_.clear();
         prompts().tell(kAppTitle, g.message, Icon::Information);

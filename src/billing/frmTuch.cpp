@@ -833,9 +833,9 @@ void frmTuch::save(bool print) {
         TellError(e.text());
         return;
     }
-    if (g.step != SaveStep::Ran) {
+    if (g.kind != GuardedSave::Done) {
         prompts().tell(kAppTitle, g.message, Icon::Information);
-        if (g.step == SaveStep::SavedBefore) {
+        if (g.kind == GuardedSave::SavedBefore) {
             // Stored though the reply was lost: the counter's next bill.
             try {
                 model_->nextBillNo();

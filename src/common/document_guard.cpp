@@ -52,13 +52,30 @@ int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
         .toInt();
 }
 
-ListedStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QString& series) {
-    const QVariantList key = keyOf(k, series, QString());
-    ListedStamps out;
-    for (const QVariantList& r : db.rows(QStringLiteral("SELECT DocNo, ChangeNo FROM DOCSTAMP "
-                                                        "WHERE Kind = ? AND SR = ?"),
-                                         {key[0], key[1]}))
-        out.byNumber.insert(r[0].toString(), r[1].toInt());
+namespace {
+QString stampKey(const QString& series, const QString& number) {
+    return series.trimmed().toUpper() + QChar(0) + number.trimmed().toUpper();
+}
+}  // namespace
+
+int DocumentStamps::of(const QString& series, const QString& number) const {
+    return stamps_.value(stampKey(series, number));
+}
+
+void DocumentStamps::note(const QString& series, const QString& number, int stamp) {
+    stamps_.insert(stampKey(series, number), stamp);
+}
+
+DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QString& series) {
+    DocumentStamps out;
+    QString sql = QStringLiteral("SELECT SR, DocNo, ChangeNo FROM DOCSTAMP WHERE Kind = ?");
+    QVariantList params{k.kind};
+    if (!series.isNull()) {
+        sql += QStringLiteral(" AND SR = ?");
+        params << series.trimmed().toUpper();
+    }
+    for (const QVariantList& r : db.rows(sql, params))
+        out.stamps_.insert(stampKey(r.at(0).toString(), r.at(1).toString()), r.at(2).toInt());
     return out;
 }
 
@@ -152,15 +169,15 @@ GuardedSave lookUp(const Db& db, const GuardedKind& k, PendingSave& pending) {
         out.saved = pending.resolve(db);
     } catch (const AppError& e) {
         if (!lostConnection(e)) throw;
-        out.step = SaveStep::Unknown;
+        out.kind = GuardedSave::Unknown;
         out.message = OutcomeUnknownText();
         return out;
     }
     if (out.saved) {
-        out.step = SaveStep::SavedBefore;
+        out.kind = GuardedSave::SavedBefore;
         out.message = SavedAfterAllText(k, out.saved->number);
     } else {
-        out.step = SaveStep::NotSaved;
+        out.kind = GuardedSave::NotSaved;
         out.message = NotSavedLinesKeptText();
     }
     return out;
@@ -168,14 +185,22 @@ GuardedSave lookUp(const Db& db, const GuardedKind& k, PendingSave& pending) {
 }  // namespace
 
 GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pending,
-                           const std::function<void(const QString& token)>& save) {
+                           const std::function<void(const QString& token)>& save,
+                           bool refusalAsOutcome) {
     if (pending.unknown()) {
         GuardedSave before = lookUp(db, k, pending);
-        if (before.step != SaveStep::NotSaved) return before;
+        if (before.kind != GuardedSave::NotSaved) return before;
     }
     const QString token = pending.begin();
     try {
         save(token);
+    } catch (const DocumentChangedElsewhere& e) {
+        pending.settled();
+        if (!refusalAsOutcome) throw;
+        GuardedSave out;
+        out.kind = GuardedSave::ChangedElsewhere;
+        out.message = e.text();
+        return out;
     } catch (const AppError& e) {
         if (!lostConnection(e)) {
             pending.settled();

@@ -55,13 +55,23 @@ GuardedKind account();
 int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
                       const QString& number);
 
-// The stamps of the kind's stored documents in one series, read at once for
-// a list a screen deletes from: each row's stamp is the one it was listed with.
-struct ListedStamps {
-    QHash<QString, int> byNumber;  // keyed as the stamps are: trimmed, upper case
-    int of(const QString& number) const { return byNumber.value(number.trimmed().toUpper()); }
+// The stamps of a kind's stored documents (of one series, when given), read
+// at once for a list that acts on the documents it shows (a delete from the
+// list claims the stamp its row was listed with): read before the list's rows.
+class DocumentStamps {
+public:
+    // 0 when the document was never stamped.
+    int of(const QString& series, const QString& number) const;
+    // A row the screen itself stored since: the stamp it keeps.
+    void note(const QString& series, const QString& number, int stamp);
+
+private:
+    friend DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k,
+                                             const QString& series);
+    QHash<QString, int> stamps_;
 };
-ListedStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QString& series);
+DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k,
+                                  const QString& series = QString());
 
 // Refused: the document was changed or deleted elsewhere since it was
 // loaded. Thrown inside the action, it rolls the whole action back.
@@ -126,24 +136,28 @@ private:
     QString token_;
 };
 
-// How every screen runs a save that carries a token. A save left pending
-// is looked up first (found: the save is not run again). The save then runs
-// with a new token; a connection lost on the way (before, during or after
-// its COMMIT) keeps it pending and it is looked up at once. Any other
-// failure is thrown as it came, the save no longer pending.
-enum class SaveStep {
-    Ran,          // save ran to its end (it may still have refused)
-    SavedBefore,  // the pending save had gone through: saved holds it
-    NotSaved,     // the connection was lost and the save did not go through
-    Unknown       // the server is still away: asked again before the next save
-};
+// How every screen runs a save (or any write into a document it loaded)
+// that carries a token. A save left pending is looked up first (found: the
+// save is not run again). The save then runs with a new token; a connection
+// lost on the way (before, during or after its COMMIT) keeps it pending and
+// it is looked up at once. Any other failure (DocumentChangedElsewhere too)
+// is thrown as it came, nothing left pending, except that with
+// refusalAsOutcome a refusal as changed elsewhere comes back as the kind
+// ChangedElsewhere.
 struct GuardedSave {
-    SaveStep step = SaveStep::Ran;
+    enum Kind {
+        Done,              // save ran to its end (it may still have refused)
+        ChangedElsewhere,  // refused: changed or deleted elsewhere since loaded
+        SavedBefore,       // the pending save had gone through: saved holds it
+        NotSaved,          // the connection was lost and the save did not go through
+        Unknown            // the server is still away: asked again before the next save
+    } kind = Done;
     std::optional<SavedByToken> saved;
-    QString message;  // what the screen says for every step but Ran
+    QString message;  // what the screen says for every kind but Done
 };
 GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pending,
-                           const std::function<void(const QString& token)>& save);
+                           const std::function<void(const QString& token)>& save,
+                           bool refusalAsOutcome = false);
 
 // The screens' words for a lost reply's outcome.
 QString SavedAfterAllText(const GuardedKind& k, const QString& number);

@@ -281,7 +281,7 @@ void frmAdjment::SaveAdjLine() {
         saving_ = false;
         return;
     }
-    if (g.step == SaveStep::SavedBefore) {
+    if (g.kind == GuardedSave::SavedBefore) {
         // The line went in with the reply that was lost: shown, not stored again.
         prompts().tell(kAppTitle, g.message, Icon::Information);
         showNumber(g.saved->number);
@@ -292,7 +292,7 @@ void frmAdjment::SaveAdjLine() {
         saving_ = false;
         return;
     }
-    if (g.step != SaveStep::Ran) {
+    if (g.kind != GuardedSave::Done) {
         // The line stays in its boxes for the next try.
         prompts().tell(kAppTitle, g.message, Icon::Information);
         saving_ = false;
@@ -313,7 +313,7 @@ void frmAdjment::SaveAdjLine() {
     // The number given (the proposal, or the next free one when it was taken)
     // and the stock the line was counted against.
     showNumber(r.billno);
-    listed_.byNumber.insert(r.billno.trimmed().toUpper(), r.stamp);
+    listed_.note(kAdjStampSeries, r.billno, r.stamp);
     cqty_ = r.current;
     txtCQty->setText(PlainNumber(r.current));
     ClearEntry();
@@ -356,7 +356,7 @@ void frmAdjment::cmdDelete_Click() {
     const QString billno = txtSrNo->text().trimmed();
     try {
         stamp_ = DeleteAdjItemLines(gCompanyConn, billno, icode, stamp_).stamp;
-        listed_.byNumber.insert(billno.toUpper(), *stamp_);
+        listed_.note(kAdjStampSeries, billno, *stamp_);
     } catch (const DocumentChangedElsewhere&) {
         settleRefused(billno, true);
         return;
@@ -373,7 +373,7 @@ void frmAdjment::cmdRemove_Click() {
     // The shown document as loaded, another as the list showed it.
     const bool shown =
         numberTaken_ && billno.trimmed().compare(txtSrNo->text().trimmed(), Qt::CaseInsensitive) == 0;
-    const std::optional<int> stamp = shown ? stamp_ : std::optional<int>(listed_.of(billno));
+    const std::optional<int> stamp = shown ? stamp_ : std::optional<int>(listed_.of(kAdjStampSeries, billno));
     if (prompts().ask(kAppTitle, kRemoveDocument, Icon::Critical) == Answer::Yes) {
         try {
             RemoveAdjDocument(gCompanyConn, billno, stamp);

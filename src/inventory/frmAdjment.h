@@ -74,7 +74,7 @@ private:
     bool numberTaken_ = false;
     std::optional<int> stamp_;
     // The stamps of the documents LV2 lists, as listed.
-    ListedStamps listed_;
+    DocumentStamps listed_;
     PendingSave pending_;
     // The batch's rate the hidden box shows, as a number.
     double rate_ = 0;

@@ -457,12 +457,12 @@ void frmStockConversion::cmdYes_Click() {
         TellError(e.text());
         return;
     }
-    if (g.step == SaveStep::SavedBefore) {
+    if (g.kind == GuardedSave::SavedBefore) {
         prompts().tell(kAppTitle, g.message, Icon::Information);
         afterSave();
         return;
     }
-    if (g.step != SaveStep::Ran) {
+    if (g.kind != GuardedSave::Done) {
         prompts().tell(kAppTitle, g.message, Icon::Information);
         return;
     }
@@ -477,7 +477,7 @@ void frmStockConversion::cmdYes_Click() {
         else tell(r.error, true, txtFQty);
         return;
     }
-    listed_.byNumber.insert(r.billno.trimmed().toUpper(), r.stamp);
+    listed_.note(kConvStampSeries, r.billno, r.stamp);
     afterSave();
 }
 
@@ -546,10 +546,10 @@ void frmStockConversion::Command4_Click() {
     const bool onScreen =
         doc_.loaded && doc_.srNo.trimmed().compare(billno, Qt::CaseInsensitive) == 0;
     try {
-        listed_.byNumber.insert(
-            billno.toUpper(),
+        listed_.note(
+            kConvStampSeries, billno,
             DeleteConversion(gCompanyConn, billno,
-                             onScreen ? doc_.stamp : std::optional<int>(listed_.of(billno))));
+                             onScreen ? doc_.stamp : std::optional<int>(listed_.of(kConvStampSeries, billno))));
     } catch (const DocumentChangedElsewhere&) {
         SettleDeleteRefused(
             guarded::stockConversion(), billno,

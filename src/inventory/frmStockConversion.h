@@ -109,7 +109,7 @@ private:
     ConvDocument doc_;
     PendingSave pending_;
     // The stamps of the conversions the list shows, as listed.
-    ListedStamps listed_;
+    DocumentStamps listed_;
     PickBox* itemPickF_ = nullptr;
     PickBox* batchPickF_ = nullptr;
     // Working values of the loose batch, for grid columns 11 to 14.

@@ -438,12 +438,12 @@ void frmStockEntry::cmdAddSave_Click() {
         TellError(err.text());
         return;
     }
-    if (g.step == SaveStep::SavedBefore) {
+    if (g.kind == GuardedSave::SavedBefore) {
         prompts().tell(kAppTitle, g.message, Icon::Information);
         afterSave();
         return;
     }
-    if (g.step != SaveStep::Ran) {
+    if (g.kind != GuardedSave::Done) {
         prompts().tell(kAppTitle, g.message, Icon::Information);
         return;
     }
@@ -507,7 +507,7 @@ void frmStockEntry::cmdDelete_Click() {
     // The batch taken back as it was read, another as the list showed it.
     const bool taken =
         mode_ != kLineModeNew && sameKey(takenICode_, icode) && sameKey(takenBhno_, bhno);
-    const std::optional<int> stamp = taken ? stamp_ : std::optional<int>(listed_.of(bhno));
+    const std::optional<int> stamp = taken ? stamp_ : std::optional<int>(listed_.of(icode, bhno));
     try {
         if (BatchHasLines(gCompanyConn, icode, bhno)) {
             prompts().tell(kAppTitle, kBatchInUse, Icon::Critical);

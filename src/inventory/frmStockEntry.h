@@ -102,7 +102,7 @@ private:
     // The batch taken back and its stamp as it was read.
     QString takenICode_, takenBhno_;
     std::optional<int> stamp_;
-    ListedStamps listed_;  // the stamps of the listed batches
+    DocumentStamps listed_;  // the stamps of the listed batches
     PendingSave pending_;
     QString bargen_, labelFormat_, labelReport_;
     QList<StockBatchRow> batches_;

@@ -672,10 +672,10 @@ void frmstockoutwordtoBranch::cmdSave_Click() {
         TellError(QString::fromUtf8(e.what()));
         return;
     }
-    if (g.step == SaveStep::SavedBefore) {
+    if (g.kind == GuardedSave::SavedBefore) {
         prompts().tell(kAppTitle, g.message, Icon::Information);
         savedNumber_ = g.saved->number;
-    } else if (g.step != SaveStep::Ran) {
+    } else if (g.kind != GuardedSave::Done) {
         // The lines stay on screen for the next Save.
         savedNumber_.clear();
         prompts().tell(kAppTitle, g.message, Icon::Information);

@@ -186,7 +186,7 @@ bool DeleteOpeningBatch(const Db& db, qint64 id, std::optional<int> stamp) {
     });
 }
 
-ListedStamps OpeningBatchStamps(const Db& db, const QString& icode) {
+DocumentStamps OpeningBatchStamps(const Db& db, const QString& icode) {
     return ReadDocumentStamps(db, guarded::openingStock(), icode);
 }
 

@@ -83,7 +83,7 @@ bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno);
 // listed) and the delete are one action. The question is asked before.
 bool DeleteOpeningBatch(const Db& db, qint64 id, std::optional<int> stamp);
 // The stamps of the item's batches as its batch list shows them.
-ListedStamps OpeningBatchStamps(const Db& db, const QString& icode);
+DocumentStamps OpeningBatchStamps(const Db& db, const QString& icode);
 
 // --- Look-ups of the screen ----------------------------------------------------
 // One item of the pick list ListofItem.

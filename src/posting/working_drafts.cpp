@@ -9,9 +9,11 @@
 
 namespace {
 
-// "t.Rec_Type IN (?, …) [AND t.SR = ?] [AND t.Billno = ?] AND <own>" with its values.
+// "t.Rec_Type IN (?, …) [AND t.SR = ?] [AND t.Billno = ?] [AND t.COUNTERNO = ?] AND <own>"
+// with its values.
 QString draftLinesSql(const WorkingLineKind& k, const QString& table, const QString& series,
-                      const QString& computer, const QString& number, QVariantList& params) {
+                      const QString& computer, const QString& number, const QString& counter,
+                      QVariantList& params) {
     QStringList marks;
     for (const QString& t : k.recTypes) {
         marks << QStringLiteral("?");
@@ -26,6 +28,10 @@ QString draftLinesSql(const WorkingLineKind& k, const QString& table, const QStr
         sql += QStringLiteral(" AND %1.Billno = ?").arg(table);
         params << number.trimmed();
     }
+    if (!counter.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND %1.COUNTERNO = ?").arg(table);
+        params << counter.trimmed();
+    }
     params << computer;
     return sql + QStringLiteral(" AND ") + OwnWorkingLineSql(k, table);
 }
@@ -39,10 +45,10 @@ QString LeftDraftQuestion() {
 }
 
 bool HasWorkingDraft(const Db& db, const WorkingLineKind& k, const QString& series,
-                     const QString& computer, const QString& number) {
+                     const QString& computer, const QString& number, const QString& counter) {
     if (computer.trimmed().isEmpty() || k.recTypes.isEmpty()) return false;
     QVariantList params;
-    const QString where = draftLinesSql(k, k.table, series, computer, number, params);
+    const QString where = draftLinesSql(k, k.table, series, computer, number, counter, params);
     return db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(k.table) + where +
                          QStringLiteral(" LIMIT 1"),
                      params)
@@ -51,7 +57,8 @@ bool HasWorkingDraft(const Db& db, const WorkingLineKind& k, const QString& seri
 
 int DiscardWorkingDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
                         const QString& series, const QString& computer, const QString& number,
-                        const std::function<void(const DraftBatches&)>& alsoDo) {
+                        const std::function<void(const DraftBatches&)>& alsoDo,
+                        const QString& counter) {
     if (computer.trimmed().isEmpty() || k.recTypes.isEmpty()) return 0;
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({seriesLock});
@@ -62,7 +69,8 @@ int DiscardWorkingDraft(const Db& db, const LockKey& seriesLock, const WorkingLi
         int removed = 0;
         for (const QString& table : QStringList{k.table} + k.copyTables) {
             QVariantList params;
-            const QString where = draftLinesSql(k, table, series, computer, number, params);
+            const QString where =
+                draftLinesSql(k, table, series, computer, number, counter, params);
             QString sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + where;
             const bool main = table == k.table;
             if (main && moves) {

@@ -18,9 +18,11 @@ inline const QString kDiscardDraftQuestion = QStringLiteral("Discard this docume
 QString LeftDraftQuestion();
 
 // Whether the workstation holds working lines of the kind in the series
-// (under any number; number, when given, only under that one).
+// (under any number; number, when given, only under that one; counter, when
+// given, only on that counter, for kinds whose counters keep drafts apart).
 bool HasWorkingDraft(const Db& db, const WorkingLineKind& k, const QString& series,
-                     const QString& computer, const QString& number = QString());
+                     const QString& computer, const QString& number = QString(),
+                     const QString& counter = QString());
 
 // Removes the workstation's working lines of the kind in the series (and
 // their copies; number, when given, only under that one) and puts back the
@@ -28,8 +30,10 @@ bool HasWorkingDraft(const Db& db, const WorkingLineKind& k, const QString& seri
 // documents and other workstations' lines are never touched. Gives the lines
 // removed. alsoDo, when given, runs inside the same action with the batches
 // the lines named (a kind's own clean-up, such as batches its lines made).
+// counter, when given, keeps to the lines of that counter.
 using DraftBatches = QList<QPair<QString, QString>>;
 int DiscardWorkingDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
                         const QString& series, const QString& computer,
                         const QString& number = QString(),
-                        const std::function<void(const DraftBatches&)>& alsoDo = {});
+                        const std::function<void(const DraftBatches&)>& alsoDo = {},
+                        const QString& counter = QString());

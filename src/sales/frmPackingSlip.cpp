@@ -27,6 +27,7 @@
 #include "db/app_error.h"
 #include "printing/report_render_ui.h"
 #include "printing/report_stream.h"
+#include "sales/sale_document_guard.h"
 #include "sales/sale_entry_row_ui.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/form_manager_ui.h"
@@ -384,6 +385,8 @@ void frmPackingSlip::LV2_DblClick() {
         if (!o.message.isEmpty())
             prompts().tell(kAppTitle, o.message,
                            o.kind == PackOutcome::Packed ? Icon::Information : Icon::Warning);
+    } catch (const DocumentChangedElsewhere&) {
+        settleChangedElsewhere();
     } catch (const std::exception& e) {
         told(e);
     }
@@ -395,14 +398,70 @@ bool frmPackingSlip::save() {
     // A size or weight that is no number is never written as 0.
     for (NumberBox* b : {txtX, txtY, txtZ, txtWT})
         if (!b->check()) return false;
+    GuardedSave g;
     try {
-        SaveSlip(gCompanyConn, slip_, header());
-        showSlipNo();
-        fillSlipGrid();
-        return true;
+        g = RunGuardedSave(gCompanyConn, guarded::packingSlip(), slip_.pending, [&](const QString& token) {
+            SaveSlip(gCompanyConn, slip_, header(), token);
+        }, true);
     } catch (const std::exception& e) {
         told(e);
         return false;
+    }
+    switch (g.kind) {
+        case GuardedSave::Done:
+            break;
+        case GuardedSave::ChangedElsewhere:
+            settleChangedElsewhere();
+            return false;
+        case GuardedSave::SavedBefore:
+            // Its reply was lost, but the save went through: as after a save.
+            prompts().tell(kAppTitle, SavedAfterAllText(guarded::packingSlip(), g.saved->number),
+                           Icon::Information);
+            slip_.savedSlipNo = g.saved->number.toInt();
+            try {
+                KeepSlipAsNew(gCompanyConn, slip_);
+            } catch (const std::exception& e) {
+                told(e);
+            }
+            break;
+        case GuardedSave::NotSaved:
+            prompts().tell(kAppTitle, NotSavedLinesKeptText(), Icon::Information);
+            return false;
+        case GuardedSave::Unknown:
+            prompts().tell(kAppTitle, OutcomeUnknownText(), Icon::Critical);
+            return false;
+    }
+    try {
+        showSlipNo();
+        fillSlipGrid();
+    } catch (const std::exception& e) {
+        told(e);
+    }
+    return true;
+}
+
+void frmPackingSlip::settleChangedElsewhere() {
+    const int no = slip_.slipNo;
+    const GuardedKind k = guarded::packingSlip();
+    try {
+        if (prompts().ask(kAppTitle, ChangedElsewhereText(k, SlipKey(no)), Icon::Question) ==
+            Answer::Yes) {
+            if (const std::optional<SlipEdit> e = ReadStoredSlip(gCompanyConn, no)) {
+                showHeader(e->header);
+                txtVdate->setText(e->packDate);
+                OpenSlip(gCompanyConn, slip_, no);
+            } else {
+                prompts().tell(kAppTitle, DeletedElsewhereText(k, SlipKey(no)), Icon::Information);
+                KeepSlipAsNew(gCompanyConn, slip_);
+            }
+        } else {
+            // The boxes stay for a new slip; the packed rows are the stored slip's.
+            KeepSlipAsNew(gCompanyConn, slip_);
+        }
+        showSlipNo();
+        fillSlipGrid();
+    } catch (const std::exception& e) {
+        told(e);
     }
 }
 
@@ -416,6 +475,8 @@ void frmPackingSlip::Command4_Click() {
     try {
         DeleteSlipRow(gCompanyConn, slip_, id);
         fillSlipGrid();
+    } catch (const DocumentChangedElsewhere&) {
+        settleChangedElsewhere();
     } catch (const std::exception& e) {
         told(e);
     }
@@ -455,7 +516,7 @@ void frmPackingSlip::Command8_Click() {
         const SlipEdit e = EditFromList(listRows_[r]);
         showHeader(e.header);
         txtVdate->setText(e.packDate);
-        OpenSlip(slip_, e.slipNo);
+        OpenSlip(gCompanyConn, slip_, e.slipNo);
         showSlipNo();
         fillSlipGrid();
         qobject_cast<QStackedWidget*>(Frame1->parentWidget())->setCurrentIndex(0);
@@ -468,14 +529,35 @@ void frmPackingSlip::Command8_Click() {
 void frmPackingSlip::Command7_Click() {
     const int r = MSGrid1->currentRow();
     if (manifestShown_ || r < 0 || r >= listRows_.size()) return;
+    const int no = listRows_[r].slipNo;
+    int stamp = 0;
+    try {
+        // The slip as it stands while the delete is asked.
+        stamp = ReadDocumentStamp(gCompanyConn, guarded::packingSlip(), QString(), SlipKey(no));
+    } catch (const std::exception& e) {
+        told(e);
+        return;
+    }
     if (prompts().ask(CompanyTitle(),
                       QStringLiteral("DO YOU WANT TO DELETE ALL RECORDS FROM THIS PACKING SLIP ?"),
                       Icon::Critical) != Answer::Yes)
         return;
     try {
-        DeleteSlip(gCompanyConn, slip_, listRows_[r].slipNo);
+        DeleteSlip(gCompanyConn, slip_, no, stamp);
         fillSlipList();
         fillSlipGrid();
+    } catch (const DocumentChangedElsewhere& e) {
+        if (slip_.owned && slip_.slipNo == no) {
+            settleChangedElsewhere();
+        } else {
+            // Not the screen's slip: nothing to load or keep; the list shows it as it is.
+            prompts().tell(kAppTitle, e.text().section(QChar(13), 0, 0), Icon::Information);
+        }
+        try {
+            fillSlipList();
+        } catch (const std::exception& f) {
+            told(f);
+        }
     } catch (const std::exception& e) {
         told(e);
     }

@@ -80,6 +80,10 @@ private:
     void showHeader(const SlipHeader& h);
     void showSlipNo();
     QWidget* box(const QString& name) const;
+    // A pack, save or delete refused because the slip was changed or deleted
+    // on another workstation: asks, then shows the stored slip or goes on to
+    // a new one with the boxes kept.
+    void settleChangedElsewhere();
 
     PackingSlipState slip_;
     QList<PackingAccount> accounts_;

@@ -30,11 +30,13 @@
 #include "masters/item_list_model.h"
 #include "masters/item_stock_card.h"
 #include "masters/salesmen.h"
+#include "posting/working_drafts.h"
 #include "printing/frmViewer.h"
 #include "printing/report_staging.h"
 #include "printing/report_stream.h"
 #include "printing/sale_bill_print_ui.h"
 #include "printing/text_documents.h"
+#include "sales/sale_document_guard.h"
 #include "sales/sale_entry_row_ui.h"
 #include "sales/sale_order.h"
 #include "ui/entry_boxes_ui.h"
@@ -60,7 +62,6 @@ QString rgb(const RgbColour& c) {
 
 frmPerformaInv::frmPerformaInv(QWidget* parent)
     : DocumentFrame("frmPerformaInv", kCaption, parent) {
-    heldLinesText_ = QStringLiteral("Please Save Data !!");
     p_ = std::make_unique<ProformaInvoice>(gCompanyConn, gMainConn, gComputerName, gUserName);
     layoutControls();
     SetFormStyle(this);
@@ -451,6 +452,10 @@ void frmPerformaInv::focusBox(ProformaBox box) {
 }
 
 void frmPerformaInv::follow(const ProformaStep& step) {
+    if (p_->entry.changedElsewhere) {
+        settleChangedElsewhere();
+        return;
+    }
     pushLine();
     if (step.written) ShowPerformaLines();
     if (step.showBatchList) {
@@ -511,6 +516,15 @@ void frmPerformaInv::tellRefusal(const ProformaRefusal& r) {
 
 void frmPerformaInv::cmdnew_Click() {
     if (cmdnew->text() == kNew) {
+        // Lines left unsaved before are asked about before the number is taken.
+        try {
+            if (p_->entry.hasLeftDraft() &&
+                prompts().ask(kAppTitle, LeftDraftQuestion(), Icon::Question) != Answer::Yes)
+                p_->entry.discardLeftDrafts();
+        } catch (const AppError& e) {
+            TellError(e.text());
+            return;
+        }
         try {
             Billno();
         } catch (const AppError& e) {
@@ -528,12 +542,37 @@ void frmPerformaInv::cmdnew_Click() {
     if (!CheckEntryBoxes(this)) return;
     pullHeader();
     std::variant<SavedProforma, ProformaRefusal> r;
+    GuardedSave g;
     try {
-        r = p_->save();
+        g = RunGuardedSave(gCompanyConn, p_->entry.guardedKind(), p_->entry.pending,
+                           [&](const QString& token) { r = p_->save(token); }, true);
     } catch (const AppError& e) {
         p_->savedBillNo.clear();
         TellError(e.text());
         return;
+    }
+    switch (g.kind) {
+        case GuardedSave::Done:
+            break;
+        case GuardedSave::ChangedElsewhere:
+            p_->savedBillNo.clear();
+            settleChangedElsewhere();
+            return;
+        case GuardedSave::SavedBefore:
+            // Its reply was lost, but the save went through: as after a save.
+            prompts().tell(kAppTitle, SavedAfterAllText(p_->entry.guardedKind(), g.saved->number),
+                           Icon::Information);
+            p_->afterSaved(g.saved->number);
+            clearAfterSave();
+            return;
+        case GuardedSave::NotSaved:
+            p_->savedBillNo.clear();
+            prompts().tell(kAppTitle, NotSavedLinesKeptText(), Icon::Information);
+            return;
+        case GuardedSave::Unknown:
+            p_->savedBillNo.clear();
+            prompts().tell(kAppTitle, OutcomeUnknownText(), Icon::Critical);
+            return;
     }
     if (const auto* no = std::get_if<ProformaRefusal>(&r)) {
         tellRefusal(*no);
@@ -547,6 +586,10 @@ void frmPerformaInv::cmdnew_Click() {
                                       "saved as %2.")
                            .arg(saved.shownNo, saved.billNo),
                        Icon::Information);
+    clearAfterSave();
+}
+
+void frmPerformaInv::clearAfterSave() {
     cmdnew->setText(kNew);
     Pt2->setEnabled(false);
     clearBoxes(
@@ -578,16 +621,24 @@ void frmPerformaInv::cmdDelete_Click() {
     try {
         const auto r = p_->deleteDocument(w);
         if (const auto* no = std::get_if<ProformaRefusal>(&r)) tellRefusal(*no);
+    } catch (const DocumentChangedElsewhere&) {
+        settleChangedElsewhere();
+        return;
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
     }
     w.show(kAppTitle, Icon::Critical);
     // After either answer the screen is cleared.
     clearBoxes({txtBillno, txtAcName, txtAcNo, txtSAmt, txtBamt, txtTaxAmt, txtDiscAmt});
-    cmdRefresh_Click();
+    refreshScreen();
 }
 
 void frmPerformaInv::cmdRefresh_Click() {
+    if (!leaveDraft()) return;
+    refreshScreen();
+}
+
+void frmPerformaInv::refreshScreen() {
     cmdnew->setEnabled(true);
     if (p_->settings.allowModify == 1) setEditDelete();
     cmdLogOff->setEnabled(true);
@@ -757,6 +808,10 @@ void frmPerformaInv::cmdRemove_Click() {
         TellError(e.text());
         return;
     }
+    if (p_->entry.changedElsewhere) {
+        settleChangedElsewhere();
+        return;
+    }
     pushLine();
     ShowPerformaLines();
 }
@@ -787,7 +842,13 @@ bool frmPerformaInv::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void frmPerformaInv::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+void frmPerformaInv::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancelOperation();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void frmPerformaInv::wireKeys() {
     PartyBox party{txtAcName, ListofCustomer, txtAdd, [this] { takeCustomerPick(); },
@@ -937,14 +998,73 @@ void frmPerformaInv::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
-bool frmPerformaInv::linesHeld() {
+// --- The document's guards -----------------------------------------------------------
+
+bool frmPerformaInv::leaveDraft() {
+    pullHeader();
+    bool draft = false;
     try {
-        pullHeader();
-        return p_->closeRefused();
+        draft = p_->entry.hasDraft();
     } catch (const AppError& e) {
+        // Unread, the lines stay; the next New offers them.
         TellError(e.text());
+        return true;
     }
-    return false;
+    if (!draft) return true;
+    if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+        return false;
+    // A discard that fails leaves the lines for the next New to offer.
+    told([this] { p_->entry.discardDraft(); });
+    return true;
+}
+
+void frmPerformaInv::cancelOperation() {
+    pullHeader();
+    bool draft = false;
+    try {
+        draft = p_->entry.hasDraft();
+    } catch (const AppError&) {
+        return;
+    }
+    // Escape gives up a started proforma: its lines are asked about.
+    if (draft && leaveDraft()) refreshScreen();
+}
+
+void frmPerformaInv::closeEvent(QCloseEvent* event) {
+    if (!leaveDraft()) {
+        event->ignore();
+        return;
+    }
+    DocumentFrame::closeEvent(event);
+}
+
+void frmPerformaInv::settleChangedElsewhere() {
+    p_->entry.changedElsewhere = false;
+    pullHeader();
+    const GuardedKind k = p_->entry.guardedKind();
+    const QString number = p_->entry.header.billNo.trimmed();
+    if (prompts().ask(kAppTitle, ChangedElsewhereText(k, number), Icon::Question) == Answer::Yes) {
+        // This workstation's own lines under the number go, their stock put back.
+        told([this] { p_->entry.discardDraft(); });
+        ReadPerforma();
+        if (!p_->documentRead) {
+            prompts().tell(kAppTitle, DeletedElsewhereText(k, number), Icon::Information);
+            refreshScreen();
+        }
+        return;
+    }
+    QString kept;
+    if (!told([&] { kept = p_->keepAsNew(); })) return;
+    // The lines on screen, under the new number: a new proforma being entered.
+    {
+        const QSignalBlocker quiet(txtBillno);
+        txtBillno->setText(kept);
+    }
+    ShowPerformaLines();
+    Pt1->setEnabled(true);
+    Pt2->setEnabled(true);
+    cmdnew->setText(kSave);
+    cmdSavePrint->setEnabled(true);
 }
 
 void RegisterPerformaInvoiceForm() {

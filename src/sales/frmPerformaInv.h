@@ -107,7 +107,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool linesHeld() override;
+    void closeEvent(QCloseEvent* event) override;
+    void cancelOperation() override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
@@ -145,6 +146,13 @@ private:
     void print(ReportDestination destination);
     void setEditDelete();
     void clearBoxes(std::initializer_list<QLineEdit*> boxes);
+    // The screen idle again, emptied (Refresh once its lines are settled).
+    void refreshScreen();
+    // The screen after a save of that number.
+    void clearAfterSave();
+    // The document's guards, as on the other sale documents' screens.
+    bool leaveDraft();
+    void settleChangedElsewhere();
 
     std::unique_ptr<ProformaInvoice> p_;
     ItemListModel* itemModel_ = nullptr;

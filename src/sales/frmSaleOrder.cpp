@@ -427,6 +427,7 @@ void frmSaleOrder::applyAllowModify() {
 }
 
 void frmSaleOrder::NextOrderNo() {
+    askLeftDraft();
     try {
         txtBillno->setText(::NewSaleOrderNo(gCompanyConn, txtSR->text(), entry_->computer()));
     } catch (const AppError&) {
@@ -553,7 +554,8 @@ void frmSaleOrder::showLines() {
 void frmSaleOrder::CalcDocumentTaxes() {
     pullHeader();
     try {
-        entry_->calcDocumentTaxes();
+        // A stored order's rows change only in its claimed saves and line changes.
+        entry_->calcDocumentTaxes(!entry_->showsSavedDocument());
     } catch (const FigureRefusedError& e) {
         TellRefusedFigure(e.text(), [&] { focusBox(e.box); });
         return;
@@ -620,6 +622,11 @@ bool frmSaleOrder::leaveAcNo() {
 }
 
 void frmSaleOrder::cmdRefresh_Click() {
+    if (!leaveDraft()) return;
+    refreshScreen();
+}
+
+void frmSaleOrder::refreshScreen() {
     cmdNew->setEnabled(true);
     LV1->clear();
     ClearLineEntry();

@@ -142,7 +142,10 @@ private:
     void printOrder(ReportDestination destination);
     // Tells the AllowModify refusal of a saved order; true when refused.
     bool lockedOrder();
-    void clearAfterSave();
+    bool readStored() override;
+    void refreshScreen() override;
+    void clearAfterSave() override;
+    QString proposeNumber() override;
 
     SaleDocLineList listed_;
     ItemListModel* itemModel_ = nullptr;

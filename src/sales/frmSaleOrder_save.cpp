@@ -119,8 +119,21 @@ void frmSaleOrder::ReadSaleOrder() {
     } else {
         readKey_.clear();
     }
+    pullHeader();
+    try {
+        entry_->documentLoaded(r.has_value());
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
     ListDocumentLines();
 }
+
+bool frmSaleOrder::readStored() {
+    ReadSaleOrder();
+    return !readKey_.isEmpty();
+}
+
+QString frmSaleOrder::proposeNumber() { return NextSaleOrderNo(gCompanyConn, txtSR->text()); }
 
 // --- Save ---------------------------------------------------------------------------
 
@@ -162,11 +175,20 @@ bool frmSaleOrder::saveOrder() {
     ctx.readKey = readKey_;
 
     SaleOrderSaveOutcome o;
+    GuardedSave g;
     try {
-        o = SaveSaleOrder(*entry_, b, ctx);
+        g = RunGuardedSave(gCompanyConn, entry_->guardedKind(), entry_->pending, [&](const QString& token) {
+            ctx.token = token;
+            o = SaveSaleOrder(*entry_, b, ctx);
+        }, true);
     } catch (const AppError& e) {
         TellError(e.text());
         return false;
+    }
+    if (!settleSave(g)) {
+        if (g.kind != GuardedSave::SavedBefore) return false;
+        savedEmail_ = b.email.trimmed();
+        return true;
     }
     if (!o.saved) {
         if (o.refusal)
@@ -228,7 +250,7 @@ void frmSaleOrder::clearAfterSave() {
     // A read order's counter is its saved lines'; the next order starts on 1.
     if (txtCounter->text().trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
         txtCounter->setText(QStringLiteral("1"));
-    cmdRefresh_Click();
+    refreshScreen();
     // The counter sale again, name and number together, as at opening.
     txtAcNo->setText(QStringLiteral("CSALE"));
     leaveAcNo();
@@ -323,6 +345,9 @@ void frmSaleOrder::cmdDelete_Click() {
                                               "written: ") +
                                    d.logError,
                                Icon::Critical);
+        } catch (const DocumentChangedElsewhere&) {
+            settleChangedElsewhere();
+            return;
         } catch (const AppError& e) {
             TellError(e.text());
         }
@@ -333,5 +358,5 @@ void frmSaleOrder::cmdDelete_Click() {
     readKey_.clear();
     if (txtCounter->text().trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
         txtCounter->setText(QStringLiteral("1"));
-    cmdRefresh_Click();
+    refreshScreen();
 }

@@ -366,6 +366,7 @@ void frmSaleReturn::applySettings() {
 }
 
 void frmSaleReturn::NextReturnNo() {
+    askLeftDraft();
     QString next;
     try {
         next = NewSaleReturnNo(gCompanyConn, txtSR->text(), entry_->computer());
@@ -398,7 +399,7 @@ void frmSaleReturn::ReadSaleReturn() {
             const QList<AdjustingSale> sales = SalesAdjustingReturn(gCompanyConn, number);
             if (!sales.isEmpty()) {
                 tellApp(AdjustedReturnText(sales), Icon::Critical);
-                cmdRefresh_Click();
+                refreshScreen();
                 return;
             }
         }
@@ -406,7 +407,12 @@ void frmSaleReturn::ReadSaleReturn() {
         TellError(e.text());
         return;
     }
-    entry_->opened = h.has_value();
+    try {
+        entry_->documentLoaded(h.has_value());
+    } catch (const AppError& e) {
+        TellError(e.text());
+        entry_->opened = h.has_value();
+    }
     if (h) {
         cmdNew->setText(QStringLiteral("&Save"));
         filling_ = true;
@@ -432,6 +438,13 @@ void frmSaleReturn::ReadSaleReturn() {
     }
     ListReturnLines();
 }
+
+bool frmSaleReturn::readStored() {
+    ReadSaleReturn();
+    return entry_->opened;
+}
+
+QString frmSaleReturn::proposeNumber() { return NextSaleReturnNo(gCompanyConn, txtSR->text()); }
 
 void frmSaleReturn::openDocument(const DocumentRequest& request) {
     Pt1->setEnabled(true);
@@ -588,11 +601,20 @@ bool frmSaleReturn::save() {
     const QString email = txtEmail->text().trimmed();
     const QString shown = txtBillno->text().trimmed();
     SaleReturnOutcome o;
+    GuardedSave g;
     try {
-        o = SaveSaleReturn(*entry_, in, context());
+        g = RunGuardedSave(gCompanyConn, entry_->guardedKind(), entry_->pending, [&](const QString& token) {
+            in.token = token;
+            o = SaveSaleReturn(*entry_, in, context());
+        }, true);
     } catch (const AppError& e) {
         TellError(e.text());
         return false;
+    }
+    if (!settleSave(g)) {
+        if (g.kind != GuardedSave::SavedBefore) return false;
+        savedEmail_ = email;
+        return true;
     }
     if (!o.done) {
         tellApp(o.refusal, o.refusalIcon);
@@ -626,7 +648,7 @@ void frmSaleReturn::clearAfterSave() {
         box->clear();
     LV1->clear();
     ListofCustomer->hide();
-    cmdRefresh_Click();
+    refreshScreen();
 }
 
 void frmSaleReturn::cmdNew_Click() { save(); }
@@ -657,6 +679,9 @@ void frmSaleReturn::cmdDelete_Click() {
     SaleReturnOutcome o;
     try {
         o = DeleteSaleReturn(*entry_, context());
+    } catch (const DocumentChangedElsewhere&) {
+        settleChangedElsewhere();
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -670,10 +695,15 @@ void frmSaleReturn::cmdDelete_Click() {
     for (QLineEdit* box : {txtAcNo, txtSAmt, txtBamt, txtIGSTAmt, txtSGSTAmt, txtCGSTAmt,
                            static_cast<QLineEdit*>(txtDiscAmt), static_cast<QLineEdit*>(txtRecAmt)})
         box->clear();
-    cmdRefresh_Click();
+    refreshScreen();
 }
 
 void frmSaleReturn::cmdRefresh_Click() {
+    if (!leaveDraft()) return;
+    refreshScreen();
+}
+
+void frmSaleReturn::refreshScreen() {
     cmdNew->setEnabled(true);
     LV1->clear();
     ClearLineEntry();

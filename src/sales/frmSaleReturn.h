@@ -84,9 +84,12 @@ private:
     void itemNamed() override;
     QWidget* afterAccountName() override;
     void mobileEscaped() override;
+    bool readStored() override;
+    void refreshScreen() override;
+    void clearAfterSave() override;
+    QString proposeNumber() override;
     void applySettings();
     bool save();
-    void clearAfterSave();
     SaleReturnContext context() const;
 
     Parameters params_;

@@ -48,6 +48,8 @@ SlipHeader trimmed(SlipHeader h) {
 
 }  // namespace
 
+QString SlipKey(int slipNo) { return QString::number(slipNo); }
+
 int ProposedSlipNo(const Db& db) {
     const QVariant m = db.scalar(QStringLiteral("SELECT MAX(SLIPNO) FROM PSLIP"));
     return m.isNull() || !m.isValid() ? 1 : static_cast<int>(NullVal(m)) + 1;
@@ -181,6 +183,11 @@ PackOutcome PackLine(const Db& db, PackingSlipState& slip, const SlipHeader& hea
             r.message = QStringLiteral("This line is packed already; nothing is packed again.");
             return r;
         }
+        // The slip's stamp, before its row is written: a new slip's number is
+        // claimed, an opened one only as this screen last knew it.
+        r.stamp = ClaimDocument(
+            db, guarded::packingSlip(), QString(), SlipKey(no),
+            slip.owned ? std::optional<int>(slip.loadedStamp.value_or(0)) : std::nullopt);
         const auto [qty, items] = slipTotals(db, no);
         const QDate vdate = DateFromText(NullText(l[2]));
         db.exec(QStringLiteral("INSERT INTO PSLIP (SR, BILLNO, VDATE, ACNO, ACNAME, ICODE, INAME, "
@@ -228,6 +235,7 @@ PackOutcome PackLine(const Db& db, PackingSlipState& slip, const SlipHeader& hea
     if (o.kind == PackOutcome::Packed) {
         slip.slipNo = o.slipNo;
         slip.owned = true;
+        slip.loadedStamp = o.stamp;
         if (o.slipNo != shown)
             o.message = QStringLiteral(
                             "Packing Slip %1 is taken by another workstation: this slip is No. %2.")
@@ -283,14 +291,15 @@ SlipRows ReadSlipRows(const Db& db, int slipNo) {
     return out;
 }
 
-int SaveSlip(const Db& db, PackingSlipState& slip, const SlipHeader& header) {
+int SaveSlip(const Db& db, PackingSlipState& slip, const SlipHeader& header, const QString& token) {
     const SlipHeader h = trimmed(header);
     // Nothing packed: the shown number is no slip of this screen, and rows
     // another workstation packed under it are not ours to write over.
-    slip.savedSlipNo = slip.owned ? slip.slipNo : 0;
     if (slip.owned) {
         RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({slipSeries()});
+            ClaimDocument(db, guarded::packingSlip(), QString(), SlipKey(slip.slipNo),
+                          slip.loadedStamp.value_or(0), token);
             const auto [qty, items] = slipTotals(db, slip.slipNo);
             db.exec(QStringLiteral(
                         "UPDATE PSLIP SET ACNO = ?, ACNAME = ?, MOBILE = ?, AIRWAY = ?, COD = ?, "
@@ -301,27 +310,40 @@ int SaveSlip(const Db& db, PackingSlipState& slip, const SlipHeader& header) {
                      PlainNumber(h.wt), wholeQty(qty), items, slip.slipNo});
         });
     }
+    slip.savedSlipNo = slip.owned ? slip.slipNo : 0;
     slip.slipNo = ProposedSlipNo(db);
     slip.owned = false;
+    slip.loadedStamp.reset();
     return slip.savedSlipNo;
 }
 
 void DeleteSlipRow(const Db& db, PackingSlipState& slip, qint64 rowId) {
+    int stamp = 0;
     const bool empty = RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({slipSeries()});
-        db.exec(QStringLiteral("DELETE FROM PSLIP WHERE id = ?"), {rowId});
+        stamp = ClaimDocument(db, guarded::packingSlip(), QString(), SlipKey(slip.slipNo),
+                              slip.owned ? slip.loadedStamp.value_or(0) : 0);
+        db.exec(QStringLiteral("DELETE FROM PSLIP WHERE id = ? AND SLIPNO = ?"),
+                {rowId, slip.slipNo});
         return slipTotals(db, slip.slipNo).second == 0;
     });
+    slip.loadedStamp = stamp;
     // A slip left without rows gives its number back, as a new slip.
     if (empty) slip.owned = false;
 }
 
-void DeleteSlip(const Db& db, PackingSlipState& slip, int slipNo) {
+void DeleteSlip(const Db& db, PackingSlipState& slip, int slipNo, int loaded) {
+    const bool shown = slip.owned && slip.slipNo == slipNo;
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({slipSeries()});
+        ClaimDocument(db, guarded::packingSlip(), QString(), SlipKey(slipNo),
+                      shown ? slip.loadedStamp.value_or(0) : loaded);
         db.exec(QStringLiteral("DELETE FROM PSLIP WHERE SLIPNO = ?"), {slipNo});
     });
-    if (slip.slipNo == slipNo) slip.owned = false;
+    if (slip.slipNo == slipNo) {
+        slip.owned = false;
+        slip.loadedStamp.reset();
+    }
 }
 
 namespace {
@@ -363,7 +385,10 @@ QStringList SlipListHeadings() {
     return h;
 }
 
-QList<SlipListRow> SlipList(const Db& db) {
+namespace {
+// The list's rows of the packed rows the condition keeps, in the order given.
+QList<SlipListRow> slipListRows(const Db& db, const QString& whereOrder,
+                                const QVariantList& params) {
     QList<SlipListRow> out;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT PSLIP.id, PSLIP.SLIPNO, PSLIP.SLIPDATE, PSLIP.PONO, "
@@ -373,8 +398,9 @@ QList<SlipListRow> SlipList(const Db& db) {
                                 "PSLIP.Z, PSLIP.WT, PSLIP.IID, PSLIP.ACNO, PSLIP.ACNAME, "
                                 "PSLIP.AIRWAY, PSLIP.REFNO, PSLIP.COD, "
                                 "Head.MNo, Head.Email, PSLIP.CUSTNAME FROM PSLIP LEFT JOIN Head ON "
-                                "Head.Acno = PSLIP.ACNO "
-                                "ORDER BY PSLIP.id DESC"))) {
+                                "Head.Acno = PSLIP.ACNO ") +
+                     whereOrder,
+                 params)) {
         SlipListRow row;
         row.id = r[0].toLongLong();
         row.slipNo = static_cast<int>(NullVal(r[1]));
@@ -385,6 +411,18 @@ QList<SlipListRow> SlipList(const Db& db) {
         out << row;
     }
     return out;
+}
+}  // namespace
+
+QList<SlipListRow> SlipList(const Db& db) {
+    return slipListRows(db, QStringLiteral("ORDER BY PSLIP.id DESC"), {});
+}
+
+std::optional<SlipEdit> ReadStoredSlip(const Db& db, int slipNo) {
+    const QList<SlipListRow> rows = slipListRows(
+        db, QStringLiteral("WHERE PSLIP.SLIPNO = ? ORDER BY PSLIP.id LIMIT 1"), {slipNo});
+    if (rows.isEmpty()) return std::nullopt;
+    return EditFromList(rows.first());
 }
 
 SlipEdit EditFromList(const SlipListRow& row) {
@@ -411,9 +449,16 @@ SlipEdit EditFromList(const SlipListRow& row) {
     return e;
 }
 
-void OpenSlip(PackingSlipState& slip, int slipNo) {
+void OpenSlip(const Db& db, PackingSlipState& slip, int slipNo) {
     slip.slipNo = slipNo;
     slip.owned = true;
+    slip.loadedStamp = ReadDocumentStamp(db, guarded::packingSlip(), QString(), SlipKey(slipNo));
+}
+
+void KeepSlipAsNew(const Db& db, PackingSlipState& slip) {
+    slip.slipNo = ProposedSlipNo(db);
+    slip.owned = false;
+    slip.loadedStamp.reset();
 }
 
 QStringList ManifestHeadings() {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "common/document_guard.h"
 #include "db/database.h"
 #include "printing/labels/label_template.h"
 #include "printing/report_staging.h"
@@ -23,7 +24,15 @@ struct PackingSlipState {
     int slipNo = 1;
     bool owned = false;
     int savedSlipNo = 0;  // the slip the last Save wrote (Print prints it)
+    // The slip's change stamp as this screen last knew it (common/
+    // document_guard.h): every pack, save and delete claims it, and is
+    // refused (DocumentChangedElsewhere, nothing written) when another
+    // workstation changed or deleted the slip since.
+    std::optional<int> loadedStamp;
+    PendingSave pending;  // the save whose reply may have been lost
 };
+// The stamp key of a slip: no series, the slip number as text.
+QString SlipKey(int slipNo);
 
 // The header values of the entry boxes, written into every row of the slip.
 struct SlipHeader {
@@ -58,11 +67,13 @@ struct PackOutcome {
     QString message;   // Refused, NotPacked: what to tell; Packed: the renumbering, if any
     QString focusBox;  // Refused: the box to put the cursor in
     int slipNo = 0;
+    int stamp = 0;  // Packed: the slip's stamp after the pack
 };
 // Checks the boxes (in the screen's order), then in one transaction takes
 // the slip's number when it owns none yet (the shown one when no row has it,
 // else the next free one), reads the line again and packs it whole when it
-// is still a saved sale line that is not packed.
+// is still a saved sale line that is not packed, the slip's stamp claimed
+// before the row is written.
 PackOutcome PackLine(const Db& db, PackingSlipState& slip, const SlipHeader& h,
                      const QDate& packDate, qint64 lineId);
 
@@ -76,14 +87,17 @@ struct SlipRows {
 SlipRows ReadSlipRows(const Db& db, int slipNo);
 
 // Writes the header values and the recounted totals into every row of the
-// slip (one transaction) and moves on to the next number. A slip that owns no
-// number has nothing packed: nothing is written. Returns the saved number.
-int SaveSlip(const Db& db, PackingSlipState& slip, const SlipHeader& h);
-// One packed row; its sale line becomes unpacked again.
+// slip (one transaction, the stamp claimed first with the save token) and
+// moves on to the next number. A slip that owns no number has nothing
+// packed: nothing is written. Returns the saved number.
+int SaveSlip(const Db& db, PackingSlipState& slip, const SlipHeader& h,
+             const QString& token = QString());
+// One packed row of the slip; its sale line becomes unpacked again.
 void DeleteSlipRow(const Db& db, PackingSlipState& slip, qint64 rowId);
-// Every row of a slip; the screen's slip, when it is that one, owns no
-// number any more.
-void DeleteSlip(const Db& db, PackingSlipState& slip, int slipNo);
+// Every row of a slip, its stamp claimed as the screen knew it (the screen's
+// slip) or as read when the delete was asked (loaded); the screen's slip,
+// when it is that one, owns no number any more.
+void DeleteSlip(const Db& db, PackingSlipState& slip, int slipNo, int loaded);
 
 // Box sizes used before, each dimension whole and at least two digits
 // ("30X20X15", "120X40X35"), each size once.
@@ -109,8 +123,15 @@ struct SlipEdit {
     SlipHeader header;
 };
 SlipEdit EditFromList(const SlipListRow& row);
-// The screen takes the slip: it packs and saves under its number.
-void OpenSlip(PackingSlipState& slip, int slipNo);
+// The screen takes the slip: it packs and saves under its number, its
+// stamp read now.
+void OpenSlip(const Db& db, PackingSlipState& slip, int slipNo);
+// The stored slip as the list opens it; nothing when it has no row left.
+std::optional<SlipEdit> ReadStoredSlip(const Db& db, int slipNo);
+// After a refusal, "keep as new": the screen is on a new slip (the next
+// number, nothing packed); its packed rows stay with the stored slip, since a
+// sale line is packed once.
+void KeepSlipAsNew(const Db& db, PackingSlipState& slip);
 
 QStringList ManifestHeadings();
 // The fixed courier-account values, keys of Printer.txt.

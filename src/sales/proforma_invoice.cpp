@@ -13,6 +13,7 @@
 #include "common/working_lines.h"
 #include "db/series_locks.h"
 #include "posting/stock_recompute.h"
+#include "sales/sale_document_guard.h"
 
 namespace {
 
@@ -50,6 +51,13 @@ bool headerExists(const Db& db, const QString& billNo) {
 }
 
 using Batches = QList<QPair<QString, QString>>;
+
+// A line of the stored proforma (not this workstation's working line): its
+// change writes into the stored document.
+bool storedLine(const Db& db, qint64 id) {
+    return db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE id = ? AND ") + SavedLineSql(), {id})
+        .isValid();
+}
 
 Batches batchesOf(const Db& db, const QString& where, const QVariantList& params) {
     Batches out;
@@ -246,6 +254,7 @@ bool ProformaInvoice::read(const QString& billNo) {
     const std::optional<StoredProforma> p =
         billNo.trimmed().isEmpty() ? std::nullopt : ReadStoredProforma(db_, billNo);
     documentRead = p.has_value();
+    entry.documentLoaded(documentRead);
     if (p) {
         SaleDocHeader& h = entry.header;
         h.dateText = p->vdateText;
@@ -338,6 +347,7 @@ void ProformaInvoice::refresh() {
     lines.clear();
     totals = BillTotals();
     documentRead = false;
+    entry.documentLoaded(false);
     SaleDocHeader& h = entry.header;
     for (QString* s : {&h.billNo, &h.acName, &h.acNo}) s->clear();
     h.discRate = 0;
@@ -346,7 +356,8 @@ void ProformaInvoice::refresh() {
 
 // --- Save and delete ---------------------------------------------------------------
 
-std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
+std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save(const QString& token) {
+    if (documentRead) entry.refuseChangedElsewhere();
     showLines();
     if (lines.isEmpty())
         return ProformaRefusal{kProformaNothingToSave, QString(), Icon::Information};
@@ -368,19 +379,25 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
             if (!done) box = value;
         }
     } restore{h.billNo, h.billNo};
+    entry.dropClaim();
     RunAction(db_, [&](UnitOfWork& uow) {
         uow.lock({seriesLock()});
         out.shownNo.clear();
-        const bool keep = documentRead && headerExists(db_, shownNo);
+        h.billNo = shownNo;
+        // A proforma read is saved again only as it was loaded: one deleted
+        // meanwhile does not come back.
+        if (documentRead && !headerExists(db_, shownNo))
+            throw DocumentChangedElsewhere(guarded::proformaInvoice(), shownNo);
         // A number another workstation saved meanwhile is not ours: the next
         // free one is taken and this workstation's lines move to it.
         const QString bill =
-            keep ? shownNo
-                 : TakeDocumentNumber(db_, uow, ProformaInvoiceNumbering(), shownNo,
-                                      QStringLiteral("Rec_Type = 'M' AND ComputerName = ?"),
-                                      {computer_});
+            documentRead ? shownNo
+                         : TakeDocumentNumber(db_, uow, ProformaInvoiceNumbering(), shownNo,
+                                              QStringLiteral("Rec_Type = 'M' AND ComputerName = ?"),
+                                              {computer_});
         if (bill != shownNo) out.shownNo = shownNo;
         h.billNo = bill;
+        entry.claimDocument(documentRead, token);
         const QList<ProformaInvoiceLine> listed = listLines();
         Batches touched;
         for (const ProformaInvoiceLine& l : listed)
@@ -436,17 +453,30 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save() {
         }
     });
     restore.done = true;
-    savedBillNo = out.billNo;
+    entry.keepClaim();
     ForwardViewLog(db_, main_);
+    afterSaved(out.billNo);
+    return out;
+}
+
+void ProformaInvoice::afterSaved(const QString& billNo) {
+    savedBillNo = billNo;
     // The screen after a save: date, address, salesman and received amount stay.
     cancelLine();
     lines.clear();
     totals = BillTotals();
     documentRead = false;
+    entry.documentLoaded(false);
+    SaleDocHeader& h = entry.header;
     for (QString* s : {&h.billNo, &h.acName, &h.acNo}) s->clear();
     h.discRate = 0;
     remark = QStringLiteral(" ");
-    return out;
+}
+
+QString ProformaInvoice::keepAsNew() {
+    const QString number = entry.keepAsNew([this] { return proposeNumber(); }, std::nullopt).number;
+    read(number);
+    return number;
 }
 
 std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings&) {
@@ -459,8 +489,11 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings&) {
         return false;
     if (locked()) return ProformaRefusal{kProformaLocked, QString()};
     const double amount = totals.billAmt;
+    entry.dropClaim();
     RunAction(db_, [&](UnitOfWork& uow) {
         uow.lock({seriesLock()});
+        // A stored proforma is deleted only as it was loaded.
+        if (documentRead || headerExists(db_, bill)) entry.claimDocument(true);
         QVariantList p;
         const QString key = lineKey(p);
         const Batches touched = batchesOf(db_, key, p);
@@ -618,29 +651,53 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::remove(qint64 id) {
                       Icon::Critical) != Answer::Yes)
         return false;
     if (locked()) return ProformaRefusal{kProformaLocked, QString()};
-    const bool removed = RunAction(db_, [&](UnitOfWork& uow) {
-        uow.lock({seriesLock()});
-        QVariantList p;
-        const QString where = lineKey(p) + QStringLiteral(" AND id = ?");
-        p << id;
-        const Batches touched = batchesOf(db_, where, p);
-        const int n = db_.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, p);
-        UpdateDocumentStock(db_, touched);
-        return n > 0;
-    });
+    entry.changedElsewhere = false;
+    entry.dropClaim();
+    bool removed = false;
+    try {
+        removed = RunAction(db_, [&](UnitOfWork& uow) {
+            uow.lock({seriesLock()});
+            if (documentRead && storedLine(db_, id)) entry.claimDocument(true);
+            QVariantList p;
+            const QString where = lineKey(p) + QStringLiteral(" AND id = ?");
+            p << id;
+            const Batches touched = batchesOf(db_, where, p);
+            const int n = db_.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, p);
+            UpdateDocumentStock(db_, touched);
+            return n > 0;
+        });
+    } catch (const DocumentChangedElsewhere&) {
+        // Nothing was written; the screen asks what to do with its lines.
+        entry.dropClaim();
+        entry.changedElsewhere = true;
+        return false;
+    } catch (...) {
+        entry.dropClaim();
+        throw;
+    }
+    entry.keepClaim();
     if (removed && entry.editId == id) cancelLine();
     showLines();
     return removed;
 }
 
 ProformaStep ProformaInvoice::add() {
+    entry.changedElsewhere = false;
+    entry.dropClaim();
     try {
         return addLine();
     } catch (const FigureRefusedError& e) {
         // The line's transaction rolled back: nothing was written.
+        entry.dropClaim();
         tell(e.text());
         return {false, false, proformaBoxOf(e.box)};
+    } catch (const DocumentChangedElsewhere&) {
+        // Nothing was written; the screen asks what to do with its lines.
+        entry.dropClaim();
+        entry.changedElsewhere = true;
+        return {};
     } catch (const AppError& e) {
+        entry.dropClaim();
         // The line's transaction rolled back: nothing was written.
         TellError(e.text());
         return {};
@@ -720,6 +777,7 @@ ProformaStep ProformaInvoice::addLine() {
             // The line's former batch and item get its quantity back.
             touched = batchesOf(db_, where, p);
             if (touched.isEmpty()) return false;
+            if (documentRead && storedLine(db_, entry.editId)) entry.claimDocument(true);
             db_.execCount(QStringLiteral("UPDATE Sld SET Vdate = ?, Acno = ?, Acname = ?, "
                                          "ICode = ?, IName = ?, Bhno = ?, Qnty = ?, Free = ?, "
                                          "Rate = ?, Disc = ?, Total = ?, Tax = ?, SSize = ?, "
@@ -743,6 +801,7 @@ ProformaStep ProformaInvoice::addLine() {
             throw FigureRefusedError(*refused);
         return true;
     });
+    entry.keepClaim();
     if (!written) {
         tell(QStringLiteral("The line is no longer there."));
         cancelLine();

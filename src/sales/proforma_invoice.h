@@ -129,12 +129,22 @@ public:
     // no shop means, naming its box.
     std::optional<ProformaRefusal> documentFigureRefusal() const;
     // Save: refusals come back before anything is written; the number is
-    // taken, the lines' batches recomputed and the header written in one
-    // transaction with its log row (forwarded after it). The screen
-    // is then reset as after a save.
-    std::variant<SavedProforma, ProformaRefusal> save();
+    // taken, the stamp claimed (token kept with it), the lines' batches
+    // recomputed and the header written in one transaction with its log row
+    // (forwarded after it). The screen is then reset as after a save. A
+    // proforma read that was changed or deleted elsewhere since throws
+    // DocumentChangedElsewhere with nothing written.
+    std::variant<SavedProforma, ProformaRefusal> save(const QString& token = QString());
+    // The object as after the save of that number (also when a save whose
+    // reply was lost is found saved).
+    void afterSaved(const QString& billNo);
+    // After a refusal, "keep as new": the lines shown become this
+    // workstation's proforma of the next number, read. Gives the number.
+    QString keepAsNew();
     // Asks, then removes the lines and the header and recomputes their
-    // batches in one transaction with its log row. False on No.
+    // batches in one transaction with its log row. False on No. A stored
+    // proforma changed or deleted elsewhere since it was read throws
+    // DocumentChangedElsewhere with nothing written.
     std::variant<bool, ProformaRefusal> deleteDocument(Warnings& warnings);
     // The close guard: this workstation's unsaved lines under the number, or
     // the lines of the stored proforma read.
@@ -155,7 +165,8 @@ public:
     bool modify(qint64 id);
     // Asks, then deletes the line by its ID and recomputes its batch and
     // item in one transaction, then lists the lines again. False on No or
-    // when nothing was removed.
+    // when nothing was removed. A change of a stored proforma's line claims
+    // its stamp first (entry.changedElsewhere when refused).
     std::variant<bool, ProformaRefusal> remove(qint64 id);
     // Empties the boxes and the held batch details and tax code.
     void clearLineEntry();

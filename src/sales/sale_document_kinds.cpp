@@ -23,6 +23,7 @@ const SaleDocumentKind& SaleOrderKind() {
         d.inclusive = SaleDocumentKind::Inclusive::InclusiveCodes;
         d.netColumns = true;
         d.lineTaxRewrite = true;
+        d.guarded = &guarded::saleOrder;
         return d;
     }();
     return k;
@@ -61,6 +62,7 @@ const SaleDocumentKind& SaleReturnKind() {
         d.nameResetsLine = false;
         d.lineOwnBatch = true;
         d.ownLinesUntilOpened = true;
+        d.guarded = &guarded::saleReturn;
         d.goodsGoOut = false;
         d.discRateCaption = QStringLiteral("Discount @");
         d.advanceCaption = QStringLiteral("Rec Amt");
@@ -90,6 +92,10 @@ const SaleDocumentKind& ProformaInvoiceKind() {
         d.inclusive = SaleDocumentKind::Inclusive::NotWritten;
         d.netColumns = false;
         d.lineTaxRewrite = false;
+        // The screen reads a stored proforma by its number (ProformaInvoice::read).
+        d.ownLinesUntilOpened = true;
+        d.guarded = &guarded::proformaInvoice;
+        d.stampSeries = QStringLiteral("S");
         d.discRateCaption = QStringLiteral("Discount @");
         d.advanceCaption = QStringLiteral("Rec Amt");
         d.netCaption = QStringLiteral("Bill Total");

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/document_guard.h"
 #include "common/working_lines.h"
 
 class TaxRules;
@@ -49,6 +50,11 @@ struct SaleDocumentKind {
     // The screen says when it shows the saved document (SaleLineEntry::opened);
     // otherwise it does so on counter "B" (an order read).
     bool ownLinesUntilOpened = false;
+    // The kind's change stamp and save token (common/document_guard.h), and
+    // the series its stamps are kept under when every document of the kind
+    // has the same one (empty: the screen's series).
+    GuardedKind (*guarded)() = nullptr;
+    QString stampSeries;
 
     // Goods going out (order, proforma) need a quantity above 0, free goods
     // alone aside; a return counts what comes back, 0 or more.

@@ -1,6 +1,7 @@
 #include "sales/sale_entry_screen_ui.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "posting/working_drafts.h"
 #include "sales/sale_order.h"
 #include "shell/parameter_screen.h"
 #include "ui/entry_boxes_ui.h"
@@ -29,7 +31,6 @@ SaleEntryScreen::SaleEntryScreen(const char* name, const QString& caption,
                                  const SaleDocumentKind& kind, QWidget* parent)
     : DocumentFrame(name, caption, parent) {
     entry_ = std::make_unique<SaleLineEntry>(gCompanyConn, computer_, kind);
-    heldLinesText_ = QStringLiteral("Please Save Data !!");
 }
 
 SaleEntryScreen::~SaleEntryScreen() = default;
@@ -370,6 +371,10 @@ void SaleEntryScreen::showTaxTotals(const BillTotals& t) {
 }
 
 void SaleEntryScreen::follow(const EntryStep& step) {
+    if (entry_->changedElsewhere) {
+        settleChangedElsewhere();
+        return;
+    }
     if (step.added) {
         showLines();
         showTotals();
@@ -397,6 +402,10 @@ void SaleEntryScreen::cmdAdd_Click() {
     pullLine();
     if (linesLocked()) return;
     const AddResult r = entry_->add();
+    if (entry_->changedElsewhere) {
+        settleChangedElsewhere();
+        return;
+    }
     if (r.written) {
         showLines();
         showTotals();
@@ -430,7 +439,10 @@ void SaleEntryScreen::cmdRemove_Click() {
     if (LV1->topLevelItemCount() == 0 || !it) return;
     pullHeader();
     if (linesLocked()) return;
-    if (!entry_->remove(it->text(idColumn_).toLongLong())) return;
+    if (!entry_->remove(it->text(idColumn_).toLongLong())) {
+        if (entry_->changedElsewhere) settleChangedElsewhere();
+        return;
+    }
     showLines();
     showTotals();
 }
@@ -569,7 +581,6 @@ void SaleEntryScreen::wireSaleKeys(const QList<QWidget*>& lineBoxes) {
             k, [this] { takeCustomer(); }, hide(LVCustomer));
     });
     next_[txtRecAmt] = cmdNew;
-    heldLinesFocus_ = cmdNew;
 
     leaving(txtICode, [this] {
         if (itemList_->isVisible() || lVBatch->isVisible()) return;
@@ -614,12 +625,102 @@ std::optional<bool> SaleEntryScreen::screenEvent(QObject* watched, QEvent* event
     return std::nullopt;
 }
 
-bool SaleEntryScreen::linesHeld() {
+// --- The document's guards -----------------------------------------------------------
+
+bool SaleEntryScreen::leaveDraft() {
+    pullHeader();
+    bool draft = false;
+    try {
+        draft = entry_->hasDraft();
+    } catch (const AppError& e) {
+        // Unread, the lines stay; the next New offers them.
+        TellError(e.text());
+        return true;
+    }
+    if (!draft) return true;
+    if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+        return false;
+    // A discard that fails leaves the lines for the next New to offer.
+    told([this] { entry_->discardDraft(); });
+    return true;
+}
+
+void SaleEntryScreen::askLeftDraft() {
     pullHeader();
     try {
-        // A saved document opened again holds its lines already.
-        return !entry_->opened && entry_->hasLinesOnCounter();
-    } catch (const AppError&) {
+        if (!entry_->hasLeftDraft()) return;
+        if (prompts().ask(kAppTitle, LeftDraftQuestion(), Icon::Question) == Answer::Yes) return;
+        entry_->discardLeftDrafts();
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+}
+
+void SaleEntryScreen::settleChangedElsewhere() {
+    entry_->changedElsewhere = false;
+    pullHeader();
+    const GuardedKind k = entry_->guardedKind();
+    const QString number = entry_->header.billNo.trimmed();
+    if (prompts().ask(kAppTitle, ChangedElsewhereText(k, number), Icon::Question) == Answer::Yes) {
+        // This workstation's own lines under the number go, their stock put back.
+        told([this] { entry_->discardDraft(); });
+        if (!readStored()) {
+            prompts().tell(kAppTitle, DeletedElsewhereText(k, number), Icon::Information);
+            refreshScreen();
+        }
+        return;
+    }
+    KeptAsNew kept;
+    if (!told([&] { kept = entry_->keepAsNew([this] { return proposeNumber(); }, QString()); }))
+        return;
+    // The lines on screen, under the new number: a new document.
+    filling_ = true;
+    if (kept.counter) txtCounter->setText(*kept.counter);
+    txtBillno->setText(kept.number);
+    filling_ = false;
+    readStored();
+}
+
+bool SaleEntryScreen::settleSave(const GuardedSave& g) {
+    const GuardedKind k = entry_->guardedKind();
+    switch (g.kind) {
+        case GuardedSave::Done:
+            return true;
+        case GuardedSave::ChangedElsewhere:
+            settleChangedElsewhere();
+            return false;
+        case GuardedSave::SavedBefore:
+            // The save went through before its reply was lost: as after a save.
+            prompts().tell(kAppTitle, SavedAfterAllText(k, g.saved->number), Icon::Information);
+            savedNo_ = g.saved->number;
+            clearAfterSave();
+            return false;
+        case GuardedSave::NotSaved:
+            prompts().tell(kAppTitle, NotSavedLinesKeptText(), Icon::Information);
+            return false;
+        case GuardedSave::Unknown:
+            prompts().tell(kAppTitle, OutcomeUnknownText(), Icon::Critical);
+            return false;
     }
     return false;
+}
+
+void SaleEntryScreen::cancelOperation() {
+    bool draft = false;
+    pullHeader();
+    try {
+        draft = entry_->hasDraft();
+    } catch (const AppError&) {
+        return;
+    }
+    // Escape gives up a started document: its lines are asked about.
+    if (draft && leaveDraft()) refreshScreen();
+}
+
+void SaleEntryScreen::closeEvent(QCloseEvent* event) {
+    if (!leaveDraft()) {
+        event->ignore();
+        return;
+    }
+    DocumentFrame::closeEvent(event);
 }

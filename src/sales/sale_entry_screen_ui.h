@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "sales/sale_document_guard.h"
 #include "sales/sale_entry_row_ui.h"
 #include "sales/sale_line_entry.h"
 #include "ui/document_frame_ui.h"
@@ -169,6 +170,33 @@ protected:
     virtual void pushOwnLine() {}
     // A box the rules name that only some screens have.
     virtual QWidget* ownBox(EntryBox) { return nullptr; }
+    // Reads the number shown (a stored document, or the lines of a new one);
+    // true when it is stored.
+    virtual bool readStored() = 0;
+    // The screen emptied for a new document of the next number.
+    virtual void refreshScreen() = 0;
+    // The screen after a save: emptied, on the next number.
+    virtual void clearAfterSave() = 0;
+    // The number a new document of the series is proposed.
+    virtual QString proposeNumber() = 0;
+
+    // --- The document's guards -----------------------------------------------------------
+    // Refresh, Escape, Exit and the close on a document holding this
+    // workstation's unsaved lines ask to discard them (their stock put
+    // back); true when the screen may leave the document.
+    bool leaveDraft();
+    // New: lines this workstation left unsaved are asked about before the
+    // number is taken; No discards them.
+    void askLeftDraft();
+    // A save, delete or line change refused because the document was changed
+    // or deleted elsewhere: asks, then shows the stored one or keeps the
+    // lines on screen as a new document.
+    void settleChangedElsewhere();
+    // What a save run with the pending token came to, told; true when the
+    // screen's own save ran (its outcome is then the screen's to show).
+    bool settleSave(const GuardedSave& g);
+    void cancelOperation() override;
+    void closeEvent(QCloseEvent* event) override;
 
     // --- Shared steps ------------------------------------------------------------------
     void pullLine();
@@ -187,7 +215,6 @@ protected:
     void leaving(QWidget* box, std::function<void()> f);
 
     std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
-    bool linesHeld() override;
 
     std::unique_ptr<SaleLineEntry> entry_;
     QAbstractItemView* itemList_ = nullptr;

@@ -14,6 +14,8 @@
 #include "masters/item_schemes.h"
 #include "posting/document_gst.h"
 #include "posting/stock_recompute.h"
+#include "posting/working_drafts.h"
+#include "sales/sale_document_guard.h"
 
 namespace {
 
@@ -273,6 +275,103 @@ std::optional<EntryFigureRefused> SaleLineEntry::checkTotals(const BillTotals& t
 
 // --- Working lines ---------------------------------------------------------------
 
+bool SaleLineEntry::showsSavedDocument() const {
+    // An order read is on counter "B".
+    if (kind_.ownLinesUntilOpened) return opened;
+    return header.counter.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0 &&
+           savedDocument();
+}
+
+// --- The stored document's guards -------------------------------------------------
+
+GuardedKind SaleLineEntry::guardedKind() const {
+    return kind_.guarded ? kind_.guarded() : GuardedKind{kind_.headerTable, kind_.headerTable};
+}
+
+QString SaleLineEntry::stampSeries() const {
+    return kind_.stampSeries.isEmpty() ? header.series.trimmed() : kind_.stampSeries;
+}
+
+void SaleLineEntry::documentLoaded(bool stored) {
+    opened = stored;
+    claimed_.reset();
+    changedElsewhere = false;
+    if (!stored) {
+        loadedStamp.reset();
+        storedLines.clear();
+        return;
+    }
+    loadedStamp = ReadDocumentStamp(db_, guardedKind(), stampSeries(), header.billNo);
+    storedLines = ReadStoredLines(db_, kind_.workingLines, header.series, header.billNo);
+}
+
+void SaleLineEntry::claimDocument(bool stored, const QString& token) {
+    claimed_ =
+        ClaimDocument(db_, guardedKind(), stampSeries(), header.billNo,
+                      stored ? std::optional<int>(loadedStamp.value_or(0)) : std::nullopt, token);
+}
+
+void SaleLineEntry::refuseChangedElsewhere() const {
+    if (ReadDocumentStamp(db_, guardedKind(), stampSeries(), header.billNo) !=
+        loadedStamp.value_or(0))
+        throw DocumentChangedElsewhere(guardedKind(), header.billNo);
+}
+
+void SaleLineEntry::keepClaim() {
+    if (!claimed_) return;
+    loadedStamp = claimed_;
+    claimed_.reset();
+    if (showsSavedDocument())
+        storedLines = ReadStoredLines(db_, kind_.workingLines, header.series, header.billNo);
+}
+
+LockKey SaleLineEntry::seriesLock() const {
+    return locks::documentSeries(kind_.headerTable, stampSeries());
+}
+
+KeptAsNew SaleLineEntry::keepAsNew(const std::function<QString()>& propose,
+                                   const std::optional<QString>& counter) {
+    const KeptAsNew kept = KeepLinesAsNew(db_, seriesLock(), kind_.workingLines, header.series,
+                                          computer_, header.billNo, storedLines, counter, propose);
+    header.billNo = kept.number;
+    if (kept.counter) header.counter = *kept.counter;
+    documentLoaded(false);
+    return kept;
+}
+
+// --- Drafts ------------------------------------------------------------------------
+
+bool SaleLineEntry::hasDraft() const {
+    if (header.billNo.trimmed().isEmpty()) return false;
+    return HasWorkingDraft(db_, kind_.workingLines, header.series, computer_, header.billNo,
+                           kind_.workingLines.savedByCounter ? header.counter : QString());
+}
+
+void SaleLineEntry::discardDraft() {
+    if (header.billNo.trimmed().isEmpty()) return;
+    DiscardWorkingDraft(db_, seriesLock(), kind_.workingLines, header.series, computer_,
+                        header.billNo, {},
+                        kind_.workingLines.savedByCounter ? header.counter : QString());
+}
+
+// Lines parked on the other counters are kept there on purpose: only the
+// counter the screen is on is asked about.
+bool SaleLineEntry::hasLeftDraft() const {
+    return HasWorkingDraft(db_, kind_.workingLines, header.series, computer_, QString(),
+                           kind_.workingLines.savedByCounter ? header.counter : QString());
+}
+
+void SaleLineEntry::discardLeftDrafts() {
+    DiscardWorkingDraft(db_, seriesLock(), kind_.workingLines, header.series, computer_, QString(),
+                        {}, kind_.workingLines.savedByCounter ? header.counter : QString());
+}
+
+void SaleLineEntry::guardLineChange() {
+    if (lineGuard) lineGuard();
+    // The document's stored rows change with the line (its lines, their taxes).
+    if (showsSavedDocument()) claimDocument(true);
+}
+
 bool SaleLineEntry::savedDocument() const {
     // headerTable comes from the program's kinds, never from input.
     return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + kind_.headerTable +
@@ -290,14 +389,9 @@ QString SaleLineEntry::lineKey(bool withCounter, QVariantList& params) const {
     }
     // Working lines stay the workstation's even under a number another
     // workstation has saved meanwhile; a saved document is its saved lines,
-    // seen when the screen shows it (an order read is on counter "B").
-    const bool saved =
-        kind_.ownLinesUntilOpened
-            ? opened
-            : header.counter.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0 &&
-                  savedDocument();
+    // seen when the screen shows it.
     sql += QStringLiteral(" AND ") +
-           WorkingLinesSeenSql(kind_.workingLines, saved, QStringLiteral("Sld"));
+           WorkingLinesSeenSql(kind_.workingLines, showsSavedDocument(), QStringLiteral("Sld"));
     params << computer_;
     return sql;
 }
@@ -314,19 +408,31 @@ int SaleLineEntry::nextLineSrno() const {
 }
 
 AddResult SaleLineEntry::add() {
+    changedElsewhere = false;
+    claimed_.reset();
     try {
         return addLine();
     } catch (const FigureRefusedError& e) {
+        claimed_.reset();
         tellApp(e.text(), Icon::Critical);
         AddResult out;
         out.focus = e.box;
         return out;
     } catch (const LineRefused& e) {
+        claimed_.reset();
         tellApp(e.text(), Icon::Critical);
         AddResult out;
         out.focus = EntryBox::None;
         return out;
+    } catch (const DocumentChangedElsewhere&) {
+        // Nothing was written; the screen asks what to do with its lines.
+        claimed_.reset();
+        changedElsewhere = true;
+        AddResult out;
+        out.focus = EntryBox::None;
+        return out;
     } catch (const AppError& e) {
+        claimed_.reset();
         // Nothing was written: the line's transaction rolled back.
         TellError(e.text());
         AddResult out;
@@ -436,7 +542,7 @@ AddResult SaleLineEntry::addLine() {
     const QString bhno = line.bhno.trimmed();
 
     RunAction(db_, [&](UnitOfWork&) {
-        if (lineGuard) lineGuard();
+        guardLineChange();
         QList<QPair<QString, QString>> touched{{icode, bhno}};
         if (editing && kind_.movesStock) {
             // A line moved to another batch gives the old one its stock back.
@@ -537,6 +643,7 @@ AddResult SaleLineEntry::addLine() {
         if (const auto refused = checkTotals(calcDocumentTaxes().bill))
             throw FigureRefusedError(*refused);
     });
+    keepClaim();
     out.written = true;
     mode = QStringLiteral("New");
     editId = 0;
@@ -569,9 +676,11 @@ bool SaleLineEntry::remove(qint64 id) {
     if (prompts().ask(kAppTitle, QStringLiteral("Do you want to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return false;
+    changedElsewhere = false;
+    claimed_.reset();
     try {
-        return RunAction(db_, [&](UnitOfWork&) {
-            if (lineGuard) lineGuard();
+        const bool removed = RunAction(db_, [&](UnitOfWork&) {
+            guardLineChange();
             QVariantList p;
             const QString key = lineKey(false, p);
             QList<QPair<QString, QString>> touched;
@@ -588,10 +697,18 @@ bool SaleLineEntry::remove(qint64 id) {
             calcDocumentTaxes();
             return n > 0;
         });
+        keepClaim();
+        return removed;
     } catch (const LineRefused& e) {
+        claimed_.reset();
         tellApp(e.text(), Icon::Critical);
         return false;
+    } catch (const DocumentChangedElsewhere&) {
+        claimed_.reset();
+        changedElsewhere = true;
+        return false;
     } catch (const AppError& e) {
+        claimed_.reset();
         TellError(e.text());
         return false;
     }
@@ -697,11 +814,11 @@ SaleLineEntry::Computed SaleLineEntry::compute() const {
 
 SaleDocTotals SaleLineEntry::computeTotals() const { return compute().totals; }
 
-const SaleDocTotals& SaleLineEntry::calcDocumentTaxes() {
+const SaleDocTotals& SaleLineEntry::calcDocumentTaxes(bool writeLines) {
     // A discount no shop means is never written into the lines.
     if (const auto refused = checkHeaderFigures()) throw FigureRefusedError(*refused);
     const Computed c = compute();
-    if (kind_.lineTaxRewrite && !c.ids.isEmpty()) {
+    if (writeLines && kind_.lineTaxRewrite && !c.ids.isEmpty()) {
         RunAction(db_, [&](UnitOfWork&) {
             for (int i = 0; i < c.ids.size(); ++i) {
                 const TaxLineOut& o = c.out[i];
@@ -736,7 +853,7 @@ std::optional<EntryFigureRefused> SaleLineEntry::discountFromRupees(double rupee
             return EntryFigureRefused{*text, EntryBox::DiscRs};
         header.discRate = percent;
     }
-    calcDocumentTaxes();
+    calcDocumentTaxes(!showsSavedDocument());
     return std::nullopt;
 }
 

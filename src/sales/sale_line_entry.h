@@ -17,9 +17,13 @@
 
 #include "billing/bill_taxes.h"
 #include "billing/sale_bill.h"
+#include "common/document_guard.h"
 #include "db/database.h"
+#include "db/series_locks.h"
 #include "posting/document_gst.h"
 #include "sales/sale_document_kinds.h"
+
+struct KeptAsNew;
 
 // The document the lines are entered under, and what its totals need.
 struct SaleDocHeader {
@@ -140,6 +144,58 @@ public:
     // ownLinesUntilOpened).
     bool opened = false;
 
+    // --- The stored document's guards (common/document_guard.h) ---
+    // Of the stored document shown: its change stamp as loaded (empty: a new
+    // document) and its lines as this workstation last knew them, which a
+    // refusal may keep as a new document (sale_document_guard.h).
+    std::optional<int> loadedStamp;
+    QList<QVariantList> storedLines;
+    // The save whose reply may have been lost.
+    PendingSave pending;
+    // The last line change was refused: the document was changed or deleted
+    // on another workstation since it was loaded. Nothing was written.
+    bool changedElsewhere = false;
+    GuardedKind guardedKind() const;
+    // The series the document's stamp is kept under.
+    QString stampSeries() const;
+    // The screen has loaded the number shown: a stored document (opened; its
+    // stamp and lines read) or a new one.
+    void documentLoaded(bool stored);
+    // The number shown is a stored document the screen loaded.
+    bool showsSavedDocument() const;
+    // Inside the action of a save, delete or line change, before it writes:
+    // claims the stored document shown (DocumentChangedElsewhere when its
+    // stamp moved since it was loaded) or, stored false, the new document of
+    // the number shown. keepClaim() once the action has committed.
+    void claimDocument(bool stored, const QString& token = QString());
+    // The claimed stamp becomes the loaded one (and the stored lines are read
+    // again); nothing when the last action claimed nothing.
+    void keepClaim();
+    void dropClaim() { claimed_.reset(); }
+    // Before a save's own checks, for a stored document loaded: one changed
+    // or deleted elsewhere since is refused as such at once
+    // (DocumentChangedElsewhere); the claim in the save's action decides.
+    void refuseChangedElsewhere() const;
+    // The lock of the document's numbering series.
+    LockKey seriesLock() const;
+    // After a refusal, "keep as new" (sale_document_guard.h): the lines on
+    // screen become this workstation's new document of the number propose()
+    // gives; the header names it (counter: the one the lines take, when
+    // given), a new document. Gives the number and the counter.
+    KeptAsNew keepAsNew(const std::function<QString()>& propose,
+                        const std::optional<QString>& counter);
+
+    // --- Drafts (posting/working_drafts.h) ---
+    // This workstation's unsaved lines of the document shown (on its counter,
+    // for a kind whose counters keep drafts apart).
+    bool hasDraft() const;
+    // Removes them, their stock put back.
+    void discardDraft();
+    // Unsaved lines of this workstation under any number of the series (on
+    // the counter shown, for a kind whose counters keep drafts apart).
+    bool hasLeftDraft() const;
+    void discardLeftDrafts();
+
     // --- The entry row ---
     // Item by code or lot barcode (leaving the code box).
     EntryStep leaveCode();
@@ -193,8 +249,10 @@ public:
     // Recomputes the lines of this number, series and counter, writes their
     // tax columns (inside the caller's action when one is open) and keeps
     // the totals. A document discount no shop means throws
-    // FigureRefusedError before anything is written.
-    const SaleDocTotals& calcDocumentTaxes();
+    // FigureRefusedError before anything is written. writeLines false: the
+    // totals only (a stored document's rows change only in its claimed
+    // actions).
+    const SaleDocTotals& calcDocumentTaxes(bool writeLines = true);
     // The totals without writing anything.
     SaleDocTotals computeTotals() const;
     // A discount typed in rupees becomes the document percent, then the
@@ -223,8 +281,12 @@ private:
     Computed compute() const;
     void fillHeldBatch(const BatchRow& b);
 
+    // A line change's action: claims the stored document shown first.
+    void guardLineChange();
+
     Db db_;
     QString computer_;
     const SaleDocumentKind& kind_;
-    bool batchChosen_ = false;  // a batch was chosen since the line was loaded
+    bool batchChosen_ = false;    // a batch was chosen since the line was loaded
+    std::optional<int> claimed_;  // the stamp the running action claimed
 };

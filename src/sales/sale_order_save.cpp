@@ -73,6 +73,9 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
         return out;
     };
 
+    const bool readOrder =
+        !ctx.readKey.isEmpty() && ctx.readKey == SaleOrderKey(series, shown) && counter == "B";
+    if (readOrder) entry.refuseChangedElsewhere();
     // The checks, in their order; none writes.
     if (b.poNo.trimmed().isEmpty())
         return refuse(CompanyTitle(), QStringLiteral("INVALID P.O. NO.!!"), true, OrderFocus::PoNo);
@@ -90,8 +93,6 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
     const QDate date = DateFromText(h.dateText);
     BillTotals t = entry.computeTotals().bill;
     double bamt = t.billAmt;
-    const bool readOrder =
-        !ctx.readKey.isEmpty() && ctx.readKey == SaleOrderKey(series, shown) && counter == "B";
     if (ctx.cLimit > 0) {
         // Against the account's bills of the month; an order is no bill.
         const CreditInfo c =
@@ -143,11 +144,17 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
             modify = false;
             oldAmount = 0;
 
-            // The number: the order read keeps its own; a new one takes it now.
+            // The number: the order read keeps its own (saved again only as it
+            // was loaded: one deleted meanwhile does not come back); a new one
+            // takes it now.
             billNo = shown;
-            if (readOrder &&
-                exists(db, QStringLiteral("SELECT 1 FROM SORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
-                       {shown, series})) {
+            if (readOrder) {
+                if (!exists(
+                        db,
+                        QStringLiteral("SELECT 1 FROM SORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
+                        {shown, series}))
+                    throw DocumentChangedElsewhere(guarded::saleOrder(), shown);
+                entry.claimDocument(true, ctx.token);
                 modify = true;
                 oldAmount = NullVal(
                     db.scalar(QStringLiteral("SELECT Bamt FROM SORD WHERE Billno = ? AND Sr = ?"),
@@ -158,6 +165,8 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
                     QStringLiteral(
                         "Rec_Type = 'O' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?"),
                     {series, counter, computer});
+                entry.header.billNo = billNo;
+                entry.claimDocument(false, ctx.token);
             }
             entry.header.billNo = billNo;
             // The lines' taxes and the totals, of the lines under the number taken.
@@ -278,8 +287,10 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
         });
     } catch (...) {
         entry.header.billNo = shown;
+        entry.dropClaim();
         throw;
     }
+    entry.keepClaim();
 
     out.saved = true;
     out.savedNo = billNo;
@@ -352,7 +363,7 @@ std::optional<SaleOrderRecord> ReadSaleOrder(const Db& company, const QString& s
     return r;
 }
 
-SaleOrderDeleteOutcome DeleteSaleOrder(const SaleLineEntry& entry, const SaleOrderSaveContext& ctx,
+SaleOrderDeleteOutcome DeleteSaleOrder(SaleLineEntry& entry, const SaleOrderSaveContext& ctx,
                                        double amount, const QString& acName,
                                        const QString& mobile) {
     SaleOrderDeleteOutcome out;
@@ -365,29 +376,37 @@ SaleOrderDeleteOutcome DeleteSaleOrder(const SaleLineEntry& entry, const SaleOrd
     const QString series = h.series.trimmed().toUpper();
     const QString billNo = h.billNo.trimmed();
     const QString counter = h.counter.trimmed();
-    RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::documentSeries(QStringLiteral("SORD"), series)});
-        uow.lock(LedgerPostingLocks(kSaleOrderAdvanceStatus));
-        QString lines = QStringLiteral(
-            "DELETE FROM Sld WHERE Billno = ? AND Rec_Type = 'O' AND SR = ? AND COUNTERNO = ?");
-        QVariantList lp{billNo, series, counter};
-        if (counter != QLatin1String("B")) {
-            lines += QStringLiteral(" AND ComputerName = ?");
-            lp << entry.computer();
-        }
-        out.linesDeleted = db.execCount(lines, lp);
-        out.headerDeleted =
-            db.execCount(
-                QStringLiteral("DELETE FROM SORD WHERE Billno = ? AND Sr = ? AND CounterNo = ?"),
-                {billNo, series, counter}) > 0;
-        if (out.headerDeleted) PostSaleOrderAdvance(db, uow, billNo);
-        if (out.headerDeleted && ctx.mainDb.valid()) {
-            QueueViewLog(db,
-                         ViewLogEntry{billNo, h.dateText, amount, QStringLiteral("Remove"),
-                                      QStringLiteral("Sale Order"), acName, mobile},
-                         ctx.now, ctx.userName);
-        }
-    });
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock({locks::documentSeries(QStringLiteral("SORD"), series)});
+            uow.lock(LedgerPostingLocks(kSaleOrderAdvanceStatus));
+            // A stored order (counter "B") is deleted only as it was loaded.
+            if (counter == QLatin1String("B")) entry.claimDocument(true);
+            QString lines = QStringLiteral(
+                "DELETE FROM Sld WHERE Billno = ? AND Rec_Type = 'O' AND SR = ? AND COUNTERNO = ?");
+            QVariantList lp{billNo, series, counter};
+            if (counter != QLatin1String("B")) {
+                lines += QStringLiteral(" AND ComputerName = ?");
+                lp << entry.computer();
+            }
+            out.linesDeleted = db.execCount(lines, lp);
+            out.headerDeleted =
+                db.execCount(QStringLiteral(
+                                 "DELETE FROM SORD WHERE Billno = ? AND Sr = ? AND CounterNo = ?"),
+                             {billNo, series, counter}) > 0;
+            if (out.headerDeleted) PostSaleOrderAdvance(db, uow, billNo);
+            if (out.headerDeleted && ctx.mainDb.valid()) {
+                QueueViewLog(db,
+                             ViewLogEntry{billNo, h.dateText, amount, QStringLiteral("Remove"),
+                                          QStringLiteral("Sale Order"), acName, mobile},
+                             ctx.now, ctx.userName);
+            }
+        });
+    } catch (...) {
+        entry.dropClaim();
+        throw;
+    }
+    entry.dropClaim();
     if (ctx.mainDb.valid()) ForwardViewLog(db, ctx.mainDb);
     return out;
 }

@@ -52,6 +52,8 @@ struct SaleOrderSaveContext {
     // The series and number last read into the screen ("" for none): its
     // saved order is changed, any other saved order of the number is not.
     QString readKey;
+    // Kept with the order's stamp (common/document_guard.h).
+    QString token;
 };
 
 struct SaleOrderSaveOutcome {
@@ -80,7 +82,8 @@ QString SaleOrderLockedText(const SaleLineEntry& entry, int allowModify);
 // The save. The entry's header names the order (number, series, counter,
 // date, account, discount, advance); the totals come from its lines. A
 // database failure throws with nothing written (the entry keeps the number
-// shown).
+// shown); so does an order read that was changed or deleted elsewhere since
+// (DocumentChangedElsewhere), its stamp claimed before anything is written.
 SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& boxes,
                                    const SaleOrderSaveContext& ctx);
 
@@ -101,8 +104,10 @@ struct SaleOrderDeleteOutcome {
 };
 // Deletes the current counter's lines (this workstation's on a new number)
 // and the saved header with its advance, in one transaction; the edit log
-// names only a deleted header. Asks nothing: the screen asked before.
-SaleOrderDeleteOutcome DeleteSaleOrder(const SaleLineEntry& entry, const SaleOrderSaveContext& ctx,
+// names only a deleted header. Asks nothing: the screen asked before. A
+// stored order changed or deleted elsewhere since it was read throws
+// DocumentChangedElsewhere with nothing written.
+SaleOrderDeleteOutcome DeleteSaleOrder(SaleLineEntry& entry, const SaleOrderSaveContext& ctx,
                                        double amount, const QString& acName, const QString& mobile);
 
 // --- The SMS of the save ---

@@ -191,6 +191,7 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
     const Db& db = entry.db();
     SaleDocHeader& h = entry.header;
     out.email = in.customer.email.trimmed();
+    if (entry.opened) entry.refuseChangedElsewhere();
     if (entry.listDocumentLines().lines.isEmpty()) {
         out.refusal = QStringLiteral("No Records For Save !! ");
         out.refusalIcon = Icon::Information;
@@ -244,9 +245,13 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
             const QList<QVariantList> stored =
                 db.rows(QStringLiteral("SELECT Bamt FROM SalR WHERE Billno = ? AND SR = ?"),
                         {shown, series});
-            modify = wasOpened && !stored.isEmpty();
+            modify = wasOpened;
             if (modify) {
+                // The return opened is saved again only as it was loaded: one
+                // deleted meanwhile does not come back.
+                if (stored.isEmpty()) throw DocumentChangedElsewhere(guarded::saleReturn(), shown);
                 GuardSaleReturn(db, shown, series, ctx.allowModify);
+                entry.claimDocument(true, in.token);
                 oldAmount = NullVal(stored[0][0]);
                 number = shown;
             } else {
@@ -257,6 +262,7 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
                                                            "ComputerName = ?"),
                                             {series, entry.computer()});
                 h.billNo = number;
+                entry.claimDocument(false, in.token);
             }
             // Every line rewritten with the document discount as it stands now;
             // this workstation's working lines then become the return's.
@@ -320,15 +326,26 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
     } catch (const LineRefused& e) {
         h.billNo = shown;
         entry.opened = wasOpened;
+        entry.dropClaim();
         out.refusal = e.text();
         return out;
+    } catch (const DocumentChangedElsewhere&) {
+        h.billNo = shown;
+        entry.opened = wasOpened;
+        entry.dropClaim();
+        throw;
     } catch (const AppError& e) {
         h.billNo = shown;
         entry.opened = wasOpened;
+        entry.dropClaim();
+        // A lost connection is the save token's to settle.
+        if (const auto* lost = dynamic_cast<const DbError*>(&e); lost && lost->serverUnreachable())
+            throw;
         out.refusal = QStringLiteral("Error :") + e.text();
         out.refusalIcon = Icon::None;
         return out;
     }
+    entry.keepClaim();
     out.done = true;
     out.number = number;
     out.renumbered = number.compare(shown, Qt::CaseInsensitive) != 0;
@@ -368,6 +385,8 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
                 db.rows(QStringLiteral("SELECT Bamt, Acname FROM SalR WHERE Billno = ? AND SR = ?"),
                         {number, series});
             const bool saved = !head.isEmpty();
+            // A stored return is deleted only as it was loaded.
+            if (saved || entry.opened) entry.claimDocument(true);
             if (saved) {
                 out.billAmt = NullVal(head[0][0]);
                 acName = NullText(head[0][1]);
@@ -395,13 +414,19 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
                          QString());
         });
     } catch (const LineRefused& e) {
+        entry.dropClaim();
         out.refusal = e.text();
         return out;
+    } catch (const DocumentChangedElsewhere&) {
+        entry.dropClaim();
+        throw;
     } catch (const AppError& e) {
+        entry.dropClaim();
         out.refusal = QStringLiteral("Error :") + e.text();
         out.refusalIcon = Icon::None;
         return out;
     }
+    entry.dropClaim();
     out.done = true;
     out.action = QStringLiteral("Remove");
     for (const QString& w : warnings.texts()) out.warnings << w;

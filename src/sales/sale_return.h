@@ -91,6 +91,8 @@ struct SaleReturnSaveInput {
     // The sale bill the goods come from (also the ViewLog remark) and its
     // date as typed; without a date, a saved sale of that number gives its own.
     QString refNo, refDateText;
+    // Kept with the return's stamp (common/document_guard.h).
+    QString token;
 };
 
 struct SaleReturnOutcome {
@@ -112,15 +114,20 @@ struct SaleReturnOutcome {
 // Saves the return the entry shows: checks first ("No Records For Save !! ",
 // "Invalid Customer !!"), then one transaction: the number (kept when free
 // or opened, else the next free one, this workstation's lines moving to it),
-// the lines' taxes, the SalR row, the stock of every line's batch and item,
-// the ledger posting. The edit log follows the commit. The entry's number
-// becomes the saved one.
+// the claim of its stamp, the lines' taxes, the SalR row, the stock of every
+// line's batch and item, the ledger posting with its cash refund. The edit
+// log follows the commit. The entry's number becomes the saved one. An
+// opened return changed or deleted elsewhere since it was loaded throws
+// DocumentChangedElsewhere with nothing written, and a lost connection
+// throws its DbError: both are the caller's (RunGuardedSave).
 SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput& in,
                                  const SaleReturnContext& ctx);
 
 // Deletes the return the entry shows: the refusal of an adjusted return, the
-// question, then one transaction (lines, header, ledger rows, stock); "No"
-// writes nothing. "Remove" is logged after the commit.
+// question, then one transaction (the claim of its stamp, lines, header,
+// ledger rows, stock); "No" writes nothing. "Remove" is logged after the
+// commit. A stored return changed or deleted elsewhere since it was loaded
+// throws DocumentChangedElsewhere with nothing written.
 SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext& ctx);
 
 // The sale reference grid's "Add" for one grid row: by barcode (discount =

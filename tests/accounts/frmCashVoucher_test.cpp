@@ -89,6 +89,8 @@ struct CashScreenForm : VoucherScreenTest<::testing::TestWithParam<CashScreenCas
                            "('S1', 'A', '2024-04-06', 'CUS1', 1180, 1180)"));
     }
     void TearDown() override {
+        // A typed line asks before it is dropped.
+        inst.prompts.answers = {Answer::Yes, Answer::Yes};
         for (const char* name : {"frmCashPayment", "frmCashReceived"})
             FormManager::instance().close(QString::fromLatin1(name));
         VoucherScreenTest::TearDown();
@@ -490,6 +492,98 @@ TEST_P(CashScreenForm, EscapeAsksBeforeLeavingAndNoKeepsEverything) {
     EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); }));
 }
 
+// Exit drops no typed line unasked; Yes closes the screen.
+TEST_P(CashScreenForm, ExitAsksBeforeDroppingATypedLine) {
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    QPointer<CashVoucherScreen> alive(f);
+    SHOW_OR_SKIP(*f);
+    f->cmdExit->click();
+    EXPECT_TRUE(waitUntil([&] { return !alive; })) << "nothing typed: closed unasked";
+    EXPECT_TRUE(inst.prompts.shown.empty());
+
+    f = openScreen();
+    ASSERT_TRUE(f);
+    alive = f;
+    SHOW_OR_SKIP(*f);
+    into(f->txtAccountName);
+    type(QString::fromLatin1(GetParam().partyName));
+    press(Qt::Key_Return);
+    type(QStringLiteral("125"));
+    inst.prompts.answers = {Answer::No};
+    f->cmdExit->click();
+    expectOnlyShown(inst.prompts, "Do you want to Exit ? ", kAppTitle, Icon::Question);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(f->txtAmount->text(), "125");
+    inst.prompts.answers = {Answer::Yes};
+    f->cmdExit->click();
+    EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); }));
+}
+
+// Another workstation changed the voucher shown: the line added here is
+// refused; Yes shows the stored voucher, No keeps the rows shown as a new
+// voucher, the typed line still in its boxes to be added there.
+TEST_P(CashScreenForm, AVoucherChangedElsewhereIsLoadedOrKeptAsNew) {
+    const CashScreenCase& c = GetParam();
+    const acc::VoucherKind& k =
+        QLatin1String(c.vtype) == QLatin1String("Payment") ? acc::kCashPayment : acc::kCashReceipt;
+    CashVoucherScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("500"), false,
+               QStringLiteral("first"));
+    const QString no = QString::fromLatin1(c.firstNumber);
+    ASSERT_EQ(f->txtSRNo->text(), no);
+    const Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(),
+                                  QStringLiteral("cash_screen_other"));
+    const QString vno = acc::LoadVoucherRows(other, k, no).first().vno;
+    auto changeElsewhere = [&](double amount) {
+        acc::DocumentHold h = acc::VoucherHold(k);
+        h.loaded = acc::ReadVoucherStamp(other, k, no);
+        acc::VoucherLineEntry e;
+        e.voucherNo = no;
+        e.vno = vno;
+        e.vdate = QDate(2024, 4, 20);
+        e.amount = amount;
+        e.narration = QStringLiteral("elsewhere");
+        e.hold = &h;
+        acc::RewriteVoucherLine(other, k, e);
+    };
+    const QString question = ChangedElsewhereText(guarded::voucher(), no);
+    const int amountColumn = c.amountColumn;
+
+    changeElsewhere(600);
+    inst.prompts.answers = {Answer::Yes};
+    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("250"), false,
+               QStringLiteral("second"));
+    EXPECT_EQ(inst.prompts.asked, QStringList{question});
+    EXPECT_EQ(f->txtSRNo->text(), no);
+    EXPECT_EQ(listed(f->LV1, amountColumn), QStringList{"600.00"});
+    EXPECT_TRUE(f->txtAccountName->text().isEmpty());
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 2);
+
+    changeElsewhere(700);
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::No};
+    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("250"), false,
+               QStringLiteral("second"));
+    EXPECT_EQ(inst.prompts.asked, QStringList{question});
+    const QString kept = no.left(3) + QStringLiteral("0000002");
+    EXPECT_EQ(f->txtSRNo->text(), kept);
+    EXPECT_EQ(listed(f->LV1, amountColumn), QStringList{"600.00"});
+    EXPECT_EQ(f->txtAccountName->text(), c.otherName);
+    EXPECT_EQ(f->txtAmount->text(), "250");
+    f->cmdAdd->click();
+    EXPECT_EQ(listed(f->LV1, amountColumn), QStringList({"600.00", "250.00"}));
+    EXPECT_EQ(
+        rowsAsText(QStringLiteral("SELECT Billno, Acno, DrAmt + CrAmt, Narr1 FROM LedTbl "
+                                  "WHERE Vmode = '%1' ORDER BY id")
+                       .arg(QLatin1String(c.partyMode))),
+        QStringList({no + "|" + c.party + "|700|elsewhere", kept + "|" + c.party + "|600|elsewhere",
+                     kept + "|" + acc::AccountCodeOf(gCompanyConn, c.otherName).value_or("") +
+                         "|250|second"}));
+}
+
 TEST_P(CashScreenForm, RefusalsTellAndWriteNothing) {
     CashVoucherScreen* f = openScreen();
     ASSERT_TRUE(f);
@@ -693,6 +787,7 @@ struct CashReceiptBillsForm : VoucherScreenTest<> {
             "('AAR0000009', '2024-04-09', 'A000000006', 100, 'CUS1', 'V0000009')"));
     }
     void TearDown() override {
+        inst.prompts.answers = {Answer::Yes};
         FormManager::instance().close(QStringLiteral("frmCashReceived"));
         VoucherScreenTest::TearDown();
     }

@@ -491,6 +491,44 @@ TEST_F(JournalScreenForm, RefusalsAndTheDateBox) {
               QDate(2025, 5, 1));
 }
 
+// A line held for change in a voucher another workstation changed: kept as
+// new, the line stays held, now the new voucher's row of its account, and
+// Update rewrites that one.
+TEST_F(JournalScreenForm, ALineHeldInAVoucherKeptAsNewIsTheNewVouchers) {
+    frmjounral* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    lineByKeys(*f, QStringLiteral("DISC"), 0, QStringLiteral("100"), QStringLiteral("first"));
+    lineByKeys(*f, QStringLiteral("CUSTOMER"), 0, QString(), QStringLiteral("second"));
+    selectLine(*f, QStringLiteral("DISC"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(f->cmdAdd->text(), "&Update");
+
+    // Elsewhere the customer's line is rewritten.
+    const Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(),
+                                  QStringLiteral("journal_screen_other"));
+    acc::DocumentHold h = acc::VoucherHold(acc::kJournal);
+    h.loaded = acc::ReadVoucherStamp(other, acc::kJournal, "AAJ0000001");
+    const acc::JournalLines stored = acc::LoadJournalLines(other, "AAJ0000001");
+    ASSERT_TRUE(acc::UpdateJournalLine(other, stored.items.last().id, QDate(2024, 4, 20),
+                                       QStringLiteral("elsewhere"), 'C', 90, "AAJ0000001",
+                                       &h) == std::nullopt);
+
+    fill(f->txtAmount, QStringLiteral("120"));
+    inst.prompts.answers = {Answer::No};
+    f->cmdAdd->click();
+    EXPECT_EQ(inst.prompts.asked,
+              QStringList{ChangedElsewhereText(guarded::voucher(), "AAJ0000001")});
+    EXPECT_EQ(f->txtSRNo->text(), "AAJ0000002");
+    EXPECT_EQ(f->cmdAdd->text(), "&Update");
+    EXPECT_EQ(f->txtAmount->text(), "120");
+    f->cmdAdd->click();
+    EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|DISC|D|100|0|first|Jounral|0",
+                                         "AAJ0000001|V0000001|CUS1|C|0|90|elsewhere|Jounral|0",
+                                         "AAJ0000002|V0000002|DISC|D|120|0|first|Jounral|0",
+                                         "AAJ0000002|V0000002|CUS1|C|0|100|second|Jounral|0"}));
+}
+
 TEST_F(JournalScreenForm, EscapeAsksAndATypedLineIsNotDroppedUnasked) {
     frmjounral* f = openScreen();
     ASSERT_TRUE(f);

@@ -524,6 +524,64 @@ TEST_P(NoteScreenForm, EditUpdatesTheNoteAndDeleteRemovesAllOfIt) {
     EXPECT_EQ(f->Lv1->topLevelItemCount(), 0);
 }
 
+// Another workstation changed the note held for update: the update is
+// refused; Yes shows the stored note, No keeps the boxes as a new note that
+// Save stores under the next number.
+TEST_P(NoteScreenForm, ANoteChangedElsewhereIsLoadedOrKeptAsNew) {
+    const NoteScreenCase& c = GetParam();
+    const acc::NoteKind& k =
+        QLatin1String(c.sts) == QLatin1String("C") ? acc::kCreditNote : acc::kDebitNote;
+    NoteScreen* f = openScreen();
+    ASSERT_TRUE(f);
+    SHOW_OR_SKIP(*f);
+    TypedNote n;
+    n.party = QString::fromLatin1(c.billPartyName);
+    typeNote(*f, n);
+    enterOnButton();
+    const QString no = QString::fromLatin1(c.first);
+    pressButton(f->cmdEdit);
+    ASSERT_EQ(f->txtDebitNo->text(), no);
+
+    const Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(),
+                                  QStringLiteral("note_screen_other"));
+    auto changeElsewhere = [&](double amount) {
+        acc::DocumentHold h = acc::NoteHold(k);
+        h.loaded = acc::NoteStampOf(acc::ReadNoteStamps(other, k), k, no);
+        acc::NoteEntry e = note(k, c.billParty, amount, "elsewhere");
+        e.noteNo = no;
+        e.hold = &h;
+        ASSERT_TRUE(std::holds_alternative<acc::SavedNote>(acc::UpdateNote(other, k, e)));
+    };
+    const QString question = ChangedElsewhereText(acc::NoteHold(k).kind, no);
+
+    changeElsewhere(2000);
+    fill(f->txtAmount, QStringLiteral("1200"));
+    inst.prompts.answers = {Answer::Yes};
+    pressButton(f->cmdYes);
+    EXPECT_EQ(inst.prompts.asked, QStringList{question});
+    EXPECT_EQ(f->cmdYes->text(), "&Update");
+    EXPECT_EQ(f->txtAmount->text(), "2000");
+    EXPECT_EQ(f->txtNarration->text(), "elsewhere");
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT DrAmt + CrAmt FROM LedTbl")),
+              QStringList{"2000"});
+
+    changeElsewhere(2500);
+    fill(f->txtAmount, QStringLiteral("1300"));
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::No};
+    pressButton(f->cmdYes);
+    EXPECT_EQ(inst.prompts.asked, QStringList{question});
+    EXPECT_EQ(f->cmdYes->text(), "&Save");
+    EXPECT_EQ(f->txtDebitNo->text(), c.second);
+    EXPECT_EQ(f->txtAmount->text(), "1300");
+    EXPECT_TRUE(f->txtCustomer->isEnabled());
+    pressButton(f->cmdYes);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Billno, Acno, DrAmt + CrAmt, RefNo FROM LedTbl WHERE "
+                                  "Acno <> 'DISC' ORDER BY id")),
+              QStringList({no + "|" + c.billParty + "|2500|elsewhere",
+                           QString::fromLatin1(c.second) + "|" + c.billParty + "|1300|elsewhere"}));
+}
+
 TEST_P(NoteScreenForm, TheFrameSetsTheSavedNoteAgainstThePartysBills) {
     const NoteScreenCase& c = GetParam();
     NoteScreen* f = openScreen();

@@ -566,7 +566,7 @@ TEST_P(StockGuards, ASaveWhoseReplyWasLostIsFoundByItsToken) {
     auto typed = c->typed(gCompanyConn);
     GuardedSave o =
         RunGuardedSave(gCompanyConn, c->kind(), pending, [&](const QString&) { throw lost; });
-    EXPECT_EQ(o.step, SaveStep::NotSaved);
+    EXPECT_EQ(o.kind, GuardedSave::NotSaved);
     EXPECT_EQ(o.message, NotSavedLinesKeptText());
     EXPECT_FALSE(pending.unknown());
     EXPECT_EQ(c->documents(gCompanyConn), 0);
@@ -579,7 +579,7 @@ TEST_P(StockGuards, ASaveWhoseReplyWasLostIsFoundByItsToken) {
         c->saveNew(gCompanyConn, *typed, token);
         throw lost;
     });
-    EXPECT_EQ(o.step, SaveStep::SavedBefore);
+    EXPECT_EQ(o.kind, GuardedSave::SavedBefore);
     ASSERT_TRUE(o.saved.has_value());
     EXPECT_EQ(o.saved->kind, c->kind().kind);
     EXPECT_EQ(o.message, SavedAfterAllText(c->kind(), o.saved->number));
@@ -594,7 +594,7 @@ TEST_P(StockGuards, ASaveWhoseReplyWasLostIsFoundByItsToken) {
     ASSERT_TRUE(pending.unknown());
     bool sentAgain = false;
     o = RunGuardedSave(gCompanyConn, c->kind(), pending, [&](const QString&) { sentAgain = true; });
-    EXPECT_EQ(o.step, SaveStep::SavedBefore);
+    EXPECT_EQ(o.kind, GuardedSave::SavedBefore);
     EXPECT_FALSE(sentAgain);
     EXPECT_EQ(c->documents(gCompanyConn), 2);
     EXPECT_FALSE(pending.unknown());

@@ -26,6 +26,7 @@
 #include "printing/frmViewer.h"
 #include "printing/printer.h"
 #include "printing/report_stream.h"
+#include "posting/working_drafts.h"
 #include "printing/report_template.h"
 #include "proforma_invoice_fixture.h"
 #include "schema/staging_file.h"
@@ -341,33 +342,72 @@ TEST_F(PerformaInvForm, DeleteAnsweredNoClearsYesRemoves) {
     EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
 }
 
-TEST_F(PerformaInvForm, ClosingIsRefusedWhileLinesWaitUnderTheNumber) {
+// This workstation's unsaved lines (a draft) are asked about on Refresh,
+// Escape, Exit and the close: No keeps them on screen, Yes removes them and
+// gives their stock back. New asks about a draft left from before.
+TEST_F(PerformaInvForm, ADraftIsAskedAboutOnLeavingAndOnNew) {
     auto f = new frmPerformaInv;
     SHOW_OR_SKIP(*f);
     start(*f);
     typeLine(QStringLiteral("G001"), QStringLiteral("G1"), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(curQty("G001", "G1"), 99);
+    const QStringList drafted{kDiscardDraftQuestion};
+    // Refresh and Exit answered No: the lines stay on screen.
+    inst.prompts.asked.clear();
+    into(f->cmdRefresh);
+    enterOnButton();
     EXPECT_FALSE(f->close());
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
-    f->cmdRefresh->click();
-    EXPECT_EQ(lines("M00001"), 1) << "Refresh leaves the lines";
-    // New brings the number back with its lines; saved, then read again.
-    f->cmdnew->click();
+    EXPECT_EQ(inst.prompts.asked, (QStringList{kDiscardDraftQuestion, kDiscardDraftQuestion}));
     EXPECT_EQ(f->txtBillno->text(), "M00001");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
-    fill(f->txtAcName, QStringLiteral("GOOD CUSTOMER"));
-    f->cmdnew->click();
-    f->OpenPerforma(QStringLiteral("M00001"));
-    inst.prompts.told.clear();
-    EXPECT_FALSE(f->close());
-    EXPECT_EQ(inst.prompts.told, QStringList{"Please Save Data !!"});
-    f->cmdRefresh->click();
-    // Only another workstation's lines under the number.
-    auto other = proforma(QStringLiteral("TILL-2"));
-    ASSERT_EQ(other->entry.header.billNo, "M00002");
-    ASSERT_TRUE(addLine(*other, "G001", "1", "100", "G1").written);
-    f->OpenPerforma(QStringLiteral("M00002"));
+    EXPECT_EQ(lines("M00001"), 1);
+    // Escape answered Yes: no working line left, the stock as before.
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::Yes};
+    into(f->cmdnew);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(inst.prompts.asked, drafted);
+    EXPECT_EQ(lines("M00001"), 0);
+    EXPECT_DOUBLE_EQ(curQty("G001", "G1"), 100);
+    EXPECT_EQ(f->cmdnew->text(), "&NEW");
+    EXPECT_TRUE(f->txtBillno->text().isEmpty());
+
+    // Lines this workstation left unsaved before: New asks first; Yes goes on with them.
+    ASSERT_TRUE(addLine(*proforma(), "G001", "2", "100", "G1").written);
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::Yes};
+    into(f->cmdnew);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+    EXPECT_EQ(f->txtBillno->text(), "M00001");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    inst.prompts.answers = {Answer::Yes};
+    into(f->cmdRefresh);
+    enterOnButton();
+    EXPECT_EQ(lines("M00001"), 0);
+    // No discards them before the number is taken.
+    ASSERT_TRUE(addLine(*proforma(), "G001", "3", "100", "G1").written);
+    EXPECT_DOUBLE_EQ(curQty("G001", "G1"), 97);
+    inst.prompts.asked.clear();
+    into(f->cmdnew);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+    EXPECT_EQ(f->txtBillno->text(), "M00001");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(lines("M00001"), 0);
+    EXPECT_DOUBLE_EQ(curQty("G001", "G1"), 100);
+
+    // A stored proforma read holds no draft: it is left without a question.
+    fill(f->txtAcName, QStringLiteral("GOOD CUSTOMER"));
+    into(f->txtICode);
+    typeLine(QStringLiteral("G001"), QStringLiteral("G1"), QStringLiteral("1"));
+    f->cmdnew->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 1);
+    f->OpenPerforma(QStringLiteral("M00001"));
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    inst.prompts.asked.clear();
     EXPECT_TRUE(f->close());
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
 }
 
 TEST_F(PerformaInvForm, AllowModifyKeepsASavedProformaOpenedFromOutside) {
@@ -497,11 +537,9 @@ TEST_F(PerformaInvForm, PrintsByThePerFormaSetting) {
     EXPECT_EQ(viewed.size(), 2);
     EXPECT_EQ(printer.printed.size(), 1);
 
-    // Lines listed on a fresh screen, nothing saved on it.
+    // Lines left unsaved, listed on a fresh screen, nothing saved on it.
     fresh();
-    start(*f);
-    typeLine(QStringLiteral("G001"), QStringLiteral("G1"), QStringLiteral("1"));
-    f->cmdRefresh->click();
+    ASSERT_TRUE(addLine(*proforma(), "G001", "1", "100", "G1").written);
     f->OpenPerforma(QStringLiteral("M00007"));
     ASSERT_EQ(f->LV1->topLevelItemCount(), 1);
     inst.prompts.told.clear();

@@ -13,6 +13,7 @@
 #include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "form_keys.h"
+#include "posting/working_drafts.h"
 #include "layout_check.h"
 #include "sale_order_fixture.h"
 
@@ -112,12 +113,28 @@ TEST_F(SaleOrderScreen, ALineByKeysThenTheCloseCheck) {
     EXPECT_EQ(f->txtDiscRate->text(), "10");
     EXPECT_EQ(f->txtDiscAmt->text(), "30");  // 10 of the line, 10 % of the sub total
 
-    // Closing with lines on this counter is refused.
+    // Closing with lines on this counter asks; No keeps the screen and its lines.
     f->close();
     settle();
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(inst.prompts.shown.back().text, "Please Save Data !!");
-    // On another counter it closes.
+    EXPECT_EQ(inst.prompts.shown.back().text, kDiscardDraftQuestion);
+    // Refresh answered No keeps them; Escape answered Yes removes them.
+    inst.prompts.asked.clear();
+    into(f->cmdRefresh);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    inst.prompts.answers = {Answer::Yes};
+    into(f->cmdNew);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(f->txtBillno->text(), "SO00000001");
+    // Lines parked on counter 1: on another counter it closes without a question.
+    auto parked = entry();
+    ASSERT_TRUE(addLine(*parked, "A003", "1", "50").written);
+    inst.prompts.asked.clear();
     into(f->cmdNExt);
     press(Qt::Key_Space);
     EXPECT_EQ(f->txtCounter->text(), "2");
@@ -125,7 +142,35 @@ TEST_F(SaleOrderScreen, ALineByKeysThenTheCloseCheck) {
     f->close();
     settle();
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
     if (alive) delete alive.data();
+}
+
+// Lines this workstation left unsaved before are asked about as the screen
+// proposes a new order: Yes goes on with them, No discards them.
+TEST_F(SaleOrderScreen, ADraftLeftBeforeIsAskedAboutOnNew) {
+    ASSERT_TRUE(addLine(*entry(), "A001", "2", "100", "B1").written);
+    inst.prompts.answers = {Answer::Yes};
+    {
+        frmSaleOrder f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+        EXPECT_EQ(f.txtBillno->text(), "SO00000001");
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    }
+    // Left again (the screen went without its close): No discards them.
+    inst.prompts.asked.clear();
+    {
+        frmSaleOrder f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+        f.close();
+    }
 }
 
 TEST_F(SaleOrderScreen, ModifyEscAndRemoveByKeys) {

@@ -21,6 +21,7 @@
 #include "ui/entry_boxes_ui.h"
 #include "printing/pdf_export_ui.h"
 #include "form_keys.h"
+#include "posting/working_drafts.h"
 #include "layout_check.h"
 #include "printing/frmViewer.h"
 #include "printing/report_render_ui.h"
@@ -189,29 +190,151 @@ TEST_F(SaleReturnScreen, AReturnByKeysSavedAndReadBack) {
     EXPECT_EQ(f->entry().mode, "New");
     EXPECT_EQ(focus(), f->txtICode);
 
-    // Closing with the lines of an unsaved number asks to save.
+    // Leaving a new return with lines asks first: Refresh and Exit answered
+    // No keep them; Escape answered Yes removes them and gives their stock back.
     f->cmdRefresh_Click();
     lineByKeys(*f, "A002", "1");
     ASSERT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000002'"), 1);
+    EXPECT_DOUBLE_EQ(curQty("A002", "C1"), 4);
+    inst.prompts.asked.clear();
+    into(f->cmdRefresh);
+    enterOnButton();
     f->close();
     settle();
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(told(), "Please Save Data !!");
+    EXPECT_EQ(inst.prompts.asked, QStringList(2, kDiscardDraftQuestion));
+    EXPECT_EQ(f->txtBillno->text(), "L0000002");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
     inst.prompts.answers = {Answer::Yes};
-    f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
-    f->cmdRemove_Click();
-    // A saved return opened again, a line added to it: it closes without the question.
+    into(f->cmdNew);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000002'"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A002", "C1"), 3);
+    EXPECT_EQ(f->txtBillno->text(), "L0000002");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    // A saved return opened again, a line added and left unsaved: the added
+    // line is asked about, the saved ones stay.
     fill(f->txtBillno, "L0000001");
     settle();
     lineByKeys(*f, "A002", "1");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001' AND COUNTERNO = 'B'"), 1);
-    const int told = int(inst.prompts.told.size());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001'"), 2);
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::Yes};
     QPointer<frmSaleReturn> alive(f);
     f->close();
     settle();
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
-    EXPECT_EQ(int(inst.prompts.told.size()), told);
+    EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001'"), 1);
+    EXPECT_DOUBLE_EQ(curQty("A002", "C1"), 3);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 15);
     if (alive) delete alive.data();
+}
+
+// Lines this workstation left unsaved before are asked about as the screen
+// proposes a new return: Yes goes on with them, No discards them.
+TEST_F(SaleReturnScreen, ADraftLeftBeforeIsAskedAboutOnNew) {
+    {
+        auto left = entry();
+        ASSERT_TRUE(addLine(*left, "A002", "2", "200", "C1").written);
+    }
+    EXPECT_DOUBLE_EQ(curQty("A002", "C1"), 5);
+    inst.prompts.answers = {Answer::Yes};
+    {
+        frmSaleReturn f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+        EXPECT_EQ(f.txtBillno->text(), "L0000001");
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    }
+    // Left again (the screen went without its close): No discards them.
+    inst.prompts.asked.clear();
+    {
+        frmSaleReturn f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+        EXPECT_EQ(f.txtBillno->text(), "L0000001");
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+        EXPECT_DOUBLE_EQ(curQty("A002", "C1"), 3);
+        f.close();
+    }
+}
+
+// Another workstation changed the return this screen opened: the screen's
+// line is refused with nothing written and the choice asked. No keeps the
+// lines on screen as a new return; Yes shows the stored one.
+TEST_F(SaleReturnScreen, AReturnChangedElsewhereIsLoadedOrKeptAsNew) {
+    {
+        auto made = entry();
+        ASSERT_TRUE(addLine(*made, "A001", "1", "100", "B1").written);
+        ASSERT_TRUE(SaveSaleReturn(*made, {}, ctx()).done);
+    }
+    const Db other = OpenDatabase(inst.settings(), db.recordedName(), "return_till2");
+    auto elsewhere = [&] {
+        auto e = std::make_unique<SaleLineEntry>(other, QStringLiteral("TILL-2"), SaleReturnKind());
+        e->header.series = "L";
+        e->header.billNo = "L0000001";
+        e->header.counter = "B";
+        e->header.dateText = "13/12/2026";
+        e->header.acName = "RAM TRADERS";
+        e->billingRate = "SRate";
+        e->documentLoaded(true);
+        return e;
+    };
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    fill(f.txtBillno, "L0000001");
+    settle();
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    {
+        auto e = elsewhere();
+        ASSERT_TRUE(addLine(*e, "A002", "1", "200", "C1").written);
+        ASSERT_TRUE(SaveSaleReturn(*e, {}, ctx()).done);
+    }
+    const double a002 = curQty("A002", "C1");
+    const QString question = ChangedElsewhereText(guarded::saleReturn(), "L0000001");
+    inst.prompts.asked.clear();
+    lineByKeys(f, "A001", "2");
+    EXPECT_EQ(inst.prompts.asked, QStringList{question});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001'"), 2);
+    // No (unanswered): the lines on screen under the next number, their
+    // stock counted again, the line typed still in the row.
+    EXPECT_EQ(f.txtBillno->text(), "L0000002");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 7);
+    EXPECT_EQ(f.txtICode->text(), "A001");
+    into(f.cmdAdd);
+    enterOnButton();
+    into(f.cmdNew);
+    enterOnButton();
+    settle();
+    EXPECT_DOUBLE_EQ(value("SELECT SUM(Qnty) FROM Sld WHERE Billno = 'L0000002'").toDouble(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 2);
+    EXPECT_DOUBLE_EQ(curQty("A002", "C1"), a002);
+
+    // Opened again and changed elsewhere meanwhile: Yes shows the stored return.
+    fill(f.txtBillno, "L0000001");
+    settle();
+    {
+        auto e = elsewhere();
+        inst.prompts.answers = {Answer::Yes};
+        ASSERT_TRUE(DeleteSaleReturn(*e, ctx()).done);
+    }
+    inst.prompts.asked.clear();
+    inst.prompts.told.clear();
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdNew);
+    enterOnButton();
+    settle();
+    EXPECT_EQ(inst.prompts.asked, QStringList{question});
+    EXPECT_EQ(inst.prompts.told, QStringList{DeletedElsewhereText(guarded::saleReturn(), "L0000001")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR WHERE Billno = 'L0000001'"), 0);
+    EXPECT_EQ(f.txtBillno->text(), "L0000003");
+    f.close();
 }
 
 TEST_F(SaleReturnScreen, PrintAndMailTheReturnJustSaved) {

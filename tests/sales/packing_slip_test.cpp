@@ -156,6 +156,8 @@ TEST_F(PackingSlips, PackSaveAndDeleteALine) {
     const qint64 row102 =
         gCompanyConn.scalar(QStringLiteral("SELECT id FROM PSLIP WHERE IID = ?"), {l102})
             .toLongLong();
+    // Opened from the list, a packed line deleted.
+    OpenSlip(gCompanyConn, s, 1);
     DeleteSlipRow(gCompanyConn, s, row102);
     EXPECT_EQ(ids(UnpackedLines(gCompanyConn, QStringLiteral("CUST01"))), QList<qint64>{l102});
 }
@@ -305,11 +307,12 @@ TEST_F(PackingSlips, ListEditAndDeleteOfASlip) {
     EXPECT_EQ(e.header.x, 30);
     // Saved again after Edit, the consignee stays the slip's.
     PackingSlipState edit;
-    OpenSlip(edit, e.slipNo);
+    OpenSlip(gCompanyConn, edit, e.slipNo);
     SaveSlip(gCompanyConn, edit, e.header);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PSLIP WHERE CUSTNAME = 'MEENA K'"), 2);
 
-    DeleteSlip(gCompanyConn, edit, 1);
+    DeleteSlip(gCompanyConn, edit, 1,
+               ReadDocumentStamp(gCompanyConn, guarded::packingSlip(), QString(), SlipKey(1)));
     EXPECT_EQ(count("SELECT COUNT(*) FROM PSLIP"), 0);
     EXPECT_EQ(ids(UnpackedLines(gCompanyConn, QStringLiteral("CUST01"))),
               (QList<qint64>{l101, l102}));

@@ -256,6 +256,7 @@ TEST_F(OrderSave, AReadOrderIsSavedAgainInPlace) {
 
     auto x = order("TILL-2", "B");
     x->header.billNo = "SO00000001";
+    x->documentLoaded(true);
     ASSERT_TRUE(addLine(*x, "A003", "1", "50").written);  // written under "B" at once
     SaleOrderSaveContext c = ctx();
     c.readKey = SaleOrderKey("SO", "SO00000001");
@@ -331,6 +332,7 @@ TEST_F(OrderSave, DeleteRemovesWhatTheScreenShows) {
 
     // The saved order: its lines, its header and its advance go, and it is logged.
     auto s = order("TILL-1", "B");
+    s->documentLoaded(true);
     d = DeleteSaleOrder(*s, ctx(), 235, "RAVI TRADERS", "9876543210");
     EXPECT_TRUE(d.headerDeleted);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), 0);

@@ -306,7 +306,7 @@ TEST_F(SaleReturnRules, ASavedReturnRewritesEveryLineWhenReopened) {
     auto r = entry();
     r->header.billNo = "L0000001";
     r->header.counter = "B";
-    r->opened = true;
+    r->documentLoaded(true);
     r->header.discRate = 10;
     o = SaveSaleReturn(*r, {}, ctx());
     ASSERT_TRUE(o.done) << o.refusal.toStdString();
@@ -381,7 +381,7 @@ TEST_F(SaleReturnRules, SaveWritesTheHeaderPostsAndLogs) {
     auto r = entry();
     r->header.billNo = "L0000001";
     r->header.counter = "B";
-    r->opened = true;
+    r->documentLoaded(true);
     in.payType = "Cash";
     SaleReturnContext later = ctx();
     later.now = later.now.addSecs(3600);
@@ -441,7 +441,7 @@ TEST_F(SaleReturnRules, AReturnASaleAdjustedIsNeitherOpenedChangedNorDeleted) {
     auto r = entry();
     r->header.billNo = "L0000003";
     r->header.counter = "B";
-    r->opened = true;
+    r->documentLoaded(true);
     r->lineGuard = [&] { GuardSaleReturn(db, r->header.billNo, r->header.series, 0); };
     // Delete names the first sale and deletes nothing; no question is asked.
     SaleReturnOutcome d = DeleteSaleReturn(*r, ctx());
@@ -459,6 +459,7 @@ TEST_F(SaleReturnRules, AReturnASaleAdjustedIsNeitherOpenedChangedNorDeleted) {
 
     // Another return: No changes nothing, Yes removes it whole.
     r->header.billNo = "L0000002";
+    r->documentLoaded(true);
     const QStringList before = ledger(db, "L0000002");
     inst.prompts.answers = {Answer::No};
     d = DeleteSaleReturn(*r, ctx());
@@ -489,7 +490,7 @@ TEST_F(SaleReturnRules, WithAllowModifyASavedReturnStaysAsSaved) {
     auto r = entry();
     r->header.billNo = "L0000001";
     r->header.counter = "B";
-    r->opened = true;
+    r->documentLoaded(true);
     r->lineGuard = [&] { GuardSaleReturn(db, r->header.billNo, r->header.series, 1); };
     EXPECT_EQ(SaveSaleReturn(*r, {}, c).refusal, kSavedReturnLocked);
     EXPECT_FALSE(addLine(*r, "A002", "1", "200", "C1").written);
