@@ -522,10 +522,10 @@ void frmPerformaPurchase::cmdnew_Click() {
         TellError(e.text());
         return;
     }
-    if (sent.step != SaveStep::Ran) {
-        TellSaveStep(sent);
+    if (sent.kind != GuardedSave::Done) {
+        TellSaveOutcome(sent);
         lastSaved_ = sent.saved ? sent.saved->number : QString();
-        if (sent.step == SaveStep::SavedBefore) afterSave();
+        if (sent.kind == GuardedSave::SavedBefore) afterSave();
         return;
     }
     if (const auto* no = std::get_if<ProformaRefusal>(&r)) {

@@ -311,9 +311,9 @@ void frmPurchaseOrder::cmdSaveandPrint_Click() {
         TellError(e.text());
         return;
     }
-    if (sent.step != SaveStep::Ran) {
-        TellSaveStep(sent);
-        if (sent.step == SaveStep::SavedBefore) afterSave(s, sent.saved->number);
+    if (sent.kind != GuardedSave::Done) {
+        TellSaveOutcome(sent);
+        if (sent.kind == GuardedSave::SavedBefore) afterSave(s, sent.saved->number);
         return;
     }
     if (const auto* no = std::get_if<ReorderRefusal>(&r)) {

@@ -562,10 +562,10 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
         TellError(e.text());
         return;
     }
-    if (sent.step != SaveStep::Ran) {
-        TellSaveStep(sent);
+    if (sent.kind != GuardedSave::Done) {
+        TellSaveOutcome(sent);
         lastSaved_ = sent.saved ? sent.saved->number : QString();
-        if (sent.step == SaveStep::SavedBefore) afterSave();
+        if (sent.kind == GuardedSave::SavedBefore) afterSave();
         return;
     }
     if (!keepSaved(r, QStringLiteral("Order No %1 was taken by another computer; this order is "

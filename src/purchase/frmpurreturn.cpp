@@ -903,10 +903,10 @@ void frmpurreturn::newOrSave() {
         TellError(x.text());
         return;
     }
-    if (sent.step != SaveStep::Ran) {
-        TellSaveStep(sent);
+    if (sent.kind != GuardedSave::Done) {
+        TellSaveOutcome(sent);
         lastSaved_ = sent.saved ? sent.saved->number : QString();
-        if (sent.step == SaveStep::SavedBefore) refresh();
+        if (sent.kind == GuardedSave::SavedBefore) refresh();
         return;
     }
     if (const auto* x = std::get_if<purr::Refusal>(&r)) {

@@ -22,10 +22,10 @@ int ClaimSavedDocument(const Db& db, const GuardedKind& k, const QString& series
                          stored ? std::optional<int>(held.value_or(0)) : std::nullopt, token);
 }
 
-void TellSaveStep(const GuardedSave& g) {
-    if (g.step == SaveStep::Ran) return;
+void TellSaveOutcome(const GuardedSave& g) {
+    if (g.kind == GuardedSave::Done) return;
     prompts().tell(kAppTitle, g.message,
-                   g.step == SaveStep::SavedBefore ? Icon::Information : Icon::Critical);
+                   g.kind == GuardedSave::SavedBefore ? Icon::Information : Icon::Critical);
 }
 
 bool AskLoadStored(const DocumentChangedElsewhere& e) {

@@ -31,8 +31,8 @@ int ClaimSavedDocument(const Db& db, const GuardedKind& k, const QString& series
                        const QString& number, bool stored, std::optional<int> held,
                        const QString& token = QString());
 
-// Says what a save step other than Ran means (GuardedSave::message).
-void TellSaveStep(const GuardedSave& g);
+// Says what a save outcome other than Done means (GuardedSave::message).
+void TellSaveOutcome(const GuardedSave& g);
 
 // Asks what to do about a document changed elsewhere: true loads the stored
 // one, false keeps the lines as a new document.

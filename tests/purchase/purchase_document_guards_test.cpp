@@ -468,7 +468,7 @@ TEST_P(PurchaseDocumentGuards, ALostReplyIsAskedAboutAndNeverSavedTwice) {
         doc->save();
         throw lost(token);
     });
-    EXPECT_EQ(g.step, SaveStep::SavedBefore);
+    EXPECT_EQ(g.kind, GuardedSave::SavedBefore);
     ASSERT_TRUE(g.saved.has_value());
     EXPECT_EQ(g.saved->number, doc->number());
     EXPECT_EQ(g.message, SavedAfterAllText(kind->guard(), doc->number()));
@@ -483,7 +483,7 @@ TEST_P(PurchaseDocumentGuards, ALostReplyIsAskedAboutAndNeverSavedTwice) {
     ASSERT_TRUE(pending.unknown());
     int sent = 0;
     g = RunGuardedSave(gCompanyConn, kind->guard(), pending, [&](const QString&) { ++sent; });
-    EXPECT_EQ(g.step, SaveStep::SavedBefore);
+    EXPECT_EQ(g.kind, GuardedSave::SavedBefore);
     ASSERT_TRUE(g.saved.has_value());
     EXPECT_EQ(g.saved->number, next->number());
     EXPECT_EQ(sent, 0);
@@ -498,14 +498,14 @@ TEST_P(PurchaseDocumentGuards, ALostReplyIsAskedAboutAndNeverSavedTwice) {
     const QStringList before = rows();
     g = RunGuardedSave(gCompanyConn, kind->guard(), pending,
                        [&](const QString& token) { throw lost(token); });
-    EXPECT_EQ(g.step, SaveStep::NotSaved);
+    EXPECT_EQ(g.kind, GuardedSave::NotSaved);
     EXPECT_FALSE(pending.unknown());
     EXPECT_EQ(rows(), before);
     g = RunGuardedSave(gCompanyConn, kind->guard(), pending, [&](const QString& token) {
         third->token = token;
         third->save();
     });
-    EXPECT_EQ(g.step, SaveStep::Ran);
+    EXPECT_EQ(g.kind, GuardedSave::Done);
     EXPECT_EQ(headers(third->number()), 1);
     EXPECT_EQ(FindSaveToken(gCompanyConn, third->token)->number, third->number());
 }
