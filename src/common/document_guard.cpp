@@ -19,6 +19,7 @@ GuardedKind saleOrder() { return kindOf("SORD", "Sale order"); }
 GuardedKind proformaInvoice() { return kindOf("PERFORMA.M", "Proforma invoice"); }
 GuardedKind proformaPurchase() { return kindOf("PERFORMA.K", "Proforma purchase"); }
 GuardedKind purchaseOrder() { return kindOf("PORD", "Purchase order"); }
+GuardedKind reorderList() { return kindOf("ORD", "Reorder list"); }
 GuardedKind packingSlip() { return kindOf("PSLIP", "Packing slip"); }
 GuardedKind stockAdjustment() { return kindOf("STOCK.A", "Stock adjustment"); }
 GuardedKind stockConversion() { return kindOf("STOCK.CONV", "Stock conversion"); }

@@ -36,6 +36,7 @@ GuardedKind saleOrder();
 GuardedKind proformaInvoice();
 GuardedKind proformaPurchase();
 GuardedKind purchaseOrder();
+GuardedKind reorderList();
 GuardedKind packingSlip();
 GuardedKind stockAdjustment();
 GuardedKind stockConversion();

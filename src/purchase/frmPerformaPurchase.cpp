@@ -319,8 +319,6 @@ void frmPerformaPurchase::wireFlow() {
                    txtDiscRate, cmdAdd, cmdModify, cmdRemove, cmdnew, cmdEdit, cmdDelete,
                    cmdSavePrint, cmdLogOff});
     hints_[txtAdd] = QStringLiteral("Enter Address of Suppliers");
-    heldLinesText_ = QStringLiteral("Please Save Data !!");
-    heldLinesFocus_ = cmdnew;
 }
 
 // --- State ------------------------------------------------------------------------
@@ -354,6 +352,7 @@ ProformaHeader frmPerformaPurchase::header() const {
     h.discRate = txtDiscRate->number();
     h.recAmt = txtRecAmt->number();
     h.loaded = loaded_;
+    h.stamp = stamp_;
     return h;
 }
 
@@ -421,6 +420,8 @@ void frmPerformaPurchase::LoadLineList() {
     LV1->clear();
     try {
         lines_ = ListProformaLines(gCompanyConn, txtBillno->text(), computer_, loaded_);
+        // What the screen keeps should the saved document change elsewhere.
+        listed_ = loaded_ ? ProformaLinesForCopy(gCompanyConn, header(), computer_) : ListedLines();
         QList<QStringList> rows;
         for (const ProformaListLine& l : lines_)
             rows << QStringList{l.icode,       l.iname,
@@ -453,8 +454,10 @@ void frmPerformaPurchase::ReadPerformaPurchase() {
             txtDiscRate->setText(PlainNumber(h.discRate));
             txtCustomerType->setText(h.region);
             loaded_ = true;
+            stamp_ = h.stamp;
         } else {
             loaded_ = false;
+            stamp_.reset();
         }
     } catch (const AppError& e) {
         TellError(e.text());
@@ -486,6 +489,8 @@ void frmPerformaPurchase::clearHeaderBoxes() {
 void frmPerformaPurchase::cmdnew_Click() {
     if (!entering()) {
         try {
+            // Lines left unsaved before are asked for before the number is taken.
+            OfferLeftProformaDraft(gCompanyConn, computer_);
             Billno();
         } catch (const AppError& e) {
             prompts().tell(kAppTitle, e.text(), Icon::Critical);
@@ -500,12 +505,27 @@ void frmPerformaPurchase::cmdnew_Click() {
         return;
     }
     std::variant<SavedProforma, ProformaRefusal> r;
+    GuardedSave sent;
     try {
-        r = SaveProformaPurchase(gCompanyConn, gMainConn, header(), params_, computer_, gUserName);
+        sent = RunGuardedSave(gCompanyConn, guarded::proformaPurchase(), pending_,
+                              [&](const QString& token) {
+                                  r = SaveProformaPurchase(gCompanyConn, gMainConn, header(),
+                                                           params_, computer_, gUserName, token);
+                              });
+    } catch (const DocumentChangedElsewhere& e) {
+        lastSaved_.clear();
+        changedElsewhere(e);
+        return;
     } catch (const AppError& e) {
         // A failed save prints nothing saved before it.
         lastSaved_.clear();
         TellError(e.text());
+        return;
+    }
+    if (sent.kind != GuardedSave::Done) {
+        TellSaveOutcome(sent);
+        lastSaved_ = sent.saved ? sent.saved->number : QString();
+        if (sent.kind == GuardedSave::SavedBefore) afterSave();
         return;
     }
     if (const auto* no = std::get_if<ProformaRefusal>(&r)) {
@@ -517,6 +537,10 @@ void frmPerformaPurchase::cmdnew_Click() {
     lastSaved_ = saved.billNo;
     saved.warnings.show(kAppTitle, Icon::Critical);
     if (!saved.shownNo.isEmpty()) tellRenumbered(saved.shownNo, saved.billNo);
+    afterSave();
+}
+
+void frmPerformaPurchase::afterSave() {
     showEntering(false);
     Pt2->setEnabled(false);
     cmdImport->setEnabled(false);
@@ -550,6 +574,8 @@ void frmPerformaPurchase::cmdDelete_Click() {
                 prompts().tell(kAppTitle, no->text, Icon::Critical);
             else
                 std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
+        } catch (const DocumentChangedElsewhere& e) {
+            return changedElsewhere(e);
         } catch (const AppError& e) {
             prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
         }
@@ -561,6 +587,7 @@ void frmPerformaPurchase::cmdDelete_Click() {
 }
 
 void frmPerformaPurchase::cmdRefresh_Click() {
+    if (leaveDraft() == DraftLeft::Kept) return;
     cmdnew->setEnabled(true);
     if (SavedDocumentsLocked(params_)) setLockedControls();
     cmdLogOff->setEnabled(true);
@@ -582,6 +609,7 @@ void frmPerformaPurchase::cmdRefresh_Click() {
                        static_cast<QWidget*>(lVBatch)})
         w->hide();
     loaded_ = false;
+    stamp_.reset();
     txtBillno->clear();
     txtAdd->clear();
     clearHeaderBoxes();
@@ -807,6 +835,10 @@ void frmPerformaPurchase::cmdAdd_Click() {
         const auto& added = std::get<ProformaAddedLine>(r);
         heldLotNo_ = added.lotNo;
         txtBHNo->setText(added.bhno);
+        if (added.stamp) stamp_ = added.stamp;
+    } catch (const DocumentChangedElsewhere& err) {
+        changedElsewhere(err);
+        return;
     } catch (const AppError& err) {
         TellError(err.text());
         return;
@@ -849,9 +881,15 @@ void frmPerformaPurchase::cmdRemove_Click() {
                       Icon::Critical) != Answer::Yes)
         return;
     try {
-        if (const auto no =
-                RemoveProformaLine(gCompanyConn, header(), params_, computer_, lines_.at(row).srno))
+        const auto r =
+            RemoveProformaLine(gCompanyConn, header(), params_, computer_, lines_.at(row).srno);
+        if (const auto* no = std::get_if<ProformaRefusal>(&r))
             prompts().tell(kAppTitle, no->text, Icon::Critical);
+        else if (const auto& stamp = std::get<RemovedLine>(r).stamp)
+            stamp_ = stamp;
+    } catch (const DocumentChangedElsewhere& e) {
+        changedElsewhere(e);
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -978,13 +1016,46 @@ std::optional<bool> frmPerformaPurchase::screenEvent(QObject* watched, QEvent* e
     return std::nullopt;
 }
 
-bool frmPerformaPurchase::linesHeld() {
+void frmPerformaPurchase::changedElsewhere(const DocumentChangedElsewhere& e) {
+    const ProformaHeader h = header();
     try {
-        return HasUnsavedProformaLines(gCompanyConn, txtBillno->text(), computer_);
+        if (AskLoadStored(e)) {
+            // The stored document replaces whatever this screen held.
+            DiscardProformaLines(gCompanyConn, h.billNo, computer_);
+            ReadPerformaPurchase();
+            if (!loaded_) {
+                prompts().tell(kAppTitle, DeletedElsewhereText(e.kind(), e.number()),
+                               Icon::Information);
+                cmdRefresh_Click();
+            }
+            return;
+        }
+        // The lines on the screen become a new document of this workstation.
+        const QString next = KeepProformaLinesAsNew(gCompanyConn, h, computer_, listed_);
+        txtBillno->setText(next);
+        showEntering(true);
+        Pt1->setEnabled(true);
+        Pt2->setEnabled(true);
+    } catch (const AppError& x) {
+        TellError(x.text());
+    }
+}
+
+DraftLeft frmPerformaPurchase::leaveDraft() {
+    try {
+        return LeaveProformaDraft(gCompanyConn, txtBillno->text(), computer_);
     } catch (const AppError& e) {
         TellError(e.text());
-        return false;
+        return DraftLeft::Kept;
     }
+}
+
+void frmPerformaPurchase::closeEvent(QCloseEvent* event) {
+    if (leaveDraft() == DraftLeft::Kept) {
+        event->ignore();
+        return;
+    }
+    DocumentFrame::closeEvent(event);
 }
 
 // --- Import ------------------------------------------------------------------------
@@ -1044,7 +1115,12 @@ void frmPerformaPurchase::chkall_Click() {
 
 void frmPerformaPurchase::cmdImp_Click() {
     try {
-        ImportProformaSheet(gCompanyConn, header(), params_, computer_, importRows_, prompts());
+        const ImportResult r =
+            ImportProformaSheet(gCompanyConn, header(), params_, computer_, importRows_, prompts());
+        if (r.stamp) stamp_ = r.stamp;
+    } catch (const DocumentChangedElsewhere& e) {
+        changedElsewhere(e);
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;

@@ -105,7 +105,7 @@ public slots:
 
 protected:
     std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
-    bool linesHeld() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
@@ -136,6 +136,13 @@ private:
     void headerFigureLeft(QWidget* box);
     void tellRefusal(const ProformaRefusal& r);
     void setLockedControls();
+    // The screen after its own save: idle, nothing held.
+    void afterSave();
+    // The document on the screen was changed or deleted elsewhere: the
+    // stored one loaded, or the lines kept as a new document.
+    void changedElsewhere(const DocumentChangedElsewhere& e);
+    // Leaving the document: the workstation's unsaved lines are asked for.
+    DraftLeft leaveDraft();
 
     Parameters params_;
     bool loaded_ = false;  // a saved document is on the screen
@@ -148,6 +155,9 @@ private:
     QList<ProformaListLine> lines_;
     QList<QStringList> importRows_;  // the sheet rows "&Show" read
     ItemListModel* itemModel_ = nullptr;
+    std::optional<int> stamp_;  // the saved document's change stamp, from its load
+    PendingSave pending_;       // a save whose reply was lost
+    ListedLines listed_;        // the saved document's lines as last listed
 };
 
 // Registers frmPerformaPurchase with the form manager.

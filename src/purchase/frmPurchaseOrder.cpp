@@ -244,6 +244,7 @@ void frmPurchaseOrder::LoadReorderList() {
         TellError(e.text());
     }
     loaded_ = l.found;
+    stamp_ = l.found ? std::optional<int>(l.stamp) : std::nullopt;
     if (!l.found) {
         gridHeadings();
         MSGrid->setRowCount(1);
@@ -294,11 +295,25 @@ void frmPurchaseOrder::cmdSaveandPrint_Click() {
     s.acno = txtAcno->text();
     s.acname = txtAcname->currentText();
     s.rows = itemRows();
+    s.stamp = stamp_;
     std::variant<SavedReorder, ReorderRefusal> r;
+    GuardedSave sent;
     try {
-        r = SaveReorderList(gCompanyConn, s);
+        sent = RunGuardedSave(gCompanyConn, guarded::reorderList(), pending_,
+                              [&](const QString& token) {
+                                  s.token = token;
+                                  r = SaveReorderList(gCompanyConn, s);
+                              });
+    } catch (const DocumentChangedElsewhere& e) {
+        changedElsewhere(e);
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
+        return;
+    }
+    if (sent.kind != GuardedSave::Done) {
+        TellSaveOutcome(sent);
+        if (sent.kind == GuardedSave::SavedBefore) afterSave(s, sent.saved->number);
         return;
     }
     if (const auto* no = std::get_if<ReorderRefusal>(&r)) {
@@ -306,9 +321,12 @@ void frmPurchaseOrder::cmdSaveandPrint_Click() {
         if (QWidget* w = findChild<QWidget*>(no->focus)) w->setFocus();
         return;
     }
-    const SavedReorder saved = std::get<SavedReorder>(r);
+    afterSave(s, std::get<SavedReorder>(r).orderNo);
+}
+
+void frmPurchaseOrder::afterSave(const ReorderSave& s, const QString& savedNo) {
     try {
-        PrintOrder(LoadReorderPrint(s, saved.orderNo));
+        PrintOrder(LoadReorderPrint(s, savedNo));
         ShowReportInViewer();
     } catch (const AppError& e) {
         TellError(e.text());
@@ -316,6 +334,24 @@ void frmPurchaseOrder::cmdSaveandPrint_Click() {
     NextReorderNo();
     txtVdate->setDate(Today());
     txtDDate->setDate(Today());
+}
+
+void frmPurchaseOrder::changedElsewhere(const DocumentChangedElsewhere& e) {
+    if (AskLoadStored(e)) {
+        LoadReorderList();
+        if (!loaded_) {
+            prompts().tell(kAppTitle, DeletedElsewhereText(e.kind(), e.number()),
+                           Icon::Information);
+            NextReorderNo();
+        }
+        return;
+    }
+    // The rows on the screen become a new list under the next number.
+    const QList<ReorderRow> rows = itemRows();
+    NextReorderNo();
+    loaded_ = false;
+    stamp_.reset();
+    showRows(rows);
 }
 
 void frmPurchaseOrder::move_textbox() {

@@ -63,8 +63,15 @@ private:
     QList<ReorderRow> allRows() const;
     void editorEnter();
     void supplierLeft();
+    // What follows a save: the list printed and shown, the next number.
+    void afterSave(const ReorderSave& s, const QString& savedNo);
+    // The list on the screen was changed elsewhere: the stored one loaded,
+    // or the rows kept as a new list.
+    void changedElsewhere(const DocumentChangedElsewhere& e);
 
     bool loaded_ = false;
+    std::optional<int> stamp_;  // the loaded list's change stamp
+    PendingSave pending_;       // a save whose reply was lost
 };
 
 void RegisterReorderListForm();

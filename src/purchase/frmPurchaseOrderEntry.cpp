@@ -303,6 +303,7 @@ OrderHeader frmPurchaseOrderEntry::header() const {
     readHeader(h);
     h.cash = !OptionCredit->isChecked();
     h.saved = loaded_;
+    h.stamp = stamp_;
     return h;
 }
 
@@ -317,6 +318,8 @@ void frmPurchaseOrderEntry::ClearOrderScreen() {
     txtINCDiscount->clear();
     payKindOf_.clear();
     loaded_ = false;
+    stamp_.reset();
+    listed_ = ListedLines();
 }
 
 void frmPurchaseOrderEntry::clearLineBoxes() {
@@ -360,6 +363,15 @@ void frmPurchaseOrderEntry::LoadOrderLines() {
         return;
     }
     lines_ = lines.rows;
+    // What the screen keeps should the saved order change elsewhere.
+    listed_ = ListedLines();
+    if (loaded_) {
+        try {
+            listed_ = OrderLinesForCopy(gCompanyConn, header(), computer_);
+        } catch (const AppError& e) {
+            TellError(e.text());
+        }
+    }
     QList<QStringList> rows;
     for (const OrderListLine& l : lines_)
         rows << (lineCells(l, l.netSAmt, PlainNumber(l.free))
@@ -415,8 +427,10 @@ void frmPurchaseOrderEntry::ReadPurchaseOrder() {
         cmdDelete->setEnabled(!SavedDocumentsLocked(params_));
         showEntering(true);
         loaded_ = true;
+        stamp_ = h.stamp;
     } else {
         loaded_ = false;
+        stamp_.reset();
     }
     LoadOrderLines();
 }
@@ -481,8 +495,12 @@ void frmPurchaseOrderEntry::debitNote() {
 }
 
 void frmPurchaseOrderEntry::cancelOperation() {
-    if (prompts().ask(windowTitle(), QStringLiteral("Cancel operation?"), Icon::Question) !=
-        Answer::Yes)
+    // Lines of a new order are asked for in their own words.
+    const DraftLeft draft = leaveDraft();
+    if (draft == DraftLeft::Kept) return;
+    if (draft == DraftLeft::None &&
+        prompts().ask(windowTitle(), QStringLiteral("Cancel operation?"), Icon::Question) !=
+            Answer::Yes)
         return;
     // The lines stay under their number; New or the number brings them back.
     ClearOrderScreen();
@@ -499,6 +517,8 @@ void frmPurchaseOrderEntry::cancelOperation() {
 void frmPurchaseOrderEntry::cmdnew_Click() {
     if (!entering()) {
         try {
+            // Lines left unsaved before are asked for before the number is taken.
+            OfferLeftOrderDraft(gCompanyConn, txtS->text(), computer_);
             txtSRNo->setText(NewOrderNo(gCompanyConn, txtS->text(), computer_));
         } catch (const AppError& e) {
             prompts().tell(kAppTitle, e.text(), Icon::Critical);
@@ -526,17 +546,35 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
         }
     }
     std::variant<SavedOrder, OrderRefusal> r;
+    GuardedSave sent;
     try {
-        r = SavePurchaseOrder(gCompanyConn, gMainConn, header(), params_, computer_, gUserName,
-                              loaded_);
+        sent = RunGuardedSave(gCompanyConn, guarded::purchaseOrder(), pending_,
+                              [&](const QString& token) {
+                                  r = SavePurchaseOrder(gCompanyConn, gMainConn, header(), params_,
+                                                        computer_, gUserName, loaded_, token);
+                              });
+    } catch (const DocumentChangedElsewhere& e) {
+        lastSaved_.clear();
+        changedElsewhere(e);
+        return;
     } catch (const AppError& e) {
         lastSaved_.clear();
         TellError(e.text());
         return;
     }
+    if (sent.kind != GuardedSave::Done) {
+        TellSaveOutcome(sent);
+        lastSaved_ = sent.saved ? sent.saved->number : QString();
+        if (sent.kind == GuardedSave::SavedBefore) afterSave();
+        return;
+    }
     if (!keepSaved(r, QStringLiteral("Order No %1 was taken by another computer; this order is "
                                      "saved as %2.")))
         return;
+    afterSave();
+}
+
+void frmPurchaseOrderEntry::afterSave() {
     LV1->clear();
     lines_.clear();
     txtTQty->setText(QStringLiteral("Total Qty: "));
@@ -577,23 +615,73 @@ void frmPurchaseOrderEntry::cmdDelete_Click() {
     if (h.billNo.isEmpty()) return;
     if (prompts().ask(kAppTitle, DeleteEntryQuestion(h.billNo), Icon::Critical) == Answer::Yes) {
         bool refused = false;
+        std::optional<DocumentChangedElsewhere> changed;
         if (!deleteTold([&] {
-                auto r =
-                    DeletePurchaseOrder(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
-                if (const auto* no = std::get_if<OrderRefusal>(&r)) {
-                    tellRefusal(*no);
-                    refused = true;
-                    return;
+                try {
+                    auto r = DeletePurchaseOrder(gCompanyConn, gMainConn, h, params_, computer_,
+                                                 gUserName);
+                    if (const auto* no = std::get_if<OrderRefusal>(&r)) {
+                        tellRefusal(*no);
+                        refused = true;
+                        return;
+                    }
+                    std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
+                } catch (const DocumentChangedElsewhere& e) {
+                    changed = e;
                 }
-                std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
             }) ||
             refused)
             return;
+        if (changed) return changedElsewhere(*changed);
     }
     cmdRefresh_Click();
 }
 
+void frmPurchaseOrderEntry::changedElsewhere(const DocumentChangedElsewhere& e) {
+    const OrderHeader h = header();
+    try {
+        if (AskLoadStored(e)) {
+            // The stored order replaces whatever this screen held.
+            DiscardOrderLines(gCompanyConn, h.sr, h.billNo, computer_);
+            ReadPurchaseOrder();
+            if (!loaded_) {
+                prompts().tell(kAppTitle, DeletedElsewhereText(e.kind(), e.number()),
+                               Icon::Information);
+                cmdRefresh_Click();
+            }
+            return;
+        }
+        // The lines on the screen become a new order of this workstation.
+        const QString next = KeepOrderLinesAsNew(gCompanyConn, h, computer_, listed_);
+        txtSRNo->setText(next);
+        ReadPurchaseOrder();
+        cmdEdit->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        showEntering(true);
+    } catch (const AppError& x) {
+        TellError(x.text());
+    }
+}
+
+DraftLeft frmPurchaseOrderEntry::leaveDraft() {
+    try {
+        return LeaveOrderDraft(gCompanyConn, txtS->text(), txtSRNo->text(), computer_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return DraftLeft::Kept;
+    }
+}
+
+void frmPurchaseOrderEntry::closeEvent(QCloseEvent* event) {
+    if (leaveDraft() == DraftLeft::Kept) {
+        event->ignore();
+        return;
+    }
+    DocumentFrame::closeEvent(event);
+}
+
 void frmPurchaseOrderEntry::cmdRefresh_Click() {
+    if (leaveDraft() == DraftLeft::Kept) return;
     backToIdle(SavedDocumentsLocked(params_));
     ClearOrderScreen();
     LV1->clear();
@@ -796,11 +884,15 @@ bool frmPurchaseOrderEntry::addLines(const QList<OrderLineEntry>& entries) {
                     return false;
                 }
             }
-            const auto r = AddOrderLine(gCompanyConn, h, params_, computer_, e);
+            const auto r = AddOrderLine(gCompanyConn, header(), params_, computer_, e);
             if (const auto* no = std::get_if<OrderRefusal>(&r)) {
                 tellRefusal(*no);
                 return false;
             }
+            if (const auto& stamp = std::get<AddedOrderLine>(r).stamp) stamp_ = stamp;
+        } catch (const DocumentChangedElsewhere& err) {
+            changedElsewhere(err);
+            return false;
         } catch (const AppError& err) {
             TellError(err.text());
             return false;
@@ -839,11 +931,16 @@ void frmPurchaseOrderEntry::cmdRemove_Click() {
                       Icon::Critical) != Answer::Yes)
         return;
     try {
-        if (const auto no =
-                RemoveOrderLine(gCompanyConn, header(), params_, computer_, lines_.at(row).srno)) {
+        const auto r =
+            RemoveOrderLine(gCompanyConn, header(), params_, computer_, lines_.at(row).srno);
+        if (const auto* no = std::get_if<OrderRefusal>(&r)) {
             tellRefusal(*no);
             return;
         }
+        if (const auto& stamp = std::get<RemovedLine>(r).stamp) stamp_ = stamp;
+    } catch (const DocumentChangedElsewhere& e) {
+        changedElsewhere(e);
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -863,6 +960,10 @@ void frmPurchaseOrderEntry::Command1_Click() {
     try {
         r = AddOrderSizeSet(gCompanyConn, header(), params_, computer_, Frame7->rows(),
                             Frame7->totalQty(), lineEntry(), Frame7->entry(), prompts());
+        if (r.stamp) stamp_ = r.stamp;
+    } catch (const DocumentChangedElsewhere& e) {
+        changedElsewhere(e);
+        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;

@@ -77,6 +77,7 @@ protected:
     std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
     void cancelOperation() override;
     bool linesHeld() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
@@ -108,6 +109,13 @@ private:
     // Writes the lines in turn, each with its questions asked first; stops at
     // the first that is refused or answered No. True when all were written.
     bool addLines(const QList<OrderLineEntry>& entries);
+    // The screen after its own save: idle, nothing held.
+    void afterSave();
+    // The order on the screen was changed or deleted elsewhere: the stored
+    // one loaded, or the lines kept as a new order.
+    void changedElsewhere(const DocumentChangedElsewhere& e);
+    // Leaving the order: the workstation's unsaved lines are asked for.
+    DraftLeft leaveDraft();
 
     Parameters params_;
     ItemListModel* itemModel_ = nullptr;
@@ -120,6 +128,9 @@ private:
     // being filled: on from the style, MRP and rate boxes, off in the grid.
     bool keyPreview_ = false;
     QList<OrderListLine> lines_;
+    std::optional<int> stamp_;  // the saved order's change stamp, from its load
+    PendingSave pending_;       // a save whose reply was lost
+    ListedLines listed_;        // the saved order's lines as last listed
 };
 
 // Registers frmPurchaseOrderEntry with the form manager.

@@ -45,7 +45,6 @@ using purr::AddSetOff;
 using purr::CalcReturnTaxesAlone;
 using purr::DeleteReturn;
 using purr::DeleteSetOff;
-using purr::HasUnsavedLines;
 using purr::ListReturns;
 using purr::LoadAdjustments;
 using purr::LoadReturnLines;
@@ -311,8 +310,6 @@ void frmpurreturn::wireFlow() {
         }
         loadLines();
     });
-    heldLinesText_ = QStringLiteral("Please Save your records !!");
-    heldLinesFocus_ = cmdnew;
 }
 
 void frmpurreturn::buildLists(QVBoxLayout* root) {
@@ -387,6 +384,7 @@ ReturnHeader frmpurreturn::header() const {
     h.other = txtOther->number();
     h.cash = optCash->isChecked();
     h.loaded = loaded_;
+    h.stamp = stamp_;
     return h;
 }
 
@@ -426,7 +424,8 @@ void frmpurreturn::wireKeys() {
             } else if (ListofItem->isVisible()) {
                 takeItemPick();
             } else {
-                takeItemName();
+                // An item the code box found is not looked up again by name.
+                if (txtIName->text().trimmed() != itemLookedUp_) takeItemName();
                 offerBatches(true);
             }
         } else if (k->key() == Qt::Key_Down && !ListofItem->isVisible()) {
@@ -657,8 +656,9 @@ void frmpurreturn::fillBatchList() {
     if (LVBatch->topLevelItemCount() > 0) LVBatch->setCurrentItem(LVBatch->topLevelItem(0));
 }
 
-// Several batches are offered in the list; a single one is taken. moveOn:
-// the focus goes on to the batch box (none) or the quantity (one).
+// Several batches are offered in the list; a single one is put in the batch
+// box. moveOn: the focus goes on to the batch box, whose Enter takes it and
+// moves to the quantity (the name's Enter goes to the batch, as staff key).
 void frmpurreturn::offerBatches(bool moveOn) {
     if (batches_.size() > 1) {
         showBatchList();
@@ -669,7 +669,7 @@ void frmpurreturn::offerBatches(bool moveOn) {
         txtBHNo->setText(b.bhno);
         if (b.prate > 0) txtRate->setText(Money(b.prate));
     }
-    if (moveOn) (batches_.isEmpty() ? txtBHNo : static_cast<QWidget*>(txtQty))->setFocus();
+    if (moveOn) txtBHNo->setFocus();
 }
 
 void frmpurreturn::showBatchList() {
@@ -731,7 +731,9 @@ void frmpurreturn::takeItemCode() {
         itemLookedUp_ = item->iname.trimmed();
         txtRate->setText(Money(item->prate));
         fillBatchList();
-        offerBatches(true);
+        offerBatches(false);
+        // Enter goes on from the code to the item name, then the batch.
+        txtIName->setFocus();
         return;
     }
     // A barcode: one piece of its batch goes in at once.
@@ -765,7 +767,13 @@ void frmpurreturn::addLine() {
     e.disc = txtDisc->number();
     e.tax = txtTax->currentText();
     e.total = txtTotal->text().trimmed().isEmpty() ? -1 : txtTotal->number();
-    const auto r = AddReturnLine(gCompanyConn, params_, header(), gComputerName, e);
+    std::variant<purr::AddedReturnLine, purr::Refusal> r;
+    try {
+        r = AddReturnLine(gCompanyConn, params_, header(), gComputerName, e);
+    } catch (const DocumentChangedElsewhere& x) {
+        changedElsewhere(x);
+        return;
+    }
     if (const auto* x = std::get_if<purr::Refusal>(&r)) {
         if (!x->text.isEmpty()) prompts().tell(kAppTitle, x->text, Icon::Critical);
         if (x->showBatches) showBatchList();
@@ -773,6 +781,7 @@ void frmpurreturn::addLine() {
             w->setFocus();
         return;
     }
+    if (const auto& stamp = std::get<purr::AddedReturnLine>(r).stamp) stamp_ = stamp;
     clearPanel();
     loadLines();
     txtICode->setFocus();
@@ -815,9 +824,17 @@ void frmpurreturn::removeLine() {
     if (!it) return;
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) == Answer::Yes) {
-        if (const auto r = RemoveReturnLine(gCompanyConn, header(), gComputerName,
-                                            it->text(7).toInt()))
-            prompts().tell(kAppTitle, r->text, Icon::Critical);
+        try {
+            const auto r =
+                RemoveReturnLine(gCompanyConn, header(), gComputerName, it->text(7).toInt());
+            if (const auto* x = std::get_if<purr::Refusal>(&r))
+                prompts().tell(kAppTitle, x->text, Icon::Critical);
+            else if (const auto& stamp = std::get<RemovedLine>(r).stamp)
+                stamp_ = stamp;
+        } catch (const DocumentChangedElsewhere& x) {
+            changedElsewhere(x);
+            return;
+        }
     }
     loadLines();
 }
@@ -825,6 +842,8 @@ void frmpurreturn::removeLine() {
 void frmpurreturn::loadLines() {
     LV1->clear();
     const ReturnHeader h = header();
+    // What the screen keeps should the saved return change elsewhere.
+    listed_ = loaded_ ? purr::ReturnLinesForCopy(gCompanyConn, h, gComputerName) : ListedLines();
     for (const ReturnLineRow& l : LoadReturnLines(gCompanyConn, h, gComputerName))
         LV1->addTopLevelItem(new QTreeWidgetItem(
             QStringList{l.icode, l.iname, Money(l.qty), Money(l.rate), Money(l.disc),
@@ -853,6 +872,8 @@ void frmpurreturn::showTotals(const purr::ReturnTotals& t) {
 
 void frmpurreturn::newOrSave() {
     if (!entering()) {
+        // Lines left unsaved before are asked for before the number is taken.
+        purr::OfferLeftReturnDraft(gCompanyConn, txtS->text(), gComputerName);
         txtSRNo->setText(NewReturnNumber(gCompanyConn, txtS->text(), gComputerName));
         loaded_ = false;
         cmdedit->setEnabled(false);
@@ -865,8 +886,29 @@ void frmpurreturn::newOrSave() {
     }
     // A date box the user left unreadable is told, never saved as today.
     if (!CheckEntryBoxes(this)) return;
-    const auto r = SaveReturn(gCompanyConn, gMainConn, params_, header(), gComputerName,
-                              gUserName);
+    std::variant<SavedReturn, purr::Refusal> r;
+    GuardedSave sent;
+    try {
+        sent = RunGuardedSave(gCompanyConn, guarded::purchaseReturn(), pending_,
+                              [&](const QString& token) {
+                                  r = SaveReturn(gCompanyConn, gMainConn, params_, header(),
+                                                 gComputerName, gUserName, token);
+                              });
+    } catch (const DocumentChangedElsewhere& x) {
+        lastSaved_.clear();
+        changedElsewhere(x);
+        return;
+    } catch (const AppError& x) {
+        lastSaved_.clear();
+        TellError(x.text());
+        return;
+    }
+    if (sent.kind != GuardedSave::Done) {
+        TellSaveOutcome(sent);
+        lastSaved_ = sent.saved ? sent.saved->number : QString();
+        if (sent.kind == GuardedSave::SavedBefore) refresh();
+        return;
+    }
     if (const auto* x = std::get_if<purr::Refusal>(&r)) {
         lastSaved_.clear();
         prompts().tell(kAppTitle, x->text, Icon::Critical);
@@ -909,9 +951,11 @@ void frmpurreturn::print() {
 }
 
 void frmpurreturn::refresh() {
+    if (leaveDraft() == DraftLeft::Kept) return;
     showEntering(false);
     for (QPushButton* b : {cmdnew, cmdedit, cmdDelete, cmdLogOff}) b->setEnabled(true);
     loaded_ = false;
+    stamp_.reset();
     clearPanel();
     for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtAcNo, txtAcName, txtSRNo, txtRefNo,
                                                           txtOther})
@@ -955,8 +999,10 @@ void frmpurreturn::readReturn(const QString& number) {
             txtOther->setText(PlainNumber(h.other));
             (h.cash ? optCash : optCredit)->setChecked(true);
             loaded_ = true;
+            stamp_ = h.stamp;
         } else {
             loaded_ = false;
+            stamp_.reset();
         }
         loadLines();
     } catch (const AppError& e) {
@@ -996,8 +1042,15 @@ void frmpurreturn::deleteReturn(const QString& no) {
                       Icon::Critical) == Answer::Yes;
     if (yes) {
         Warnings w;
-        if (const auto r = DeleteReturn(gCompanyConn, gMainConn, params_, no, gUserName, &w))
-            prompts().tell(kAppTitle, r->text, Icon::Critical);
+        ReturnHeader h = header();
+        h.billNo = no.trimmed();
+        try {
+            if (const auto r = DeleteReturn(gCompanyConn, gMainConn, params_, h, gUserName, &w))
+                prompts().tell(kAppTitle, r->text, Icon::Critical);
+        } catch (const DocumentChangedElsewhere& x) {
+            changedElsewhere(x);
+            return;
+        }
         w.show(kAppTitle, Icon::Critical);
     }
     // No writes nothing; the screen is cleared either way.
@@ -1075,8 +1128,15 @@ void frmpurreturn::loadAdjustments() {
 }
 
 void frmpurreturn::addSetOff() {
-    const auto r = AddSetOff(gCompanyConn, header(), gComputerName, grandTotal(), txtBillno->text(),
-                             txtRecAmt->number());
+    std::variant<double, purr::Refusal> r;
+    try {
+        r = AddSetOff(gCompanyConn, header(), gComputerName, grandTotal(), txtBillno->text(),
+                      txtRecAmt->number(), &stamp_);
+    } catch (const DocumentChangedElsewhere& x) {
+        F3->hide();
+        changedElsewhere(x);
+        return;
+    }
     if (const auto* x = std::get_if<purr::Refusal>(&r)) {
         prompts().tell(kAppTitle, x->text, Icon::Critical);
         return;
@@ -1093,19 +1153,60 @@ void frmpurreturn::deleteSetOff() {
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete record ?"),
                       Icon::Critical) != Answer::Yes)
         return;
-    DeleteSetOff(gCompanyConn, header(), it->text(0).toLongLong());
+    try {
+        if (const auto stamp = DeleteSetOff(gCompanyConn, header(), it->text(0).toLongLong()))
+            stamp_ = stamp;
+    } catch (const DocumentChangedElsewhere& x) {
+        F3->hide();
+        changedElsewhere(x);
+        return;
+    }
     loadAdjustments();
 }
 
 void frmpurreturn::openDocument(const DocumentRequest& request) { showNumber(request.number); }
 
-bool frmpurreturn::linesHeld() {
+void frmpurreturn::changedElsewhere(const DocumentChangedElsewhere& e) {
+    const ReturnHeader h = header();
     try {
-        return HasUnsavedLines(gCompanyConn, txtSRNo->text(), txtS->text(), gComputerName);
+        if (AskLoadStored(e)) {
+            // The stored return replaces whatever this screen held.
+            purr::DiscardReturnLines(gCompanyConn, h, gComputerName);
+            readReturn(h.billNo);
+            if (!loaded_) {
+                prompts().tell(kAppTitle, DeletedElsewhereText(e.kind(), e.number()),
+                               Icon::Information);
+                refresh();
+            }
+            return;
+        }
+        // The lines on the screen become a new return of this workstation.
+        const QString next = purr::KeepReturnLinesAsNew(gCompanyConn, h, gComputerName, listed_);
+        showNumber(next);
+        cmdedit->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        showEntering(true);
+        Pt1->setEnabled(!txtAcNo->text().trimmed().isEmpty());
+    } catch (const AppError& x) {
+        TellError(x.text());
+    }
+}
+
+DraftLeft frmpurreturn::leaveDraft() {
+    try {
+        return purr::LeaveReturnDraft(gCompanyConn, header(), gComputerName);
     } catch (const AppError& e) {
         TellError(e.text());
-        return false;
+        return DraftLeft::Kept;
     }
+}
+
+void frmpurreturn::closeEvent(QCloseEvent* event) {
+    if (leaveDraft() == DraftLeft::Kept) {
+        event->ignore();
+        return;
+    }
+    DocumentFrame::closeEvent(event);
 }
 
 void RegisterPurReturnForm() {

@@ -108,7 +108,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     std::optional<bool> screenEvent(QObject* o, QEvent* e) override;
-    bool linesHeld() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
@@ -153,6 +153,11 @@ private:
     void addSetOff();
     void deleteSetOff();
     double grandTotal() const;
+    // The return on the screen was changed or deleted elsewhere: the stored
+    // one loaded, or the lines kept as a new return.
+    void changedElsewhere(const DocumentChangedElsewhere& e);
+    // Leaving the return: the workstation's unsaved lines are asked for.
+    DraftLeft leaveDraft();
 
     Parameters params_;
     QString lastSaved_;
@@ -166,6 +171,9 @@ private:
     // The name the item look-up last ran for.
     QString itemLookedUp_;
     QList<BatchListRow> batches_;
+    std::optional<int> stamp_;  // the saved return's change stamp, from its load
+    PendingSave pending_;       // a save whose reply was lost
+    ListedLines listed_;        // the saved return's lines as last listed
 };
 
 void RegisterPurReturnForm();

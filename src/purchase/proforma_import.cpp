@@ -240,6 +240,12 @@ ImportResult ImportProformaRows(const Db& db, const ProformaHeader& h, const Par
                       locks::lotNumber()});
             out.written = 0;
             out.refused = Warnings();
+            // A saved document takes the rows as its own: claimed once, each
+            // line then with the stamp the one before left.
+            ProformaHeader held = h;
+            held.stamp = ClaimStoredDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
+                                             h.billNo, h.loaded, h.stamp);
+            out.stamp = held.stamp;
             for (const Kept& k : kept) {
                 if (k.fresh) {
                     // Another workstation may have made the batch meanwhile.
@@ -253,14 +259,20 @@ ImportResult ImportProformaRows(const Db& db, const ProformaHeader& h, const Par
                     ++out.written;
                     continue;
                 }
-                const auto r = AddProformaLine(db, h, p, computer, k.entry);
-                if (const auto* no = std::get_if<ProformaRefusal>(&r))
+                const auto r = AddProformaLine(db, held, p, computer, k.entry);
+                if (const auto* no = std::get_if<ProformaRefusal>(&r)) {
                     out.refused.add(no->text);
-                else
+                } else {
                     ++out.written;
+                    if (const auto& stamp = std::get<ProformaAddedLine>(r).stamp)
+                        held.stamp = out.stamp = stamp;
+                }
             }
         });
+    } catch (const DocumentChangedElsewhere&) {
+        throw;
     } catch (const AppError& e) {
+        out.stamp.reset();
         out.written = 0;
         out.refused = Warnings();
         out.error = e.text();

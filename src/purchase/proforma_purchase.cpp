@@ -169,6 +169,8 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
         return RunAction(db, [&](UnitOfWork& uow) -> ProformaAddedLine {
             uow.lock({documentLock().front(), locks::lotNumber()});
             ProformaAddedLine out;
+            out.stamp = ClaimStoredDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
+                                            bill, h.loaded, h.stamp);
             BatchKeys touched;
             const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + proformaSeen(h.loaded);
             if (e.edit) {
@@ -239,20 +241,23 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
     }
 }
 
-std::optional<ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
-                                                  const Parameters& p, const QString& computer,
-                                                  int srno) {
+std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
+                                                              const Parameters& p,
+                                                              const QString& computer, int srno) {
     const QString bill = h.billNo.trimmed();
     if (ProformaLocked(db, p, bill)) return ProformaRefusal{kProformaLocked, QString()};
-    RunAction(db, [&](UnitOfWork& uow) {
+    return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
+        RemovedLine out;
+        out.stamp = ClaimStoredDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr, bill,
+                                        h.loaded, h.stamp);
         const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + proformaSeen(h.loaded);
         const QVariantList v{bill, srno, computer};
         const BatchKeys touched = batchesOf(db, where, v);
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, v);
         recompute(db, touched);
+        return out;
     });
-    return std::nullopt;
 }
 
 QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
@@ -295,11 +300,7 @@ int NextProformaSrno(const Db& db, const QString& billNo, const QString& compute
 
 bool HasUnsavedProformaLines(const Db& db, const QString& billNo, const QString& computer) {
     if (billNo.trimmed().isEmpty()) return false;
-    return db
-        .scalar(QStringLiteral("SELECT 1 FROM Sld WHERE ") + kLinesOf +
-                    QStringLiteral("Sld.ComputerName = ? LIMIT 1"),
-                {billNo.trimmed(), computer})
-        .isValid();
+    return HasWorkingDraft(db, proformaLines(), kProformaLineKind, computer, billNo);
 }
 
 // --- Look-ups -------------------------------------------------------------------
@@ -391,78 +392,109 @@ ProformaSchemeProposal ProformaScheme(const Db& db, const QString& icode, const 
 
 // --- Save, read, delete -----------------------------------------------------------
 
-std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, const Db& mainDb,
-                                                                  const ProformaHeader& h,
-                                                                  const Parameters& p,
-                                                                  const QString& computer,
-                                                                  const QString& user) {
+std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
+    const Db& db, const Db& mainDb, const ProformaHeader& h, const Parameters& p,
+    const QString& computer, const QString& user, const QString& token) {
     if (auto no = ProformaHeaderFigureRefusal(h)) return *no;
-    if (ListProformaLines(db, h.billNo, computer, h.loaded).isEmpty())
-        return ProformaRefusal{kProformaNothingToSave, QString(), Icon::Information};
+    // A saved document's lines are counted after its claim: one deleted
+    // elsewhere is told as such.
+    const ProformaRefusal noLines{kProformaNothingToSave, QString(), Icon::Information};
+    if (!h.loaded && ListProformaLines(db, h.billNo, computer, false).isEmpty()) return noLines;
     if (h.loaded && ProformaLocked(db, p, h.billNo))
         return ProformaRefusal{kProformaLocked, QString()};
     SavedProforma out;
-    RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock(documentLock());
-        out.shownNo.clear();
-        const QString shown = h.billNo.trimmed();
-        bool loaded = h.loaded && headerExists(db, shown);
-        QString bill = shown;
-        if (!loaded) {
-            bill = TakeDocumentNumber(db, uow, ProformaPurchaseNumbering(), shown,
-                                      QStringLiteral("SR = 'K' AND Rec_Type = 'K' AND "
-                                                     "ComputerName = ?"),
-                                      {computer});
-            if (bill != shown) out.shownNo = shown;
-        }
-        const QList<ProformaListLine> lines = ListProformaLines(db, bill, computer, loaded);
-        BatchKeys keys;
-        for (const ProformaListLine& l : lines) keys.insert({l.icode.trimmed().toUpper(), l.bhno.trimmed()});
-        recompute(db, keys);
-        out.totals = CalcPerformaTotals(db, lines, h.region, h.discRate);
-        const BillTotals& t = out.totals;
-        // Lines within their bounds can still add up past what a column holds.
-        if (const auto no =
-                FigureRefusal(FigureKind::Amount, t.billAmt, QStringLiteral("Bill Total")))
-            throw AppError(*no);
-        const QVariantList common{SqlDateParam(h.vdate), h.acno.trimmed(), h.acname.trimmed(),
-                                  t.subTotal,            t.discAmt,        t.taxAmt,
-                                  t.billAmt,             user,             h.recAmt,
-                                  t.billAmt - h.recAmt,  h.discRate,       0,
-                                  h.add1};
-        const QString cols = QStringLiteral(
-            "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
-            "DiscRate, DrCr, Add1");
-        if (!loaded) {
-            db.execCount(QStringLiteral("INSERT INTO PerForma (%1, Billno, SR, InvTime) VALUES "
-                                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                             .arg(cols),
-                         common + QVariantList{bill, kProformaPurchaseSr, InvoiceTimeText(Now())});
-            out.created = true;
-        } else {
-            QStringList sets;
-            for (const QString& c : cols.split(QStringLiteral(", ")))
-                sets << c + QStringLiteral(" = ?");
-            db.execCount(QStringLiteral("UPDATE PerForma SET %1 WHERE Billno = ? AND SR = ?")
-                             .arg(sets.join(QStringLiteral(", "))),
-                         common + QVariantList{bill, kProformaPurchaseSr});
-            out.created = false;
-        }
-        // The lines now belong to the document, not to the workstation.
-        MarkWorkingLinesSaved(db, proformaLines(), kProformaLineKind, bill, computer);
-        out.billNo = bill;
-        LogPurchaseDocument(
-            db, mainDb, user,
-            {out.billNo, h.vdateText, out.totals.billAmt, LogActionOf(out.created),
-             out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa"),
-             h.acname.trimmed(), {}});
-    });
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock(documentLock());
+            out.shownNo.clear();
+            const QString shown = h.billNo.trimmed();
+            // Changed or deleted elsewhere since it was loaded: nothing is written.
+            if (h.loaded) {
+                out.stamp = ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
+                                               shown, true, h.stamp, token);
+                if (ListProformaLines(db, shown, computer, true).isEmpty())
+                    throw ProformaRefused{noLines};
+            }
+            bool loaded = h.loaded && headerExists(db, shown);
+            QString bill = shown;
+            if (!loaded) {
+                bill = TakeDocumentNumber(db, uow, ProformaPurchaseNumbering(), shown,
+                                          QStringLiteral("SR = 'K' AND Rec_Type = 'K' AND "
+                                                         "ComputerName = ?"),
+                                          {computer});
+                if (bill != shown) out.shownNo = shown;
+                if (!h.loaded)
+                    out.stamp =
+                        ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
+                                           bill, false, std::nullopt, token);
+            }
+            const QList<ProformaListLine> lines = ListProformaLines(db, bill, computer, loaded);
+            BatchKeys keys;
+            for (const ProformaListLine& l : lines)
+                keys.insert({l.icode.trimmed().toUpper(), l.bhno.trimmed()});
+            recompute(db, keys);
+            out.totals = CalcPerformaTotals(db, lines, h.region, h.discRate);
+            const BillTotals& t = out.totals;
+            // Lines within their bounds can still add up past what a column holds.
+            if (const auto no =
+                    FigureRefusal(FigureKind::Amount, t.billAmt, QStringLiteral("Bill Total")))
+                throw AppError(*no);
+            const QVariantList common{SqlDateParam(h.vdate),
+                                      h.acno.trimmed(),
+                                      h.acname.trimmed(),
+                                      t.subTotal,
+                                      t.discAmt,
+                                      t.taxAmt,
+                                      t.billAmt,
+                                      user,
+                                      h.recAmt,
+                                      t.billAmt - h.recAmt,
+                                      h.discRate,
+                                      0,
+                                      h.add1};
+            const QString cols = QStringLiteral(
+                "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
+                "DiscRate, DrCr, Add1");
+            if (!loaded) {
+                db.execCount(
+                    QStringLiteral("INSERT INTO PerForma (%1, Billno, SR, InvTime) VALUES "
+                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(cols),
+                    common + QVariantList{bill, kProformaPurchaseSr, InvoiceTimeText(Now())});
+                out.created = true;
+            } else {
+                QStringList sets;
+                for (const QString& c : cols.split(QStringLiteral(", ")))
+                    sets << c + QStringLiteral(" = ?");
+                db.execCount(QStringLiteral("UPDATE PerForma SET %1 WHERE Billno = ? AND SR = ?")
+                                 .arg(sets.join(QStringLiteral(", "))),
+                             common + QVariantList{bill, kProformaPurchaseSr});
+                out.created = false;
+            }
+            // The lines now belong to the document, not to the workstation.
+            MarkWorkingLinesSaved(db, proformaLines(), kProformaLineKind, bill, computer);
+            out.billNo = bill;
+            LogPurchaseDocument(
+                db, mainDb, user,
+                {out.billNo,
+                 h.vdateText,
+                 out.totals.billAmt,
+                 LogActionOf(out.created),
+                 out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa"),
+                 h.acname.trimmed(),
+                 {}});
+        });
+    } catch (const ProformaRefused& r) {
+        return r.refusal;
+    }
     ForwardViewLog(db, mainDb);
     return out;
 }
 
 std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo,
                                                    const QString& computer) {
+    const int stamp =
+        ReadDocumentStamp(db, guarded::proformaPurchase(), kProformaPurchaseSr, billNo);
     const QList<QVariantList> rows =
         db.rows(QStringLiteral("SELECT Vdate, Acno, Acname, DiscRate, Add1, RecAmt FROM PerForma "
                                "WHERE Billno = ? AND SR = ?"),
@@ -480,6 +512,7 @@ std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& 
     h.add1 = NullText(rows[0][4]);
     h.recAmt = NullVal(rows[0][5]);
     h.loaded = true;
+    h.stamp = stamp;
     if (const auto s = SupplierByNo(db, h.acno.trimmed())) {
         h.acname = s->acname;
         h.region = s->ctype.trimmed().isEmpty() ? QStringLiteral("Local") : s->ctype;
@@ -505,7 +538,11 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
     double amount = 0;
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
-        const bool saved = headerExists(db, bill);
+        if (h.loaded)
+            ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr, bill, true,
+                               h.stamp);
+        // A document not saved is only this workstation's lines.
+        const bool saved = h.loaded && headerExists(db, bill);
         const QString where = kLinesOf + proformaSeen(saved);
         const QVariantList v{bill, computer};
         amount = CalcPerformaTotals(db, ListProformaLines(db, bill, computer, saved), h.region,
@@ -513,8 +550,9 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
                      .billAmt;
         const BatchKeys touched = batchesOf(db, where, v);
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, v);
-        db.execCount(QStringLiteral("DELETE FROM PerForma WHERE Billno = ? AND SR = ?"),
-                     {bill, kProformaPurchaseSr});
+        if (saved)
+            db.execCount(QStringLiteral("DELETE FROM PerForma WHERE Billno = ? AND SR = ?"),
+                         {bill, kProformaPurchaseSr});
         recompute(db, touched);
         LogPurchaseDocument(db, mainDb, user,
                             {bill, h.vdateText, amount, kLogRemove, QStringLiteral("Performa"),
@@ -522,6 +560,40 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
     });
     ForwardViewLog(db, mainDb);
     return w;
+}
+
+// --- Guards ---------------------------------------------------------------------
+
+ListedLines ProformaLinesForCopy(const Db& db, const ProformaHeader& h, const QString& computer) {
+    return ListLinesForCopy(db, QStringLiteral("Sld"), kLinesOf + proformaSeen(h.loaded),
+                            {h.billNo.trimmed(), computer});
+}
+
+QString KeepProformaLinesAsNew(const Db& db, const ProformaHeader& h, const QString& computer,
+                               const ListedLines& lines) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock(documentLock());
+        const QString next = NextProformaPurchaseNo(db);
+        const DraftBatches batches = WriteListedLinesAsNew(
+            db, proformaLines(), lines, kProformaLineKind, h.billNo, next, computer);
+        UpdateDocumentStock(db, batches);
+        return next;
+    });
+}
+
+DraftLeft LeaveProformaDraft(const Db& db, const QString& billNo, const QString& computer) {
+    return LeaveDraft(db, documentLock().first(), proformaLines(), kProformaLineKind, computer,
+                      billNo);
+}
+
+void OfferLeftProformaDraft(const Db& db, const QString& computer) {
+    OfferLeftDraft(db, documentLock().first(), proformaLines(), kProformaLineKind, computer);
+}
+
+void DiscardProformaLines(const Db& db, const QString& billNo, const QString& computer) {
+    if (billNo.trimmed().isEmpty()) return;
+    DiscardWorkingDraft(db, documentLock().first(), proformaLines(), kProformaLineKind, computer,
+                        billNo);
 }
 
 std::optional<ProformaRefusal> StageProformaPurchasePrint(const Db& db, const QString& lastSaved) {

@@ -18,6 +18,8 @@
 #include "common/parameters.h"
 #include "common/prompts.h"
 #include "db/database.h"
+#include "purchase/purchase_bill.h"
+#include "purchase/purchase_document_guards.h"
 #include "purchase/purchase_lines.h"
 
 inline const QString kProformaPurchaseSr = QStringLiteral("P");
@@ -40,6 +42,9 @@ struct ProformaHeader {
     QString region = QStringLiteral("Local");  // the supplier's CType, "Local" when empty
     double discRate = 0, recAmt = 0;
     bool loaded = false;  // the screen holds a saved document
+    // The saved document's change stamp, read when it was loaded: every
+    // change written into it claims the document with it.
+    std::optional<int> stamp;
 };
 
 struct ProformaRefusal {
@@ -93,15 +98,18 @@ std::optional<QString> ProformaMrpQuestion(const Db& db, const ProformaLineEntry
 using ProformaAddedLine = AddedLine;
 // Writes the line (new, or the taken-back one) with its batch and recomputes
 // its batch and item, and the former ones of a retargeted line: one action.
+// A saved document is claimed (DocumentChangedElsewhere when changed
+// elsewhere since it was loaded).
 std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
                                                                  const ProformaHeader& h,
                                                                  const Parameters& p,
                                                                  const QString& computer,
                                                                  ProformaLineEntry e);
-// Removes a line and recomputes its batch and item: one action.
-std::optional<ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
-                                                  const Parameters& p, const QString& computer,
-                                                  int srno);
+// Removes a line and recomputes its batch and item: one action; a saved
+// document is claimed as by the Add.
+std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
+                                                              const Parameters& p,
+                                                              const QString& computer, int srno);
 
 struct ProformaListLine {
     QString icode, iname, bhno, tax, size, colour, mfg, exp, lotNo;
@@ -114,7 +122,8 @@ QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
                                           const QString& computer, bool loaded);
 // The serial of the next line.
 int NextProformaSrno(const Db& db, const QString& billNo, const QString& computer, bool loaded);
-// This workstation's unsaved "K" lines under the number (the close guard).
+// This workstation's unsaved "K" lines under the number: the draft its
+// screen asks about on leaving.
 bool HasUnsavedProformaLines(const Db& db, const QString& billNo, const QString& computer);
 
 // --- Look-ups -------------------------------------------------------------------
@@ -155,34 +164,53 @@ ProformaSchemeProposal ProformaScheme(const Db& db, const QString& icode, const 
 
 struct SavedProforma {
     QString billNo;
+    int stamp = 0;    // the document's change stamp after the save
     QString shownNo;  // the number the screen showed, when another took it
     bool created = true;
     BillTotals totals;
     Warnings warnings;
 };
 inline const QString kProformaNothingToSave = QStringLiteral("No Records For Save !! ");
-std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(const Db& db, const Db& mainDb,
-                                                                  const ProformaHeader& h,
-                                                                  const Parameters& p,
-                                                                  const QString& computer,
-                                                                  const QString& user);
+// A saved document is claimed with h.stamp first (DocumentChangedElsewhere:
+// nothing written); token: the save's (PendingSave).
+std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
+    const Db& db, const Db& mainDb, const ProformaHeader& h, const Parameters& p,
+    const QString& computer, const QString& user, const QString& token = QString());
 
 struct ProformaRecord {
     ProformaHeader header;
     BillTotals totals;  // recomputed from the lines
 };
+// With its change stamp, read first.
 std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo,
                                                    const QString& computer);
 
 // The delete question (DeleteEntryQuestion) for the bill.
 QString ProformaDeleteQuestion(const QString& billNo);
-// Lines, header and the recompute of their batches in one action; the log
-// row after it.
+// Lines, header and the recompute of their batches in one action, a saved
+// document claimed with h.stamp (one not saved loses only the workstation's
+// own lines); the log row after it.
 std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, const Db& mainDb,
                                                                const ProformaHeader& h,
                                                                const Parameters& p,
                                                                const QString& computer,
                                                                const QString& user);
+
+// --- Guards ---------------------------------------------------------------------
+
+// The lines the screen lists, as it lists them (a saved document's).
+ListedLines ProformaLinesForCopy(const Db& db, const ProformaHeader& h, const QString& computer);
+// The listed lines as the workstation's own under the next number, which is
+// given, with their stock: the document on the screen was changed elsewhere
+// and its lines are kept as a new one.
+QString KeepProformaLinesAsNew(const Db& db, const ProformaHeader& h, const QString& computer,
+                               const ListedLines& lines);
+// The draft questions (purchase_document_guards.h) for the document's lines.
+DraftLeft LeaveProformaDraft(const Db& db, const QString& billNo, const QString& computer);
+void OfferLeftProformaDraft(const Db& db, const QString& computer);
+// Discards the workstation's own lines under the number, their stock put
+// back (answered Yes to loading the stored document).
+void DiscardProformaLines(const Db& db, const QString& billNo, const QString& computer);
 
 // The default template of the print.
 inline const QString kProformaPurchaseTemplate = QStringLiteral("PPUR.RPT");

@@ -183,7 +183,8 @@ std::optional<Refusal> ReturnLineFigureRefusal(const ReturnLineEntry& e) {
     return std::nullopt;
 }
 
-ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString& computer) {
+ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString& computer,
+                             bool writeLines) {
     // The lines' tax columns take the return's discount: none that no shop means.
     if (const auto no = ReturnHeaderFigureRefusal(h)) throw AppError(no->text);
     const QString sr = seriesOf(h);
@@ -216,7 +217,7 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
     QList<TaxLineOut> out;
     const BillTotals b = ComputeBill(PurReturnTaxRules(), in, bill, &out);
 
-    for (int i = 0; i < rows.size(); ++i) {
+    for (int i = 0; i < rows.size() && writeLines; ++i) {
         const TaxLineOut& o = out[i];
         const TaxLineIn& l = in[i];
         if (o.skipped) {
@@ -266,20 +267,22 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
 }
 
 ReturnTotals CalcReturnTaxesAlone(const Db& db, const ReturnHeader& h, const QString& computer) {
+    if (h.loaded) return CalcReturnTaxes(db, h, computer, false);
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(kTable, seriesOf(h))});
         return CalcReturnTaxes(db, h, computer);
     });
 }
 
-std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, const ReturnHeader& h,
-                                         const QString& computer, const ReturnLineEntry& e) {
+std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Parameters& p,
+                                                     const ReturnHeader& h, const QString& computer,
+                                                     const ReturnLineEntry& e) {
     const QString sr = seriesOf(h);
     const QString bill = h.billNo.trimmed();
     const QString icode = e.icode.trimmed();
     const QString bhno = e.bhno.trimmed();
     try {
-        return RunAction(db, [&](UnitOfWork& uow) -> int {
+        return RunAction(db, [&](UnitOfWork& uow) -> AddedReturnLine {
             uow.lock({locks::documentSeries(kTable, sr)});
             if (!headExists(db, h.acno))
                 throw VoucherRefused{{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")}};
@@ -304,6 +307,10 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
             }
             if (e.rate <= 0)
                 throw VoucherRefused{{QStringLiteral("Invalid Rate !!"), QStringLiteral("txtRate")}};
+            AddedReturnLine added;
+            // A saved return's lines change as they are written.
+            added.stamp =
+                ClaimStoredDocument(db, guarded::purchaseReturn(), sr, bill, h.loaded, h.stamp);
 
             const QString iname =
                 e.iname.trimmed().isEmpty()
@@ -381,20 +388,24 @@ std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, cons
             }
             CalcReturnTaxes(db, h, computer);
             UpdateDocumentStock(db, touched);
-            return srno;
+            added.srno = srno;
+            return added;
         });
     } catch (const VoucherRefused& r) {
         return r.refusal;
     }
 }
 
-std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
-                                        const QString& computer, int srno) {
+std::variant<RemovedLine, Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
+                                                    const QString& computer, int srno) {
     const QString sr = seriesOf(h);
     try {
-        RunAction(db, [&](UnitOfWork& uow) {
+        return RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({locks::documentSeries(kTable, sr)});
             refuseIfUsed(db, h.billNo, sr);
+            RemovedLine out;
+            out.stamp =
+                ClaimStoredDocument(db, guarded::purchaseReturn(), sr, h.billNo, h.loaded, h.stamp);
             const Batches touched = lineBatches(db, h, computer, srno);
             db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? "
                                         "AND Rec_Type = 'R' AND ") +
@@ -402,11 +413,11 @@ std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
                          {h.billNo.trimmed(), sr, srno, computer});
             CalcReturnTaxes(db, h, computer);
             UpdateDocumentStock(db, touched);
+            return out;
         });
     } catch (const VoucherRefused& r) {
         return r.refusal;
     }
-    return std::nullopt;
 }
 
 QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const QString& computer) {
@@ -423,14 +434,16 @@ QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const 
 
 std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, const Parameters& p,
                                               const ReturnHeader& h, const QString& computer,
-                                              const QString& user) {
+                                              const QString& user, const QString& token) {
     if (h.refNo.trimmed().isEmpty())
         return Refusal{QStringLiteral("Invalid Ref No. !!"), QStringLiteral("txtRefNo")};
     if (!headExists(db, h.acno))
         return Refusal{QStringLiteral("Invalid Supp Name !!"), QStringLiteral("txtAcName")};
     if (auto no = ReturnHeaderFigureRefusal(h)) return *no;
-    if (LoadReturnLines(db, h, computer).isEmpty())
-        return Refusal{QStringLiteral("No Records For Save !!"), QString()};
+    // A saved return's lines are counted after its claim: one deleted
+    // elsewhere is told as such.
+    const Refusal noLines{QStringLiteral("No Records For Save !!"), QString()};
+    if (!h.loaded && LoadReturnLines(db, h, computer).isEmpty()) return noLines;
 
     const QString sr = seriesOf(h);
     SavedReturn out;
@@ -446,6 +459,11 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
             r.billNo = h.billNo.trimmed();
             if (h.loaded) {
                 refuseIfUsed(db, r.billNo, sr);
+                // Changed or deleted elsewhere since it was opened: nothing is
+                // written, no ledger row nor set-off.
+                out.stamp = ClaimSavedDocument(db, guarded::purchaseReturn(), sr, r.billNo, true,
+                                               h.stamp, token);
+                if (LoadReturnLines(db, h, computer).isEmpty()) throw VoucherRefused{noLines};
             } else {
                 r.billNo = TakeDocumentNumber(db, uow, numbering(sr), r.billNo,
                                               QStringLiteral("Rec_Type = 'R' AND SR = ? AND "
@@ -458,6 +476,8 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                                                 "Refno = ? AND ComputerName = ?"),
                                  {r.billNo, out.shownNo, sr, computer});
                 }
+                out.stamp = ClaimSavedDocument(db, guarded::purchaseReturn(), sr, r.billNo, false,
+                                               std::nullopt, token);
             }
             out.totals = CalcReturnTaxes(db, r, computer);
             {
@@ -545,6 +565,14 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
 
 std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
                                                                 const QString& number) {
+    // The stamp before the row, so a change made meanwhile is never taken
+    // for the one loaded.
+    const QVariant series =
+        db.scalar(QStringLiteral("SELECT SR FROM Purr WHERE Billno = ? ORDER BY id LIMIT 1"),
+                  {number.trimmed()});
+    const int stamp = series.isValid() ? ReadDocumentStamp(db, guarded::purchaseReturn(),
+                                                           NullText(series), number)
+                                       : 0;
     const auto rows = db.rows(
         QStringLiteral("SELECT SR, Vdate, Acno, Acname, Refno, RefDate, Samt, Other, DiscRate, "
                        "DiscAmt, TaxAmt, Bamt, Pamt_type FROM Purr WHERE Billno = ? ORDER BY id "
@@ -573,33 +601,36 @@ std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
     out.bamt = NullVal(r.at(11));
     h.cash = NullText(r.at(12)).trimmed().compare(QLatin1String("Credit"), Qt::CaseInsensitive) != 0;
     h.loaded = true;
+    h.stamp = stamp;
     return out;
 }
 
 std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parameters& p,
-                                    const QString& number, const QString& user,
+                                    const ReturnHeader& h, const QString& user,
                                     Warnings* warnings) {
-    const QString no = number.trimmed();
+    const QString no = h.billNo.trimmed();
+    const QString sr = seriesOf(h);
     QVariantList head;
     Warnings w;
     try {
         RunAction(db, [&](UnitOfWork& uow) {
-            const auto rows = db.rows(
-                QStringLiteral("SELECT SR, Acno, Acname, Refno, Bamt, Vdate FROM Purr WHERE "
-                               "Billno = ? ORDER BY id LIMIT 1"),
-                {no});
-            if (rows.isEmpty()) throw VoucherRefused{{QString(), QString(), false, true}};
-            head = rows.first();
-            const QString sr = NullText(head.at(0)).trimmed();
             QList<LockKey> keys{locks::documentSeries(kTable, sr)};
             keys << LedgerPostingLocks(kPurReturnStatus);
             uow.lock(keys);
+            const auto rows = db.rows(
+                QStringLiteral("SELECT SR, Acno, Acname, Refno, Bamt, Vdate FROM Purr WHERE "
+                               "Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
+                {no, sr});
             const QVariant used = db.scalar(
                 QStringLiteral("SELECT Billno FROM Pur WHERE DRCRNO = ? ORDER BY id LIMIT 1"), {no});
             if (used.isValid())
                 throw VoucherRefused{{QStringLiteral("Credit note adjusted in Purchase no.     :     ") +
                                    NullText(used).trimmed() + QStringLiteral("    "),
                                QString(), false, true}};
+            // Changed or deleted elsewhere since it was opened: nothing goes.
+            ClaimSavedDocument(db, guarded::purchaseReturn(), sr, no, true, h.stamp);
+            if (rows.isEmpty()) throw VoucherRefused{{QString(), QString(), false, true}};
+            head = rows.first();
             Batches batches;
             for (const QVariantList& r :
                  db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? "
@@ -631,12 +662,76 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
     return std::nullopt;
 }
 
+// --- Guards ---------------------------------------------------------------------
+
 bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
                      const QString& computer) {
-    return db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = "
-                                    "'R' AND ComputerName = ? LIMIT 1"),
-                     {number.trimmed(), sr.trimmed().toUpper(), computer})
-        .isValid();
+    if (number.trimmed().isEmpty()) return false;
+    const QString series = sr.trimmed().isEmpty() ? QStringLiteral("R") : sr.trimmed().toUpper();
+    return HasWorkingDraft(db, voucherLines(), series, computer, number);
+}
+
+ListedLines ReturnLinesForCopy(const Db& db, const ReturnHeader& h, const QString& computer) {
+    return ListLinesForCopy(db, QStringLiteral("Sld"),
+                            QStringLiteral("Sld.Billno = ? AND Sld.SR = ? AND Sld.Rec_Type = 'R' "
+                                           "AND ") +
+                                voucherSeen(h.loaded),
+                            {h.billNo.trimmed(), seriesOf(h), computer});
+}
+
+QString KeepReturnLinesAsNew(const Db& db, const ReturnHeader& h, const QString& computer,
+                             const ListedLines& lines) {
+    const QString sr = seriesOf(h);
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(kTable, sr)});
+        const QString next = NextReturnNumber(db, sr);
+        const DraftBatches batches =
+            WriteListedLinesAsNew(db, voucherLines(), lines, sr, h.billNo, next, computer);
+        // Set-offs made with the workstation's lines go with them.
+        db.execCount(QStringLiteral("UPDATE Paym SET SRNo = ? WHERE SRNo = ? AND Refno = ? AND "
+                                    "ComputerName = ?"),
+                     {next, h.billNo.trimmed(), sr, computer});
+        UpdateDocumentStock(db, batches);
+        return next;
+    });
+}
+
+namespace {
+
+// The set-offs the workstation made with its unsaved lines (under number,
+// or any number of the series).
+void dropOwnSetOffs(const Db& db, const QString& sr, const QString& computer,
+                    const QString& number) {
+    QString sql = QStringLiteral("DELETE FROM Paym WHERE Refno = ? AND ComputerName = ?");
+    QVariantList v{sr, computer};
+    if (!number.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND SRNo = ?");
+        v << number.trimmed();
+    }
+    db.execCount(sql, v);
+}
+
+}  // namespace
+
+DraftLeft LeaveReturnDraft(const Db& db, const ReturnHeader& h, const QString& computer) {
+    const QString sr = seriesOf(h);
+    return LeaveDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer, h.billNo,
+                      [&](const DraftBatches&) { dropOwnSetOffs(db, sr, computer, h.billNo); });
+}
+
+void OfferLeftReturnDraft(const Db& db, const QString& series, const QString& computer) {
+    const QString sr =
+        series.trimmed().isEmpty() ? QStringLiteral("R") : series.trimmed().toUpper();
+    OfferLeftDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer,
+                   [&](const DraftBatches&) { dropOwnSetOffs(db, sr, computer, QString()); });
+}
+
+void DiscardReturnLines(const Db& db, const ReturnHeader& h, const QString& computer) {
+    if (h.billNo.trimmed().isEmpty()) return;
+    const QString sr = seriesOf(h);
+    DiscardWorkingDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer,
+                        h.billNo,
+                        [&](const DraftBatches&) { dropOwnSetOffs(db, sr, computer, h.billNo); });
 }
 
 QList<QStringList> ListReturns(const Db& db, const QString& filter) {
@@ -754,12 +849,14 @@ SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& comp
 
 std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                         const QString& computer, double grandTotal,
-                                        const QString& billNo, double amount) {
+                                        const QString& billNo, double amount,
+                                        std::optional<int>* stamp) {
     const QString sr = seriesOf(h);
     if (const auto no = FigureRefusal(FigureKind::Amount, amount, QStringLiteral("Amount.")))
         return Refusal{*no, QStringLiteral("txtRecAmt")};
+    std::optional<int> claimed;
     try {
-        return RunAction(db, [&](UnitOfWork& uow) -> double {
+        const double amt = RunAction(db, [&](UnitOfWork& uow) -> double {
             // The bill's key as the vouchers take it: one workstation at a
             // time reads its balance and lowers it.
             uow.lock({locks::documentSeries(kTable, sr),
@@ -779,6 +876,8 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
             const double amt = std::min({amount, left, bill->bal});
             if (amt <= 0)
                 throw VoucherRefused{{QStringLiteral("Invalid Amount !!"), QStringLiteral("txtRecAmt")}};
+            claimed =
+                ClaimStoredDocument(db, guarded::purchaseReturn(), sr, h.billNo, h.loaded, h.stamp);
             // A set-off of a return not yet saved is its workstation's until the save.
             db.execCount(
                 QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, "
@@ -790,17 +889,22 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                          : QVariant(computer)});
             return amt;
         });
+        if (stamp && claimed) *stamp = claimed;
+        return amt;
     } catch (const VoucherRefused& r) {
         return r.refusal;
     }
 }
 
-void DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id) {
-    RunAction(db, [&](UnitOfWork& uow) {
+std::optional<int> DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id) {
+    return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(kTable, seriesOf(h))});
+        const std::optional<int> claimed = ClaimStoredDocument(
+            db, guarded::purchaseReturn(), seriesOf(h), h.billNo, h.loaded, h.stamp);
         // Only a set-off of this return.
         db.execCount(QStringLiteral("DELETE FROM Paym WHERE id = ? AND SRNo = ? AND Refno = ?"),
                      {id, h.billNo.trimmed(), seriesOf(h)});
+        return claimed;
     });
 }
 

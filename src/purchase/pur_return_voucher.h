@@ -18,6 +18,8 @@
 #include "common/prompts.h"
 #include "db/database.h"
 #include "masters/item_list_model.h"
+#include "purchase/purchase_bill.h"
+#include "purchase/purchase_document_guards.h"
 #include "purchase/purchase_lines.h"
 
 namespace purr {
@@ -34,6 +36,9 @@ struct ReturnHeader {
     double discRate = 0, other = 0;
     bool cash = false;
     bool loaded = false;  // a saved return opened for change
+    // The saved return's change stamp, read when it was opened: every change
+    // written into it claims the return with it.
+    std::optional<int> stamp;
 };
 
 struct Refusal {
@@ -79,14 +84,21 @@ struct ReturnTotals {
     int items = 0;
 };
 
+struct AddedReturnLine {
+    int srno = 0;
+    std::optional<int> stamp;  // a saved return claimed: the stamp held from now on
+};
 // Adds (merging a line of the same item and batch), or changes the opened
 // line; recomputes the lines' GST and the batches and items touched: one
-// action. The refusals come in the screen's order.
-std::variant<int, Refusal> AddReturnLine(const Db& db, const Parameters& p, const ReturnHeader& h,
-                                         const QString& computer, const ReturnLineEntry& e);
-// Removes the line and restores its batch and item: one action.
-std::optional<Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
-                                        const QString& computer, int srno);
+// action. The refusals come in the screen's order. A saved return opened for
+// change is claimed (DocumentChangedElsewhere when changed elsewhere since).
+std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Parameters& p,
+                                                     const ReturnHeader& h, const QString& computer,
+                                                     const ReturnLineEntry& e);
+// Removes the line and restores its batch and item: one action; a saved
+// return is claimed as by the Add.
+std::variant<RemovedLine, Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
+                                                    const QString& computer, int srno);
 
 struct ReturnLineRow : PurchaseLineFields {
     QString company;
@@ -94,41 +106,68 @@ struct ReturnLineRow : PurchaseLineFields {
 // The return's lines this workstation sees, in serial order.
 QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const QString& computer);
 
-// GST of every line written to it (both passes) and the return's totals,
-// inside the caller's action.
-ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString& computer);
+// GST of every line written to it (both passes; writeLines false: only
+// worked out) and the return's totals, inside the caller's action.
+ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString& computer,
+                             bool writeLines = true);
+// The same as an action of its own; a saved return's lines are only worked
+// out (its stored lines change only by a claimed change or its save).
 ReturnTotals CalcReturnTaxesAlone(const Db& db, const ReturnHeader& h, const QString& computer);
 
 struct SavedReturn {
     QString billNo;
+    int stamp = 0;    // the return's change stamp after the save
     QString shownNo;  // set when another workstation had saved the number shown
     bool created = false;
     ReturnTotals totals;
     Warnings warnings;
 };
 // New/Save: checks, then one transaction (number, header, stock, posting),
-// then the log row.
+// then the log row. A saved return is claimed with h.stamp first
+// (DocumentChangedElsewhere: nothing written, no ledger row nor set-off);
+// token: the save's (PendingSave).
 std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, const Parameters& p,
                                               const ReturnHeader& h, const QString& computer,
-                                              const QString& user);
+                                              const QString& user,
+                                              const QString& token = QString());
 
 struct ReadReturn {
     ReturnHeader header;
     double samt = 0, discAmt = 0, taxAmt = 0, bamt = 0;
 };
-// A saved return of any series; a refusal when a purchase took it.
+// A saved return of any series, with its change stamp (read first); a
+// refusal when a purchase took it.
 std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
                                                                 const QString& number);
 
-// Deletes the return, its lines, set-offs and ledger rows, recomputes stock:
-// one action; the log row after it.
+// Deletes the return shown (number, series), its lines, set-offs and ledger
+// rows, recomputes stock: one action, the return claimed with h.stamp; the
+// log row after it.
 std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parameters& p,
-                                    const QString& number, const QString& user,
+                                    const ReturnHeader& h, const QString& user,
                                     Warnings* warnings = nullptr);
 
-// Lines of this workstation lying under the number: closing is refused.
+// --- Guards ---------------------------------------------------------------------
+
+// This workstation's unsaved lines under the number: the draft its screen
+// asks about on leaving.
 bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
                      const QString& computer);
+
+// The lines the screen lists, as it lists them (a saved return's).
+ListedLines ReturnLinesForCopy(const Db& db, const ReturnHeader& h, const QString& computer);
+// The listed lines as the workstation's own under the series' next number,
+// which is given, with their stock: the return on the screen was changed
+// elsewhere and its lines are kept as a new return.
+QString KeepReturnLinesAsNew(const Db& db, const ReturnHeader& h, const QString& computer,
+                             const ListedLines& lines);
+// The draft questions (purchase_document_guards.h) for the return's lines and
+// the set-offs made with them.
+DraftLeft LeaveReturnDraft(const Db& db, const ReturnHeader& h, const QString& computer);
+void OfferLeftReturnDraft(const Db& db, const QString& series, const QString& computer);
+// Discards the workstation's own lines and set-offs under the number, their
+// stock put back (answered Yes to loading the stored return).
+void DiscardReturnLines(const Db& db, const ReturnHeader& h, const QString& computer);
 
 // The saved returns by number: all, or those whose supplier name begins with
 // the filter or whose number, reference or grand total contains it. Cells:
@@ -182,10 +221,15 @@ SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& comp
 
 // One set-off of the return against one of the supplier's pending bills, the
 // amount capped by the smaller of the return's remainder and the bill's
-// balance (both read inside the action): one action.
+// balance (both read inside the action): one action. A saved return opened
+// for change is claimed, as its line changes are; its new stamp goes to
+// stamp when given.
 std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                         const QString& computer, double grandTotal,
-                                        const QString& billNo, double amount);
-void DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id);
+                                        const QString& billNo, double amount,
+                                        std::optional<int>* stamp = nullptr);
+// Removes one set-off of the return; a saved return is claimed. Gives its new
+// stamp (none for a new return).
+std::optional<int> DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id);
 
 }  // namespace purr

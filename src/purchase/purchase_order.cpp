@@ -359,13 +359,16 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
                       locks::lotNumber()});
             if (auto r = h.saved ? modifyRefusal(db, p, h.sr, bill) : std::nullopt)
                 throw OrderRefused{*r};
+            AddedOrderLine out;
+            // A saved order's line goes straight into the order.
+            out.stamp =
+                ClaimStoredDocument(db, guarded::purchaseOrder(), h.sr, bill, h.saved, h.stamp);
             const LineMargin m = CalcLineMargin(db, e, LeadingNumber(p.SRate));
             if (m.apply) {
                 e.total = m.total;
                 e.nrate = m.netRate;
                 e.srate = m.saleRate;
             }
-            AddedOrderLine out;
             out.srno = e.edit ? e.srno : NextLineSrNo(db, bill);
             const BatchResult b = WriteBatchNew_StorePro(db, uow, orderBatch(h, p, e));
             out.bhno = b.bhno;
@@ -403,23 +406,26 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
     }
 }
 
-std::optional<OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
-                                            const Parameters& p, const QString& computer,
-                                            int srno) {
+std::variant<RemovedLine, OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
+                                                        const Parameters& p,
+                                                        const QString& computer, int srno) {
     try {
-        RunAction(db, [&](UnitOfWork& uow) {
+        return RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({locks::documentSeries(kPord, h.sr.trimmed().toUpper())});
             if (auto r = h.saved ? modifyRefusal(db, p, h.sr, h.billNo) : std::nullopt)
                 throw OrderRefused{*r};
+            RemovedLine out;
+            out.stamp =
+                ClaimStoredDocument(db, guarded::purchaseOrder(), h.sr, h.billNo, h.saved, h.stamp);
             db.execCount(QStringLiteral("DELETE FROM RSld WHERE Billno = ? AND SR = ? AND SrNo = ? "
                                         "AND Rec_Type = 'P' AND ") +
                              orderSeen(h.saved),
                          {h.billNo.trimmed(), h.sr.trimmed(), QString::number(srno), computer});
+            return out;
         });
     } catch (const OrderRefused& r) {
         return r.refusal;
     }
-    return std::nullopt;
 }
 
 // --- Look-ups -------------------------------------------------------------------
@@ -458,10 +464,10 @@ OwnDocument OwnDocumentOf(const OrderHeader& h) {
 // --- Save, read, delete ---------------------------------------------------------
 
 std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db& mainDb,
-                                                         const OrderHeader& h,
-                                                         const Parameters& p,
+                                                         const OrderHeader& h, const Parameters& p,
                                                          const QString& computer,
-                                                         const QString& user, bool loaded) {
+                                                         const QString& user, bool loaded,
+                                                         const QString& token) {
     if (h.pbillNo.trimmed().isEmpty())
         return OrderRefusal{QStringLiteral("Invalid refno !!"), QStringLiteral("txtBillno")};
     if (h.acno.trimmed().isEmpty() ||
@@ -469,8 +475,10 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
                 .toInt() == 0)
         return OrderRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
     if (auto no = OrderHeaderFigureRefusal(h)) return *no;
-    if (!HasOrderLines(db, h.sr, h.billNo, computer, loaded))
-        return OrderRefusal{QStringLiteral("No Records For Save !!"), QString()};
+    // A saved order's lines are counted after its claim: one deleted
+    // elsewhere is told as such.
+    const OrderRefusal noLines{QStringLiteral("No Records For Save !!"), QString()};
+    if (!loaded && !HasOrderLines(db, h.sr, h.billNo, computer, false)) return noLines;
 
     SavedOrder out;
     OrderHeader order = h;
@@ -484,9 +492,17 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             out.shownNo.clear();
             const bool exists = headerExists(db, order.sr, order.billNo);
             order.saved = exists && loaded;
-            if (order.saved) {
-                if (locked(p)) throw OrderRefused{OrderRefusal{kSavedOrderLocked, QString()}};
-            } else {
+            if (order.saved && locked(p))
+                throw OrderRefused{OrderRefusal{kSavedOrderLocked, QString()}};
+            // A saved order changed or deleted elsewhere since it was loaded
+            // is refused before anything is written.
+            if (loaded) {
+                out.stamp = ClaimSavedDocument(db, guarded::purchaseOrder(), order.sr, order.billNo,
+                                               true, h.stamp, token);
+                if (!HasOrderLines(db, order.sr, order.billNo, computer, true))
+                    throw OrderRefused{noLines};
+            }
+            if (!order.saved) {
                 // Another workstation saved this number first: the next free
                 // one, and this workstation's lines go with it.
                 order.billNo = TakeDocumentNumber(
@@ -495,6 +511,9 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
                     {order.sr, computer});
                 checkNotFull(n.series, order.billNo);
                 if (order.billNo != h.billNo.trimmed()) out.shownNo = h.billNo.trimmed();
+                if (!loaded)
+                    out.stamp = ClaimSavedDocument(db, guarded::purchaseOrder(), order.sr,
+                                                   order.billNo, false, std::nullopt, token);
             }
             // Order lines move no stock; the recompute only refreshes the
             // figures of the batches and items they name.
@@ -553,6 +572,7 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
 
 std::optional<OrderRecord> ReadPurchaseOrder(const Db& db, const QString& sr,
                                              const QString& billNo) {
+    const int stamp = ReadDocumentStamp(db, guarded::purchaseOrder(), sr, billNo);
     const auto rows = db.rows(
         QStringLiteral("SELECT %1, Samt, DiscAmt, TaxAmt, Bamt FROM PORD WHERE Billno = ? AND "
                        "Sr = ? ORDER BY Billno LIMIT 1")
@@ -562,6 +582,7 @@ std::optional<OrderRecord> ReadPurchaseOrder(const Db& db, const QString& sr,
     const QVariantList& r = rows.first();
     OrderRecord out;
     ReadPurchaseDocumentHeader(r, sr, billNo, out.header);
+    out.header.stamp = stamp;
     out.stored.samt = NullVal(r.at(10));
     out.stored.discAmt = NullVal(r.at(11));
     out.stored.taxAmt = NullVal(r.at(12));
@@ -584,9 +605,12 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
         RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({locks::documentSeries(kPord, sr.toUpper())});
             if (auto r = modifyRefusal(db, p, sr, bill)) throw OrderRefused{*r};
-            const auto rows = db.rows(
-                QStringLiteral("SELECT Bamt, Vdate FROM PORD WHERE Billno = ? AND Sr = ?"),
-                {bill, sr});
+            if (h.saved) ClaimSavedDocument(db, guarded::purchaseOrder(), sr, bill, true, h.stamp);
+            // An order not saved is only this workstation's lines.
+            const auto rows = h.saved ? db.rows(QStringLiteral("SELECT Bamt, Vdate FROM PORD "
+                                                               "WHERE Billno = ? AND Sr = ?"),
+                                                {bill, sr})
+                                      : QList<QVariantList>();
             existed = !rows.isEmpty();
             if (existed) {
                 amount = NullVal(rows.first().at(0));
@@ -596,8 +620,9 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
                                         "Rec_Type = 'P' AND ") +
                              orderSeen(existed),
                          {bill, sr, computer});
-            db.execCount(QStringLiteral("DELETE FROM PORD WHERE Billno = ? AND Sr = ?"),
-                         {bill, sr});
+            if (existed)
+                db.execCount(QStringLiteral("DELETE FROM PORD WHERE Billno = ? AND Sr = ?"),
+                             {bill, sr});
             if (existed) {
                 ViewLogEntry log{bill,       SqlDate(vdate), amount, kLogRemove,
                                  QStringLiteral("Purchase Order"), {},       {}};
@@ -612,6 +637,46 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
     if (!existed) return warnings;
     ForwardViewLog(db, mainDb);
     return warnings;
+}
+
+// --- Guards ---------------------------------------------------------------------
+
+ListedLines OrderLinesForCopy(const Db& db, const OrderHeader& h, const QString& computer) {
+    return ListLinesForCopy(db, QStringLiteral("RSld"),
+                            QStringLiteral("RSld.Billno = ? AND RSld.Rec_Type = 'P' AND RSld.SR "
+                                           "= ? AND ") +
+                                orderSeen(h.saved),
+                            {h.billNo.trimmed(), h.sr.trimmed(), computer});
+}
+
+QString KeepOrderLinesAsNew(const Db& db, const OrderHeader& h, const QString& computer,
+                            const ListedLines& lines) {
+    const QString series = h.sr.trimmed().toUpper();
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(kPord, series)});
+        const QString next = NextOrderNo(db, series);
+        WriteListedLinesAsNew(db, orderLines(), lines, h.sr.trimmed(), h.billNo, next, computer);
+        return next;
+    });
+}
+
+DraftLeft LeaveOrderDraft(const Db& db, const QString& sr, const QString& billNo,
+                          const QString& computer) {
+    const QString series = sr.trimmed().toUpper();
+    return LeaveDraft(db, locks::documentSeries(kPord, series), orderLines(), sr.trimmed(),
+                      computer, billNo);
+}
+
+void OfferLeftOrderDraft(const Db& db, const QString& sr, const QString& computer) {
+    const QString series = sr.trimmed().toUpper();
+    OfferLeftDraft(db, locks::documentSeries(kPord, series), orderLines(), sr.trimmed(), computer);
+}
+
+void DiscardOrderLines(const Db& db, const QString& sr, const QString& billNo,
+                       const QString& computer) {
+    if (billNo.trimmed().isEmpty()) return;
+    DiscardWorkingDraft(db, locks::documentSeries(kPord, sr.trimmed().toUpper()), orderLines(),
+                        sr.trimmed(), computer, billNo);
 }
 
 OrderPrint PrepareOrderPrint(const Db& db, const Parameters& p, const QString& lastSaved) {

@@ -17,6 +17,7 @@
 #include "db/database.h"
 #include "masters/item_list_model.h"
 #include "purchase/purchase_bill.h"
+#include "purchase/purchase_document_guards.h"
 
 // --- Number ---------------------------------------------------------------------
 
@@ -29,7 +30,11 @@ QString NewOrderNo(const Db& db, const QString& series, const QString& computer)
 
 // --- Header ---------------------------------------------------------------------
 
-struct OrderHeader : PurchaseDocumentHeader {};
+struct OrderHeader : PurchaseDocumentHeader {
+    // The change stamp read with the saved order (saved): every change
+    // written into it claims the order with it.
+    std::optional<int> stamp;
+};
 
 struct OrderTotals {
     bool hasLines = false;  // gross box left empty without lines
@@ -101,14 +106,16 @@ std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
                                             const Parameters& p, const OrderLineEntry& e);
 
 using AddedOrderLine = AddedLine;
-// Writes the line (new or changed) with its batch: one action.
+// Writes the line (new or changed) with its batch: one action. A saved
+// order's line is the order's own at once: the order is claimed
+// (DocumentChangedElsewhere when another workstation changed it since).
 std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const OrderHeader& h,
                                                         const Parameters& p,
                                                         const QString& computer,
                                                         OrderLineEntry e);
-std::optional<OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
-                                            const Parameters& p, const QString& computer,
-                                            int srno);
+std::variant<RemovedLine, OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
+                                                        const Parameters& p,
+                                                        const QString& computer, int srno);
 
 // --- Look-ups -------------------------------------------------------------------
 
@@ -128,27 +135,51 @@ OwnDocument OwnDocumentOf(const OrderHeader& h);
 
 struct SavedOrder {
     QString billNo;
+    int stamp = 0;    // the order's change stamp after the save
     QString shownNo;  // the number the screen showed, when another took it
     bool created = true;
     Warnings warnings;
 };
 // Checks first (nothing written), then one action under the series lock.
-// loaded: the screen holds a saved order.
+// loaded: the screen holds a saved order, claimed with h.stamp
+// (DocumentChangedElsewhere when changed or deleted elsewhere since); token:
+// the save's (PendingSave).
 std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db& mainDb,
-                                                         const OrderHeader& h,
-                                                         const Parameters& p,
+                                                         const OrderHeader& h, const Parameters& p,
                                                          const QString& computer,
-                                                         const QString& user, bool loaded);
+                                                         const QString& user, bool loaded,
+                                                         const QString& token = QString());
 
 struct OrderRecord {
     OrderHeader header;
     OrderTotals stored;
 };
+// The header with its change stamp (read first, so a change made meanwhile
+// is never taken for the one loaded).
 std::optional<OrderRecord> ReadPurchaseOrder(const Db& db, const QString& sr,
                                              const QString& billNo);
 
-// Deletes the order's lines and header in one action; logs "Remove" only
-// when a header was deleted.
+// --- Guards ---------------------------------------------------------------------
+
+// The lines the screen lists, as it lists them (a saved order's).
+ListedLines OrderLinesForCopy(const Db& db, const OrderHeader& h, const QString& computer);
+// The listed lines as the workstation's own under the series' next number,
+// which is given: the order on the screen was changed elsewhere and its
+// lines are kept as a new order. Its own lines under the old number go.
+QString KeepOrderLinesAsNew(const Db& db, const OrderHeader& h, const QString& computer,
+                            const ListedLines& lines);
+// The draft questions (purchase_document_guards.h) for the order's lines.
+DraftLeft LeaveOrderDraft(const Db& db, const QString& sr, const QString& billNo,
+                          const QString& computer);
+void OfferLeftOrderDraft(const Db& db, const QString& sr, const QString& computer);
+// Discards the workstation's own lines under the number (answered Yes to
+// loading the stored order).
+void DiscardOrderLines(const Db& db, const QString& sr, const QString& billNo,
+                       const QString& computer);
+
+// Deletes the order's lines and header in one action, the saved order
+// claimed with h.stamp; an order not saved loses only the workstation's own
+// lines. Logs "Remove" only when a header was deleted.
 std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db& mainDb,
                                                          const OrderHeader& h,
                                                          const Parameters& p,

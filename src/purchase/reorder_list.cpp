@@ -40,6 +40,7 @@ LoadedReorderList LoadReorderList(const Db& db, const QString& orderNo) {
     LoadedReorderList out;
     const QString no = orderNo.trimmed();
     if (no.isEmpty()) return out;
+    out.stamp = ReadDocumentStamp(db, guarded::reorderList(), QString(), no);
     for (const QVariantList& r : db.rows(
              QStringLiteral("SELECT ACName, AcNo, ICode, IName, MinQty, MaxQty, CurQty, OrdQty, "
                             "Rate, Total FROM Ord WHERE OrdNo = ? ORDER BY id"),
@@ -135,10 +136,15 @@ std::variant<SavedReorder, ReorderRefusal> SaveReorderList(const Db& db, const R
         const QString shown = s.orderNo.trimmed();
         QString no = shown;
         if (s.loaded && !shown.isEmpty()) {
+            // Changed elsewhere since it was loaded: nothing is written.
+            out.stamp = ClaimSavedDocument(db, guarded::reorderList(), QString(), no, true, s.stamp,
+                                           s.token);
             // A saved list brought back is saved again in place of its rows.
             db.execCount(QStringLiteral("DELETE FROM Ord WHERE OrdNo = ?"), {no});
         } else {
             no = TakeDocumentNumber(db, uow, n, shown, QString(), {});
+            out.stamp = ClaimSavedDocument(db, guarded::reorderList(), QString(), no, false,
+                                           std::nullopt, s.token);
         }
         out.orderNo = no;
         out.shownNo = no == shown ? QString() : shown;

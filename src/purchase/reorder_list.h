@@ -15,6 +15,7 @@
 
 #include "common/document_number.h"
 #include "db/database.h"
+#include "purchase/purchase_document_guards.h"
 
 struct ReorderRow {
     QString icode, iname, minQty, maxQty, curQty, ordQty, prate, values;
@@ -30,6 +31,7 @@ struct LoadedReorderList {
     bool found = false;  // the number has saved rows
     QString acno, acname;
     QList<ReorderRow> rows;
+    int stamp = 0;  // the list's change stamp, read before its rows
 };
 LoadedReorderList LoadReorderList(const Db& db, const QString& orderNo);
 
@@ -66,6 +68,8 @@ inline const QString kReorderBadDate = QStringLiteral("Invalid Date !!");
 struct ReorderSave {
     QString orderNo;               // as shown
     bool loaded = false;           // the screen shows a saved list: its rows are replaced
+    std::optional<int> stamp;      // the loaded list's change stamp
+    QString token;                 // the save's (PendingSave)
     QString vdateText, ddateText;  // the date boxes
     QString acno, acname;
     QList<ReorderRow> rows;  // the item rows of the grid
@@ -74,8 +78,11 @@ struct SavedReorder {
     QString orderNo;
     QString shownNo;  // the number shown, when another workstation took it
     int saved = 0;    // rows written (Order Qty above 0)
+    int stamp = 0;    // the list's change stamp after the save
 };
-// Checks first (nothing written), then one action under the series lock.
+// Checks first (nothing written), then one action under the series lock; a
+// loaded list is claimed with its stamp first (DocumentChangedElsewhere when
+// changed elsewhere since: nothing written).
 std::variant<SavedReorder, ReorderRefusal> SaveReorderList(const Db& db, const ReorderSave& s);
 
 // --- Print ---------------------------------------------------------------------

@@ -28,7 +28,7 @@ struct DebitNoteFixture : PurchaseFixture {
         e.rate = 40;
         e.tax = QStringLiteral("GST5");
         auto r = purr::AddReturnLine(gCompanyConn, params, h, me, e);
-        ASSERT_TRUE(std::holds_alternative<int>(r))
+        ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(r))
             << std::get<purr::Refusal>(r).text.toStdString();
     }
 };

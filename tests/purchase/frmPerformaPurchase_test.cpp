@@ -345,17 +345,22 @@ TEST_F(PerformaForm, EscapeLosesNothingAndTheCloseGuardCountsOnlyThisChallansLin
     EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
 
-    // Closing is refused while this workstation's line is unsaved.
+    // Closing asks before this workstation's unsaved line goes; No keeps it.
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::No};
     f->close();
     ASSERT_TRUE(alive);
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save Data !!");
-    EXPECT_EQ(focusName(), "cmdnew");
-    // Refresh leaves the line filed; New lists it again under the same number.
+    EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    // Refresh asks the same; Yes discards the line and puts its stock back.
+    inst.prompts.answers = {Answer::Yes};
     f->cmdRefresh->click();
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'K'"), 0);
+    EXPECT_EQ(batchQty("RIC001", "B1"), 0);
     f->cmdnew->click();
     EXPECT_EQ(f->txtBillno->text(), "K00001");
-    EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
     f->cmdRefresh->click();
     // Lines of another kind under a "K" number do not hold the screen open.
     exec("DELETE FROM Sld");
@@ -380,18 +385,110 @@ TEST_F(PerformaForm, AScannedBarcodeAddsOnePieceAtOnceKeepingItsBatchRates) {
     const QString lot = NullText(value("SELECT LotNo FROM Batch WHERE Bhno = 'O1'"));
     ASSERT_FALSE(lot.isEmpty());
     ASSERT_NE(lot, "OIL001");
-    // A fresh screen: nothing left in the detail boxes.
-    f.cmdRefresh->click();
+    // Saved; a fresh screen: nothing left in the detail boxes.
+    f.cmdnew->click();
+    ASSERT_EQ(f.lastSavedNo(), "K00001");
     start(f);
     enter(lot);
     EXPECT_EQ(inst.prompts.told, QStringList());
     EXPECT_EQ(focusName(), "txtICode");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'K'"), 2);
-    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Srno = 2"), 1);
-    EXPECT_DOUBLE_EQ(num("SELECT Rate FROM Sld WHERE Srno = 2"), 110) << "the batch's sale rate";
+    EXPECT_DOUBLE_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'K00002'"), 1);
+    EXPECT_DOUBLE_EQ(num("SELECT Rate FROM Sld WHERE Billno = 'K00002'"), 110)
+        << "the batch's sale rate";
     EXPECT_DOUBLE_EQ(num("SELECT SRate FROM Batch WHERE Bhno = 'O1'"), 110);
     EXPECT_DOUBLE_EQ(num("SELECT MRP FROM Batch WHERE Bhno = 'O1'"), 120);
     EXPECT_DOUBLE_EQ(batchQty("OIL001", "O1"), 3);
+}
+
+// A challan another workstation changed while this screen held it: the
+// screen's save is refused with the question. No keeps the lines as a new
+// challan of the next number (their stock comes in again); Yes, asked on a
+// refused line removal, shows the stored one. Lines left unsaved under
+// another number are asked for at New: No discards them, Yes takes them.
+TEST_F(PerformaForm, AChallanChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsAskedAtNew) {
+    const QString other = QStringLiteral("TILL-9");
+    ProformaHeader stored;
+    stored.billNo = QStringLiteral("K00001");
+    stored.vdate = QDate(2026, 4, 5);
+    stored.acno = QStringLiteral("SUP1");
+    stored.acname = QStringLiteral("LOCAL TRADERS");
+    ProformaLineEntry rice;
+    rice.icode = QStringLiteral("RIC001");
+    rice.bhno = QStringLiteral("B1");
+    rice.qty = 3;
+    rice.rate = 40;
+    rice.mrp = 60;
+    rice.srate = 50;
+    rice.tax = QStringLiteral("GST5");
+    ASSERT_TRUE(std::holds_alternative<ProformaAddedLine>(
+        AddProformaLine(gCompanyConn, stored, params, other, rice)));
+    ASSERT_TRUE(std::holds_alternative<SavedProforma>(
+        SaveProformaPurchase(gCompanyConn, gMainConn, stored, params, other, gUserName)));
+    ASSERT_EQ(batchQty("RIC001", "B1"), 3);
+    const auto changeElsewhere = [&](double received) {
+        auto rec = ReadPerformaPurchase(gCompanyConn, QStringLiteral("K00001"), other);
+        ASSERT_TRUE(rec.has_value());
+        rec->header.recAmt = received;
+        ASSERT_TRUE(std::holds_alternative<SavedProforma>(
+            SaveProformaPurchase(gCompanyConn, gMainConn, rec->header, params, other, gUserName)));
+    };
+    const QString changed = ChangedElsewhereText(guarded::proformaPurchase(), "K00001");
+
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    f.OpenPerforma(QStringLiteral("K00001"));
+    ASSERT_EQ(f.cmdnew->text(), "&Save");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    changeElsewhere(7);
+    fill(f.txtRecAmt, QStringLiteral("3"));
+    inst.prompts.answers = {Answer::No};
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_EQ(num("SELECT RecAmt FROM PerForma WHERE Billno = 'K00001'"), 7) << "nothing saved";
+    EXPECT_EQ(f.txtBillno->text(), "K00002");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(batchQty("RIC001", "B1"), 6);
+    f.cmdnew->click();
+    EXPECT_EQ(f.lastSavedNo(), "K00002");
+    EXPECT_EQ(num("SELECT RecAmt FROM PerForma WHERE Billno = 'K00002'"), 3);
+
+    // Yes on a refused removal: the stored challan, its line still there.
+    inst.prompts.asked.clear();
+    f.OpenPerforma(QStringLiteral("K00001"));
+    changeElsewhere(8);
+    into(f.LV1);
+    inst.prompts.answers = {Answer::Yes, Answer::Yes};
+    f.cmdRemove->click();
+    EXPECT_EQ(inst.prompts.asked.value(1), changed);
+    EXPECT_EQ(f.txtBillno->text(), "K00001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'K00001'"), 1);
+    EXPECT_EQ(batchQty("RIC001", "B1"), 6);
+    inst.prompts.asked.clear();
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList());
+    EXPECT_EQ(f.lastSavedNo(), "K00001");
+
+    // Lines left under another number: New asks.
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        ProformaHeader left = stored;
+        left.billNo = QStringLiteral("K00009");
+        ASSERT_TRUE(std::holds_alternative<ProformaAddedLine>(
+            AddProformaLine(gCompanyConn, left, params, me, rice)));
+        EXPECT_EQ(batchQty("RIC001", "B1"), 9);
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {answer};
+        f.cmdnew->click();
+        EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+        EXPECT_EQ(f.txtBillno->text(), "K00003");
+        EXPECT_EQ(f.LV1->topLevelItemCount(), answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(batchQty("RIC001", "B1"), answer == Answer::Yes ? 9 : 6);
+        inst.prompts.answers = {Answer::Yes};
+        f.cmdRefresh->click();
+        EXPECT_EQ(batchQty("RIC001", "B1"), 6);
+    }
 }
 
 TEST_F(PerformaForm, PrintSavesFirstAndPreviewsTheDefaultTemplate) {

@@ -15,15 +15,16 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <functional>
 
-#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "masters/item_list_model.h"
 #include "purchase/size_grid_ui.h"
 #include "purchase_fixture.h"
-#include "ui/form_manager_ui.h"
 #include "table_rows.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 
@@ -231,7 +232,10 @@ TEST_F(OrderForm, F4OpensTheListsAndTypedDetailsAreStoredTrimmed) {
     EXPECT_EQ(NullText(value("SELECT Colour FROM RSld WHERE ICode = 'SOAP01'")), "RED");
 }
 
-TEST_F(OrderForm, EscapeLosesNothingAndTheUnsavedLinesHoldTheScreen) {
+// A new order's lines are this workstation's draft: Escape, Exit and Refresh
+// ask before they go (No keeps them and the screen), Yes discards them; a
+// draft left from before is asked for at New.
+TEST_F(OrderForm, EscapeExitAndRefreshAskBeforeANewOrdersLinesGo) {
     auto* f = new frmPurchaseOrderEntry;
     SHOW_OR_SKIP(*f);
     QPointer<frmPurchaseOrderEntry> alive(f);
@@ -241,59 +245,195 @@ TEST_F(OrderForm, EscapeLosesNothingAndTheUnsavedLinesHoldTheScreen) {
     typeLine(*f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
              QStringLiteral("20"));
 
-    // Escape answered No: everything stays.
-    into(f->txtBillno);
-    inst.prompts.answers = {Answer::No};
-    press(Qt::Key_Escape);
-    EXPECT_EQ(inst.prompts.asked.last(), "Cancel operation?");
-    EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
-    EXPECT_EQ(f->txtBillno->text(), "REF-2");
-    EXPECT_EQ(f->txtSRNo->text(), "P00001");
-    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    // Escape, Exit and Refresh answered No: everything stays.
+    const auto keptAfter = [&](const char* what, const std::function<void()>& leave) {
+        SCOPED_TRACE(what);
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::No};
+        leave();
+        EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->txtAcName->text(), "LOCAL TRADERS");
+        EXPECT_EQ(f->txtBillno->text(), "REF-2");
+        EXPECT_EQ(f->txtSRNo->text(), "P00001");
+        EXPECT_EQ(f->cmdnew->text(), "&Save");
+        EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 2);
+    };
+    keptAfter("Escape", [&] {
+        into(f->txtBillno);
+        press(Qt::Key_Escape);
+    });
+    keptAfter("Exit", [&] { f->cmdLogOff->click(); });
+    keptAfter("the window's close", [&] { f->close(); });
+    keptAfter("Refresh", [&] { f->cmdRefresh->click(); });
     // Escape from a product detail box only closes the panel.
     into(f->txtQty);
     press(Qt::Key_F2);
     ASSERT_EQ(focusName(), "txtSize");
-    const int asked = inst.prompts.asked.size();
+    inst.prompts.asked.clear();
     press(Qt::Key_Escape);
     EXPECT_FALSE(f->Frame5->isVisible());
     EXPECT_EQ(focusName(), "txtQty");
-    EXPECT_EQ(inst.prompts.asked.size(), asked);
+    EXPECT_EQ(inst.prompts.asked, QStringList());
 
-    // Closing is refused while the lines are not saved.
-    f->close();
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save your Data !!");
-    ASSERT_TRUE(alive);
-    EXPECT_TRUE(f->isVisible());
-
-    // Yes empties the header; the lines stay and New brings them back.
+    // Yes: the lines go with the header.
     into(f->aVdate);
     inst.prompts.answers = {Answer::Yes};
     press(Qt::Key_Escape);
     EXPECT_TRUE(f->txtAcName->text().isEmpty());
     EXPECT_TRUE(f->txtSRNo->text().isEmpty());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 2);
-    f->cmdRefresh_Click();
-    into(f->cmdnew);
-    enterOnButton();
-    EXPECT_EQ(f->txtSRNo->text(), "P00001");
-    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
-    EXPECT_EQ(f->txtTQty->text(), "Total Qty: 5");
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
 
-    // Credit this time: the balance carries the amount.
-    enter(QStringLiteral("DELHI MILLS"));
-    enter(QStringLiteral("REF-3"));
-    enter();
+    // A draft left from before (another number of the series): New asks first;
+    // Yes takes its lines under the new number, No discards them.
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        f->cmdRefresh_Click();
+        OrderHeader left = [&] {
+            OrderHeader h;
+            h.sr = QStringLiteral("P");
+            h.billNo = QStringLiteral("P00007");
+            h.vdate = QDate(2026, 4, 5);
+            h.acno = QStringLiteral("SUP1");
+            h.acname = QStringLiteral("LOCAL TRADERS");
+            return h;
+        }();
+        OrderLineEntry e;
+        e.icode = QStringLiteral("RIC001");
+        e.qty = 4;
+        e.rate = 40;
+        e.mrp = 60;
+        e.tax = QStringLiteral("GST5");
+        ASSERT_TRUE(std::holds_alternative<AddedOrderLine>(
+            AddOrderLine(gCompanyConn, left, params, me, e)));
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {answer};
+        into(f->cmdnew);
+        enterOnButton();
+        EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+        EXPECT_EQ(f->txtSRNo->text(), "P00001");
+        EXPECT_EQ(f->LV1->topLevelItemCount(), answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), answer == Answer::Yes ? 1 : 0);
+        // The question comes once: the lines are the order's now (or gone).
+        inst.prompts.answers = {Answer::Yes};
+        f->cmdRefresh_Click();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
+    }
+
+    // A new order saved on credit: the balance carries the amount.
+    inst.prompts.answers.clear();
+    f->cmdRefresh_Click();
+    startOrder(*f, QStringLiteral("DELHI MILLS"), QStringLiteral("REF-3"));
+    typeLine(*f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
     into(f->OptionCredit);
     press(Qt::Key_Space);
+    inst.prompts.asked.clear();
     altKey(f, Qt::Key_S);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001' AND AcNo = 'SUP2'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001' AND AcNo = 'SUP2'"), 1);
     EXPECT_EQ(NullText(value("SELECT Pamt_Type FROM PORD")), "Credit");
     EXPECT_DOUBLE_EQ(num("SELECT RecAmt FROM PORD"), 0);
     EXPECT_DOUBLE_EQ(num("SELECT BalAmt FROM PORD"), num("SELECT Bamt FROM PORD"));
+    // Nothing unsaved: the screen closes without a question.
     f->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(alive);
+    EXPECT_EQ(inst.prompts.asked, QStringList());
+}
+
+// An order another workstation changed while this screen held it: the
+// screen's save is refused with the question. No keeps the lines as a new
+// order of the next number; Yes, asked on a refused line, shows the stored
+// order; one deleted elsewhere is told and the screen starts afresh.
+TEST_F(OrderForm, AnOrderChangedElsewhereIsLoadedOrKeptAsNew) {
+    const QString other = QStringLiteral("TILL-9");
+    OrderHeader stored;
+    stored.sr = QStringLiteral("P");
+    stored.billNo = QStringLiteral("P00001");
+    stored.vdate = QDate(2026, 4, 5);
+    stored.pdate = QDate(2026, 4, 3);
+    stored.acno = QStringLiteral("SUP1");
+    stored.acname = QStringLiteral("LOCAL TRADERS");
+    stored.pbillNo = QStringLiteral("REF-1");
+    OrderLineEntry rice;
+    rice.icode = QStringLiteral("RIC001");
+    rice.qty = 2;
+    rice.rate = 40;
+    rice.mrp = 60;
+    rice.srate = 60;
+    rice.tax = QStringLiteral("GST5");
+    ASSERT_TRUE(std::holds_alternative<AddedOrderLine>(
+        AddOrderLine(gCompanyConn, stored, params, other, rice)));
+    ASSERT_TRUE(std::holds_alternative<SavedOrder>(
+        SavePurchaseOrder(gCompanyConn, gMainConn, stored, params, other, gUserName, false)));
+    const auto changeElsewhere = [&](double charges) {
+        auto rec = ReadPurchaseOrder(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00001"));
+        ASSERT_TRUE(rec.has_value());
+        rec->header.other = charges;
+        rec->header.saved = true;
+        ASSERT_TRUE(std::holds_alternative<SavedOrder>(SavePurchaseOrder(
+            gCompanyConn, gMainConn, rec->header, params, other, gUserName, true)));
+    };
+    const QString changed = ChangedElsewhereText(guarded::purchaseOrder(), "P00001");
+
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    const auto open = [&] {
+        f.openDocument(DocumentRequest{QString(), QString(), QStringLiteral("P"),
+                                       QStringLiteral("P00001"), QString()});
+        ASSERT_EQ(f.cmdnew->text(), "&Save");
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    };
+    open();
+    changeElsewhere(7);
+    fill(f.txtOther, QStringLiteral("3"));
+    inst.prompts.answers = {Answer::No};
+    into(f.cmdnew);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_EQ(num("SELECT Other FROM PORD WHERE Billno = 'P00001'"), 7) << "nothing saved";
+    EXPECT_EQ(f.txtSRNo->text(), "P00002");
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    into(f.cmdnew);
+    enterOnButton();
+    EXPECT_EQ(f.lastSavedOrderNo(), "P00002");
+    EXPECT_EQ(num("SELECT Other FROM PORD WHERE Billno = 'P00002'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00002' AND ComputerName IS NULL"),
+              1);
+
+    // Yes on a refused line: the stored order, its stamp with it.
+    inst.prompts.asked.clear();
+    open();
+    changeElsewhere(8);
+    inst.prompts.answers = {Answer::Yes};
+    typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_EQ(f.txtOther->text(), "8");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 1);
+    inst.prompts.asked.clear();
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList());
+    EXPECT_EQ(f.lastSavedOrderNo(), "P00001");
+
+    // Deleted elsewhere: told, and the screen is idle again.
+    open();
+    auto rec = ReadPurchaseOrder(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00001"));
+    rec->header.saved = true;
+    ASSERT_TRUE(std::holds_alternative<Warnings>(
+        DeletePurchaseOrder(gCompanyConn, gMainConn, rec->header, params, other, gUserName)));
+    inst.prompts.told.clear();
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.told,
+              QStringList{DeletedElsewhereText(guarded::purchaseOrder(), "P00001")});
+    EXPECT_EQ(f.cmdnew->text(), "&New");
+    EXPECT_EQ(f.txtSRNo->text(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD WHERE Billno = 'P00001'"), 0);
 }
 
 TEST_F(OrderForm, ALineIsChangedAndRemovedFromTheListByKeys) {

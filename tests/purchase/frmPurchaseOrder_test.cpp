@@ -11,12 +11,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/report_stream.h"
 #include "purchase_fixture.h"
 #include "shell/first_window_ui.h"
+#include "table_rows.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 
 namespace {
@@ -148,6 +149,70 @@ TEST_F(ReorderScreen, ListBuiltCorrectedSavedAndPrintedByKeys) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Ord WHERE OrdNo = 'O00001'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Ord"), 1);
     EXPECT_EQ(f.txtOrderNo->text(), "O00002");
+}
+
+// A saved list another workstation saved again while this screen held it:
+// the screen's save is refused with the question and writes nothing. No
+// keeps the rows as a new list of the next number; Yes shows the stored one.
+TEST_F(ReorderScreen, AListChangedElsewhereIsLoadedOrKeptAsNew) {
+    ReorderSave s;
+    s.orderNo = QStringLiteral("O00001");
+    s.vdateText = s.ddateText = QStringLiteral("05/04/2026");
+    s.acno = QStringLiteral("SUP1");
+    s.acname = QStringLiteral("LOCAL TRADERS");
+    ReorderRow row;
+    row.icode = QStringLiteral("B002");
+    row.iname = QStringLiteral("BISCUIT");
+    row.ordQty = QStringLiteral("7");
+    row.prate = QStringLiteral("12.5");
+    s.rows = {row};
+    ASSERT_TRUE(std::holds_alternative<SavedReorder>(SaveReorderList(gCompanyConn, s)));
+    // The other workstation saves the list again with another quantity.
+    const auto changeElsewhere = [&](const char* qty) {
+        ReorderSave again = s;
+        again.loaded = true;
+        again.stamp = LoadReorderList(gCompanyConn, s.orderNo).stamp;
+        again.rows[0].ordQty = QString::fromUtf8(qty);
+        ASSERT_TRUE(std::holds_alternative<SavedReorder>(SaveReorderList(gCompanyConn, again)));
+    };
+    const QString changed = ChangedElsewhereText(guarded::reorderList(), "O00001");
+
+    frmPurchaseOrder f;
+    SHOW_OR_SKIP(f);
+    fill(f.txtOrderNo, QStringLiteral("O00001"));
+    ASSERT_TRUE(f.loadedList());
+    changeElsewhere("8");
+    const QStringList before = TableRows(gCompanyConn, {"Ord"});
+    inst.prompts.answers = {Answer::No};
+    into(f.cmdSaveandPrint);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_EQ(TableRows(gCompanyConn, {"Ord"}), before);
+    EXPECT_TRUE(viewed.isEmpty()) << "nothing printed";
+    EXPECT_EQ(f.txtOrderNo->text(), "O00002");
+    EXPECT_FALSE(f.loadedList());
+    ASSERT_GE(f.MSGrid->rowCount(), 2);
+    EXPECT_EQ(cellText(f, 0, 6), "7") << "the rows as this screen had them";
+    into(f.cmdSaveandPrint);
+    enterOnButton();
+    EXPECT_EQ(num("SELECT OrdQty FROM Ord WHERE OrdNo = 'O00002'"), 7);
+    EXPECT_EQ(num("SELECT OrdQty FROM Ord WHERE OrdNo = 'O00001'"), 8);
+
+    fill(f.txtOrderNo, QStringLiteral("O00001"));
+    ASSERT_TRUE(f.loadedList());
+    changeElsewhere("9");
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdSaveandPrint);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_TRUE(f.loadedList());
+    EXPECT_EQ(cellText(f, 0, 6), "9");
+    // Its stamp loaded again: the screen's own save goes through.
+    into(f.cmdSaveandPrint);
+    enterOnButton();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ord WHERE OrdNo = 'O00001'"), 1);
+    EXPECT_EQ(f.txtOrderNo->text(), "O00003");
 }
 
 TEST_F(ReorderScreen, FiltersAndRegistration) {

@@ -44,6 +44,16 @@ struct PurReturnForm : PurchaseFixture {
         press(Qt::Key_Return);
     }
     static QString focusName() { return focus() ? focus()->objectName() : QString(); }
+    // An item code of one batch carried by Enter through the name and the
+    // batch box to the quantity, as staff key a return line.
+    static void itemToQty(const QString& code) {
+        enter(code);
+        ASSERT_EQ(focusName(), "txtIName");
+        enter();
+        ASSERT_EQ(focusName(), "txtBHNo");
+        enter();
+        ASSERT_EQ(focusName(), "txtQty");
+    }
     // Two batches of oil with stock and one without; a supplier of another state.
     static void oilAndLotus() {
         exec("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, PRate, NRate, SRate, "
@@ -101,6 +111,7 @@ TEST_F(PurReturnForm, PickListsFitTheSmallScreen) {
     press(Qt::Key_Return);
     into(f.txtICode);
     enter(QStringLiteral("OIL001"));
+    enter();
     ASSERT_TRUE(f.LVBatch->isVisible());
     EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
     press(Qt::Key_Escape);
@@ -166,15 +177,27 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
     ASSERT_EQ(focusName(), "optCredit");
     enter();
     ASSERT_EQ(focusName(), "txtICode");
+    // Enter takes the line's boxes in their order: code, name, batch (the
+    // item's one batch already in it), quantity, rate, discount, tax, total.
     enter(QStringLiteral("SOAP01"));
+    ASSERT_EQ(focusName(), "txtIName");
+    EXPECT_EQ(f.txtIName->text(), "SOAP");
+    enter();
+    ASSERT_EQ(focusName(), "txtBHNo");
+    EXPECT_FALSE(f.txtBHNo->text().isEmpty());
+    enter();
     ASSERT_EQ(focusName(), "txtQty");
     enter(QStringLiteral("3"));
-    enter(QStringLiteral("100"));  // rate
-    enter();                       // discount
+    ASSERT_EQ(focusName(), "txtRate");
+    enter(QStringLiteral("100"));
+    ASSERT_EQ(focusName(), "txtDisc");
+    enter();
+    ASSERT_EQ(focusName(), "txtTax");
     f.txtTax->setCurrentText(QStringLiteral("GST18"));
-    enter();  // tax
+    enter();
+    ASSERT_EQ(focusName(), "txtTotal");
     EXPECT_EQ(f.txtTotal->text(), "300.00");
-    enter();  // total
+    enter();
     ASSERT_EQ(focusName(), "cmdAdd");
     press(Qt::Key_Return);
     EXPECT_EQ(inst.prompts.told, QStringList());
@@ -194,9 +217,11 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
     // The merge takes the scanned batch's rate for the whole line: 4 x 20 + 18 %.
     EXPECT_EQ(f.txtBamt->text(), "94.00");
 
-    // Closing with unsaved lines is refused.
+    // Closing with unsaved lines asks first; No keeps the screen and the lines.
+    inst.prompts.answers = {Answer::No};
     EXPECT_FALSE(f.close());
-    EXPECT_EQ(inst.prompts.told.value(0), "Please Save your records !!");
+    EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
 
     into(f.cmdnew);
     press(Qt::Key_Return);
@@ -250,7 +275,7 @@ TEST_F(PurReturnForm, TheRefDateReadsDigitsOnlyAndRefusesWhatIsNoDate) {
     }
 
     into(f.txtICode);
-    enter(QStringLiteral("SOAP01"));
+    itemToQty(QStringLiteral("SOAP01"));
     enter(QStringLiteral("2"));
     enter(QStringLiteral("20"));
     enter();  // discount
@@ -297,8 +322,8 @@ TEST_F(PurReturnForm, RefusalsAndDeleteFromTheList) {
     enter();
     enter(QStringLiteral("P00001"));
     f.Pt1->setEnabled(true);
-    fill(f.txtICode, QStringLiteral("SOAP01"));
-    enter();
+    into(f.txtICode);
+    itemToQty(QStringLiteral("SOAP01"));
     enter(QStringLiteral("2"));
     enter(QStringLiteral("50"));
     f.cmdAdd->click();
@@ -329,7 +354,7 @@ TEST_F(PurReturnForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothin
     enter();
     enter();
     ASSERT_EQ(focusName(), "txtICode");
-    enter(QStringLiteral("SOAP01"));
+    itemToQty(QStringLiteral("SOAP01"));
     enter(QStringLiteral("3"));
     enter(QStringLiteral("20"));
     enter();
@@ -347,8 +372,7 @@ TEST_F(PurReturnForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothin
          {Case{"1", "150", "Disc must be from 0 to 100 % !!", "txtDisc"},
           Case{"10000000000", "0", "Qnty is too large (above 1,00,00,00,000) !!", "txtQty"}}) {
         into(f.txtICode);
-        enter(QStringLiteral("SOAP01"));
-        ASSERT_EQ(focusName(), "txtQty");
+        itemToQty(QStringLiteral("SOAP01"));
         enter(QLatin1String(c.qty));
         enter(QStringLiteral("20"));
         enter(QLatin1String(c.disc));
@@ -474,7 +498,8 @@ TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {
     EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'OB2'"), 5);
     EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'OB1'"), 5);
 
-    // A name typed in full needs no list; a single batch is taken at once.
+    // A name typed in full needs no list; a single batch is put in the batch
+    // box, whose Enter takes it.
     enter();
     type(QStringLiteral("SOAP"));
     EXPECT_FALSE(f.ListofItem->isVisible());
@@ -482,6 +507,8 @@ TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {
     EXPECT_EQ(f.txtICode->text(), "SOAP01");
     EXPECT_FALSE(f.txtBHNo->text().isEmpty());
     EXPECT_EQ(f.txtRate->text(), "20.00");
+    ASSERT_EQ(focusName(), "txtBHNo");
+    enter();
     ASSERT_EQ(focusName(), "txtQty");
     enter(QStringLiteral("2"));
     enter();
@@ -492,9 +519,12 @@ TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {
     EXPECT_EQ(inst.prompts.told, QStringList());
     EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
 
-    // The batch list by code; Escape leaves the batch box blank, and leaving
-    // the quantity with a blank batch offers the list again.
+    // The batch list by code, at the name's Enter; Escape leaves the batch
+    // box blank, and leaving the quantity with a blank batch offers the list
+    // again.
     enter(QStringLiteral("OIL001"));
+    ASSERT_EQ(focusName(), "txtIName");
+    enter();
     ASSERT_EQ(focusName(), "LVBatch");
     press(Qt::Key_Escape);
     EXPECT_FALSE(f.LVBatch->isVisible());
@@ -580,7 +610,7 @@ TEST_F(PurReturnForm, F4InTheNameBoxPutsTheCursorInTheItemList) {
     };
     for (const Case& c :
          {Case{"an empty box, Escape", "", 3, Qt::Key_Escape, "", "", "txtIName"},
-          Case{"letters typed, Enter", "SO", 1, Qt::Key_Return, "SOAP", "SOAP01", "txtQty"}}) {
+          Case{"letters typed, Enter", "SO", 1, Qt::Key_Return, "SOAP", "SOAP01", "txtBHNo"}}) {
         SCOPED_TRACE(c.what);
         f.txtICode->clear();
         f.txtIName->clear();
@@ -614,21 +644,31 @@ TEST_F(PurReturnForm, SeriesAndAbandonedLinesComeBack) {
     EXPECT_EQ(f.txtS->text(), "R");
     EXPECT_EQ(f.txtSRNo->text(), "R00001");
 
-    // Lines left behind by Refresh stay under the number and come back with it.
+    // Refresh asks before the lines go: No keeps them on the screen, Yes
+    // discards them and puts their stock back.
     fill(f.txtAcName, QStringLiteral("LOCAL TRADERS"));
     enter();
     enter(QStringLiteral("P00001"));
     into(f.txtICode);
-    enter(QStringLiteral("SOAP01"));
+    itemToQty(QStringLiteral("SOAP01"));
     enter(QStringLiteral("2"));
     f.cmdAdd->click();
     ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 8);
+    inst.prompts.answers = {Answer::No};
+    f.cmdRefresh->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.txtSRNo->text(), "R00001");
+    inst.prompts.answers = {Answer::Yes};
     f.cmdRefresh->click();
     EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
-    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 8);
+    EXPECT_EQ(f.txtSRNo->text(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 0);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 10);
     f.cmdnew->click();
     EXPECT_EQ(f.txtSRNo->text(), "R00001");
-    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
 
     // The set-off needs an amount to set off.
     inst.prompts.told.clear();
@@ -636,6 +676,118 @@ TEST_F(PurReturnForm, SeriesAndAbandonedLinesComeBack) {
     f.Command4->click();
     EXPECT_EQ(inst.prompts.told, QStringList{"no amount for adjustment"});
     EXPECT_FALSE(f.F3->isVisible());
+}
+
+// A return another workstation saved while this screen held it open: the
+// screen's save is refused with the question. No keeps the lines as a new
+// return of the next number (their stock goes out again); Yes, asked on a
+// refused line, shows the stored return. Lines left unsaved under another
+// number are asked for at New: No discards them and puts their stock back,
+// Yes takes them under the new number.
+TEST_F(PurReturnForm, AReturnChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsAskedAtNew) {
+    const QString other = QStringLiteral("TILL-9");
+    purr::ReturnHeader stored;
+    stored.billNo = QStringLiteral("R00001");
+    stored.vdate = QDate(2026, 4, 5);
+    stored.acno = QStringLiteral("SUP1");
+    stored.acname = QStringLiteral("LOCAL TRADERS");
+    stored.custType = QStringLiteral("Local");
+    stored.refNo = QStringLiteral("P00001");
+    stored.refDate = QDate(2026, 4, 1);
+    purr::ReturnLineEntry soap;
+    soap.icode = QStringLiteral("SOAP01");
+    soap.bhno = NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'SOAP01'"));
+    soap.qty = 2;
+    soap.rate = 20;
+    soap.tax = QStringLiteral("GST18");
+    ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(
+        purr::AddReturnLine(gCompanyConn, params, stored, other, soap)));
+    ASSERT_TRUE(std::holds_alternative<purr::SavedReturn>(
+        purr::SaveReturn(gCompanyConn, gMainConn, params, stored, other, gUserName)));
+    ASSERT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 8);
+    // The other workstation changes the return it has open.
+    const auto changeElsewhere = [&](double charges) {
+        const auto read = purr::ReadPurReturn(gCompanyConn, QStringLiteral("R00001"));
+        ASSERT_TRUE(std::holds_alternative<purr::ReadReturn>(read));
+        purr::ReturnHeader h = std::get<purr::ReadReturn>(read).header;
+        h.other = charges;
+        ASSERT_TRUE(std::holds_alternative<purr::SavedReturn>(
+            purr::SaveReturn(gCompanyConn, gMainConn, params, h, other, gUserName)));
+    };
+    const QString changed = ChangedElsewhereText(guarded::purchaseReturn(), "R00001");
+
+    frmpurreturn f;
+    SHOW_OR_SKIP(f);
+    const auto openForChange = [&] {
+        f.cmdedit->click();
+        ASSERT_TRUE(f.Frame2->isVisible());
+        f.Lv2->setCurrentItem(f.Lv2->topLevelItem(0));
+        f.cmdEditED->click();
+        ASSERT_EQ(f.txtSRNo->text(), "R00001");
+        ASSERT_EQ(f.cmdnew->text(), "&Save");
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    };
+    openForChange();
+    changeElsewhere(7);
+    fill(f.txtOther, QStringLiteral("3"));
+    inst.prompts.answers = {Answer::No};
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_EQ(num("SELECT Other FROM Purr WHERE Billno = 'R00001'"), 7) << "nothing saved";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 1);
+    EXPECT_EQ(f.txtSRNo->text(), "R00002");
+    EXPECT_EQ(f.cmdnew->text(), "&Save");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 6);
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.lastSavedReturnNo(), "R00002");
+    EXPECT_EQ(num("SELECT Other FROM Purr WHERE Billno = 'R00002'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'R00002' AND ComputerName IS NULL"),
+              1);
+
+    // Yes: a refused line change shows the stored return instead.
+    inst.prompts.asked.clear();
+    openForChange();
+    changeElsewhere(8);
+    into(f.txtICode);
+    itemToQty(QStringLiteral("SOAP01"));
+    enter(QStringLiteral("1"));
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdAdd->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList{changed});
+    EXPECT_EQ(f.txtSRNo->text(), "R00001");
+    EXPECT_EQ(f.txtOther->text(), "8");
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R'"), 2);
+    // The stamp loaded again: the screen's own save now goes through.
+    inst.prompts.asked.clear();
+    f.cmdnew->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList());
+    EXPECT_EQ(f.lastSavedReturnNo(), "R00001");
+
+    // Lines left under another number: New asks. No discards them.
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        purr::ReturnHeader left = stored;
+        left.billNo = QStringLiteral("R00009");
+        ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(
+            purr::AddReturnLine(gCompanyConn, params, left, me, soap)));
+        EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 4);
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {answer};
+        into(f.cmdnew);
+        press(Qt::Key_Return);
+        EXPECT_EQ(inst.prompts.asked, QStringList{LeftDraftQuestion()});
+        EXPECT_EQ(f.txtSRNo->text(), "R00003");
+        EXPECT_EQ(f.LV1->topLevelItemCount(), answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R' AND ComputerName = ?", {me}),
+                  answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"),
+                  answer == Answer::Yes ? 4 : 6);
+        inst.prompts.answers = {Answer::Yes};
+        f.cmdRefresh->click();
+        EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 6);
+    }
 }
 
 TEST_F(PurReturnForm, PrintShowsTheReturnSavedLast) {
@@ -647,7 +799,7 @@ TEST_F(PurReturnForm, PrintShowsTheReturnSavedLast) {
         enter();
         enter(QStringLiteral("P00001"));
         into(f.txtICode);
-        enter(QStringLiteral("SOAP01"));
+        itemToQty(QStringLiteral("SOAP01"));
         enter(QStringLiteral("1"));
         f.cmdAdd->click();
     };

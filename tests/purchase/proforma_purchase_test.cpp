@@ -254,7 +254,8 @@ TEST_F(ProformaLines, AddRaisesStockRemoveLowersAndRetargetRecomputesBoth) {
     EXPECT_EQ(batchQty("RIC001", "B2"), 6);
     EXPECT_EQ(itemQty("RIC001"), 6);
 
-    EXPECT_FALSE(RemoveProformaLine(gCompanyConn, h, params, me, a.srno));
+    EXPECT_TRUE(std::holds_alternative<RemovedLine>(
+        RemoveProformaLine(gCompanyConn, h, params, me, a.srno)));
     EXPECT_EQ(batchQty("RIC001", "B2"), 0);
     EXPECT_EQ(itemQty("RIC001"), 0);
 }
@@ -427,6 +428,7 @@ TEST_F(ProformaDocument, SaveLoadResaveDeleteAndLog) {
 
     EXPECT_EQ(batchQty("RIC001", "B1"), 5);
     EXPECT_EQ(ProformaDeleteQuestion("K00001"), "Are you sure to delete    \nThis Entry  K00001");
+    again.stamp = s2.stamp;  // the stamp the save left
     auto del = DeleteProformaPurchase(gCompanyConn, gMainConn, again, params, me, gUserName);
     ASSERT_TRUE(std::holds_alternative<Warnings>(del));
     EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 0);
@@ -455,7 +457,8 @@ TEST_F(ProformaDocument, AllowModifyRefusesChangesToASavedDocument) {
               kProformaLocked);
     EXPECT_TRUE(std::holds_alternative<ProformaRefusal>(
         AddProformaLine(gCompanyConn, rec->header, params, me, entry("RIC001", "B1", 1, 1))));
-    EXPECT_TRUE(RemoveProformaLine(gCompanyConn, rec->header, params, me, a.srno));
+    EXPECT_TRUE(std::holds_alternative<ProformaRefusal>(
+        RemoveProformaLine(gCompanyConn, rec->header, params, me, a.srno)));
     EXPECT_TRUE(std::holds_alternative<ProformaRefusal>(
         DeleteProformaPurchase(gCompanyConn, gMainConn, rec->header, params, me, gUserName)));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);

@@ -58,7 +58,7 @@ TEST_F(PurReturnBenchmark, DISABLED_FiftiethLine) {
     };
     for (int i = 0; i < 49; ++i) {
         auto r = purr::AddReturnLine(db, params, h, me, lineOf(i));
-        ASSERT_TRUE(std::holds_alternative<int>(r));
+        ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(r));
     }
     std::vector<double> ms;
     for (int run = 0; run < 5; ++run) {
@@ -66,9 +66,10 @@ TEST_F(PurReturnBenchmark, DISABLED_FiftiethLine) {
         t.start();
         auto r = purr::AddReturnLine(db, params, h, me, lineOf(49 + run));
         ms.push_back(t.nsecsElapsed() / 1.0e6);
-        ASSERT_TRUE(std::holds_alternative<int>(r));
+        ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(r));
         // Back to 49 lines for the next run.
-        ASSERT_FALSE(purr::RemoveReturnLine(db, h, me, std::get<int>(r)));
+        ASSERT_TRUE(std::holds_alternative<RemovedLine>(
+            purr::RemoveReturnLine(db, h, me, std::get<purr::AddedReturnLine>(r).srno)));
     }
     std::sort(ms.begin(), ms.end());
     std::printf("50th return line added: median %.1f ms, worst %.1f ms\n", ms[2], ms[4]);

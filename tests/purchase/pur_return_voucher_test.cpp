@@ -56,6 +56,13 @@ struct PurReturnVoucher : PurchaseFixture {
         h.refDate = QDate(2026, 4, 1);
         return h;
     }
+    // A saved return as its screen holds it once opened: with its stamp.
+    ReturnHeader shown(const QString& no = QStringLiteral("R00001")) const {
+        ReturnHeader h = rh(no);
+        h.loaded = true;
+        h.stamp = ReadDocumentStamp(gCompanyConn, guarded::purchaseReturn(), "R", no);
+        return h;
+    }
     static ReturnLineEntry rl(const char* icode, double qty, double rate, const char* tax,
                               double disc = 0) {
         ReturnLineEntry e;
@@ -74,7 +81,7 @@ struct PurReturnVoucher : PurchaseFixture {
             ADD_FAILURE() << x->text.toStdString();
             return 0;
         }
-        return std::get<int>(r);
+        return std::get<purr::AddedReturnLine>(r).srno;
     }
     QString refused(const ReturnHeader& h, const ReturnLineEntry& e) {
         auto r = AddReturnLine(gCompanyConn, params, h, me, e);
@@ -240,7 +247,7 @@ TEST_F(PurReturnVoucher, LinesMergeCheckStockAndRestore) {
     EXPECT_EQ(batchQty("RIC001"), -3);
 
     // Remove restores the batch and the item.
-    ASSERT_FALSE(RemoveReturnLine(gCompanyConn, h, me, srno));
+    ASSERT_TRUE(std::holds_alternative<RemovedLine>(RemoveReturnLine(gCompanyConn, h, me, srno)));
     EXPECT_EQ(batchQty("RIC001"), -1);
     EXPECT_EQ(itemQty("RIC001"), -1);
 }
@@ -298,7 +305,7 @@ TEST_F(PurReturnVoucher, SaveRefusalsPostingAndLog) {
 
     exec("INSERT INTO Paym (SRNo, Acno, Refno, Billno, RECAMT) VALUES ('R00001', 'SUP1', 'R', "
          "'P00001', 100), ('R00001', 'SUP1', 'Q', 'P00001', 5)");
-    ASSERT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, "R00001", gUserName));
+    ASSERT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, shown(), gUserName));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 1) << "another series' set-off stays";
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 0);
@@ -358,6 +365,33 @@ TEST_F(PurReturnVoucher, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothi
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
 }
 
+// A set-off added to or taken from a saved return opened for change is a
+// change of the return: a workstation whose return moved since it opened it
+// is refused and writes no set-off; the one that holds the return goes on.
+TEST_F(PurReturnVoucher, ASetOffOfAReturnChangedElsewhereIsRefused) {
+    exec(
+        "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
+        "'2026-04-01', 'SUP1', 700, 'Credit')");
+    ReturnHeader h = rh();
+    addLine(h, rl("SOAP01", 1, 100, "GST18"));
+    saveReturn(h);
+    ReturnHeader mine = shown(), theirs = shown();
+    std::optional<int> stamp = mine.stamp;
+    ASSERT_TRUE(std::holds_alternative<double>(
+        AddSetOff(gCompanyConn, mine, me, 118, QStringLiteral("P00010"), 50, &stamp)));
+    EXPECT_EQ(*stamp, *mine.stamp + 1);
+    const QStringList before = TableRows(gCompanyConn, {"Paym", "Purr", "DOCSTAMP"});
+    EXPECT_THROW(AddSetOff(gCompanyConn, theirs, "TILL-2", 118, QStringLiteral("P00010"), 30),
+                 DocumentChangedElsewhere);
+    const qint64 id = LoadAdjustments(gCompanyConn, mine, me).rows.value(0).id;
+    EXPECT_THROW(DeleteSetOff(gCompanyConn, theirs, id), DocumentChangedElsewhere);
+    EXPECT_EQ(TableRows(gCompanyConn, {"Paym", "Purr", "DOCSTAMP"}), before);
+    mine.stamp = stamp;
+    mine.stamp = DeleteSetOff(gCompanyConn, mine, id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
+    EXPECT_EQ(saveReturn(mine).billNo, "R00001");
+}
+
 TEST_F(PurReturnVoucher, AnotherWorkstationTookTheNumber) {
     ReturnHeader mine = rh();
     addLine(mine, rl("SOAP01", 1, 100, "GST18"));
@@ -400,8 +434,8 @@ TEST_F(PurReturnVoucher, ReturnTakenByAPurchaseIsLocked) {
     ASSERT_TRUE(std::holds_alternative<purr::Refusal>(r));
     EXPECT_TRUE(std::get<purr::Refusal>(r).text.contains(" P00003 - 250 | "));
     EXPECT_FALSE(refused(h, rl("SOAP01", 1, 250, "NONE")).isEmpty());
-    EXPECT_TRUE(RemoveReturnLine(gCompanyConn, h, me, 1).has_value());
-    const auto d = DeleteReturn(gCompanyConn, gMainConn, params, "R00001", gUserName);
+    EXPECT_TRUE(std::holds_alternative<purr::Refusal>(RemoveReturnLine(gCompanyConn, h, me, 1)));
+    const auto d = DeleteReturn(gCompanyConn, gMainConn, params, shown(), gUserName);
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->text, "Credit note adjusted in Purchase no.     :     P00003    ");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 1);
@@ -584,8 +618,8 @@ TEST_F(PurReturnVoucher, LogRowsTheMainDatabaseCannotTakeWaitForTheNextForward) 
         ASSERT_TRUE(std::holds_alternative<SavedReturn>(s));
         EXPECT_TRUE(std::get<SavedReturn>(s).warnings.texts().isEmpty());
         Warnings deleteWarnings;
-        EXPECT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, "R00001", gUserName,
-                                  &deleteWarnings));
+        EXPECT_FALSE(
+            DeleteReturn(gCompanyConn, gMainConn, params, shown(), gUserName, &deleteWarnings));
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0) << "the delete stands without its log row";
     EXPECT_EQ(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 2);

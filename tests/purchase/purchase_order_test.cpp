@@ -191,7 +191,8 @@ TEST_F(PurchaseOrder, LinesListNewestFirstAndNumberPastTheLargest) {
 
     const OrderHeader h2 = order(QStringLiteral("P00002"));
     for (int i = 0; i < 3; ++i) addLine(h2, entry("RIC001", 1, 40, 60));
-    EXPECT_FALSE(RemoveOrderLine(gCompanyConn, h2, params, me, 2));
+    EXPECT_TRUE(
+        std::holds_alternative<RemovedLine>(RemoveOrderLine(gCompanyConn, h2, params, me, 2)));
     EXPECT_EQ(NextLineSrNo(gCompanyConn, h2.billNo), 4);
     EXPECT_EQ(LoadOrderLines(gCompanyConn, h2.sr, QStringLiteral("P00099"), me, false).totalQty,
               QStringLiteral("Total Qty: "));
@@ -413,12 +414,15 @@ TEST_F(PurchaseOrder, SaveWritesHeaderLinesAndLog) {
     EXPECT_EQ(PrepareOrderPrint(gCompanyConn, params, QString()).refusal->text,
               QStringLiteral("Invalid Bill No !!"));
 
-    // Delete removes lines and header and logs once; a second delete logs nothing.
+    // Delete (from the stamp the save left) removes lines and header and logs
+    // once; a second delete of the same order is refused and logs nothing.
+    again.stamp = s2.stamp;
     auto d = DeletePurchaseOrder(gCompanyConn, gMainConn, again, params, me, gUserName);
     ASSERT_TRUE(std::holds_alternative<Warnings>(d));
     EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
-    DeletePurchaseOrder(gCompanyConn, gMainConn, again, params, me, gUserName);
+    EXPECT_THROW(DeletePurchaseOrder(gCompanyConn, gMainConn, again, params, me, gUserName),
+                 DocumentChangedElsewhere);
     EXPECT_EQ(logRows("Remove"), 1);
 }
 
@@ -435,7 +439,7 @@ TEST_F(PurchaseOrder, AllowModifyKeepsASavedOrderAsSaved) {
     auto a = AddOrderLine(gCompanyConn, h, params, me, entry("RIC001", 1, 40, 60));
     ASSERT_TRUE(std::holds_alternative<OrderRefusal>(a));
     EXPECT_EQ(std::get<OrderRefusal>(a).text, locked);
-    EXPECT_EQ(RemoveOrderLine(gCompanyConn, h, params, me, 1)->text, locked);
+    EXPECT_EQ(std::get<OrderRefusal>(RemoveOrderLine(gCompanyConn, h, params, me, 1)).text, locked);
     auto d = DeletePurchaseOrder(gCompanyConn, gMainConn, h, params, me, gUserName);
     ASSERT_TRUE(std::holds_alternative<OrderRefusal>(d));
     EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 1);

@@ -199,6 +199,7 @@ TEST_F(ReorderList, ALoadedListSavedAgainKeepsOneSetOfRows) {
     RecalcReorderValues(l.rows);
     ReorderSave again = listOf(l.rows);
     again.loaded = true;
+    again.stamp = l.stamp;
     EXPECT_EQ(save(again).orderNo, "O00001");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Ord WHERE OrdNo = 'O00001'"), 2);
     EXPECT_EQ(num("SELECT Total FROM Ord WHERE ICode = 'B002'"), 40);

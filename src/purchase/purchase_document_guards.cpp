@@ -1,0 +1,156 @@
+#include "purchase/purchase_document_guards.h"
+
+#include <QChar>
+#include <QSet>
+#include <algorithm>
+
+#include "common/nulls.h"
+#include "common/prompts.h"
+#include "db/series_locks.h"
+
+std::optional<int> ClaimStoredDocument(const Db& db, const GuardedKind& k, const QString& series,
+                                       const QString& number, bool stored,
+                                       std::optional<int> held) {
+    if (!stored) return std::nullopt;
+    return ClaimDocument(db, k, series, number, held.value_or(0));
+}
+
+int ClaimSavedDocument(const Db& db, const GuardedKind& k, const QString& series,
+                       const QString& number, bool stored, std::optional<int> held,
+                       const QString& token) {
+    return ClaimDocument(db, k, series, number,
+                         stored ? std::optional<int>(held.value_or(0)) : std::nullopt, token);
+}
+
+bool AskLoadStored(const DocumentChangedElsewhere& e) {
+    return prompts().ask(kAppTitle, ChangedElsewhereText(e.kind(), e.number()), Icon::Question) ==
+           Answer::Yes;
+}
+
+// --- Drafts -------------------------------------------------------------------------
+
+DraftLeft LeaveDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
+                     const QString& series, const QString& computer, const QString& number,
+                     const std::function<void(const DraftBatches&)>& alsoDo) {
+    if (number.trimmed().isEmpty() || !HasWorkingDraft(db, k, series, computer, number))
+        return DraftLeft::None;
+    if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+        return DraftLeft::Kept;
+    DiscardWorkingDraft(db, seriesLock, k, series, computer, number, alsoDo);
+    return DraftLeft::Discarded;
+}
+
+void OfferLeftDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
+                    const QString& series, const QString& computer,
+                    const std::function<void(const DraftBatches&)>& alsoDo) {
+    if (!HasWorkingDraft(db, k, series, computer)) return;
+    if (prompts().ask(kAppTitle, LeftDraftQuestion(), Icon::Question) == Answer::Yes) return;
+    DiscardWorkingDraft(db, seriesLock, k, series, computer, QString(), alsoDo);
+}
+
+// --- Lines kept as a new document -------------------------------------------------
+
+namespace {
+
+int columnOf(const QStringList& columns, const QString& name) {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+// "Rec_Type IN (?, …) AND SR = ? AND <own>" on the table, its values added.
+QString ownLinesSql(const WorkingLineKind& k, const QString& series, const QString& computer,
+                    QVariantList& params) {
+    QStringList marks;
+    for (const QString& t : k.recTypes) {
+        marks << QStringLiteral("?");
+        params << t;
+    }
+    params << series.trimmed() << computer;
+    return QStringLiteral("%1.Rec_Type IN (%2) AND %1.SR = ? AND ")
+               .arg(k.table, marks.join(QStringLiteral(", "))) +
+           OwnWorkingLineSql(k, k.table);
+}
+
+void addBatch(DraftBatches& out, QSet<QString>& seen, const QVariant& icode, const QVariant& bhno) {
+    const QString i = NullText(icode).trimmed(), b = NullText(bhno).trimmed();
+    if (i.isEmpty()) return;
+    const QString key = i.toUpper() + QChar(1) + b.toUpper();
+    if (seen.contains(key)) return;
+    seen.insert(key);
+    out.append({i, b});
+}
+
+}  // namespace
+
+ListedLines ListLinesForCopy(const Db& db, const QString& table, const QString& where,
+                             const QVariantList& params) {
+    ListedLines out;
+    out.table = table;
+    for (const QString& c : db.columns(table))
+        if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0) out.columns << c;
+    // Column names come from the schema, never from input.
+    out.rows = db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE ")
+                               .arg(out.columns.join(QStringLiteral(", ")), table) +
+                           where,
+                       params);
+    return out;
+}
+
+DraftBatches WriteListedLinesAsNew(const Db& db, const WorkingLineKind& k, const ListedLines& lines,
+                                   const QString& series, const QString& from, const QString& to,
+                                   const QString& computer) {
+    DraftBatches batches;
+    QSet<QString> seen;
+    const bool moves = k.table.compare(QLatin1String("Sld"), Qt::CaseInsensitive) == 0;
+    {
+        QVariantList params{from.trimmed()};
+        const QString own = ownLinesSql(k, series, computer, params);
+        const QString sql =
+            QStringLiteral("DELETE FROM %1 WHERE %1.Billno = ? AND ").arg(k.table) + own;
+        if (moves) {
+            for (const QVariantList& r :
+                 db.rows(sql + QStringLiteral(" RETURNING ICode, Bhno"), params))
+                addBatch(batches, seen, r.at(0), r.at(1));
+        } else {
+            db.execCount(sql, params);
+        }
+    }
+    if (lines.rows.isEmpty()) return batches;
+    const int billno = columnOf(lines.columns, QStringLiteral("Billno"));
+    const int owner = columnOf(lines.columns, QStringLiteral("ComputerName"));
+    const int srno = columnOf(lines.columns, QStringLiteral("Srno"));
+    const int icode = columnOf(lines.columns, QStringLiteral("ICode"));
+    const int bhno = columnOf(lines.columns, QStringLiteral("Bhno"));
+    if (billno < 0 || owner < 0) throw AppError(QStringLiteral("The lines cannot be kept."));
+    // After the lines the workstation already holds there, so no two share a serial.
+    int after = 0;
+    if (srno >= 0) {
+        QVariantList params{to.trimmed()};
+        const QString own = ownLinesSql(k, series, computer, params);
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT %1.%2 FROM %1 WHERE %1.Billno = ? AND ")
+                             .arg(k.table, lines.columns.at(srno)) +
+                         own,
+                     params))
+            after = std::max(after, static_cast<int>(NullVal(r.at(0))));
+    }
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(lines.table, lines.columns.join(QStringLiteral(", ")),
+                 QStringList(lines.columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    for (QVariantList row : lines.rows) {
+        row[billno] = to.trimmed();
+        row[owner] = computer;
+        if (srno >= 0 && after > 0) {
+            const int shifted = static_cast<int>(NullVal(row[srno])) + after;
+            // A serial held as text stays text.
+            row[srno] = row[srno].typeId() == QMetaType::QString
+                            ? QVariant(QString::number(shifted))
+                            : QVariant(shifted);
+        }
+        db.execCount(insert, row);
+        if (moves && icode >= 0 && bhno >= 0) addBatch(batches, seen, row[icode], row[bhno]);
+    }
+    return batches;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The guards of the purchase documents a workstation loads and saves again
+// (purchase order, purchase return voucher, proforma purchase, reorder list),
+// on the shared stamp, save token and draft routines: the claims, the
+// questions their screens ask, and the lines a refused screen keeps as a new
+// document.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include "common/document_guard.h"
+#include "common/working_lines.h"
+#include "db/database.h"
+#include "posting/working_drafts.h"
+
+struct LockKey;
+
+// Inside the action of a change written straight into the stored document
+// a screen shows (a line's Add or Remove): claims it with the stamp the
+// screen holds and gives the stamp it keeps from now on. A document not
+// stored claims nothing (its lines are the workstation's own).
+std::optional<int> ClaimStoredDocument(const Db& db, const GuardedKind& k, const QString& series,
+                                       const QString& number, bool stored, std::optional<int> held);
+// Inside a save's or delete's action: a stored document claimed with the
+// stamp its screen holds (one loaded before any stamp holds 0), a new one
+// just stamped; token goes with the stamp (see PendingSave).
+int ClaimSavedDocument(const Db& db, const GuardedKind& k, const QString& series,
+                       const QString& number, bool stored, std::optional<int> held,
+                       const QString& token = QString());
+
+// Asks what to do about a document changed elsewhere: true loads the stored
+// one, false keeps the lines as a new document.
+bool AskLoadStored(const DocumentChangedElsewhere& e);
+
+// --- Drafts -------------------------------------------------------------------------
+
+// Refresh, Escape, Exit and the window's close: when the workstation holds
+// working lines under the number shown, asks whether to discard them; Yes
+// discards them (alsoDo runs in that action), No keeps them and the screen
+// stays as it is.
+enum class DraftLeft { None, Discarded, Kept };
+DraftLeft LeaveDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
+                     const QString& series, const QString& computer, const QString& number,
+                     const std::function<void(const DraftBatches&)>& alsoDo = {});
+// New, before its number is taken: lines the workstation left in the series
+// are asked for; Yes goes on with them (New gathers them), No discards them.
+void OfferLeftDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
+                    const QString& series, const QString& computer,
+                    const std::function<void(const DraftBatches&)>& alsoDo = {});
+
+// --- Lines kept as a new document -------------------------------------------------
+
+// Every column but the identity of the lines a screen lists, as it listed
+// them: what it keeps when its stored document was changed elsewhere.
+struct ListedLines {
+    QString table;
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+ListedLines ListLinesForCopy(const Db& db, const QString& table, const QString& where,
+                             const QVariantList& params);
+// Inside the caller's action, under the series lock: the workstation's own
+// working lines under from go, and the listed lines are written under to as
+// its working lines, their serials after those it holds there. Gives the
+// batches of both, for their stock.
+DraftBatches WriteListedLinesAsNew(const Db& db, const WorkingLineKind& k, const ListedLines& lines,
+                                   const QString& series, const QString& from, const QString& to,
+                                   const QString& computer);
