@@ -424,8 +424,7 @@ void frmpurreturn::wireKeys() {
             } else if (ListofItem->isVisible()) {
                 takeItemPick();
             } else {
-                // An item the code box found is not looked up again by name.
-                if (txtIName->text().trimmed() != itemLookedUp_) takeItemName();
+                takeItemName();
                 offerBatches(true);
             }
         } else if (k->key() == Qt::Key_Down && !ListofItem->isVisible()) {
@@ -656,9 +655,8 @@ void frmpurreturn::fillBatchList() {
     if (LVBatch->topLevelItemCount() > 0) LVBatch->setCurrentItem(LVBatch->topLevelItem(0));
 }
 
-// Several batches are offered in the list; a single one is put in the batch
-// box. moveOn: the focus goes on to the batch box, whose Enter takes it and
-// moves to the quantity (the name's Enter goes to the batch, as staff key).
+// Several batches are offered in the list; a single one is taken. moveOn:
+// the focus goes on to the batch box (none) or the quantity (one).
 void frmpurreturn::offerBatches(bool moveOn) {
     if (batches_.size() > 1) {
         showBatchList();
@@ -669,7 +667,7 @@ void frmpurreturn::offerBatches(bool moveOn) {
         txtBHNo->setText(b.bhno);
         if (b.prate > 0) txtRate->setText(Money(b.prate));
     }
-    if (moveOn) txtBHNo->setFocus();
+    if (moveOn) (batches_.isEmpty() ? txtBHNo : static_cast<QWidget*>(txtQty))->setFocus();
 }
 
 void frmpurreturn::showBatchList() {
@@ -731,9 +729,7 @@ void frmpurreturn::takeItemCode() {
         itemLookedUp_ = item->iname.trimmed();
         txtRate->setText(Money(item->prate));
         fillBatchList();
-        offerBatches(false);
-        // Enter goes on from the code to the item name, then the batch.
-        txtIName->setFocus();
+        offerBatches(true);
         return;
     }
     // A barcode: one piece of its batch goes in at once.

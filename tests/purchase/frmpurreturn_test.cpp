@@ -44,16 +44,6 @@ struct PurReturnForm : PurchaseFixture {
         press(Qt::Key_Return);
     }
     static QString focusName() { return focus() ? focus()->objectName() : QString(); }
-    // An item code of one batch carried by Enter through the name and the
-    // batch box to the quantity, as staff key a return line.
-    static void itemToQty(const QString& code) {
-        enter(code);
-        ASSERT_EQ(focusName(), "txtIName");
-        enter();
-        ASSERT_EQ(focusName(), "txtBHNo");
-        enter();
-        ASSERT_EQ(focusName(), "txtQty");
-    }
     // Two batches of oil with stock and one without; a supplier of another state.
     static void oilAndLotus() {
         exec("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, PRate, NRate, SRate, "
@@ -111,7 +101,6 @@ TEST_F(PurReturnForm, PickListsFitTheSmallScreen) {
     press(Qt::Key_Return);
     into(f.txtICode);
     enter(QStringLiteral("OIL001"));
-    enter();
     ASSERT_TRUE(f.LVBatch->isVisible());
     EXPECT_EQ(LayoutProblems(&f, kSmallScreen).join("\n").toStdString(), "");
     press(Qt::Key_Escape);
@@ -177,27 +166,15 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
     ASSERT_EQ(focusName(), "optCredit");
     enter();
     ASSERT_EQ(focusName(), "txtICode");
-    // Enter takes the line's boxes in their order: code, name, batch (the
-    // item's one batch already in it), quantity, rate, discount, tax, total.
     enter(QStringLiteral("SOAP01"));
-    ASSERT_EQ(focusName(), "txtIName");
-    EXPECT_EQ(f.txtIName->text(), "SOAP");
-    enter();
-    ASSERT_EQ(focusName(), "txtBHNo");
-    EXPECT_FALSE(f.txtBHNo->text().isEmpty());
-    enter();
     ASSERT_EQ(focusName(), "txtQty");
     enter(QStringLiteral("3"));
-    ASSERT_EQ(focusName(), "txtRate");
-    enter(QStringLiteral("100"));
-    ASSERT_EQ(focusName(), "txtDisc");
-    enter();
-    ASSERT_EQ(focusName(), "txtTax");
+    enter(QStringLiteral("100"));  // rate
+    enter();                       // discount
     f.txtTax->setCurrentText(QStringLiteral("GST18"));
-    enter();
-    ASSERT_EQ(focusName(), "txtTotal");
+    enter();  // tax
     EXPECT_EQ(f.txtTotal->text(), "300.00");
-    enter();
+    enter();  // total
     ASSERT_EQ(focusName(), "cmdAdd");
     press(Qt::Key_Return);
     EXPECT_EQ(inst.prompts.told, QStringList());
@@ -275,7 +252,7 @@ TEST_F(PurReturnForm, TheRefDateReadsDigitsOnlyAndRefusesWhatIsNoDate) {
     }
 
     into(f.txtICode);
-    itemToQty(QStringLiteral("SOAP01"));
+    enter(QStringLiteral("SOAP01"));
     enter(QStringLiteral("2"));
     enter(QStringLiteral("20"));
     enter();  // discount
@@ -322,8 +299,8 @@ TEST_F(PurReturnForm, RefusalsAndDeleteFromTheList) {
     enter();
     enter(QStringLiteral("P00001"));
     f.Pt1->setEnabled(true);
-    into(f.txtICode);
-    itemToQty(QStringLiteral("SOAP01"));
+    fill(f.txtICode, QStringLiteral("SOAP01"));
+    enter();
     enter(QStringLiteral("2"));
     enter(QStringLiteral("50"));
     f.cmdAdd->click();
@@ -354,7 +331,7 @@ TEST_F(PurReturnForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothin
     enter();
     enter();
     ASSERT_EQ(focusName(), "txtICode");
-    itemToQty(QStringLiteral("SOAP01"));
+    enter(QStringLiteral("SOAP01"));
     enter(QStringLiteral("3"));
     enter(QStringLiteral("20"));
     enter();
@@ -372,7 +349,8 @@ TEST_F(PurReturnForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothin
          {Case{"1", "150", "Disc must be from 0 to 100 % !!", "txtDisc"},
           Case{"10000000000", "0", "Qnty is too large (above 1,00,00,00,000) !!", "txtQty"}}) {
         into(f.txtICode);
-        itemToQty(QStringLiteral("SOAP01"));
+        enter(QStringLiteral("SOAP01"));
+        ASSERT_EQ(focusName(), "txtQty");
         enter(QLatin1String(c.qty));
         enter(QStringLiteral("20"));
         enter(QLatin1String(c.disc));
@@ -498,8 +476,7 @@ TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {
     EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'OB2'"), 5);
     EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'OB1'"), 5);
 
-    // A name typed in full needs no list; a single batch is put in the batch
-    // box, whose Enter takes it.
+    // A name typed in full needs no list; a single batch is taken at once.
     enter();
     type(QStringLiteral("SOAP"));
     EXPECT_FALSE(f.ListofItem->isVisible());
@@ -507,8 +484,6 @@ TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {
     EXPECT_EQ(f.txtICode->text(), "SOAP01");
     EXPECT_FALSE(f.txtBHNo->text().isEmpty());
     EXPECT_EQ(f.txtRate->text(), "20.00");
-    ASSERT_EQ(focusName(), "txtBHNo");
-    enter();
     ASSERT_EQ(focusName(), "txtQty");
     enter(QStringLiteral("2"));
     enter();
@@ -519,12 +494,9 @@ TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {
     EXPECT_EQ(inst.prompts.told, QStringList());
     EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
 
-    // The batch list by code, at the name's Enter; Escape leaves the batch
-    // box blank, and leaving the quantity with a blank batch offers the list
-    // again.
+    // The batch list by code; Escape leaves the batch box blank, and leaving
+    // the quantity with a blank batch offers the list again.
     enter(QStringLiteral("OIL001"));
-    ASSERT_EQ(focusName(), "txtIName");
-    enter();
     ASSERT_EQ(focusName(), "LVBatch");
     press(Qt::Key_Escape);
     EXPECT_FALSE(f.LVBatch->isVisible());
@@ -610,7 +582,7 @@ TEST_F(PurReturnForm, F4InTheNameBoxPutsTheCursorInTheItemList) {
     };
     for (const Case& c :
          {Case{"an empty box, Escape", "", 3, Qt::Key_Escape, "", "", "txtIName"},
-          Case{"letters typed, Enter", "SO", 1, Qt::Key_Return, "SOAP", "SOAP01", "txtBHNo"}}) {
+          Case{"letters typed, Enter", "SO", 1, Qt::Key_Return, "SOAP", "SOAP01", "txtQty"}}) {
         SCOPED_TRACE(c.what);
         f.txtICode->clear();
         f.txtIName->clear();
@@ -650,7 +622,7 @@ TEST_F(PurReturnForm, SeriesAndAbandonedLinesComeBack) {
     enter();
     enter(QStringLiteral("P00001"));
     into(f.txtICode);
-    itemToQty(QStringLiteral("SOAP01"));
+    enter(QStringLiteral("SOAP01"));
     enter(QStringLiteral("2"));
     f.cmdAdd->click();
     ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
@@ -799,7 +771,7 @@ TEST_F(PurReturnForm, PrintShowsTheReturnSavedLast) {
         enter();
         enter(QStringLiteral("P00001"));
         into(f.txtICode);
-        itemToQty(QStringLiteral("SOAP01"));
+        enter(QStringLiteral("SOAP01"));
         enter(QStringLiteral("1"));
         f.cmdAdd->click();
     };
