@@ -5,11 +5,8 @@
 #include "db/app_error.h"
 #include "db/series_locks.h"
 
-namespace {
-
-// "a.Rec_Type IN (?, …) [AND a.SR = ?]" with its values added to params.
-QString kindLinesSql(const WorkingLineKind& k, const QString& alias, const QString& series,
-                     QVariantList& params) {
+QString WorkingKindLinesSql(const WorkingLineKind& k, const QString& alias, const QString& series,
+                            QVariantList& params) {
     QStringList marks;
     for (const QString& t : k.recTypes) {
         marks << QStringLiteral("?");
@@ -23,8 +20,6 @@ QString kindLinesSql(const WorkingLineKind& k, const QString& alias, const QStri
     }
     return sql;
 }
-
-}  // namespace
 
 QString OwnWorkingLineSql(const WorkingLineKind& k, const QString& alias) {
     if (k.savedByCounter)
@@ -55,7 +50,7 @@ int MarkWorkingLinesSaved(const Db& db, const WorkingLineKind& k, const QString&
         throw AppError(
             QStringLiteral("Saved %1 lines are stamped by their own save.").arg(k.table));
     QVariantList params{number.trimmed()};
-    const QString lines = kindLinesSql(k, k.table, series, params);
+    const QString lines = WorkingKindLinesSql(k, k.table, series, params);
     params << computer;
     return db.execCount(
         QStringLiteral("UPDATE %1 SET ComputerName = NULL WHERE %1.Billno = ? AND ").arg(k.table) +
@@ -82,7 +77,7 @@ void MoveWorkingLines(const Db& db, const WorkingLineKind& k, const QString& ser
         WorkingLineKind one = k;
         one.recTypes = {type};
         QVariantList key;
-        const QString lines = kindLinesSql(one, t, series, key);
+        const QString lines = WorkingKindLinesSql(one, t, series, key);
         int after = 0;
         if (!k.srnoColumn.isEmpty())
             after = static_cast<int>(NullVal(
@@ -99,7 +94,7 @@ void MoveWorkingLines(const Db& db, const WorkingLineKind& k, const QString& ser
         params << from.trimmed();
         for (const QString& table : QStringList{t} + k.copyTables) {
             QVariantList where;
-            const QString same = kindLinesSql(one, table, series, where);
+            const QString same = WorkingKindLinesSql(one, table, series, where);
             db.execCount(
                 QStringLiteral("UPDATE %1 SET %2 WHERE %1.Billno = ? AND ").arg(table, set) + same +
                     QStringLiteral(" AND ") + OwnWorkingLineSql(k, table),
@@ -116,7 +111,7 @@ void GatherWorkingLines(const Db& db, const WorkingLineKind& k, const QString& s
     WorkingLineKind lead = k;
     lead.recTypes = {k.recTypes.first()};
     QVariantList params;
-    const QString lines = kindLinesSql(lead, t, series, params);
+    const QString lines = WorkingKindLinesSql(lead, t, series, params);
     params << computer << next.trimmed();
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT DISTINCT %1.Billno FROM %1 WHERE ").arg(t) + lines +

@@ -34,6 +34,10 @@ struct WorkingLineKind {
     QStringList copyTables;
 };
 
+// "alias.Rec_Type IN (?, …) [AND alias.SR = ?]": the kind's lines (of the
+// series, when given), their values added to params.
+QString WorkingKindLinesSql(const WorkingLineKind& k, const QString& alias, const QString& series,
+                            QVariantList& params);
 // The workstation's own working lines (one value: the workstation). alias
 // names the line table in the statement.
 QString OwnWorkingLineSql(const WorkingLineKind& k, const QString& alias);

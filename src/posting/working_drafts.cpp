@@ -14,16 +14,7 @@ namespace {
 QString draftLinesSql(const WorkingLineKind& k, const QString& table, const QString& series,
                       const QString& computer, const QString& number, const QString& counter,
                       QVariantList& params) {
-    QStringList marks;
-    for (const QString& t : k.recTypes) {
-        marks << QStringLiteral("?");
-        params << t;
-    }
-    QString sql = QStringLiteral("%1.Rec_Type IN (%2)").arg(table, marks.join(QStringLiteral(", ")));
-    if (!series.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND %1.SR = ?").arg(table);
-        params << series.trimmed();
-    }
+    QString sql = WorkingKindLinesSql(k, table, series, params);
     if (!number.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND %1.Billno = ?").arg(table);
         params << number.trimmed();

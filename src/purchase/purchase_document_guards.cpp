@@ -61,15 +61,9 @@ int columnOf(const QStringList& columns, const QString& name) {
 // "Rec_Type IN (?, …) AND SR = ? AND <own>" on the table, its values added.
 QString ownLinesSql(const WorkingLineKind& k, const QString& series, const QString& computer,
                     QVariantList& params) {
-    QStringList marks;
-    for (const QString& t : k.recTypes) {
-        marks << QStringLiteral("?");
-        params << t;
-    }
-    params << series.trimmed() << computer;
-    return QStringLiteral("%1.Rec_Type IN (%2) AND %1.SR = ? AND ")
-               .arg(k.table, marks.join(QStringLiteral(", "))) +
-           OwnWorkingLineSql(k, k.table);
+    QString sql = WorkingKindLinesSql(k, k.table, series, params);
+    params << computer;
+    return sql + QStringLiteral(" AND ") + OwnWorkingLineSql(k, k.table);
 }
 
 void addBatch(DraftBatches& out, QSet<QString>& seen, const QVariant& icode, const QVariant& bhno) {

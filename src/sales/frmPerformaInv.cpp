@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "common/clock.h"
+#include "sales/sale_entry_screen_ui.h"
 #include "common/dates.h"
 #include "common/form_colours.h"
 #include "common/parameters.h"
@@ -1001,20 +1002,7 @@ void frmPerformaInv::mouseMoveEvent(QMouseEvent* event) {
 
 bool frmPerformaInv::leaveDraft() {
     pullHeader();
-    bool draft = false;
-    try {
-        draft = p_->entry.hasDraft();
-    } catch (const AppError& e) {
-        // Unread, the lines stay; the next New offers them.
-        TellError(e.text());
-        return true;
-    }
-    if (!draft) return true;
-    if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
-        return false;
-    // A discard that fails leaves the lines for the next New to offer.
-    told([this] { p_->entry.discardDraft(); });
-    return true;
+    return MayLeaveSaleDraft(p_->entry);
 }
 
 void frmPerformaInv::cancelOperation() {

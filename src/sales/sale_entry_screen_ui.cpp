@@ -629,20 +629,7 @@ std::optional<bool> SaleEntryScreen::screenEvent(QObject* watched, QEvent* event
 
 bool SaleEntryScreen::leaveDraft() {
     pullHeader();
-    bool draft = false;
-    try {
-        draft = entry_->hasDraft();
-    } catch (const AppError& e) {
-        // Unread, the lines stay; the next New offers them.
-        TellError(e.text());
-        return true;
-    }
-    if (!draft) return true;
-    if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
-        return false;
-    // A discard that fails leaves the lines for the next New to offer.
-    told([this] { entry_->discardDraft(); });
-    return true;
+    return MayLeaveSaleDraft(*entry_);
 }
 
 void SaleEntryScreen::askLeftDraft() {
@@ -723,4 +710,21 @@ void SaleEntryScreen::closeEvent(QCloseEvent* event) {
         return;
     }
     DocumentFrame::closeEvent(event);
+}
+
+bool MayLeaveSaleDraft(SaleLineEntry& entry) {
+    bool draft = false;
+    try {
+        draft = entry.hasDraft();
+    } catch (const AppError& e) {
+        // Unread, the lines stay; the next New offers them.
+        TellError(e.text());
+        return true;
+    }
+    if (!draft) return true;
+    if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+        return false;
+    // A discard that fails leaves the lines for the next New to offer.
+    RunOrTellError([&] { entry.discardDraft(); });
+    return true;
 }

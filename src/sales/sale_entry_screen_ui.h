@@ -243,3 +243,8 @@ private:
     int idColumn_ = 0;
     int totalsWidth_ = 0;
 };
+
+// Leaving a screen of sale lines: a draft of this workstation's is offered
+// for discard (Yes discards it and the stock it moved comes back); false
+// when the lines are kept and the screen stays.
+bool MayLeaveSaleDraft(SaleLineEntry& entry);

@@ -722,8 +722,8 @@ TEST_F(PurReturnForm, AReturnChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsA
     inst.prompts.asked.clear();
     openForChange();
     changeElsewhere(8);
-    into(f.txtICode);
-    itemToQty(QStringLiteral("SOAP01"));
+    fill(f.txtICode, QStringLiteral("SOAP01"));
+    enter();
     enter(QStringLiteral("1"));
     inst.prompts.answers = {Answer::Yes};
     f.cmdAdd->click();
