@@ -5,12 +5,6 @@
 namespace acc {
 
 
-QString DeleteRefusedText(const GuardedKind& k, const QString& number) {
-    GuardedKind onlyTold = k;
-    onlyTold.master = true;
-    return ChangedElsewhereText(onlyTold, number);
-}
-
 Written RunGuardedWrite(const Db& db, PendingSave& pending, DocumentHold& hold, bool deleting,
                         const std::function<void()>& write, const GuardedWriteSteps& steps) {
     GuardedSave g;

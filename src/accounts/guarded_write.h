@@ -10,10 +10,6 @@
 
 namespace acc {
 
-// What a refused delete tells: nothing typed is kept, the stored document
-// is shown (ChangedElsewhereText as a master's).
-QString DeleteRefusedText(const GuardedKind& k, const QString& number);
-
 enum class Written {
     Yes,    // written
     No,     // nothing written (told why); the screen stays as it was

@@ -361,7 +361,7 @@ acc::Written NoteScreen::guardedWrite(acc::DocumentHold& hold, bool deleting, co
 void NoteScreen::settleChangedElsewhere(bool deleting, const QString& number) {
     if (deleting) {
         // Nothing typed to keep: the stored note is shown.
-        prompts().tell(kAppTitle, acc::DeleteRefusedText(hold_.kind, number), Icon::Information);
+        prompts().tell(kAppTitle, DeleteRefusedText(hold_.kind, number), Icon::Information);
         if (updating() && txtDebitNo->text().trimmed().compare(number, Qt::CaseInsensitive) == 0)
             showStoredNote(number);
         else

@@ -260,7 +260,7 @@ void VoucherListScreen::Delete() {
             if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) tellVoucherListRefusal(*no);
         } catch (const DocumentChangedElsewhere&) {
             // The list is read again below: the voucher as stored.
-            prompts().tell(kAppTitle, acc::DeleteRefusedText(hold.kind, v->billNo),
+            prompts().tell(kAppTitle, DeleteRefusedText(hold.kind, v->billNo),
                            Icon::Information);
         } catch (const AppError& e) {
             TellError(e.text());

@@ -185,7 +185,7 @@ void VoucherScreenFrame::settleChangedElsewhere(bool deleting) {
     const QString number = parts_.srNo->text().trimmed();
     if (deleting) {
         // Nothing typed to keep: the stored voucher is shown.
-        prompts().tell(kAppTitle, acc::DeleteRefusedText(hold_.kind, number), Icon::Information);
+        prompts().tell(kAppTitle, DeleteRefusedText(hold_.kind, number), Icon::Information);
         showStored(number);
         return;
     }

@@ -122,6 +122,12 @@ QString ChangedElsewhereText(const GuardedKind& k, const QString& number) {
            QChar(13) + QStringLiteral("No: keep your lines as a new %1.").arg(lower(k.caption));
 }
 
+QString DeleteRefusedText(const GuardedKind& k, const QString& number) {
+    GuardedKind onlyTold = k;
+    onlyTold.master = true;
+    return ChangedElsewhereText(onlyTold, number);
+}
+
 QString DeletedElsewhereText(const GuardedKind& k, const QString& number) {
     return k.caption + QLatin1Char(' ') + number.trimmed() +
            QStringLiteral(" is no longer stored: it was deleted on another workstation.");

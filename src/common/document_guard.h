@@ -98,6 +98,9 @@ int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series,
 // The question a screen asks when its save was refused: Yes loads the stored
 // document, No keeps the lines as a new one. A master is only told.
 QString ChangedElsewhereText(const GuardedKind& k, const QString& number);
+// A refused delete: nothing typed is kept, so it is only told, as a
+// master's refusal is, and the stored document is shown.
+QString DeleteRefusedText(const GuardedKind& k, const QString& number);
 // Said when the stored document is gone (deleted elsewhere).
 QString DeletedElsewhereText(const GuardedKind& k, const QString& number);
 

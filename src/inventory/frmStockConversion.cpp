@@ -457,13 +457,10 @@ void frmStockConversion::cmdYes_Click() {
         TellError(e.text());
         return;
     }
-    if (g.kind == GuardedSave::SavedBefore) {
-        TellSaveOutcome(g);
-        afterSave();
-        return;
-    }
     if (g.kind != GuardedSave::Done) {
         TellSaveOutcome(g);
+        // Stored though its reply was lost: as after the screen's own save.
+        if (g.kind == GuardedSave::SavedBefore) afterSave();
         return;
     }
     if (!r.error.isEmpty()) {

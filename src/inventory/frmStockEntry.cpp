@@ -438,13 +438,10 @@ void frmStockEntry::cmdAddSave_Click() {
         TellError(err.text());
         return;
     }
-    if (g.kind == GuardedSave::SavedBefore) {
-        TellSaveOutcome(g);
-        afterSave();
-        return;
-    }
     if (g.kind != GuardedSave::Done) {
         TellSaveOutcome(g);
+        // Stored though its reply was lost: as after the screen's own save.
+        if (g.kind == GuardedSave::SavedBefore) afterSave();
         return;
     }
     txtBHNo->setText(saved.bhno);

@@ -18,9 +18,7 @@ void SettleChangedElsewhere(const GuardedKind& k, const QString& number,
 void SettleDeleteRefused(const GuardedKind& k, const QString& number,
                          const std::function<bool()>& loadStored,
                          const std::function<void()>& startFresh) {
-    // Told as a master's refusal is: the stored one is shown.
-    const GuardedKind told{k.kind, k.caption, true};
-    prompts().tell(kAppTitle, ChangedElsewhereText(told, number), Icon::Information);
+    prompts().tell(kAppTitle, DeleteRefusedText(k, number), Icon::Information);
     if (loadStored()) return;
     prompts().tell(kAppTitle, DeletedElsewhereText(k, number), Icon::Information);
     startFresh();
