@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "reports/guarded_run_ui.h"
 #include "ui/message_box_ui.h"
 #include "printing/printer_ui.h"
 #include "printing/report_render_ui.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
         return leave(1);
     }
     const int rc = app.exec();
+    // A typed statement let go of as its window closed ends its thread first.
+    WaitForLetGoRuns(3000);
     SetPrinter(nullptr);
     setPrompts(nullptr);
     ShutdownConnections();

@@ -1,5 +1,6 @@
 #include "admin/frmqueryAnalyzer.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -67,6 +68,11 @@ frmqueryAnalyzer::frmqueryAnalyzer(QWidget* parent) : QWidget(parent, Qt::Window
 }
 
 frmqueryAnalyzer::~frmqueryAnalyzer() = default;
+
+void frmqueryAnalyzer::closeEvent(QCloseEvent* event) {
+    LetGoOnClose(run_);
+    QWidget::closeEvent(event);
+}
 
 void frmqueryAnalyzer::cmdExecute_Click() {
     if (run_->running()) return;

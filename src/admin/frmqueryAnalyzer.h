@@ -31,6 +31,9 @@ public slots:
     void Command1_Click();
     void Command2_Click();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     GuardedRun* run_ = nullptr;
     GuardedResultModel* model_ = nullptr;

@@ -1,6 +1,7 @@
 #include "db/pg_session.h"
 
 #include <libpq-fe.h>
+#include <sys/socket.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -116,6 +117,7 @@ struct PgStop::Impl {
     mutable std::mutex m;
     bool requested = false;
     PGcancel* cancel = nullptr;  // of the open session, when one is open
+    int socket = -1;             // of the open session
 };
 
 PgStop::PgStop() : d(std::make_unique<Impl>()) {}
@@ -128,6 +130,9 @@ void PgStop::stop() {
         char why[256];
         PQcancel(d->cancel, why, sizeof why);  // a failure leaves the statement to its time-out
     }
+    // The session is let go at once: what waits on it wakes to a closed
+    // connection, even where the server cannot stop what it runs.
+    if (d->socket >= 0) ::shutdown(d->socket, SHUT_RDWR);
 }
 
 bool PgStop::stopped() const {
@@ -165,11 +170,12 @@ PgSession::PgSession(const PgLogin& login, PgStop* stop) : d(std::make_unique<Im
     add("user", user);
     add("password", password);
     static const QByteArray timeout("10"), encoding("UTF8"), app("vavretail typed SQL"),
-        options("-c default_transaction_read_only=on");
+        options("-c default_transaction_read_only=on -c standard_conforming_strings=on");
     add("connect_timeout", timeout);
     add("client_encoding", encoding);
     add("application_name", app);
-    // Every transaction of the session is read-only unless it says otherwise.
+    // Every transaction of the session is read-only unless it says otherwise;
+    // a backslash in '…' is itself, as the program's own reading of a text has it.
     add("options", options);
     keys.push_back(nullptr);
     values.push_back(nullptr);
@@ -186,7 +192,10 @@ PgSession::PgSession(const PgLogin& login, PgStop* stop) : d(std::make_unique<Im
     d->cancel = PQgetCancel(d->conn);
     if (stop) {
         std::lock_guard<std::mutex> l(stop->d->m);
-        if (!stop->d->requested) stop->d->cancel = PQgetCancel(d->conn);
+        if (!stop->d->requested) {
+            stop->d->cancel = PQgetCancel(d->conn);
+            stop->d->socket = PQsocket(d->conn);
+        }
     }
     try {
         d->throwIfStopped();
@@ -203,6 +212,7 @@ PgSession::~PgSession() {
         std::lock_guard<std::mutex> l(d->stop->d->m);
         if (d->stop->d->cancel) PQfreeCancel(d->stop->d->cancel);
         d->stop->d->cancel = nullptr;
+        d->stop->d->socket = -1;
     }
     if (d->cancel) PQfreeCancel(d->cancel);
     if (d->conn) PQfinish(d->conn);
@@ -228,8 +238,10 @@ QList<QVariantList> PgSession::rows(const QString& sql, const QVariantList& para
     // One statement through the extended protocol (Parse, Bind, Execute): a
     // second statement in the text is the server's error.
     if (!PQsendQueryParams(d->conn, sql.toUtf8().constData(), int(values.size()), nullptr,
-                           values.data(), nullptr, nullptr, 0))
+                           values.data(), nullptr, nullptr, 0)) {
+        d->throwIfStopped();
         throw DbError(connectionText(d->conn), QString());
+    }
     const bool oneByOne = (maxRows >= 0 || maxBytes >= 0) && PQsetSingleRowMode(d->conn);
     QList<QVariantList> out;
     bool haveColumns = false, leftOver = false, tooLarge = false;
@@ -305,6 +317,8 @@ QList<QVariantList> PgSession::rows(const QString& sql, const QVariantList& para
             break;
         }
     }
+    // A stopped session's connection was closed under it: that is the stop.
+    if (failure && d->stop && d->stop->stopped()) throw stoppedError();
     if (failure) throw *failure;
     if (tooLarge) throw ResultTooLarge(maxBytes);
     if (more) *more = leftOver;

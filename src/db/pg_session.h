@@ -20,10 +20,11 @@ struct PgLogin {
     QString password;  // empty: .pgpass or the server's trust
 };
 
-// Stops what a session runs, from any thread. A stop asked for before the
-// session opens, or between its statements, fails its next statement; one
-// that reaches the server before the statement starts is lost there, so a
-// caller waiting on a run sends it again.
+// Stops what a session runs, from any thread: the server is asked to cancel
+// it and the session's connection is shut, so the session's caller returns
+// at once (57014) even where the server goes on with a function it cannot
+// interrupt. A stop asked for before the session opens, or between its
+// statements, fails its next statement.
 class PgStop {
 public:
     PgStop();

@@ -1,5 +1,6 @@
 #include "reports/frmCustomizeReports.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <algorithm>
 #include <QEvent>
@@ -138,6 +139,11 @@ frmCustomizeReports::frmCustomizeReports(QWidget* parent) : QWidget(parent, Qt::
 }
 
 frmCustomizeReports::~frmCustomizeReports() = default;
+
+void frmCustomizeReports::closeEvent(QCloseEvent* event) {
+    LetGoOnClose(run_);
+    QWidget::closeEvent(event);
+}
 
 void frmCustomizeReports::layoutControls() {
     Frame2 = new QGroupBox(this);
@@ -303,6 +309,10 @@ bool frmCustomizeReports::startRun(Purpose purpose) {
     const QString query = txtQuery->toPlainText();
     txtSampleQuery->setPlainText(ExpandReportSample(query, v));
     const BoundReportQuery bound = BindReportPlaceholders(query, v, gCompanyConn.engine());
+    if (!bound.refusal.isEmpty()) {
+        prompts().tell(kAppTitle, bound.refusal, Icon::Critical);
+        return false;
+    }
     const TypedCheck check = CheckTypedQuery(bound.sql, gCompanyConn.engine());
     if (!check.ok()) {
         tellCheckRefusal(check);
@@ -327,6 +337,10 @@ void frmCustomizeReports::Command7_Click() {
     const BoundReportQuery bound = BindReportPlaceholders(
         txtQuery->toPlainText(), ReportPlaceholderValues{QString(), Today(), Today()},
         gCompanyConn.engine());
+    if (!bound.refusal.isEmpty()) {
+        prompts().tell(kAppTitle, bound.refusal, Icon::Critical);
+        return;
+    }
     const TypedCheck check = CheckTypedQuery(bound.sql, gCompanyConn.engine());
     if (!check.ok()) {
         tellCheckRefusal(check);

@@ -1,10 +1,12 @@
 #include "reports/guarded_query.h"
 
 #include <QSqlDatabase>
+#include <QHash>
 #include <QUuid>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -73,8 +75,9 @@ QString upperWordAt(const QString& t, int i) {
 }
 
 // Functions that write, read the server's files, end other sessions, take
-// locks that outlive a statement, or run SQL held in a string. A name ending
-// in "*" stands for every name it begins.
+// locks that outlive a statement, run SQL held in a string, or run XPath
+// (libxml never looks for the server's stop: a short text runs for hours).
+// A name ending in "*" stands for every name it begins.
 const QStringList& forbiddenNames() {
     static const QStringList names{
         QStringLiteral("set_config"),        QStringLiteral("pg_terminate_backend"),
@@ -85,6 +88,10 @@ const QStringList& forbiddenNames() {
         QStringLiteral("lo_export"),         QStringLiteral("dblink*"),
         QStringLiteral("query_to_xml*"),     QStringLiteral("cursor_to_xml*"),
         QStringLiteral("pg_advisory*"),      QStringLiteral("pg_try_advisory*"),
+        QStringLiteral("table_to_xml*"),     QStringLiteral("schema_to_xml*"),
+        QStringLiteral("database_to_xml*"),  QStringLiteral("ts_stat"),
+        QStringLiteral("ts_rewrite"),        QStringLiteral("xpath*"),
+        QStringLiteral("xmltable"),          QStringLiteral("xmlexists"),
         QStringLiteral("fts3_tokenizer")};
     return names;
 }
@@ -368,19 +375,26 @@ const char* const kServerFunctions =
 const char* const kReachingExtensions =
     "'dblink', 'postgres_fdw', 'file_fdw', 'adminpack', 'pageinspect'";
 
-// Every role the session's login reaches by membership, inherited or not
-// (a NOINHERIT member may still SET ROLE), with the shortest path to it
-// (empty for the login itself), and one row per thing a role may do beyond
-// reading: kind, what (a name, or up to three), the path.
-QString excessSql(bool roleWide) {
-    const QString reach = QStringLiteral(
-        "WITH RECURSIVE reach(oid, path) AS ("
-        " SELECT r.oid, ARRAY[]::text[] FROM pg_roles r WHERE r.rolname = session_user"
-        " UNION ALL"
-        " SELECT m.roleid, reach.path || (g.rolname::text COLLATE \"default\") FROM reach"
-        " JOIN pg_auth_members m ON m.member = reach.oid JOIN pg_roles g ON g.oid = m.roleid"
-        " WHERE cardinality(reach.path) < 16), "
-        "roles AS (SELECT DISTINCT ON (reach.oid) reach.oid, reach.path, g.rolname::text AS name,"
+// Every role a root reaches by membership, inherited or not (a NOINHERIT
+// member may still SET ROLE), with the path to it (empty for the root): the
+// root is the session's login, or (ownerRoot) the role whose oid is $1.
+QString reachSql(bool ownerRoot) {
+    return QStringLiteral(
+               "WITH RECURSIVE reach(oid, path) AS ("
+               " SELECT r.oid, ARRAY[]::text[] FROM pg_roles r WHERE %1"
+               " UNION ALL"
+               " SELECT m.roleid, reach.path || (g.rolname::text COLLATE \"default\") FROM reach"
+               " JOIN pg_auth_members m ON m.member = reach.oid JOIN pg_roles g ON g.oid = m.roleid"
+               " WHERE cardinality(reach.path) < 16)")
+        .arg(ownerRoot ? QStringLiteral("r.oid = $1::oid")
+                       : QStringLiteral("r.rolname = session_user"));
+}
+
+// The reached roles, each with its shortest path, and one row per thing a
+// role may do beyond reading: kind, what (a name, or up to three), the path.
+QString excessSql(bool roleWide, bool ownerRoot = false) {
+    const QString reach = reachSql(ownerRoot) + QStringLiteral(
+        ", roles AS (SELECT DISTINCT ON (reach.oid) reach.oid, reach.path, g.rolname::text AS name,"
         " g.rolsuper, g.rolcreaterole, g.rolcreatedb, g.rolreplication, g.rolbypassrls"
         " FROM reach JOIN pg_roles g ON g.oid = reach.oid ORDER BY reach.oid, cardinality(reach.path)) ");
     QStringList parts;
@@ -455,8 +469,11 @@ QString excessWords(const QString& kind, const QString& what, bool self, const Q
     return role + kind;
 }
 
-void addExcess(PgSession& session, bool roleWide, const QString& where, LoginExcess& x) {
-    for (const QVariantList& r : session.rows(excessSql(roleWide))) {
+void addExcess(PgSession& session, bool roleWide, const QString& where, LoginExcess& x,
+               const QVariant& owner = QVariant()) {
+    const bool ownerRoot = owner.isValid();
+    for (const QVariantList& r :
+         session.rows(excessSql(roleWide, ownerRoot), ownerRoot ? QVariantList{owner} : QVariantList{})) {
         const QString kind = r.value(0).toString(), what = r.value(1).toString();
         const QStringList path = r.value(2).toString().split(QChar(1), Qt::SkipEmptyParts);
         QString phrase;
@@ -480,13 +497,119 @@ void addExcess(PgSession& session, bool roleWide, const QString& where, LoginExc
 
 }  // namespace
 
+namespace {
+
+// Login settings that would make the session another role or read other
+// objects under the catalogue's names.
+const char* const kSteeringSettings[] = {"role", "session_authorization", "search_path"};
+
+// The login's own settings (ALTER ROLE … SET, for every database or this
+// one) that steer the session, and bounds it must run within: a phrase each.
+void addSettingExcess(PgSession& session, LoginExcess& x) {
+    for (const QVariantList& r : session.rows(QStringLiteral(
+             "SELECT unnest(s.setconfig) FROM pg_db_role_setting s"
+             " WHERE s.setrole = (SELECT oid FROM pg_roles WHERE rolname = session_user)"
+             " AND s.setdatabase IN (0, (SELECT oid FROM pg_database"
+             " WHERE datname = current_database()))"))) {
+        const QString entry = r.value(0).toString();
+        const QString name = entry.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        for (const char* steering : kSteeringSettings)
+            if (name == QLatin1String(steering)) {
+                const QString phrase =
+                    QStringLiteral("has the login setting %1 (ALTER ROLE … SET %1)").arg(name);
+                if (!x.phrases.contains(phrase)) x.phrases << phrase;
+            }
+    }
+    const QList<QVariantList> now = session.rows(QStringLiteral(
+        "SELECT current_user::text <> session_user::text, current_user::text,"
+        " current_setting('temp_file_limit'),"
+        " (SELECT setting::bigint FROM pg_settings WHERE name = 'work_mem')"));
+    if (now.isEmpty()) return;
+    const QVariantList& v = now.first();
+    if (v.value(0).toBool())
+        x.phrases << QStringLiteral("runs as the role %1").arg(v.value(1).toString());
+    if (v.value(2).toString().trimmed() == QLatin1String("-1"))
+        x.phrases << QStringLiteral(
+            "has no temp_file_limit (ALTER ROLE … SET temp_file_limit, as the README shows)");
+    if (v.value(3).toLongLong() > kReaderWorkMemKb)
+        x.phrases << QStringLiteral(
+                         "has a work_mem of %1 MB, more than %2 MB (ALTER ROLE … SET work_mem, as "
+                         "the README shows)")
+                         .arg(v.value(3).toLongLong() / 1024)
+                         .arg(kReaderWorkMemKb / 1024);
+}
+
+// Functions that run as their owner (SECURITY DEFINER), outside the
+// catalogue, that a reached role may call and whose owner the login does not
+// reach: refused when the owner could not run typed SQL itself.
+void addDefinerExcess(PgSession& session, LoginExcess& x) {
+    const QList<QVariantList> found = session.rows(
+        reachSql(false) +
+        QStringLiteral(
+            " SELECT p.oid::regprocedure::text, p.proowner, o.rolname::text FROM pg_proc p"
+            " JOIN pg_namespace n ON n.oid = p.pronamespace JOIN pg_roles o ON o.oid = p.proowner"
+            " WHERE p.prosecdef AND n.nspname NOT IN ('pg_catalog', 'information_schema')"
+            " AND p.proowner NOT IN (SELECT oid FROM reach)"
+            " AND EXISTS (SELECT 1 FROM reach r"
+            "  WHERE has_function_privilege(r.oid, p.oid, 'EXECUTE'))"
+            " ORDER BY 1 LIMIT 20"));
+    QHash<QString, QString> ownerWords;  // by owner oid
+    for (const QVariantList& f : found) {
+        const QString oid = f.value(1).toString(), owner = f.value(2).toString();
+        if (!ownerWords.contains(oid)) {
+            LoginExcess o;
+            addExcess(session, true, QString(), o, oid);
+            ownerWords.insert(oid, o.phrases.join(QStringLiteral(", ")));
+        }
+        const QString words = ownerWords.value(oid);
+        if (words.isEmpty()) continue;
+        x.phrases << QStringLiteral("may call the function %1, which runs as %2, and %2 %3")
+                         .arg(f.value(0).toString(), owner, words);
+    }
+}
+
+// Runs the check with the catalogue's names read from the catalogue alone,
+// whatever the session's search_path says, and puts that path back after.
+class CatalogueOnly {
+public:
+    explicit CatalogueOnly(PgSession& s) : s_(s) {
+        const QList<QVariantList> was =
+            s_.rows(QStringLiteral("SELECT pg_catalog.current_setting('search_path')"));
+        saved_ = was.isEmpty() ? QString() : was.first().value(0).toString();
+        s_.exec(QStringLiteral(
+            "SELECT pg_catalog.set_config('search_path', 'pg_catalog, pg_temp', false)"));
+    }
+    ~CatalogueOnly() {
+        try {
+            s_.exec(QStringLiteral("SELECT pg_catalog.set_config('search_path', $1, false)"),
+                    {saved_});
+        } catch (const DbError&) {
+            // A failed check ends the session all the same.
+        }
+    }
+
+private:
+    PgSession& s_;
+    QString saved_;
+};
+
+}  // namespace
+
 LoginExcess ReaderLoginExcess(PgSession& session, PgSession* mainSession) {
     LoginExcess x;
-    const QList<QVariantList> who = session.rows(QStringLiteral("SELECT session_user::text"));
-    x.login = who.isEmpty() ? QString() : who.first().value(0).toString();
-    addExcess(session, true, QString(), x);
-    if (mainSession && !x.superuser)
+    {
+        CatalogueOnly pinned(session);
+        const QList<QVariantList> who = session.rows(QStringLiteral("SELECT session_user::text"));
+        x.login = who.isEmpty() ? QString() : who.first().value(0).toString();
+        addExcess(session, true, QString(), x);
+        if (x.superuser) return x;
+        addSettingExcess(session, x);
+        addDefinerExcess(session, x);
+    }
+    if (mainSession) {
+        CatalogueOnly pinned(*mainSession);
         addExcess(*mainSession, false, QStringLiteral(" of the main database"), x);
+    }
     return x;
 }
 
@@ -506,15 +629,13 @@ QString ReaderLoginRefusal(const TypedSource& source, const LoginExcess& excess)
 
 namespace {
 
-// Interrupts the statement when the limit passes (SQLite has no time-out of its own).
+// Does something once a time has passed, unless it is gone first.
 class Watchdog {
 public:
-    Watchdog(const CancelToken& token, int seconds) {
-        if (seconds <= 0 || token.engine != Engine::SQLite) return;
-        thread_ = std::thread([this, token, seconds] {
+    Watchdog(std::chrono::milliseconds after, std::function<void()> what) {
+        thread_ = std::thread([this, after, what = std::move(what)] {
             std::unique_lock<std::mutex> l(m_);
-            if (!cv_.wait_for(l, std::chrono::seconds(seconds), [this] { return done_; }))
-                CancelStatement(token, Db());
+            if (!cv_.wait_for(l, after, [this] { return done_; })) what();
         });
     }
     ~Watchdog() {
@@ -532,6 +653,10 @@ private:
     bool done_ = false;
     std::thread thread_;
 };
+
+// The server stops a statement at its limit where the function running can
+// be interrupted; past this grace the program lets go of the session itself.
+constexpr std::chrono::seconds kServerStopGrace{2};
 
 DbError timeLimitError(int seconds) {
     return DbError(GuardedTimeLimitText(seconds), QStringLiteral("57014"));
@@ -597,7 +722,11 @@ GuardedResult readTypedSqlite(const TypedSource& source, const QString& statemen
             }
         } unregister{stop};
         ReadTransaction snapshot(db);
-        Watchdog dog(token, timeLimitSeconds);
+        // SQLite has no time-out of its own.
+        std::optional<Watchdog> dog;
+        if (timeLimitSeconds > 0)
+            dog.emplace(std::chrono::seconds(timeLimitSeconds),
+                        [token] { CancelStatement(token, Db()); });
         r.rows = db.rowsUpTo(statement, params, maxRows, &r.columns, &r.truncated,
                              kGuardedByteLimit);
     } catch (const DbError& e) {
@@ -610,6 +739,8 @@ GuardedResult readTypedPg(const TypedSource& source, const QString& statement,
                           const QVariantList& params, int timeLimitSeconds, PgStop* stop,
                           int maxRows) {
     GuardedResult r;
+    PgStop ownStop;
+    if (!stop) stop = &ownStop;
     try {
         std::optional<PgSession> session;
         try {
@@ -629,7 +760,7 @@ GuardedResult readTypedPg(const TypedSource& source, const QString& statement,
         struct Tidy {
             PgSession& s;
             ~Tidy() {
-                for (const char* sql : {"ROLLBACK", "SELECT pg_advisory_unlock_all()"}) {
+                for (const char* sql : {"ROLLBACK", "SELECT pg_catalog.pg_advisory_unlock_all()"}) {
                     try {
                         s.exec(QLatin1String(sql));
                     } catch (const DbError&) {
@@ -638,9 +769,15 @@ GuardedResult readTypedPg(const TypedSource& source, const QString& statement,
                 }
             }
         } tidy{s};
-        if (timeLimitSeconds > 0)
-            s.exec(QStringLiteral("SELECT set_config('statement_timeout', $1, true)"),
+        // The server ends the statement at the limit; what it cannot
+        // interrupt is let go of here a little later.
+        std::optional<Watchdog> dog;
+        if (timeLimitSeconds > 0) {
+            s.exec(QStringLiteral("SELECT pg_catalog.set_config('statement_timeout', $1, true)"),
                    {QString::number(qint64(timeLimitSeconds) * 1000)});
+            dog.emplace(std::chrono::seconds(timeLimitSeconds) + kServerStopGrace,
+                        [stop] { stop->stop(); });
+        }
         // The main database's tables too, where the login may connect (one
         // it may not connect to it cannot change).
         std::optional<PgSession> mainSession;

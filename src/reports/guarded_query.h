@@ -114,8 +114,14 @@ TypedSource TypedSourceOf(const Db& company);
 // files or of an extension that reaches other databases or files, a foreign
 // server or table, a schema or database it may create in. One phrase per
 // finding naming the path ("is a member of boss, a superuser"); none when it
-// can only read. Asked on the login's own session, and for the tables and
-// functions of the main database on a session there when one is given.
+// can only read. Also refused: a login setting (ALTER ROLE … SET) of role,
+// session_authorization or search_path; a session without temp_file_limit or
+// with a work_mem above kReaderWorkMemKb; a SECURITY DEFINER function outside
+// the catalogue that it may call and whose owner would be refused. The
+// catalogue is read by its own names whatever the session's search_path.
+// Asked on the login's own session, and for the tables and functions of the
+// main database on a session there when one is given.
+inline constexpr qint64 kReaderWorkMemKb = 64 * 1024;
 struct LoginExcess {
     QString login;
     QStringList phrases;

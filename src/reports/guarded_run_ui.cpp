@@ -1,23 +1,55 @@
 #include "reports/guarded_run_ui.h"
 
 #include <QThread>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
+#include "common/prompts.h"
 #include "db/app_context.h"
 
+struct GuardedRun::Link {
+    std::mutex m;
+    GuardedRun* run = nullptr;  // null once the run is let go
+    bool delivered = false;     // its ending posted to the run
+};
+
 namespace {
-// A stop that reached the server just before its statement started is lost
-// there: it is sent again while the run goes on.
-constexpr unsigned long kStopAgainMs = 250;
+
+// Threads of runs let go, until they end.
+std::mutex gLetGoMutex;
+std::condition_variable gLetGoEnded;
+int gLetGoRunning = 0;
+
 }  // namespace
 
 GuardedRun::GuardedRun(QObject* parent) : QObject(parent) {}
 
-GuardedRun::~GuardedRun() {
-    if (!thread_) return;
-    do {
-        stop_->stop();
-    } while (!thread_->wait(kStopAgainMs));
-    delete thread_;
+GuardedRun::~GuardedRun() { letGo(); }
+
+bool GuardedRun::letGo() {
+    if (!thread_) return false;
+    const bool wasRunning = running_;
+    {
+        std::lock_guard<std::mutex> l(link_->m);
+        link_->run = nullptr;
+        if (!link_->delivered) {
+            std::lock_guard<std::mutex> g(gLetGoMutex);
+            ++gLetGoRunning;
+        }
+    }
+    running_ = false;
+    QThread* thread = thread_;
+    thread_ = nullptr;
+    if (thread->isFinished()) {
+        delete thread;
+        return wasRunning;
+    }
+    // Deleted by the thread's own end, not by this (screen) thread.
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // A stop may wait on the network (the server's cancel): never the screen.
+    std::thread([stop = stop_] { stop->stop(); }).detach();
+    return wasRunning;
 }
 
 void GuardedRun::wait() {
@@ -40,8 +72,11 @@ bool GuardedRun::start(const QString& statement, const QVariantList& params, int
         thread_ = nullptr;
     }
     stop_ = std::make_shared<TypedStop>();
+    link_ = std::make_shared<Link>();
+    link_->run = this;
     const int limit = timeLimitSeconds < 0 ? GuardedTimeLimitSeconds() : timeLimitSeconds;
-    thread_ = QThread::create([this, source, statement, params, limit, maxRows, stop = stop_] {
+    thread_ = QThread::create([link = link_, source, statement, params, limit, maxRows,
+                               stop = stop_] {
         GuardedResult result;
         QString reason;
         bool ok = false;
@@ -55,16 +90,26 @@ bool GuardedRun::start(const QString& statement, const QVariantList& params, int
         } catch (...) {
             reason = QStringLiteral("The query could not be run");
         }
-        // Delivered on the screen's thread; dropped when the run is gone
-        // (its destructor waits for this thread first).
+        std::lock_guard<std::mutex> l(link->m);
+        GuardedRun* run = link->run;
+        if (!run) {
+            // Let go: nobody waits for this ending but the program's end.
+            std::lock_guard<std::mutex> g(gLetGoMutex);
+            --gLetGoRunning;
+            gLetGoEnded.notify_all();
+            return;
+        }
+        // Delivered on the screen's thread; a run deleted before then takes
+        // its posted ending with it.
+        link->delivered = true;
         QMetaObject::invokeMethod(
-            this,
-            [this, ok, result = std::move(result), reason] {
-                running_ = false;
+            run,
+            [run, ok, result = std::move(result), reason] {
+                run->running_ = false;
                 if (ok) {
-                    if (onDone) onDone(result);
-                } else if (onFailed) {
-                    onFailed(reason);
+                    if (run->onDone) run->onDone(result);
+                } else if (run->onFailed) {
+                    run->onFailed(reason);
                 }
             },
             Qt::QueuedConnection);
@@ -72,6 +117,20 @@ bool GuardedRun::start(const QString& statement, const QVariantList& params, int
     running_ = true;
     thread_->start();
     return true;
+}
+
+void LetGoOnClose(GuardedRun* run) {
+    if (run && run->letGo()) prompts().tell(kAppTitle, kTypedRunStoppedText, Icon::Information);
+}
+
+int LetGoRunsLeft() {
+    std::lock_guard<std::mutex> l(gLetGoMutex);
+    return gLetGoRunning;
+}
+
+void WaitForLetGoRuns(int waitMs) {
+    std::unique_lock<std::mutex> l(gLetGoMutex);
+    gLetGoEnded.wait_for(l, std::chrono::milliseconds(waitMs), [] { return gLetGoRunning == 0; });
 }
 
 void GuardedResultModel::setResult(GuardedResult r) {

@@ -16,7 +16,7 @@ class GuardedRun : public QObject {
     Q_OBJECT
 public:
     explicit GuardedRun(QObject* parent = nullptr);
-    ~GuardedRun() override;  // stops a run and waits for its thread
+    ~GuardedRun() override;  // lets go of a run (letGo)
 
     // Starts a checked statement (TypedCheck::statement) on the company
     // database, reading at most maxRows rows, stopped after timeLimitSeconds
@@ -26,18 +26,35 @@ public:
                int maxRows = kGuardedRowLimit, int timeLimitSeconds = -1);
     // From start() until the run's ending has been delivered.
     bool running() const { return running_; }
-    // Waits for the run's end on its thread (tests, closing a screen); its
-    // ending is still delivered by the event loop.
+    // Waits for the run's end on its thread (tests); its ending is still
+    // delivered by the event loop.
     void wait();
+    // Stops a run without waiting for it: its connection is closed or its
+    // process ended on another thread, its ending is never delivered, and
+    // its thread ends on its own. False when nothing was running.
+    bool letGo();
 
     std::function<void(const GuardedResult&)> onDone;
     std::function<void(const QString& reason)> onFailed;
 
+    // Where the run's thread delivers its ending: gone with the run.
+    struct Link;
+
 private:
     QThread* thread_ = nullptr;
     std::shared_ptr<TypedStop> stop_;
+    std::shared_ptr<Link> link_;
     bool running_ = false;
 };
+
+// A screen closed while its typed statement runs: the run is let go and the
+// user told so.
+void LetGoOnClose(GuardedRun* run);
+inline const QString kTypedRunStoppedText = QStringLiteral("The query was stopped.");
+// Runs let go whose threads still run, waited for (at most waitMs) as the
+// program ends.
+int LetGoRunsLeft();
+void WaitForLetGoRuns(int waitMs);
 
 // The rows of a result as a grid: the column names as headings.
 class GuardedResultModel : public QAbstractTableModel {

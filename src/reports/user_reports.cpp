@@ -38,6 +38,15 @@ QString placeholderAt(const QString& t, int i) {
     return {};
 }
 
+bool containsPlaceholder(const QString& t) {
+    for (int i = t.indexOf(QLatin1Char('$')); i >= 0; i = t.indexOf(QLatin1Char('$'), i + 1))
+        if (!placeholderAt(t, i).isEmpty()) return true;
+    return false;
+}
+
+// A letter or digit right before a quote makes the literal a prefixed one.
+bool isPrefixChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('&'); }
+
 }  // namespace
 
 QString ExpandReportSample(const QString& query, const ReportPlaceholderValues& v) {
@@ -102,20 +111,39 @@ BoundReportQuery BindReportPlaceholders(const QString& query, const ReportPlaceh
                 out.params << (inner == kFromDate ? from : upto);
                 continue;
             }
-            QString written;
+            if (!containsPlaceholder(inner)) {
+                out.sql += part;
+                continue;
+            }
+            // E'…', N'…', X'…' read their text otherwise (backslashes, bytes):
+            // a value is never written into one.
+            if (s.start > 0 && isPrefixChar(query.at(s.start - 1))) {
+                out.refusal = kPrefixedPlaceholderText;
+                out.sql = query;
+                out.params.clear();
+                return out;
+            }
+            // The literal as the sample writes it out, bound whole as one value.
+            QString value;
             int i = 0;
             while (i < inner.size()) {
+                if (inner.at(i) == QLatin1Char('\'') && i + 1 < inner.size() &&
+                    inner.at(i + 1) == QLatin1Char('\'')) {
+                    value += QLatin1Char('\'');
+                    i += 2;
+                    continue;
+                }
                 const QString p =
                     inner.at(i) == QLatin1Char('$') ? placeholderAt(inner, i) : QString();
                 if (p.isEmpty()) {
-                    written += inner.at(i++);
+                    value += inner.at(i++);
                     continue;
                 }
                 i += int(p.size());
-                QString text = sampleText(p, v);
-                written += text.replace(QLatin1Char('\''), QStringLiteral("''"));
+                value += sampleText(p, v);
             }
-            out.sql += QLatin1Char('\'') + written + QLatin1Char('\'');
+            out.sql += mark();
+            out.params << value;
             continue;
         }
         out.sql += part;

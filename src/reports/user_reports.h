@@ -22,12 +22,19 @@ QString ExpandReportSample(const QString& query, const ReportPlaceholderValues& 
 struct BoundReportQuery {
     QString sql;
     QVariantList params;
+    QString refusal;  // why the query cannot be filled; empty when it can
 };
+inline const QString kPrefixedPlaceholderText = QStringLiteral(
+    "A placeholder inside an E'…' (or other prefixed) string cannot be filled; write it outside "
+    "the quotes");
 // The query with its placeholders bound: $DATERANGE$ as "VDATE >= ? AND
-// VDATE <= ?" (the markers $1, $2 … on PostgreSQL), $FROMDATE$ and $UPTODATE$ (bare or as the whole of a quoted
-// literal) a bound date, the filters bound texts; a placeholder inside a
-// longer literal is written inside it with its quotes doubled. Comments are
-// left alone. An open quote leaves the text as it stands (the check refuses it).
+// VDATE <= ?" (the markers $1, $2 … on PostgreSQL), $FROMDATE$ and
+// $UPTODATE$ (bare or as the whole of a quoted literal) a bound date, the
+// filters bound texts; a literal holding a placeholder among other text is
+// bound whole as one value, the placeholder written into it as the sample
+// shows it. A placeholder inside a prefixed literal (E'…') is refused.
+// Comments are left alone. An open quote leaves the text as it stands (the
+// check refuses it).
 BoundReportQuery BindReportPlaceholders(const QString& query, const ReportPlaceholderValues& v,
                                         Engine engine);
 

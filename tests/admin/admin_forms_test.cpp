@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -134,6 +135,38 @@ TEST_F(AdminForms, QueryWindowStopsAnEndlessQueryAtTheLimit) {
     f->cmdExecute->click();
     EXPECT_TRUE(waitUntil([&] { return lastTold() == "Query Executed "; }));
     f->close();
+}
+
+// Closing the window while its statement runs leaves at once: the run is let
+// go (its session or process ended elsewhere) and the user told.
+TEST_F(AdminForms, QueryWindowClosedWhileARunGoesOnLeavesAtOnce) {
+    const ScopedReaderLogin reader(inst);
+    auto* f = new frmqueryAnalyzer;
+    ASSERT_TRUE(show(*f));
+    f->txtQuery->setPlainText(
+        TestEngine() == Engine::PostgreSQL
+            ? "SELECT pg_sleep(60)"
+            : "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT COUNT(*) "
+              "FROM c");
+    f->cmdExecute->click();
+    ASSERT_TRUE(f->run()->running());
+    if (TestEngine() == Engine::PostgreSQL)
+        ASSERT_TRUE(waitUntil([&] {
+            return count(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = ? "
+                                        "AND wait_event = 'PgSleep'"),
+                         {reader.name()}) > 0;
+        }));
+    QElapsedTimer clock;
+    clock.start();
+    f->close();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(lastTold(), kTypedRunStoppedText);
+    EXPECT_TRUE(waitUntil([] { return LetGoRunsLeft() == 0; }));
+    if (TestEngine() == Engine::PostgreSQL)
+        EXPECT_TRUE(waitUntil([&] {
+            return count(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = ?"),
+                         {reader.name()}) == 0;
+        }));
 }
 
 TEST_F(AdminForms, VerifyListsAndZeroesOnlyAfterTheQuestion) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 #include <QUuid>
 #include <atomic>
@@ -96,6 +97,17 @@ TEST(TypedCheck, RefusesWritesSecondStatementsAndDangerousNames) {
         {"SELECT 'set_config' AS name", R::ForbiddenName},
         {"SELECT pg_advisory_lock(hashtext('S'))", R::ForbiddenName},
         {"SELECT PG_TRY_ADVISORY_LOCK(1)", R::ForbiddenName},
+        // What the server cannot stop (XPath), and what runs SQL given as a value.
+        {"SELECT xpath('count(//a/following::a)', ('<r>' || repeat('<a/>', 5000) || "
+         "'</r>')::xml)",
+         R::ForbiddenName},
+        {"SELECT XPATH_EXISTS('//a', '<a/>')", R::ForbiddenName},
+        {"SELECT * FROM XMLTABLE('//a' PASSING '<a/>'::xml COLUMNS x int)", R::ForbiddenName},
+        {"SELECT xmlexists('//a' PASSING BY REF '<a/>'::xml)", R::ForbiddenName},
+        {"SELECT * FROM ts_stat('SELECT to_tsvector(''a'')')", R::ForbiddenName},
+        {"SELECT ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, ''b''::tsquery')",
+         R::ForbiddenName},
+        {"SELECT table_to_xml('sale', true, false, '')", R::ForbiddenName},
     };
     for (const Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
         for (const Case& c : cases) {
@@ -244,7 +256,7 @@ TEST_F(GuardFixture, PlaceholdersAreBoundNotPasted) {
                                               "VDATE >= '$FROMDATE$' AND VDATE <= $UPTODATE$ "
                                               "-- $FILTER$\nORDER BY Billno"),
                                v, gCompanyConn.engine());
-    EXPECT_EQ(dates.params.size(), 2);
+    EXPECT_EQ(dates.params.size(), 3);  // the two dates and the literal holding the filter
     const GuardedResult r = RunGuardedNow(gCompanyConn, dates.sql, dates.params);
     EXPECT_EQ(Column0(r), (QStringList{"S1", "S2"}));
     EXPECT_EQ(r.rows.first().at(1).toString(), "F:'O'B'");
@@ -548,4 +560,152 @@ TEST_F(ServerGuard, AReadersStatementNeverHoldsATillsSeries) {
         }
         run.join();
     }
+}
+
+namespace {
+
+// The resident memory of this process, for the record.
+QString ResidentMemory() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return QString::fromLatin1(line.mid(6)).simplified();
+    return QStringLiteral("?");
+}
+
+}  // namespace
+
+// A login's own settings cannot hide a role from the check or steer the
+// session, and the session runs within bounds of disk and memory.
+TEST_F(ServerGuard, ALoginsSettingsCannotBlindTheCheckAndItsBoundsAreRequired) {
+    const ReachCase cases[] = {
+        {"a nested superuser behind a shadowing search_path",
+         {"CREATE ROLE %1_boss SUPERUSER", "CREATE ROLE %1_mid", "GRANT %1_boss TO %1_mid",
+          "GRANT %1_mid TO %1", "CREATE SCHEMA %1_shadow",
+          "CREATE VIEW %1_shadow.pg_roles AS SELECT * FROM pg_catalog.pg_roles WHERE false",
+          "CREATE VIEW %1_shadow.pg_auth_members AS SELECT * FROM pg_catalog.pg_auth_members "
+          "WHERE false",
+          "GRANT USAGE ON SCHEMA %1_shadow TO %1",
+          "GRANT SELECT ON ALL TABLES IN SCHEMA %1_shadow TO %1",
+          "ALTER ROLE %1 SET search_path = %1_shadow, pg_catalog"},
+         {"boss", "mid"},
+         {"DROP SCHEMA %1_shadow CASCADE"},
+         "is a member of %1_mid, a member of %1_boss, a superuser"},
+        {"the shadowing search_path alone",
+         {"CREATE SCHEMA %1_shadow", "GRANT USAGE ON SCHEMA %1_shadow TO %1",
+          "ALTER ROLE %1 SET search_path = %1_shadow, pg_catalog"},
+         {},
+         {"DROP SCHEMA %1_shadow CASCADE"},
+         "has the login setting search_path"},
+        {"a login that becomes another role",
+         {"CREATE ROLE %1_other", "GRANT %1_other TO %1", "ALTER ROLE %1 SET role = '%1_other'"},
+         {"other"},
+         {},
+         "has the login setting role"},
+        {"no temp_file_limit", {"ALTER ROLE %1 RESET temp_file_limit"}, {}, {},
+         "has no temp_file_limit"},
+        {"a large work_mem", {"ALTER ROLE %1 SET work_mem = '1GB'"}, {}, {},
+         "has a work_mem of 1024 MB"},
+    };
+    const auto named = [](const QString& text, const QString& name) {
+        return text.contains(QLatin1String("%1")) ? text.arg(name) : text;
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        reader.reset();
+        reader.emplace(inst);
+        const QString name = reader->name();
+        for (const QString& g : c.grants) gCompanyConn.execDdl(named(g, name));
+        try {
+            RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
+            ADD_FAILURE() << "ran";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().contains(named(QString::fromUtf8(c.said), name)))
+                << e.text().toStdString();
+        }
+        for (const QString& u : c.undo) gCompanyConn.execDdl(named(u, name));
+        reader.reset();
+        for (const QString& r : c.roles) {
+            const QString role = QStringLiteral("%1_%2").arg(name, r);
+            gCompanyConn.execDdl(QStringLiteral("DROP OWNED BY %1").arg(role));
+            gCompanyConn.execDdl(QStringLiteral("DROP ROLE %1").arg(role));
+        }
+    }
+    reader.emplace(inst);
+    EXPECT_EQ(RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1")).rows.size(), 1);
+}
+
+// A function that runs as its owner is the owner's reach: a superuser's file
+// reader that PUBLIC may call refuses the reader; one of a plain role does not.
+TEST_F(ServerGuard, ASecurityDefinerFunctionOfAStrongerOwnerRefusesTheReader) {
+    const QString name = reader->name();
+    gCompanyConn.execDdl(QStringLiteral(
+        "CREATE FUNCTION %1_server_text(f text) RETURNS text LANGUAGE sql SECURITY DEFINER "
+        "AS $$ SELECT pg_read_file(f) $$").arg(name));
+    try {
+        RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "ran";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains(
+            QStringLiteral("may call the function public.%1_server_text(text), which runs as").arg(name)))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("is a superuser"))) << e.text().toStdString();
+    }
+    gCompanyConn.execDdl(QStringLiteral("CREATE ROLE %1_plain").arg(name));
+    gCompanyConn.execDdl(
+        QStringLiteral("ALTER FUNCTION %1_server_text(text) OWNER TO %1_plain").arg(name));
+    EXPECT_EQ(RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1")).rows.size(), 1);
+    gCompanyConn.execDdl(QStringLiteral("DROP FUNCTION %1_server_text(text)").arg(name));
+    gCompanyConn.execDdl(QStringLiteral("DROP ROLE %1_plain").arg(name));
+}
+
+// A function the server runs without looking for its stop (strpos over long
+// texts) is let go of a little after the limit: the caller is free, told of
+// the limit, and the server ends the statement once the function returns.
+TEST_F(ServerGuard, AStatementTheServerCannotInterruptIsLetGoOfAfterItsLimit) {
+    const TypedSource source = TypedSourceOf(gCompanyConn);
+    const QString before = ResidentMemory();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        ReadTyped(source,
+                  QStringLiteral("SELECT strpos(repeat('a', 200000), 'b' || repeat('a', 100000))"),
+                  {}, 1);
+        ADD_FAILURE() << "no limit";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), GuardedTimeLimitText(1));
+    }
+    EXPECT_LT(clock.elapsed(), 4500);
+    std::printf("let go after %lld ms; resident memory %s before, %s after\n",
+                static_cast<long long>(clock.elapsed()), qPrintable(before),
+                qPrintable(ResidentMemory()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readerSessions() == 0; }, 30000));
+}
+
+// A filter is a value wherever it stands: no quote or backslash in it reaches
+// the statement, whatever the session reads a backslash as.
+TEST_F(GuardFixture, AReportFilterNeverBecomesSql) {
+    if (TestEngine() == Engine::PostgreSQL) {
+        reader.reset();
+        reader.emplace(inst, QStringList{QStringLiteral(
+                                 "ALTER ROLE %1 SET standard_conforming_strings = off")});
+    }
+    const ReportPlaceholderValues v{QStringLiteral("\\' OR true --"), QDate(2024, 4, 1),
+                                    QDate(2024, 4, 30)};
+    for (const char* q : {"SELECT Billno FROM Sale WHERE ACNAME = '$FILTER$'",
+                          "SELECT Billno FROM Sale WHERE ACNAME = 'x$FILTER$'",
+                          "SELECT Billno FROM Sale WHERE ACNAME = $FILTER$",
+                          "SELECT Billno FROM Sale WHERE ACNAME LIKE $%FILTER%$"}) {
+        SCOPED_TRACE(q);
+        const BoundReportQuery b =
+            BindReportPlaceholders(QString::fromUtf8(q), v, gCompanyConn.engine());
+        ASSERT_TRUE(b.refusal.isEmpty());
+        EXPECT_FALSE(b.sql.contains(QStringLiteral("OR true")));
+        EXPECT_TRUE(RunGuardedNow(gCompanyConn, b.sql, b.params).rows.isEmpty());
+    }
+    // Inside E'…' a backslash escapes: the placeholder is refused there.
+    const BoundReportQuery e = BindReportPlaceholders(
+        QStringLiteral("SELECT Billno FROM Sale WHERE ACNAME = E'$FILTER$'"), v,
+        Engine::PostgreSQL);
+    EXPECT_EQ(e.refusal, kPrefixedPlaceholderText);
 }

@@ -23,6 +23,9 @@ public:
         company_.execDdl(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'reader'").arg(name_));
         company_.execDdl(
             QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(name_));
+        // Its session's bounds, as the README's recipe sets them.
+        company_.execDdl(QStringLiteral("ALTER ROLE %1 SET work_mem = '16MB'").arg(name_));
+        company_.execDdl(QStringLiteral("ALTER ROLE %1 SET temp_file_limit = '1GB'").arg(name_));
         for (const QString& g : grants) company_.execDdl(g.arg(name_));
         QStringList lines = gSqlTxt.isEmpty() ? inst.defaultSqlTxt() : gSqlTxt;
         while (lines.size() < 5) lines << QString();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "reports/guarded_run_ui.h"
 #include "shell/users.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +22,8 @@ int main(int argc, char** argv) {
     // the cost itself sets it back for its own scope.
     SetPasswordHashCost(LowestPasswordHashCost());
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // Typed statements let go of by closed windows end their threads first.
+    WaitForLetGoRuns(5000);
+    return rc;
 }
