@@ -3,6 +3,7 @@
 #include <QHash>
 #include <cmath>
 
+#include "accounts/account_balance.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
@@ -169,14 +170,13 @@ void Group_trial_bal(const TrialFigures& f) {
         }
         PageBreak1(page);
     }
-    const double diff = crTotal - drTotal;
     s.writeLine(rule);
     s.writeLine(Blanks(11) + LeftIn(QStringLiteral("Total :"), 36) + RightIn(Money(drTotal), 15) +
                 RightIn(Money(crTotal), 15));
     s.writeLine(rule);
+    // The group's balance on its own side: more debit than credit is "Dr".
     s.writeLine(Blanks(11) + LeftIn(QStringLiteral("Balance"), 20) +
-                RightIn(Money(std::abs(diff)), 20) +
-                RightIn(IsCreditBalance(diff) ? QStringLiteral("Cr") : QStringLiteral("Dr"), 3));
+                RightIn(MoneyBalanceText(drTotal - crTotal), 23));
     s.writeLine(rule);
     writeTrialEnd();
 }

@@ -60,6 +60,7 @@ const QList<Gstr1SheetLayout>& gstr1Layouts() {
           {QStringLiteral("UQC"), K::Text},
           {QStringLiteral("Total Quantity"), K::Plain},
           {QStringLiteral("Total Value"), K::Amount},
+          {QStringLiteral("Rate"), K::Plain},
           {QStringLiteral("Taxable Value"), K::Amount},
           {QStringLiteral("Integrated Tax Amount"), K::Amount},
           {QStringLiteral("Central Tax Amount"), K::Amount},

@@ -317,41 +317,69 @@ TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto,
     return sheet;
 }
 
+// One hsn row: an HSN code, the portal's unit code and a rate.
+struct Gstr1HsnKey {
+    QString hsn, uqc;
+    double rate = 0;
+    bool operator<(const Gstr1HsnKey& o) const {
+        return std::tie(hsn, uqc, rate) < std::tie(o.hsn, o.uqc, o.rate);
+    }
+};
+
+struct Gstr1HsnSums {
+    QString description;  // the first item name of the row, by name
+    double qty = 0, total = 0, tv = 0, ig = 0, cg = 0, sg = 0;
+};
+
 TypedSheet gstr1Hsn(ReportRead& read, const QDate& from, const QDate& upto) {
     TypedSheet sheet = Gstr1TitledSheet(Gstr1Sheet::Hsn);
     // The sales less every credit note of the period, each counted once.
     const SqlPart sales = GstLinesFrom(GstDocs::SalesNet, from, upto);
     const SqlPart notes = GstLinesFrom(GstDocs::CreditNotes, from, upto);
+    // The sale screens keep no unit on their lines: the item's unit stands in.
     const auto lines = [](const SqlPart& f, const char* sign) {
         return QStringLiteral(
-                   "SELECT l.ICode AS icode, l.IName AS iname, l.Unit AS unit, i.HSNCODE AS hsn, "
-                   "i.Packing AS packing, %1 * %2 AS qty, %1 * %3 AS tv, %1 * %4 AS ig, "
+                   "SELECT TRIM(COALESCE(i.HSNCODE, '')) AS hsn, l.IName AS iname, "
+                   "CASE WHEN TRIM(COALESCE(l.Unit, '')) <> '' THEN l.Unit ELSE i.Packing END "
+                   "AS unit, %7 AS rate, %1 * %2 AS qty, %1 * %3 AS tv, %1 * %4 AS ig, "
                    "%1 * %5 AS cg, %1 * %6 AS sg ")
                    .arg(QLatin1String(sign), GstQtySql(), GstTaxableSql(), GstIgstSql(),
-                        GstCgstSql(), GstSgstSql()) +
+                        GstCgstSql(), GstSgstSql(), GstRateSql()) +
                f.sql +
                QStringLiteral(" AND %1 = 1 AND %2 = 0").arg(GstKnownCodeSql(), GstZeroRatedSql());
     };
-    // The sale screens keep no unit on their lines: the item's unit stands in.
+    // Summed per item name and unit as stored; the units that are one code
+    // of the portal's are joined below.
     const QString sql =
         QStringLiteral(
-            "SELECT MAX(COALESCE(x.hsn, '')), x.iname, "
-            "CASE WHEN TRIM(COALESCE(x.unit, '')) <> '' THEN x.unit ELSE MAX(x.packing) END, "
-            "SUM(x.qty), SUM(x.tv + x.ig + x.cg + x.sg), SUM(x.tv), SUM(x.ig), SUM(x.cg), "
-            "SUM(x.sg) FROM (") +
+            "SELECT x.hsn, x.iname, x.unit, x.rate, SUM(x.qty), SUM(x.tv + x.ig + x.cg + x.sg), "
+            "SUM(x.tv), SUM(x.ig), SUM(x.cg), SUM(x.sg) FROM (") +
         lines(sales, "1") + QStringLiteral(" UNION ALL ") + lines(notes, "-1") +
         QStringLiteral(
-            ") x GROUP BY x.icode, x.iname, x.unit "
-            "ORDER BY LOWER(MAX(COALESCE(x.hsn, ''))), LOWER(COALESCE(x.iname, '')), "
-            "LOWER(COALESCE(x.unit, '')), MAX(COALESCE(x.hsn, '')), x.iname, x.unit, x.icode");
+            ") x GROUP BY x.hsn, x.iname, x.unit, x.rate "
+            "ORDER BY LOWER(COALESCE(x.iname, '')), x.iname");
+    std::map<Gstr1HsnKey, Gstr1HsnSums> rows;
     for (const QVariantList& r : read.rows(sql, sales.params + notes.params)) {
+        // A rate as the tax master keeps it, free of a binary tail.
+        Gstr1HsnKey key{NullText(r[0]), GstUqc(NullText(r[2])), RoundHalfAway(NullVal(r[3]), 6)};
+        const auto [it, added] = rows.try_emplace(key);
+        Gstr1HsnSums& sums = it->second;
+        if (added) sums.description = NullText(r[1]).left(30);
+        sums.qty += NullVal(r[4]);
+        sums.total += NullVal(r[5]);
+        sums.tv += NullVal(r[6]);
+        sums.ig += NullVal(r[7]);
+        sums.cg += NullVal(r[8]);
+        sums.sg += NullVal(r[9]);
+    }
+    for (const auto& [key, sums] : rows) {
         // Goods all brought back leave nothing to declare.
-        bool nothing = RoundHalfAway(NullVal(r[3]), 6) == 0;
-        for (int c = 5; c <= 8; ++c) nothing = nothing && Paise(NullVal(r[c])) == 0;
-        if (nothing) continue;
+        if (RoundHalfAway(sums.qty, 6) == 0 && Paise(sums.tv) == 0 && Paise(sums.ig) == 0 &&
+            Paise(sums.cg) == 0 && Paise(sums.sg) == 0)
+            continue;
         Gstr1Row row(Gstr1Sheet::Hsn);
-        row << r[0] << NullText(r[1]).left(30) << GstUqc(NullText(r[2])) << r[3] << r[4] << r[5]
-            << r[6] << r[7] << r[8];
+        row << key.hsn << sums.description << key.uqc << sums.qty << sums.total << key.rate
+            << sums.tv << sums.ig << sums.cg << sums.sg;
         sheet.rows << row.cells();
     }
     return sheet;

@@ -115,8 +115,14 @@ TEST_F(GroupTrialForm, OneGroupAndSummaryToTheScreenByKeys) {
     EXPECT_TRUE(one.contains(" C001      RAVI TRADERS                                8720.00\r\n"));
     EXPECT_TRUE(one.endsWith("\r\n\x0c\r\n"));
     ASSERT_TRUE(viewer());
-    EXPECT_TRUE(viewer()->text().contains("7620.00 Cr"));
+    EXPECT_TRUE(viewer()->text().contains("Balance                          7620.00 Dr"));
     EXPECT_TRUE(f->isVisible()) << "the screen stays for the next report";
+
+    // A group of credit balances: Cr.
+    show(*f);
+    fill(f->agroup->lineEdit(), "Sundry Creditors");
+    ASSERT_TRUE(okByKeys(*f));
+    EXPECT_TRUE(viewer()->text().contains("Balance                          8350.00 Cr"));
 
     // The summary on the end of April, ticked by Space.
     show(*f);
@@ -146,6 +152,7 @@ TEST_F(GroupTrialForm, PrinterAndFileTakeTheNewReportAndCancelDoesNothing) {
     ASSERT_TRUE(okByKeys(*f));
     ASSERT_EQ(printer.printed.size(), 1);
     EXPECT_TRUE(printer.printed[0].text.contains("MEHTA & SONS"));
+    EXPECT_TRUE(printer.printed[0].text.contains("Balance                          7620.00 Dr"));
     EXPECT_EQ(printer.printed[0].target, "Office_Laser");
     // The dialog closed: nothing printed, no message.
     show(*f);

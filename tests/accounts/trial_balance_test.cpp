@@ -110,11 +110,31 @@ TEST_F(TrialBalanceTest, OneGroupOfDebtorsOnTheLastDay) {
          << " C002" + tbSp(6) + "MEHTA & SONS" + tbSp(47) + "1100.00";
     want << QStringList{
         kTbOneGroupRule,   tbSp(11) + "Total :" + tbSp(37) + "8720.00" + tbSp(8) + "1100.00",
-        kTbOneGroupRule,   tbSp(11) + "Balance" + tbSp(26) + "7620.00 Cr",
+        kTbOneGroupRule,   tbSp(11) + "Balance" + tbSp(26) + "7620.00 Dr",
         kTbOneGroupRule,   QString(),
         QString(QChar(12))};
     EXPECT_EQ(tbLines(tbRender(f)), want);
     EXPECT_FALSE(acc::TrialHasNoEntry(f));
+}
+
+// A group's balance stands on its own side: a debit balance is Dr, a credit
+// balance Cr, each under its total's column.
+TEST_F(TrialBalanceTest, OneGroupsBalanceOnItsOwnSide) {
+    const struct {
+        const char* group;
+        const char *dr, *cr, *balance;
+    } cases[] = {
+        {"Bank Accounts", "38500.00", "0.00", "38500.00 Dr"},
+        {"Sundry Debtors", "8720.00", "1100.00", "7620.00 Dr"},
+        {"Sundry Creditors", "0.00", "8350.00", "8350.00 Cr"},
+        {"Current Liabilities", "0.00", "810.00", "810.00 Cr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        const QStringList got = tbLines(tbRender(tbRead(TrialKind::OneGroup, kTbYearEnd, c.group)));
+        ASSERT_GE(got.size(), 7);
+        EXPECT_EQ(got.mid(got.size() - 7), tbOneGroupEnd(c.dr, c.cr, c.balance));
+    }
 }
 
 TEST_F(TrialBalanceTest, SummaryOnTheLastDayAndAtTheEndOfApril) {
@@ -324,8 +344,8 @@ TEST(TrialBalanceLayout, PageBreaksAfterTheFiftyEighthAccountLine) {
     EXPECT_EQ(got[73].left(5), " D060");
     EXPECT_EQ(got[74], kTbOneGroupRule);
     EXPECT_EQ(got.filter("of Page").size(), 2) << "the count starts again from 0";
-    // Debits above credits by 1830: the balance line says Cr.
-    EXPECT_EQ(got.mid(74), tbOneGroupEnd("1830.00", "0.00", "1830.00 Cr"));
+    // Debits above credits by 1830: a debit balance.
+    EXPECT_EQ(got.mid(74), tbOneGroupEnd("1830.00", "0.00", "1830.00 Dr"));
 }
 
 TEST(TrialBalanceLayout, GroupsNettingToNilAndTheOpeningDifference) {

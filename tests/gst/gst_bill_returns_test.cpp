@@ -72,8 +72,8 @@ TEST_F(GstBillReturns, Gstr1BillSheetsAndHsnAreNetOfTheGoodsTakenBack) {
     EXPECT_TRUE(sheetRows(book, "cdnr").isEmpty());
     // Six T-shirts sold, three taken back: 3, taxable 1500, value with tax 1575.
     EXPECT_EQ(sheetRows(book, "hsn"),
-              QStringList{"6109 | T-SHIRT | PCS-PIECES | 3.00 | 1575.00 | 1500.00 | 25.00 | "
-                          "25.00 | 25.00"});
+              QStringList{"6109 | T-SHIRT | PCS-PIECES | 3.00 | 1575.00 | 5.00 | 1500.00 | "
+                          "25.00 | 25.00 | 25.00"});
 }
 
 TEST_F(GstBillReturns, Gstr3bOutwardSuppliesAreNetOfTheGoodsTakenBack) {

@@ -101,10 +101,16 @@ TEST_F(Gstr1Returns, EachReturnGoesWhereThePortalTakesIt) {
                            "27AAACR1234A1Z1 | S000000014 | 2024-04-08 | S000000014 | 2024-04-08 | "
                            "Credit note |  | 27-Maharashtra | 590.00 | 18.00 | 500.00 | 0.00 | "
                            "45.00 | 45.00 | 0.00"}));
-    // 14 + 10 T-shirts sold, one back from each buyer.
-    EXPECT_TRUE(rows("hsn").contains(
-        "6109 | T-SHIRT | PCS-PIECES | 22.00 | 3055.50 | 2850.00 | 0.00 | 102.75 | 102.75"))
-        << rows("hsn").join('\n').toStdString();
+    // One row per rate of 6109, each net of what came back: at 5 % the shirts
+    // (500 + 2 sold, 3 back) with the T-shirts (14 sold, 1 back); at 12 % 10
+    // T-shirts less 1; at 18 % the shirt the registered bill took back.
+    EXPECT_EQ(rows("hsn"),
+              (QStringList{"6109 | SHIRT | PCS-PIECES | 512.00 | 264022.50 | 5.00 | 251450.00 | "
+                           "12475.00 | 48.75 | 48.75",
+                           "6109 | T-SHIRT | PCS-PIECES | 9.00 | 1008.00 | 12.00 | 900.00 | 0.00 | "
+                           "54.00 | 54.00",
+                           "6109 | SHIRT | PCS-PIECES | -1.00 | -590.00 | 18.00 | -500.00 | 0.00 | "
+                           "-45.00 | -45.00"}));
 }
 
 // GSTR-1's outward supplies (the invoice sheets less the note sheets; cdnur's

@@ -119,8 +119,8 @@ void gstr1ExpectInvariant(const gst::Gstr1Workbook& book, const Gstr1Sums& count
     double noteTax = 0;
     for (int c = 12; c <= 14; ++c) noteTax += gstr1ColumnSum(book, "cdnr", c);
     double hsnTax = 0;
-    for (int c = 7; c <= 9; ++c) hsnTax += gstr1ColumnSum(book, "hsn", c);
-    EXPECT_NEAR(taxable - notes, gstr1ColumnSum(book, "hsn", 6), tolerance);
+    for (int c = 8; c <= 10; ++c) hsnTax += gstr1ColumnSum(book, "hsn", c);
+    EXPECT_NEAR(taxable - notes, gstr1ColumnSum(book, "hsn", 7), tolerance);
     EXPECT_NEAR(tax - noteTax, hsnTax, tolerance);
     EXPECT_NEAR(taxable, counted.taxable, tolerance);
     EXPECT_NEAR(tax, counted.tax, tolerance);
@@ -202,13 +202,16 @@ TEST_F(Gstr1Book, AprilReturnSheetBySheet) {
           "Intra-State supplies to unregistered persons | 100.00 |  | "},
          true},
         {"hsn",
-         {"HSN", "Description", "UQC", "Total Quantity", "Total Value", "Taxable Value",
+         {"HSN", "Description", "UQC", "Total Quantity", "Total Value", "Rate", "Taxable Value",
           "Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount", "Cess Amount"},
-         {" | BAG | NOS-NUMBERS | 100 | 250000.00 | 238095.24 | 0.00 | 5952.38 | 5952.38 | ",
-          "6109 | SHIRT | PCS-PIECES | 1062 | 557090.00 | 530500.00 | 12500.00 | 7045.00 | 7045.00 "
-          "| ",
+         {" | BAG | NOS-NUMBERS | 100 | 250000.00 | 5 | 238095.24 | 0.00 | 5952.38 | 5952.38 | ",
+          // One row per HSN, unit and rate: the shirts and the T-shirts at 5 %
+          // share one, named after the first of them.
+          "6109 | SHIRT | PCS-PIECES | 1062 | 557025.00 | 5 | 530500.00 | 12500.00 | 7012.50 | "
+          "7012.50 | ",
           // Net of the credit note's T-shirt.
-          "6109 | T-SHIRT | PCS-PIECES | 31 | 3773.00 | 3400.00 | 240.00 | 66.50 | 66.50 | "},
+          "6109 | T-SHIRT | PCS-PIECES | 29 | 3248.00 | 12 | 2900.00 | 240.00 | 54.00 | 54.00 | ",
+          "6109 | SHIRT | PCS-PIECES | 2 | 590.00 | 18 | 500.00 | 0.00 | 45.00 | 45.00 | "},
          true},
         {"b2cs",
          {"Type", "Place Of Supply", "Rate", "Taxable Value", "Integrated Tax Amount",
@@ -383,11 +386,13 @@ TEST_F(Gstr1Book, RoutingAtTheEdges) {
               (QStringList{"Inter-State supplies to registered persons | 40.00 |  | ",
                            "Intra-State supplies to registered persons | 200.00 |  | ",
                            "Intra-State supplies to unregistered persons | 160.00 |  | "}));
-    // hsn: the odd code's 300 joins T-SHIRT (net of the credit note's one);
-    // neither the unknown code nor nil rates.
-    EXPECT_EQ(rows(path, "hsn").value(2),
-              "6109 | T-SHIRT | PCS-PIECES | 34 | 4088.00 | 3700.00 | 255.00 | 66.50 | 66.50 | ");
-    EXPECT_EQ(rows(path, "hsn").value(1).section(" | ", 3, 5), "1064 | 560240.00 | 533500.00");
+    // hsn: the odd code's 300 and the two shirts join 6109 at 5 %, whatever
+    // the code; neither the unknown code nor nil rates.
+    const QStringList hsn = rows(path, "hsn");
+    ASSERT_EQ(hsn.size(), 4) << hsn.join('\n').toStdString();
+    EXPECT_EQ(hsn[1],
+              "6109 | SHIRT | PCS-PIECES | 1067 | 560490.00 | 5 | 533800.00 | 12665.00 | 7012.50 | "
+              "7012.50 | ");
 }
 
 // Walk-in buyers and accounts without a state take the company's state, a
@@ -429,6 +434,62 @@ TEST_F(Gstr1Book, EveryRowHasAPlaceOfSupply) {
             EXPECT_FALSE(place.isEmpty()) << p.sheet << ": " << row.toStdString();
             EXPECT_EQ(gst::GstStateName(place), place) << p.sheet << ": " << row.toStdString();
         }
+}
+
+// The hsn sheet has one row per HSN code, the portal's unit code and rate,
+// whatever the items, their parties or how a unit is written; each row is
+// net of the credit notes of its code, unit and rate.
+TEST_F(Gstr1Book, HsnOneRowPerCodeUnitAndRate) {
+    struct HsnLine {
+        const char* acno;
+        GstAprilLine line;
+        bool note = false;  // a credit note's line
+    };
+    const struct {
+        const char* name;
+        QList<HsnLine> lines;
+        QStringList rows;
+    } cases[] = {
+        {"two items of one code and rate, a credit note of one",
+         {{"C01", {"I1", "PCS", 2, "S5%", 200, 0, 5, 5}},
+          {"C02", {"I2", "PCS", 3, "S5%", 300, 15, 0, 0}},
+          {"C01", {"I1", "PCS", 1, "S5%", 100, 0, 2.5, 2.5}, true}},
+         {"6109 | SHIRT | PCS-PIECES | 4 | 420.00 | 5 | 400.00 | 15.00 | 2.50 | 2.50 | "}},
+        {"two rates",
+         {{"C01", {"I1", "PCS", 2, "S5%", 200, 0, 5, 5}},
+          {"R01", {"I2", "PCS", 3, "S12%", 300, 0, 18, 18}}},
+         {"6109 | T-SHIRT | PCS-PIECES | 2 | 210.00 | 5 | 200.00 | 0.00 | 5.00 | 5.00 | ",
+          "6109 | SHIRT | PCS-PIECES | 3 | 336.00 | 12 | 300.00 | 0.00 | 18.00 | 18.00 | "}},
+        {"one unit written two ways",
+         {{"C01", {"I1", "PCS", 2, "S5%", 200, 0, 5, 5}},
+          {"C01", {"I2", "pcs.", 3, "S5%", 300, 0, 7.5, 7.5}}},
+         {"6109 | SHIRT | PCS-PIECES | 5 | 525.00 | 5 | 500.00 | 0.00 | 12.50 | 12.50 | "}},
+        {"two units",
+         {{"C01", {"I1", "PCS", 2, "S5%", 200, 0, 5, 5}},
+          {"C01", {"I2", "NOS", 3, "S5%", 300, 0, 7.5, 7.5}}},
+         {"6109 | SHIRT | NOS-NUMBERS | 3 | 315.00 | 5 | 300.00 | 0.00 | 7.50 | 7.50 | ",
+          "6109 | T-SHIRT | PCS-PIECES | 2 | 210.00 | 5 | 200.00 | 0.00 | 5.00 | 5.00 | "}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDocuments();
+        for (const HsnLine& l : c.lines) {
+            const QByteArray no = QStringLiteral("X%1").arg(++n, 9, 10, QLatin1Char('0')).toLatin1();
+            const double amount = l.line.taxable + l.line.igst + l.line.cgst + l.line.sgst;
+            if (!l.note) {
+                saleBill(no.constData(), 10, l.acno, amount, {l.line});
+                continue;
+            }
+            header("SalR", no.constData(), "L", april(20), l.acno, amount);
+            line("L", no.constData(), "L", april(20), l.acno, l.line, QStringLiteral("B"),
+                 QVariant());
+        }
+        const QString path = QDir(inst.folder()).filePath(QStringLiteral("hsn%1.xlsx").arg(n));
+        gst::WriteGstr1Workbook(path,
+                                gst::BuildGstr1Workbook(db, aprilFrom(), aprilUpto(), kGstr1Home));
+        EXPECT_EQ(rows(path, "hsn"), c.rows);
+    }
 }
 
 TEST_F(Gstr1Book, APeriodWithoutLinesGivesTitlesOnly) {
@@ -745,17 +806,17 @@ TEST_F(Gstr1Book, ReadWhileTillsSave) {
                                gstr1ColumnSum(book, "b2cl", 7 + k) +
                                gstr1ColumnSum(book, "b2cs", 5 + k) -
                                gstr1ColumnSum(book, "cdnr", 12 + k);
-                    for (int k = 7; k <= 9; ++k) hsnTax += gstr1ColumnSum(book, "hsn", k);
+                    for (int k = 8; k <= 10; ++k) hsnTax += gstr1ColumnSum(book, "hsn", k);
                     // Each shown figure is rounded once: half a paisa a row at most.
                     const double tolerance = 0.005 * double(gstr1DataRowCount(book)) + 1e-6;
-                    if (std::abs(taxable - gstr1ColumnSum(book, "hsn", 6)) > tolerance ||
+                    if (std::abs(taxable - gstr1ColumnSum(book, "hsn", 7)) > tolerance ||
                         std::abs(tax - hsnTax) > tolerance) {
                         std::lock_guard<std::mutex> g(m);
                         mismatches << QStringLiteral("reading %1: %2 / %3 against %4 / %5")
                                           .arg(n)
                                           .arg(taxable, 0, 'f', 4)
                                           .arg(tax, 0, 'f', 4)
-                                          .arg(gstr1ColumnSum(book, "hsn", 6), 0, 'f', 4)
+                                          .arg(gstr1ColumnSum(book, "hsn", 7), 0, 'f', 4)
                                           .arg(hsnTax, 0, 'f', 4);
                     }
                     ++read;
