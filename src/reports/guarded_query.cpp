@@ -1,18 +1,14 @@
 #include "reports/guarded_query.h"
 
 #include <QSqlDatabase>
-#include <QUuid>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "db/app_context.h"
 #include "db/dialect.h"
 #include "db/read_transaction.h"
-#include "db/typed_sqlite.h"
+#include "db/typed_sqlite_process.h"
 #include "shell/connection_settings.h"
 
 namespace {
@@ -506,33 +502,6 @@ QString ReaderLoginRefusal(const TypedSource& source, const LoginExcess& excess)
 
 namespace {
 
-// Interrupts the statement when the limit passes (SQLite has no time-out of its own).
-class Watchdog {
-public:
-    Watchdog(const CancelToken& token, int seconds) {
-        if (seconds <= 0 || token.engine != Engine::SQLite) return;
-        thread_ = std::thread([this, token, seconds] {
-            std::unique_lock<std::mutex> l(m_);
-            if (!cv_.wait_for(l, std::chrono::seconds(seconds), [this] { return done_; }))
-                CancelStatement(token, Db());
-        });
-    }
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
 DbError timeLimitError(int seconds) {
     return DbError(GuardedTimeLimitText(seconds), QStringLiteral("57014"));
 }
@@ -550,7 +519,7 @@ struct TypedStop::Impl {
     PgStop pg;
     std::mutex m;
     bool requested = false;
-    CancelToken sqlite;  // of the open SQLite run
+    TypedSqliteProcess* sqlite = nullptr;  // of the open SQLite run
 };
 
 TypedStop::TypedStop() : d(std::make_unique<Impl>()) {}
@@ -560,7 +529,7 @@ void TypedStop::stop() {
     d->pg.stop();
     std::lock_guard<std::mutex> l(d->m);
     d->requested = true;
-    if (d->sqlite.valid()) CancelStatement(d->sqlite, Db());
+    if (d->sqlite) d->sqlite->kill();
 }
 
 namespace {
@@ -568,38 +537,26 @@ namespace {
 GuardedResult readTypedSqlite(const TypedSource& source, const QString& statement,
                               const QVariantList& params, int timeLimitSeconds,
                               TypedStop::Impl* stop, int maxRows) {
-    // A connection of this run alone, gone (with its statements) however the run ends.
-    struct Connection {
-        QString name =
-            QStringLiteral("typed_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-        ~Connection() {
-            Db(name, Engine::SQLite, QString()).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-    } connection;
     GuardedResult r;
     try {
-        // Read-only at the file: no statement can write, whatever it says.
-        const Db db = OpenSqliteFile(source.sqliteFile, connection.name, false, true);
-        RestrictTypedSqlite(db);
-        const CancelToken token = CancelTokenOf(db);
+        // A process of this run alone, which opens the company file read-only
+        // (every write fails at the file) and is ended at the limit or a stop
+        // whatever the statement is doing.
+        TypedSqliteProcess run(source.sqliteFile, statement, params, timeLimitSeconds);
         if (stop) {
             std::lock_guard<std::mutex> l(stop->m);
             if (stop->requested) throw timeLimitError(timeLimitSeconds);
-            stop->sqlite = token;
+            stop->sqlite = &run;
         }
         struct Unregister {
             TypedStop::Impl* stop;
             ~Unregister() {
                 if (!stop) return;
                 std::lock_guard<std::mutex> l(stop->m);
-                stop->sqlite = CancelToken();
+                stop->sqlite = nullptr;
             }
         } unregister{stop};
-        ReadTransaction snapshot(db);
-        Watchdog dog(token, timeLimitSeconds);
-        r.rows = db.rowsUpTo(statement, params, maxRows, &r.columns, &r.truncated,
-                             kGuardedByteLimit);
+        r.rows = run.rowsUpTo(maxRows, &r.columns, &r.truncated, kGuardedByteLimit);
     } catch (const DbError& e) {
         throw typedError(e, timeLimitSeconds);
     }
