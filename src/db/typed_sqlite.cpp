@@ -18,8 +18,10 @@ int RestrictTypedSqlite(sqlite3* h) {
     sqlite3_limit(h, SQLITE_LIMIT_LENGTH, kTypedValueBytes);
     // Its two-argument form stays off whatever the library was built with.
     int rc = sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_set_authorizer(h, typedAuthorizer, nullptr);
     return rc;
 }

@@ -58,7 +58,9 @@ class TypedReplySource : public typed_wire::Source {
 public:
     explicit TypedReplySource(TypedSqliteProcess& p) : p_(p) {}
     const char* take(qint64 n) override { return p_.take(n); }
-    [[noreturn]] void broken() override { throw typedProcessFailure(QStringLiteral("sent a broken reply")); }
+    [[noreturn]] void broken() override {
+        throw typedProcessFailure(QStringLiteral("sent a broken reply"));
+    }
 
 private:
     TypedSqliteProcess& p_;
@@ -69,11 +71,19 @@ TypedSqliteProcess::TypedSqliteProcess(const QString& file, const QString& state
     : limitMs_(timeLimitSeconds > 0 ? qint64(timeLimitSeconds) * 1000 : 0) {
     clock_.start();
     const QByteArray program = TypedReaderProgram().toLocal8Bit();
+    typed_wire::Request request;
+    request.file = file;
+    request.statement = statement;
+    request.params = params;
+    request.parent = ::getpid();
+    // Made before the process starts: nothing after that throws.
+    const QByteArray bytes = typed_wire::EncodeRequest(request);
     // One socket both ways: the request is sent without SIGPIPE should the
     // reader be gone, and the reply read with a deadline.
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        throw typedProcessFailure(QStringLiteral("cannot be started: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw typedProcessFailure(QStringLiteral("cannot be started: %1")
+                                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, ends[1], 0);
@@ -96,24 +106,19 @@ TypedSqliteProcess::TypedSqliteProcess(const QString& file, const QString& state
     ::close(ends[1]);
     if (rc != 0) {
         ::close(ends[0]);
-        throw typedProcessFailure(QStringLiteral("%1 cannot be started: %2")
-                                      .arg(QString::fromLocal8Bit(program),
-                                           QString::fromLocal8Bit(std::strerror(rc))));
+        throw typedProcessFailure(
+            QStringLiteral("%1 cannot be started: %2")
+                .arg(QString::fromLocal8Bit(program), QString::fromLocal8Bit(std::strerror(rc))));
     }
     {
         std::lock_guard<std::mutex> l(m_);
         pid_ = pid;
         fd_ = ends[0];
     }
-    typed_wire::Request request;
-    request.file = file;
-    request.statement = statement;
-    request.params = params;
-    request.parent = ::getpid();
-    const QByteArray bytes = typed_wire::EncodeRequest(request);
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(fd_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         // A reader gone already is told when its reply is read.
         if (n <= 0) break;
@@ -178,7 +183,9 @@ void TypedSqliteProcess::fill(qint64 need) {
         pollfd p{fd_, POLLIN, 0};
         const int ready = ::poll(&p, 1, wait);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) throw typedProcessFailure(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (ready < 0)
+            throw typedProcessFailure(QStringLiteral("cannot be read: %1")
+                                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
         if (ready == 0) continue;  // the deadline is looked at again above
         break;
     }
@@ -188,9 +195,12 @@ void TypedSqliteProcess::fill(qint64 need) {
     do {
         n = ::read(fd_, buffer_.data() + had, size_t(buffer_.size() - had));
     } while (n < 0 && errno == EINTR);
+    const int error = errno;
     buffer_.resize(had + std::max<ssize_t>(n, 0));
     if (n == 0) endedEarly();
-    if (n < 0) throw typedProcessFailure(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (n < 0)
+        throw typedProcessFailure(
+            QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
 }
 
 const char* TypedSqliteProcess::take(qint64 n) {

@@ -5,13 +5,14 @@
 // read-only with RestrictTypedSqlite's limits, SQLite's memory is bounded
 // (kTypedHeapBytes) and no file is written; here only the rows kept take
 // memory.
+#include <sys/types.h>
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <mutex>
-#include <sys/types.h>
 
 #include "db/database.h"
 

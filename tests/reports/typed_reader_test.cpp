@@ -2,9 +2,9 @@
 // the limit or a stop whatever the engine is doing, its memory is bounded
 // and it writes no temporary file, and what it reads is what the program's
 // own statements read.
-#include "reports/guarded_query.h"
-
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -17,13 +17,12 @@
 #include <atomic>
 #include <cerrno>
 #include <iostream>
-#include <sys/inotify.h>
 #include <thread>
-#include <unistd.h>
 
 #include "db/app_context.h"
 #include "db/typed_sqlite.h"
 #include "form_keys.h"
+#include "reports/guarded_query.h"
 #include "scoped_changes.h"
 #include "test_env.h"
 
@@ -34,7 +33,8 @@ qint64 residentMb() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
     return -1;
 }
 
@@ -53,7 +53,8 @@ QList<QPair<int, qint64>> readerChildren() {
         const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
         // From the state: ppid is the 2nd, utime the 12th and stime the 13th.
         if (fields.value(1) != self.toLatin1()) continue;
-        out << qMakePair(pid.toInt(), fields.value(11).toLongLong() + fields.value(12).toLongLong());
+        out << qMakePair(pid.toInt(),
+                         fields.value(11).toLongLong() + fields.value(12).toLongLong());
     }
     return out;
 }
@@ -112,8 +113,9 @@ TEST_F(TypedReader, ValuesTravelAsTheProgramsOwnStatementsBindAndReadThem) {
         params << c.value << c.value;
     }
     const QString sql =
-        QStringLiteral("SELECT %1, NULL AS n, 7 AS i, 1.5 AS r, '' AS e, 'x' AS x, x'' AS eb, "
-                       "x'00ff' AS b, zeroblob(2) AS z, date('2024-04-01', '+1 day') AS \"d\"\"ay\"")
+        QStringLiteral(
+            "SELECT %1, NULL AS n, 7 AS i, 1.5 AS r, '' AS e, 'x' AS x, x'' AS eb, "
+            "x'00ff' AS b, zeroblob(2) AS z, date('2024-04-01', '+1 day') AS \"d\"\"ay\"")
             .arg(parts.join(QStringLiteral(", ")));
     const TypedSource source = TypedSourceOf(gCompanyConn);
     const GuardedResult typed = ReadTyped(source, sql, params, 30);
@@ -128,9 +130,9 @@ TEST_F(TypedReader, ValuesTravelAsTheProgramsOwnStatementsBindAndReadThem) {
         const QVariant& a = typed.rows[0][i];
         const QVariant& b = own[0][i];
         EXPECT_TRUE(a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b)
-            << (i / 2 < int(std::size(cases)) ? cases[i / 2].label : "the engine's own") << ", column "
-            << i << ": " << a.typeName() << " " << a.toString().toStdString() << " / " << b.typeName()
-            << " " << b.toString().toStdString();
+            << (i / 2 < int(std::size(cases)) ? cases[i / 2].label : "the engine's own")
+            << ", column " << i << ": " << a.typeName() << " " << a.toString().toStdString()
+            << " / " << b.typeName() << " " << b.toString().toStdString();
     }
     // A second statement is refused, and a value count that does not match.
     EXPECT_THROW(ReadTyped(source, QStringLiteral("SELECT 1; SELECT 2"), {}, 30), DbError);
@@ -182,9 +184,9 @@ TEST_F(TypedReader, ALongBuiltinCallEndsAtTheLimitOrAtAStop) {
     EXPECT_LT(stopped, 1000);
     EXPECT_EQ(said, GuardedTimeLimitText(300));
     EXPECT_TRUE(readerChildren().isEmpty()) << "a reader left behind";
-    std::cout << "[ timing   ] limit of 2 s ended after " << limited << " ms, a stop after " << stopped
-              << " ms; resident " << before << " MB before, " << residentMb() << " MB after"
-              << std::endl;
+    std::cout << "[ timing   ] limit of 2 s ended after " << limited << " ms, a stop after "
+              << stopped << " ms; resident " << before << " MB before, " << residentMb()
+              << " MB after" << std::endl;
 }
 
 TEST_F(TypedReader, LargeSortsAndDistinctSetsStayInMemoryAndStopAtItsBound) {

@@ -4,8 +4,8 @@
 // builtin call, and one instr or replace over megabytes runs on for minutes).
 // Reads the request from standard input and writes the reply to standard
 // output, as db/typed_wire.h says.
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -111,7 +111,8 @@ int main() {
     const auto* end = reinterpret_cast<const QChar*>(sql.utf16()) + sql.size();
     const auto* rest = static_cast<const QChar*>(tail);
     if (rest && !QStringView(rest, end).trimmed().isEmpty())
-        fail(reply, h, SQLITE_MISUSE, QStringLiteral("Unable to execute multiple statements at a time"));
+        fail(reply, h, SQLITE_MISUSE,
+             QStringLiteral("Unable to execute multiple statements at a time"));
     if (!st) {
         // Only blanks and comments: no columns, no rows.
         typed_wire::AppendColumns(reply.out(), {});
@@ -136,7 +137,8 @@ int main() {
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) fail(reply, h, rc);
         reply.out().append(char(typed_wire::kRow));
-        for (int i = 0; i < width; ++i) typed_wire::AppendValue(reply.out(), SqliteColumnValue(st, i));
+        for (int i = 0; i < width; ++i)
+            typed_wire::AppendValue(reply.out(), SqliteColumnValue(st, i));
         reply.flushWhenFull();
     }
     reply.out().append(char(typed_wire::kEnd));
