@@ -526,9 +526,7 @@ public:
             for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i);
             return out;
         }
-        for (int i = 0; i < sqlite3_column_count(st_); ++i)
-            out << QString(static_cast<const QChar*>(sqlite3_column_name16(st_, i)))
-                       .remove(QLatin1Char('"'));
+        for (int i = 0; i < sqlite3_column_count(st_); ++i) out << SqliteColumnName(st_, i);
         return out;
     }
     int rowsAffected() const {

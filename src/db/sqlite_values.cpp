@@ -61,3 +61,7 @@ QVariant SqliteColumnValue(sqlite3_stmt* st, int i) {
                                     sqlite3_column_bytes16(st, i) / int(sizeof(QChar))));
     }
 }
+
+QString SqliteColumnName(sqlite3_stmt* st, int i) {
+    return QString(static_cast<const QChar*>(sqlite3_column_name16(st, i))).remove(QLatin1Char('"'));
+}

@@ -18,3 +18,7 @@ int BindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v);
 // figure as double, a text as QString, bytes as QByteArray, and Null as a
 // null text (valid, as the driver gives it).
 QVariant SqliteColumnValue(sqlite3_stmt* st, int i);
+
+// The name of column i of the statement's result, as the driver gives it
+// (without double quotes).
+QString SqliteColumnName(sqlite3_stmt* st, int i);

@@ -2,19 +2,16 @@
 
 #include <QSqlDatabase>
 #include <QHash>
-#include <QUuid>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "db/app_context.h"
 #include "db/dialect.h"
-#include "db/read_transaction.h"
-#include "db/typed_sqlite.h"
+#include "db/typed_sqlite_process.h"
 #include "shell/connection_settings.h"
 
 namespace {
@@ -629,7 +626,8 @@ QString ReaderLoginRefusal(const TypedSource& source, const LoginExcess& excess)
 
 namespace {
 
-// Does something once a time has passed, unless it is gone first.
+// Does something once a time has passed, unless it is gone first (the
+// server's session let go of past its limit).
 class Watchdog {
 public:
     Watchdog(std::chrono::milliseconds after, std::function<void()> what) {
@@ -675,7 +673,7 @@ struct TypedStop::Impl {
     PgStop pg;
     std::mutex m;
     bool requested = false;
-    CancelToken sqlite;  // of the open SQLite run
+    TypedSqliteProcess* sqlite = nullptr;  // of the open SQLite run
 };
 
 TypedStop::TypedStop() : d(std::make_unique<Impl>()) {}
@@ -685,7 +683,7 @@ void TypedStop::stop() {
     d->pg.stop();
     std::lock_guard<std::mutex> l(d->m);
     d->requested = true;
-    if (d->sqlite.valid()) CancelStatement(d->sqlite, Db());
+    if (d->sqlite) d->sqlite->kill();
 }
 
 namespace {
@@ -693,42 +691,26 @@ namespace {
 GuardedResult readTypedSqlite(const TypedSource& source, const QString& statement,
                               const QVariantList& params, int timeLimitSeconds,
                               TypedStop::Impl* stop, int maxRows) {
-    // A connection of this run alone, gone (with its statements) however the run ends.
-    struct Connection {
-        QString name =
-            QStringLiteral("typed_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-        ~Connection() {
-            Db(name, Engine::SQLite, QString()).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-    } connection;
     GuardedResult r;
     try {
-        // Read-only at the file: no statement can write, whatever it says.
-        const Db db = OpenSqliteFile(source.sqliteFile, connection.name, false, true);
-        RestrictTypedSqlite(db);
-        const CancelToken token = CancelTokenOf(db);
+        // A process of this run alone, which opens the company file read-only
+        // (every write fails at the file) and is ended at the limit or a stop
+        // whatever the statement is doing.
+        TypedSqliteProcess run(source.sqliteFile, statement, params, timeLimitSeconds);
         if (stop) {
             std::lock_guard<std::mutex> l(stop->m);
             if (stop->requested) throw timeLimitError(timeLimitSeconds);
-            stop->sqlite = token;
+            stop->sqlite = &run;
         }
         struct Unregister {
             TypedStop::Impl* stop;
             ~Unregister() {
                 if (!stop) return;
                 std::lock_guard<std::mutex> l(stop->m);
-                stop->sqlite = CancelToken();
+                stop->sqlite = nullptr;
             }
         } unregister{stop};
-        ReadTransaction snapshot(db);
-        // SQLite has no time-out of its own.
-        std::optional<Watchdog> dog;
-        if (timeLimitSeconds > 0)
-            dog.emplace(std::chrono::seconds(timeLimitSeconds),
-                        [token] { CancelStatement(token, Db()); });
-        r.rows = db.rowsUpTo(statement, params, maxRows, &r.columns, &r.truncated,
-                             kGuardedByteLimit);
+        r.rows = run.rowsUpTo(maxRows, &r.columns, &r.truncated, kGuardedByteLimit);
     } catch (const DbError& e) {
         throw typedError(e, timeLimitSeconds);
     }

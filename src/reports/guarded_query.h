@@ -150,7 +150,8 @@ private:
 
 // Runs a statement the caller checked, on a connection opened for this run
 // and closed before it returns: the company file read-only, with a value's
-// length capped and fts3_tokenizer refused (SQLite), or a
+// length capped and fts3_tokenizer refused, in a process of its own that is
+// ended at the limit or a stop (SQLite, see db/typed_sqlite_process.h), or a
 // libpq session whose login must pass ReaderLoginExcess, one statement in a
 // read-only transaction with the time limit (PostgreSQL). Reads at most
 // maxRows rows (and kGuardedByteLimit) with the column names. Throws AppError
