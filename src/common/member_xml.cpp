@@ -283,8 +283,8 @@ namespace {
 QStringDecoder decoderFor(const QByteArray& first, QString* fault) {
     const auto found = QStringConverter::encodingForData(first, u'<');
     if (found && *found != QStringConverter::Utf8) return QStringDecoder(*found);
-    static const QRegularExpression declared(
-        QStringLiteral(R"(^(?:\xEF\xBB\xBF)?<\?xml[^>]*?encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
+    static const QRegularExpression declared(QStringLiteral(
+        R"(^(?:\xEF\xBB\xBF)?<\?xml[^>]*?encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
     const auto m = declared.match(QString::fromLatin1(first.left(256)));
     if (!m.hasMatch()) return QStringDecoder(QStringConverter::Utf8);
     const QByteArray name = m.captured(1).toLatin1();

@@ -65,10 +65,11 @@ QString noSheetText(const QString& name) {
 }
 
 AppError tooManyCells(const QString& sheetLabel) {
-    return AppError(QStringLiteral("The workbook cannot be read: sheet %1 holds more than %2 cells, "
-                                   "more than the import reads.")
-                        .arg(sheetLabel)
-                        .arg(kMaxSheetCells));
+    return AppError(
+        QStringLiteral("The workbook cannot be read: sheet %1 holds more than %2 cells, "
+                       "more than the import reads.")
+            .arg(sheetLabel)
+            .arg(kMaxSheetCells));
 }
 
 // Gathers a sheet's filled cells, row by row and left to right, and refuses
@@ -513,8 +514,9 @@ void readStyles(const ZipMembers& zip, XlsxBook& book) {
             if (t != QXmlStreamReader::StartElement) continue;
             if (r.name() == QLatin1String("numFmt")) {
                 const int id = r.attributes().value(QLatin1String("numFmtId")).toInt();
-                customDate.insert(id, isDateFormatCode(
-                                          r.attributes().value(QLatin1String("formatCode")).toString()));
+                customDate.insert(
+                    id,
+                    isDateFormatCode(r.attributes().value(QLatin1String("formatCode")).toString()));
             } else if (r.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && r.name() == QLatin1String("xf")) {
@@ -676,11 +678,12 @@ SheetCells readXlsxSheet(const QString& file, const QString& sheetName) {
                             "The workbook cannot be read: %1 names a shared text it does not hold.")
                             .arg(where()));
                 if (i >= kMaxSharedStrings)
-                    throw AppError(QStringLiteral("The workbook cannot be read: %1 names shared text "
-                                                  "%2, past the %3 the import reads.")
-                                       .arg(where())
-                                       .arg(i)
-                                       .arg(kMaxSharedStrings));
+                    throw AppError(
+                        QStringLiteral("The workbook cannot be read: %1 names shared text "
+                                       "%2, past the %3 the import reads.")
+                            .arg(where())
+                            .arg(i)
+                            .arg(kMaxSharedStrings));
                 if (shared.size() >= kMaxSheetCells) throw tooManyCells(sheetLabel);
                 shared << SharedCell{row - 1, col, i};
             } else if (type == QLatin1String("inlineStr")) {
@@ -698,7 +701,8 @@ SheetCells readXlsxSheet(const QString& file, const QString& sheetName) {
                 const double v = value.trimmed().toDouble(&ok);
                 if (!ok)
                     throw AppError(
-                        QStringLiteral("The workbook cannot be read: %1 holds \"%2\", not a number.")
+                        QStringLiteral(
+                            "The workbook cannot be read: %1 holds \"%2\", not a number.")
                             .arg(where(), value));
                 const bool isDate =
                     style >= 0 && style < book.dateStyles.size() && book.dateStyles.at(style);

@@ -33,9 +33,10 @@ inline constexpr qint64 kMaxSheetCells = 2'000'000;
 
 // The longest text a cell may hold (the spreadsheet's own limit), and the
 // most shared texts of an .xlsx the reader goes through to reach those its
-// cells name; a cell past either is refused.
+// cells name (far more than any list imported here holds, and few enough to
+// pass in a fraction of a second); a cell past either is refused.
 inline constexpr int kMaxCellChars = 32767;
-inline constexpr int kMaxSharedStrings = 2'000'000;
+inline constexpr int kMaxSharedStrings = 1'000'000;
 
 // A file that cannot be opened or read, has no sheet of that name (compared
 // without letter case), or needs more than kMaxSheetCells cells, is an

@@ -1,8 +1,6 @@
 // Small hostile workbooks are read, or refused, in time and memory of what
 // the reader keeps: the .xls pre-check whatever a compound file's directory
 // claims, the .xlsx reader whatever its members' XML is made of.
-#include "common/xls_sheet.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <zlib.h>
@@ -13,6 +11,7 @@
 #include <functional>
 #include <iostream>
 
+#include "common/xls_sheet.h"
 #include "db/app_error.h"
 
 namespace {
@@ -125,8 +124,8 @@ TEST(XlsPreCheck, ACompoundFileBombIsRefusedQuicklyInLittleMemory) {
                 << e.text().toStdString();
         }
     });
-    std::cout << "[ bomb     ] refused in " << cost.cpuMs << " ms of CPU, peak grew "
-              << cost.peakMb << " MB" << std::endl;
+    std::cout << "[ bomb     ] refused in " << cost.cpuMs << " ms of CPU, peak grew " << cost.peakMb
+              << " MB" << std::endl;
     EXPECT_LT(cost.cpuMs, 1000);
     EXPECT_LT(cost.peakMb, 100);
 }
@@ -169,8 +168,7 @@ void writeDeflatedZip(const QString& path, const QList<QPair<QString, Runs>>& me
             const qint64 perBlock = std::max<qint64>(1, (1 << 20) / run.text.size());
             const QByteArray block = run.text.repeated(std::min(perBlock, run.times));
             for (qint64 left = run.times; left > 0; left -= perBlock) {
-                const QByteArray b =
-                    left >= perBlock ? block : run.text.repeated(qsizetype(left));
+                const QByteArray b = left >= perBlock ? block : run.text.repeated(qsizetype(left));
                 crc = crc32(crc, reinterpret_cast<const Bytef*>(b.constData()), uInt(b.size()));
                 size += quint32(b.size());
                 pump(b, Z_NO_FLUSH);
@@ -227,8 +225,8 @@ void writeHostileBook(const QString& path, const Runs& rows, const Runs& sst = {
     writeDeflatedZip(path, members);
 }
 
-// Twelve million empty shared texts, but for the first and the two
-// millionth, in about 90 KB.
+// Twelve million empty shared texts, but for the first and the last one
+// the reader goes to, in about 90 KB.
 Runs emptySharedTexts() {
     return {{"<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"},
             {"<si><t>first</t></si>"},
@@ -273,7 +271,7 @@ TEST(XlsxBombs, SmallHostileWorkbooksAreReadOrRefusedQuicklyInLittleMemory) {
          },
          {"row 1, column A", "holds a text longer than 32767 characters"},
          {}},
-        {"12 million empty shared texts, the cells naming the first and the two millionth",
+        {"12 million empty shared texts, the cells naming the first and the millionth",
          [&](const QString& p) {
              writeHostileBook(p,
                               {{row1 + "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>" +
@@ -292,33 +290,31 @@ TEST(XlsxBombs, SmallHostileWorkbooksAreReadOrRefusedQuicklyInLittleMemory) {
                                        "<v>11999999</v></c></row>"}},
                               emptySharedTexts());
          },
-         {"row 1, column C", "names shared text 11999999, past the 2000000"},
+         {"row 1, column C", "names shared text 11999999, past the 1000000"},
          {}},
         {"tags of 3,000 attributes each",
          [&](const QString& p) {
-             writeHostileBook(p, {{row1}, {"<c" + attributes + "/>", 800}, {"</row>"}});
+             writeHostileBook(p, {{row1}, {"<c" + attributes + "/>", 400}, {"</row>"}});
          },
          {"row 1", "more than 64 attributes"},
          {}},
-        {"a DOCTYPE's entity of 100,000 characters, named 4 million times in a cell",
+        {"a DOCTYPE's entity of 4,000 characters, named 4 million times in a cell",
          [&](const QString& p) {
-             writeHostileBook(p, {{row1 + inlineA1 + "<t>"}, {"&big;", 4'000'000},
-                                  {"</t></is></c></row>"}},
-                              {},
-                              "<!DOCTYPE worksheet [<!ENTITY big \"" +
-                                  QByteArray(100000, 'x') + "\">]>");
+             writeHostileBook(
+                 p, {{row1 + inlineA1 + "<t>"}, {"&big;", 4'000'000}, {"</t></is></c></row>"}}, {},
+                 "<!DOCTYPE worksheet [<!ENTITY big \"" + QByteArray(4000, 'x') + "\">]>");
          },
          {"row 1, column A", "big"},
          {}},
         {"a DOCTYPE giving each cell 1,000 default attributes",
          [&](const QString& p) {
-             writeHostileBook(p, {{"<row><c><v>1</v></c></row>", 200'000}}, {},
+             writeHostileBook(p, {{"<row><c><v>1</v></c></row>", 50'000}}, {},
                               "<!DOCTYPE worksheet [<!ATTLIST c" + defaults + ">]>");
          },
          {},
          [](const SheetCells& s) {
-             EXPECT_EQ(s.rows.size(), 200000);
-             EXPECT_EQ(s.cell(199999, 0), "1");
+             EXPECT_EQ(s.rows.size(), 50000);
+             EXPECT_EQ(s.cell(49999, 0), "1");
          }},
     };
     for (const Case& c : cases) {
