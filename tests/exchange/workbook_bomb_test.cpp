@@ -2,6 +2,7 @@
 // the reader keeps: the .xls pre-check whatever a compound file's directory
 // claims, the .xlsx reader whatever its members' XML is made of.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <zlib.h>
 
@@ -35,8 +36,9 @@ qint64 statusKb(const char* field) {
 }
 
 // The CPU time and the growth of the peak resident memory of work, the peak
-// reset first (CPU time rather than the clock's, so that a loaded machine
-// does not fail it).
+// reset first and the heap's free pages given back, so that work cannot grow
+// into memory the process already holds (CPU time rather than the clock's,
+// so that a loaded machine does not fail it).
 struct Cost {
     qint64 cpuMs = 0;
     qint64 peakMb = 0;
@@ -50,6 +52,7 @@ qint64 cpuMsNow() {
 }
 
 Cost costOf(const std::function<void()>& work) {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) ADD_FAILURE() << "clear_refs";
     clear.close();
