@@ -309,6 +309,23 @@ TEST(XlsxBombs, SmallHostileWorkbooksAreReadOrRefusedQuicklyInLittleMemory) {
          },
          {"row 1, column A", "big"},
          {}},
+        {"a sheet said to unpack to 1 KB that inflates past 64 MiB (a comment of 70 MB)",
+         [&](const QString& p) {
+             writeHostileBook(p, {{"<!--"}, {"x", 70'000'000}, {"-->"}});
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             QByteArray z = f.readAll();
+             const QByteArray name = "xl/worksheets/sheet1.xml";
+             qsizetype entry = z.indexOf("PK\x01\x02");
+             while (entry >= 0 && z.mid(entry + 46, name.size()) != name)
+                 entry = z.indexOf("PK\x01\x02", entry + 4);
+             ASSERT_GT(entry, 0);
+             z.replace(entry + 24, 4, QByteArray("\x00\x04\x00\x00", 4));
+             f.seek(0);
+             f.write(z);
+         },
+         {"part xl/worksheets/sheet1.xml is larger than 64 MiB unpacked"},
+         {}},
         {"a DOCTYPE giving each cell 1,000 default attributes",
          [&](const QString& p) {
              writeHostileBook(p, {{"<row><c><v>1</v></c></row>", 50'000}}, {},
