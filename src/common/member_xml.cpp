@@ -1,6 +1,5 @@
 #include "common/member_xml.h"
 
-#include <QByteArrayView>
 #include <QRegularExpression>
 
 #include "db/app_error.h"
@@ -51,7 +50,8 @@ void keepLines(QStringView left, QString& out) {
         if (c == u'\n' || c == u'\r') out += c;
 }
 
-bool startsAny(QStringView rest, std::initializer_list<QStringView> openers) {
+// Whether rest, cut short by a piece's end, may yet be one of the openers.
+bool mayOpen(QStringView rest, std::initializer_list<QStringView> openers) {
     for (const QStringView o : openers)
         if (o.startsWith(rest)) return true;
     return false;
@@ -137,7 +137,7 @@ bool MarkupGuard::pass(QStringView piece, QString& out) {
                             stripFrom = lt;
                         }
                     } else if (rest.size() < 9 &&
-                               startsAny(rest, {u"<!--", u"<![CDATA[", u"<!DOCTYPE"})) {
+                               mayOpen(rest, {u"<!--", u"<![CDATA[", u"<!DOCTYPE"})) {
                         return hold(lt);
                     } else {
                         // Not XML: the parser says so.
@@ -245,7 +245,7 @@ bool MarkupGuard::pass(QStringView piece, QString& out) {
                     }
                     if (c != u'<') continue;
                     const QStringView rest = t.mid(i, std::min<qsizetype>(n - i, 4));
-                    if (rest.size() < 4 && startsAny(rest, {u"<!--", u"<?"})) return hold(i);
+                    if (rest.size() < 4 && mayOpen(rest, {u"<!--", u"<?"})) return hold(i);
                     if (rest.startsWith(u"<!--")) {
                         s_ = S::SubsetComment;
                         i += 4;
