@@ -9,8 +9,10 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
+#include "common/member_xml.h"
 #include "common/text_format.h"
 #include "common/zip_members.h"
 #include "db/app_error.h"
@@ -62,6 +64,14 @@ QString noSheetText(const QString& name) {
     return QStringLiteral("The workbook has no sheet named %1.").arg(name);
 }
 
+AppError tooManyCells(const QString& sheetLabel) {
+    return AppError(
+        QStringLiteral("The workbook cannot be read: sheet %1 holds more than %2 cells, "
+                       "more than the import reads.")
+            .arg(sheetLabel)
+            .arg(kMaxSheetCells));
+}
+
 // Gathers a sheet's filled cells, row by row and left to right, and refuses
 // the sheet once its rows would keep more than kMaxSheetCells cells.
 class SheetBuilder {
@@ -75,11 +85,7 @@ public:
             sheet_.rows << SheetCells::Row{row, {}};
         QStringList& cells = sheet_.rows.last().cells;
         kept_ += column + 1 - cells.size();
-        if (kept_ > kMaxSheetCells)
-            throw AppError(QStringLiteral("The workbook cannot be read: sheet %1 holds more than "
-                                          "%2 cells, more than the import reads.")
-                               .arg(label_)
-                               .arg(kMaxSheetCells));
+        if (kept_ > kMaxSheetCells) throw tooManyCells(label_);
         while (cells.size() < column) cells << QString();
         cells << text;
     }
@@ -327,45 +333,53 @@ SheetCells readXlsSheet(const QString& file, const QString& sheetName) {
 constexpr int kXlsxMaxRows = 1048576;
 constexpr int kXlsxMaxColumns = 16384;  // XFD
 
-class XlsxArchive {
-public:
-    explicit XlsxArchive(const QString& path) : zip_(path) {}
-    bool has(const QString& member) const { return zip_.has(member); }
-    QByteArray read(const QString& member) const { return zip_.read(member, kMaxXlsxMemberBytes); }
-
-private:
-    ZipMembers zip_;
-};
-
-QString xmlFault(const QXmlStreamReader& x, const QString& member) {
-    return QStringLiteral("the workbook's part %1 is not valid XML (line %2: %3)")
-        .arg(member)
-        .arg(x.lineNumber())
-        .arg(x.errorString());
+QString xmlFault(const MemberXml& x) {
+    return QStringLiteral("the workbook's part %1 is not valid XML (%2)")
+        .arg(x.member(), x.errorText());
 }
 
-// Text of the <t> elements inside the current element (rich runs joined,
-// phonetic hints left out); the reader ends on the element's end.
-QString xlsxInlineText(QXmlStreamReader& x) {
-    QString out;
-    int depth = 1;
-    bool inPhonetic = false;
-    while (depth > 0 && !x.atEnd()) {
-        const auto t = x.readNext();
-        if (t == QXmlStreamReader::StartElement) {
-            ++depth;
-            if (x.name() == QLatin1String("rPh"))
-                inPhonetic = true;
-            else if (x.name() == QLatin1String("t") && !inPhonetic) {
-                out += x.readElementText();
-                --depth;
-            }
-        } else if (t == QXmlStreamReader::EndElement) {
-            --depth;
-            if (x.name() == QLatin1String("rPh")) inPhonetic = false;
+// Reads a member's XML through body, which takes the tokens it needs; a fault
+// of its XML is an AppError, as is the member's damage, which is told first.
+template <typename Body>
+void readMemberXml(const ZipMembers& zip, const QString& member, Body&& body) {
+    MemberXml x(zip, member, kMaxXlsxMemberBytes);
+    try {
+        body(x);
+    } catch (const AppError&) {
+        x.finish();
+        throw;
+    }
+    x.finish();
+    if (x.hasError()) throw AppError(xmlFault(x));
+}
+
+// The text of a string item (a shared text's <si>, a cell's <is>) just
+// started, read to the item's end: its <t> elements joined, phonetic hints
+// (<rPh>) left out. Without out the item is only passed over. False, the
+// reading stopped there, once the text passes cap characters.
+bool stringItemText(MemberXml& x, QString* out, qsizetype cap) {
+    if (!out) {
+        x.skipElement();
+        return true;
+    }
+    const int end = x.depth() - 1;
+    int phonetic = 0;  // the depth of the <rPh> being passed over
+    while (x.read()) {
+        const auto t = x.at().tokenType();
+        if (t == QXmlStreamReader::EndElement) {
+            if (x.depth() < phonetic) phonetic = 0;
+            if (x.depth() == end) break;
+        }
+        if (t != QXmlStreamReader::StartElement) continue;
+        if (x.at().name() == u"rPh" && phonetic == 0) {
+            phonetic = x.depth();
+        } else if (x.at().name() == u"t" && phonetic == 0) {
+            QString run;
+            if (!x.elementText(run, cap - out->size())) return false;
+            *out += run;
         }
     }
-    return out;
+    return true;
 }
 
 bool isDateFormatCode(const QString& code) {
@@ -396,7 +410,6 @@ bool isDateFormatCode(const QString& code) {
 struct XlsxBook {
     QString sheetMember;
     bool date1904 = false;
-    QStringList shared;
     QList<bool> dateStyles;  // by cellXfs index
 };
 
@@ -407,86 +420,111 @@ QString xlsxTarget(const QString& target) {
     return QStringLiteral("xl/") + t;
 }
 
-void readWorkbookPart(XlsxArchive& a, const QString& sheetName, XlsxBook& book) {
-    const QString member = QStringLiteral("xl/workbook.xml");
-    const QByteArray xml = a.read(member);
-    QXmlStreamReader x(xml);
+void readWorkbookPart(const ZipMembers& zip, const QString& sheetName, XlsxBook& book) {
     QString relId;
     bool first = true;
     bool found = false;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement) continue;
-        if (x.name() == QLatin1String("workbookPr")) {
-            const auto v = x.attributes().value(QLatin1String("date1904"));
-            book.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
-        } else if (x.name() == QLatin1String("sheet") && !found) {
-            const QString name = x.attributes().value(QLatin1String("name")).toString();
-            QString id;
-            for (const auto& at : x.attributes())
-                if (at.name() == QLatin1String("id")) id = at.value().toString();
-            if (sheetName.isEmpty() ? first : name.compare(sheetName, Qt::CaseInsensitive) == 0) {
-                relId = id;
-                found = true;
+    readMemberXml(zip, QStringLiteral("xl/workbook.xml"), [&](MemberXml& x) {
+        while (x.read()) {
+            const QXmlStreamReader& r = x.at();
+            if (r.tokenType() != QXmlStreamReader::StartElement) continue;
+            if (r.name() == QLatin1String("workbookPr")) {
+                const auto v = r.attributes().value(QLatin1String("date1904"));
+                book.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+            } else if (r.name() == QLatin1String("sheet") && !found) {
+                const QString name = r.attributes().value(QLatin1String("name")).toString();
+                QString id;
+                for (const auto& at : r.attributes())
+                    if (at.name() == QLatin1String("id")) id = at.value().toString();
+                if (sheetName.isEmpty() ? first
+                                        : name.compare(sheetName, Qt::CaseInsensitive) == 0) {
+                    relId = id;
+                    found = true;
+                }
+                first = false;
             }
-            first = false;
         }
-    }
-    if (x.hasError()) throw AppError(xmlFault(x, member));
+    });
     if (!found) {
         if (sheetName.isEmpty()) throw AppError(QStringLiteral("the workbook has no worksheet"));
         throw AppError(noSheetText(sheetName));
     }
-    const QString relsMember = QStringLiteral("xl/_rels/workbook.xml.rels");
-    const QByteArray rels = a.read(relsMember);
-    QXmlStreamReader r(rels);
-    while (!r.atEnd()) {
-        if (r.readNext() != QXmlStreamReader::StartElement) continue;
-        if (r.name() == QLatin1String("Relationship") &&
-            r.attributes().value(QLatin1String("Id")) == relId)
-            book.sheetMember = xlsxTarget(r.attributes().value(QLatin1String("Target")).toString());
-    }
-    if (r.hasError()) throw AppError(xmlFault(r, relsMember));
+    readMemberXml(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), [&](MemberXml& x) {
+        while (x.read()) {
+            const QXmlStreamReader& r = x.at();
+            if (r.tokenType() != QXmlStreamReader::StartElement) continue;
+            if (r.name() == QLatin1String("Relationship") &&
+                r.attributes().value(QLatin1String("Id")) == relId)
+                book.sheetMember =
+                    xlsxTarget(r.attributes().value(QLatin1String("Target")).toString());
+        }
+    });
     if (book.sheetMember.isEmpty())
         throw AppError(
             QStringLiteral("the workbook does not say where its sheet %1 is").arg(sheetName));
 }
 
-void readSharedStrings(XlsxArchive& a, XlsxBook& book) {
+// The shared texts of the given indexes (ascending, each once), read up to the
+// last of them and no further: their texts, and the count of items read
+// (short of the last index when the member holds fewer); the reading stops
+// at a text past kMaxCellChars, whose index is then tooLong.
+struct SharedTexts {
+    QStringList texts;
+    int read = 0;
+    int tooLong = -1;
+};
+
+SharedTexts readSharedStrings(const ZipMembers& zip, const QList<int>& wanted) {
+    SharedTexts out;
+    out.texts.resize(wanted.size());
     const QString member = QStringLiteral("xl/sharedStrings.xml");
-    if (!a.has(member)) return;
-    const QByteArray xml = a.read(member);
-    QXmlStreamReader x(xml);
-    while (!x.atEnd()) {
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("si"))
-            book.shared << xlsxInlineText(x);
-    }
-    if (x.hasError()) throw AppError(xmlFault(x, member));
+    if (!zip.has(member)) return out;
+    readMemberXml(zip, member, [&](MemberXml& x) {
+        qsizetype k = 0;
+        while (k < wanted.size() && x.read()) {
+            if (x.at().tokenType() != QXmlStreamReader::StartElement ||
+                x.at().name() != QLatin1String("si"))
+                continue;
+            if (out.read == wanted.at(k)) {
+                if (!stringItemText(x, &out.texts[k], kMaxCellChars)) {
+                    out.tooLong = out.read;
+                    return;
+                }
+                ++k;
+            } else {
+                stringItemText(x, nullptr, 0);
+            }
+            ++out.read;
+        }
+    });
+    return out;
 }
 
-void readStyles(XlsxArchive& a, XlsxBook& book) {
+void readStyles(const ZipMembers& zip, XlsxBook& book) {
     const QString member = QStringLiteral("xl/styles.xml");
-    if (!a.has(member)) return;
-    const QByteArray xml = a.read(member);
-    QXmlStreamReader x(xml);
-    QHash<int, bool> customDate;
-    bool inCellXfs = false;
-    while (!x.atEnd()) {
-        const auto t = x.readNext();
-        if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("cellXfs"))
-            inCellXfs = false;
-        if (t != QXmlStreamReader::StartElement) continue;
-        if (x.name() == QLatin1String("numFmt")) {
-            const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
-            customDate.insert(
-                id, isDateFormatCode(x.attributes().value(QLatin1String("formatCode")).toString()));
-        } else if (x.name() == QLatin1String("cellXfs")) {
-            inCellXfs = true;
-        } else if (inCellXfs && x.name() == QLatin1String("xf")) {
-            const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
-            book.dateStyles << ((id >= 14 && id <= 22) || customDate.value(id, false));
+    if (!zip.has(member)) return;
+    readMemberXml(zip, member, [&](MemberXml& x) {
+        QHash<int, bool> customDate;
+        bool inCellXfs = false;
+        while (x.read()) {
+            const QXmlStreamReader& r = x.at();
+            const auto t = r.tokenType();
+            if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("cellXfs"))
+                inCellXfs = false;
+            if (t != QXmlStreamReader::StartElement) continue;
+            if (r.name() == QLatin1String("numFmt")) {
+                const int id = r.attributes().value(QLatin1String("numFmtId")).toInt();
+                customDate.insert(
+                    id,
+                    isDateFormatCode(r.attributes().value(QLatin1String("formatCode")).toString()));
+            } else if (r.name() == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && r.name() == QLatin1String("xf")) {
+                const int id = r.attributes().value(QLatin1String("numFmtId")).toInt();
+                book.dateStyles << ((id >= 14 && id <= 22) || customDate.value(id, false));
+            }
         }
-    }
-    if (x.hasError()) throw AppError(xmlFault(x, member));
+    });
 }
 
 QString serialDateText(double serial, bool date1904) {
@@ -528,16 +566,23 @@ bool parseCellRef(QStringView ref, int* column, int* row) {
     return true;
 }
 
+// A cell that names a shared text, kept aside until the texts it names are
+// read (after the sheet, so that only those are read).
+struct SharedCell {
+    int row = 0;  // 0-based
+    int column = 0;
+    int index = 0;
+};
+
 SheetCells readXlsxSheet(const QString& file, const QString& sheetName) {
-    XlsxArchive a(file);
+    const ZipMembers zip(file);
     XlsxBook book;
-    readWorkbookPart(a, sheetName, book);
-    readSharedStrings(a, book);
-    readStyles(a, book);
+    readWorkbookPart(zip, sheetName, book);
+    readStyles(zip, book);
     const QString sheetLabel = sheetName.isEmpty() ? QStringLiteral("the first sheet") : sheetName;
-    const QByteArray xml = a.read(book.sheetMember);
 
     SheetBuilder out(sheetLabel);
+    QList<SharedCell> shared;
     int row = 0;      // 1-based sheet row being read
     int column = -1;  // 0-based column of the cell being read
     const auto where = [&]() {
@@ -545,114 +590,176 @@ SheetCells readXlsxSheet(const QString& file, const QString& sheetName) {
         if (column >= 0) w += QStringLiteral(", column %1").arg(SheetColumnLetters(column));
         return w;
     };
-    QXmlStreamReader x(xml);
-    bool inData = false;
-    while (!x.atEnd()) {
-        const auto t = x.readNext();
-        if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("sheetData"))
-            inData = false;
-        if (t != QXmlStreamReader::StartElement) continue;
-        if (x.name() == QLatin1String("sheetData")) {
-            inData = true;
-            continue;
-        }
-        if (!inData) continue;
-        if (x.name() == QLatin1String("row")) {
-            const auto r = x.attributes().value(QLatin1String("r"));
-            int next = row + 1;
-            if (!r.isEmpty()) {
-                bool ok = false;
-                next = r.toInt(&ok);
-                if (!ok || next < 1 || next > kXlsxMaxRows || next <= row) {
-                    column = -1;
+    const auto tooLong = [&]() {
+        return AppError(QStringLiteral("The workbook cannot be read: %1 holds a text longer than "
+                                       "%2 characters.")
+                            .arg(where())
+                            .arg(kMaxCellChars));
+    };
+    MemberXml x(zip, book.sheetMember, kMaxXlsxMemberBytes);
+    try {
+        bool inData = false;
+        while (x.read()) {
+            const QXmlStreamReader& r = x.at();
+            const auto t = r.tokenType();
+            if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("sheetData"))
+                inData = false;
+            if (t != QXmlStreamReader::StartElement) continue;
+            if (r.name() == QLatin1String("sheetData")) {
+                inData = true;
+                continue;
+            }
+            if (!inData) continue;
+            if (r.name() == QLatin1String("row")) {
+                const auto rowRef = r.attributes().value(QLatin1String("r"));
+                int next = row + 1;
+                if (!rowRef.isEmpty()) {
+                    bool ok = false;
+                    next = rowRef.toInt(&ok);
+                    if (!ok || next < 1 || next > kXlsxMaxRows || next <= row) {
+                        column = -1;
+                        throw AppError(QStringLiteral("The workbook cannot be read: %1 is followed "
+                                                      "by row \"%2\", out of order or past row %3.")
+                                           .arg(where(), rowRef.toString())
+                                           .arg(kXlsxMaxRows));
+                    }
+                }
+                row = next;
+                column = -1;
+                continue;
+            }
+            if (r.name() != QLatin1String("c") || row == 0) continue;
+            const QXmlStreamAttributes attrs = r.attributes();
+            const auto ref = attrs.value(QLatin1String("r"));
+            int col = column + 1;
+            if (!ref.isEmpty()) {
+                int refRow = 0;
+                if (!parseCellRef(ref, &col, &refRow) || refRow != row || col <= column)
                     throw AppError(
-                        QStringLiteral("The workbook cannot be read: %1 is followed by row \"%2\", "
-                                       "out of order or past row %3.")
-                            .arg(where(), r.toString())
-                            .arg(kXlsxMaxRows));
-                }
-            }
-            row = next;
-            column = -1;
-            continue;
-        }
-        if (x.name() != QLatin1String("c") || row == 0) continue;
-        const auto attrs = x.attributes();
-        const auto ref = attrs.value(QLatin1String("r"));
-        int col = column + 1;
-        if (!ref.isEmpty()) {
-            int refRow = 0;
-            if (!parseCellRef(ref, &col, &refRow) || refRow != row || col <= column)
+                        QStringLiteral(
+                            "The workbook cannot be read: %1 holds the cell reference \"%2\", "
+                            "out of order or past XFD1048576.")
+                            .arg(where(), ref.toString()));
+            } else if (col >= kXlsxMaxColumns) {
                 throw AppError(
-                    QStringLiteral(
-                        "The workbook cannot be read: %1 holds the cell reference \"%2\", "
-                        "out of order or past XFD1048576.")
-                        .arg(where(), ref.toString()));
-        } else if (col >= kXlsxMaxColumns) {
-            throw AppError(QStringLiteral("The workbook cannot be read: %1 goes past column XFD.")
-                               .arg(where()));
-        }
-        column = col;
-        const QString type = attrs.value(QLatin1String("t")).toString();
-        const int style = attrs.value(QLatin1String("s")).toInt();
-        QString value;
-        QString inlineText;
-        bool hasInline = false;
-        int depth = 1;
-        while (depth > 0 && !x.atEnd()) {
-            const auto ct = x.readNext();
-            if (ct == QXmlStreamReader::StartElement) {
-                if (x.name() == QLatin1String("v")) {
-                    value = x.readElementText();
-                } else if (x.name() == QLatin1String("is")) {
-                    inlineText = xlsxInlineText(x);
-                    hasInline = true;
-                } else {
-                    ++depth;
-                }
-            } else if (ct == QXmlStreamReader::EndElement) {
-                --depth;
-            }
-        }
-        if (x.hasError()) break;
-        QString text;
-        if (type == QLatin1String("s")) {
-            bool ok = false;
-            const int i = value.trimmed().toInt(&ok);
-            if (!ok || i < 0 || i >= book.shared.size())
-                throw AppError(
-                    QStringLiteral(
-                        "The workbook cannot be read: %1 names a shared text it does not hold.")
+                    QStringLiteral("The workbook cannot be read: %1 goes past column XFD.")
                         .arg(where()));
-            text = book.shared.at(i);
-        } else if (type == QLatin1String("inlineStr")) {
-            text = hasInline ? inlineText : value;
-        } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-            text = value;
-        } else if (type == QLatin1String("b")) {
-            if (!value.isEmpty())
-                text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                             : QStringLiteral("FALSE");
-        } else if (type == QLatin1String("d")) {
-            text = value.left(10);
-        } else if (!value.isEmpty()) {
-            bool ok = false;
-            const double v = value.trimmed().toDouble(&ok);
-            if (!ok)
-                throw AppError(
-                    QStringLiteral("The workbook cannot be read: %1 holds \"%2\", not a number.")
-                        .arg(where(), value));
-            const bool isDate =
-                style >= 0 && style < book.dateStyles.size() && book.dateStyles.at(style);
-            text = isDate ? serialDateText(v, book.date1904) : PlainNumber(v);
+            }
+            column = col;
+            const QStringView type = attrs.value(QLatin1String("t"));
+            const int style = attrs.value(QLatin1String("s")).toInt();
+            QString value;
+            QString inlineText;
+            bool hasInline = false;
+            const int cellEnd = x.depth() - 1;
+            while (x.read()) {
+                const auto ct = r.tokenType();
+                if (ct == QXmlStreamReader::StartElement) {
+                    if (r.name() == QLatin1String("v")) {
+                        value.clear();
+                        if (!x.elementText(value, kMaxCellChars)) throw tooLong();
+                    } else if (r.name() == QLatin1String("is")) {
+                        inlineText.clear();
+                        hasInline = true;
+                        if (!stringItemText(x, &inlineText, kMaxCellChars)) throw tooLong();
+                    }
+                } else if (ct == QXmlStreamReader::EndElement && x.depth() == cellEnd) {
+                    break;
+                }
+            }
+            if (x.hasError()) break;
+            QString text;
+            if (type == QLatin1String("s")) {
+                bool ok = false;
+                const int i = value.trimmed().toInt(&ok);
+                if (!ok || i < 0)
+                    throw AppError(
+                        QStringLiteral(
+                            "The workbook cannot be read: %1 names a shared text it does not hold.")
+                            .arg(where()));
+                if (i >= kMaxSharedStrings)
+                    throw AppError(
+                        QStringLiteral("The workbook cannot be read: %1 names shared text "
+                                       "%2, past the %3 the import reads.")
+                            .arg(where())
+                            .arg(i)
+                            .arg(kMaxSharedStrings));
+                if (shared.size() >= kMaxSheetCells) throw tooManyCells(sheetLabel);
+                shared << SharedCell{row - 1, col, i};
+            } else if (type == QLatin1String("inlineStr")) {
+                text = hasInline ? inlineText : value;
+            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                text = value;
+            } else if (type == QLatin1String("b")) {
+                if (!value.isEmpty())
+                    text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                                 : QStringLiteral("FALSE");
+            } else if (type == QLatin1String("d")) {
+                text = value.left(10);
+            } else if (!value.isEmpty()) {
+                bool ok = false;
+                const double v = value.trimmed().toDouble(&ok);
+                if (!ok)
+                    throw AppError(
+                        QStringLiteral(
+                            "The workbook cannot be read: %1 holds \"%2\", not a number.")
+                            .arg(where(), value));
+                const bool isDate =
+                    style >= 0 && style < book.dateStyles.size() && book.dateStyles.at(style);
+                text = isDate ? serialDateText(v, book.date1904) : PlainNumber(v);
+            }
+            // A shared text's column counts now, its text once read.
+            out.put(row - 1, col, text);
         }
-        out.put(row - 1, col, text);
+        if (x.hasError())
+            throw AppError(QStringLiteral("The workbook cannot be read: %1: %2.")
+                               .arg(where(), x.at().errorString()));
+    } catch (const AppError&) {
+        x.finish();
+        throw;
     }
-    if (x.hasError())
-        throw AppError(
-            QStringLiteral("The workbook cannot be read: %1: %2.").arg(where(), x.errorString()));
+    x.finish();
+    if (shared.isEmpty()) return out.take();
 
-    return out.take();
+    QList<int> wanted;
+    wanted.reserve(shared.size());
+    for (const SharedCell& s : shared) wanted << s.index;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    const SharedTexts texts = readSharedStrings(zip, wanted);
+    const auto slot = [&](int index) {
+        return std::lower_bound(wanted.cbegin(), wanted.cend(), index) - wanted.cbegin();
+    };
+    for (const SharedCell& s : shared) {
+        row = s.row + 1;
+        column = s.column;
+        if (s.index == texts.tooLong) throw tooLong();
+        if (texts.tooLong < 0 && s.index >= texts.read)
+            throw AppError(
+                QStringLiteral(
+                    "The workbook cannot be read: %1 names a shared text it does not hold.")
+                    .arg(where()));
+    }
+    // The cells read and the shared ones, put together again in sheet order.
+    SheetCells direct = out.take();
+    SheetBuilder merged(sheetLabel);
+    merged.widen(direct.columns);
+    qsizetype next = 0;
+    const auto sharedBefore = [&](int r, int c) {
+        for (; next < shared.size() &&
+               (shared[next].row < r || (shared[next].row == r && shared[next].column < c));
+             ++next)
+            merged.put(shared[next].row, shared[next].column,
+                       texts.texts.at(slot(shared[next].index)));
+    };
+    for (const SheetCells::Row& r : direct.rows)
+        for (int c = 0; c < r.cells.size(); ++c)
+            if (!r.cells.at(c).isEmpty()) {
+                sharedBefore(r.index, c);
+                merged.put(r.index, c, r.cells.at(c));
+            }
+    sharedBefore(std::numeric_limits<int>::max(), 0);
+    return merged.take();
 }
 
 SheetCells readSheetByKind(const QString& path, const QString& sheetName) {

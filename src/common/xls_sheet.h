@@ -31,9 +31,18 @@ struct SheetCells {
 // between them); a sheet needing more is refused.
 inline constexpr qint64 kMaxSheetCells = 2'000'000;
 
+// The longest text a cell may hold (the spreadsheet's own limit), and the
+// most shared texts of an .xlsx the reader goes through to reach those its
+// cells name (far more than any list imported here holds, and few enough to
+// pass in a fraction of a second); a cell past either is refused.
+inline constexpr int kMaxCellChars = 32767;
+inline constexpr int kMaxSharedStrings = 1'000'000;
+
 // A file that cannot be opened or read, has no sheet of that name (compared
 // without letter case), or needs more than kMaxSheetCells cells, is an
 // AppError whose text says why; an .xlsx fault names the sheet row and column.
+// An .xlsx is read as it unpacks, in time and memory that follow its size
+// and the cells kept, not what its XML could make a parser build.
 SheetCells ReadWorkbookSheet(const QString& path, const QString& sheetName);
 // The same for the workbook's first sheet.
 SheetCells ReadFirstSheet(const QString& path);

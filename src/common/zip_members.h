@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class ZipMembers {
 public:
@@ -20,6 +21,27 @@ public:
     // a way not read here, or larger than maxBytes unpacked (by its directory
     // entry or by what it really inflates to).
     QByteArray read(const QString& name, qint64 maxBytes) const;
+
+    // A member unpacked piece by piece, so that no more than a piece of it is
+    // held at once; its faults are the AppErrors read() raises, each told when
+    // the piece that shows it is asked for (a wrong size or checksum at the end).
+    class Reader {
+    public:
+        Reader(const ZipMembers& zip, const QString& name, qint64 maxBytes);
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+        // The next piece, of at most 64 KiB; empty once the member was read
+        // whole and found sound. After a fault, the same fault again.
+        QByteArray next();
+        // Reads what is left, keeping none of it, to find its faults.
+        void skipRest();
+
+    private:
+        struct State;
+        qsizetype pull(char* to, qsizetype room);
+        std::unique_ptr<State> s_;
+    };
 
 private:
     struct Entry {

@@ -156,9 +156,9 @@ void rewriteZip(const QString& path, const std::function<void(const QString&, QB
     writeZip(path, members);
 }
 
-// The smallest workbook the reader takes: one sheet whose sheetData is the
-// rows given.
-void writeBareWorkbook(const QString& path, const QByteArray& rows) {
+// The smallest workbook the reader takes: one sheet, Sheet1, of the XML
+// given, with the shared texts given (none when empty).
+void writeBareSheet(const QString& path, const QByteArray& sheet, const QByteArray& sst = {}) {
     const QByteArray workbook =
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
@@ -168,12 +168,27 @@ void writeBareWorkbook(const QString& path, const QByteArray& rows) {
         "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
         "</Relationships>";
-    const QByteArray sheet =
-        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-        "<sheetData>" + rows + "</sheetData></worksheet>";
-    writeZip(path, {{"xl/workbook.xml", workbook},
-                    {"xl/_rels/workbook.xml.rels", rels},
-                    {"xl/worksheets/sheet1.xml", sheet}});
+    QList<QPair<QString, QByteArray>> members{{"xl/workbook.xml", workbook},
+                                              {"xl/_rels/workbook.xml.rels", rels},
+                                              {"xl/worksheets/sheet1.xml", sheet}};
+    if (!sst.isEmpty()) members.append({"xl/sharedStrings.xml", sst});
+    writeZip(path, members);
+}
+
+// The sheet's XML around the rows of its sheetData.
+QByteArray sheetXml(const QByteArray& rows) {
+    return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<sheetData>" +
+           rows + "</sheetData></worksheet>";
+}
+
+void writeBareWorkbook(const QString& path, const QByteArray& rows) {
+    writeBareSheet(path, sheetXml(rows));
+}
+
+QByteArray sstXml(const QByteArray& items) {
+    return "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + items +
+           "</sst>";
 }
 
 // Says in the zip's central directory that the member unpacks to 2 GiB.
@@ -336,6 +351,21 @@ TEST_F(SheetReader, DamagedOrHostileFilesAreRefusedWithAReason) {
              return p;
          },
          "larger than 64 MiB"},
+        {"shared texts damaged past the last one named",
+         [&] {
+             const QString p = twin();
+             rewriteZip(p, [](const QString&, QByteArray&) {});
+             QFile f(p);
+             EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+             QByteArray z = f.readAll();
+             const qsizetype end = z.indexOf("</sst>");
+             EXPECT_GT(end, 0);
+             z[end + 3] = 'S';
+             f.seek(0);
+             f.write(z);
+             return p;
+         },
+         "the workbook's part xl/sharedStrings.xml is damaged"},
         {"text file named .xls",
          [&] {
              QFile f(path("notes.xls"));
@@ -403,6 +433,178 @@ TEST_F(SheetReader, AFarCellKeepsOnlyItsOwnRowAndTooManyCellsAreRefused) {
         ADD_FAILURE() << "read";
     } catch (const AppError& e) {
         EXPECT_TRUE(e.text().contains("holds more than 2000000 cells")) << e.text().toStdString();
+    }
+}
+
+// Rows of shared, inline and number cells, with shared texts that are empty
+// or rich, and a text past the last one named that the reader never reaches.
+QByteArray mixedRows(const QByteArray& cafe = "caf\xC3\xA9") {
+    return "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>" +
+           cafe +
+           "</t></is></c><c r=\"C1\"><v>12.5</v></c></row>"
+           "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>1</v></c><c r=\"C3\" t=\"s\"><v>2</v></c></row>"
+           "<row r=\"4\"><c r=\"D4\" t=\"s\"><v>1</v></c></row>";
+}
+const QByteArray kMixedTexts = sstXml(
+    "<si><t>first</t></si><si><t></t></si>"
+    "<si><r><t>th</t></r><r><rPr><b/></rPr><t>ird</t></r><rPh><t>X</t></rPh></si>"
+    "<si><t>never named</t></si><si><t>not read</t");
+
+SheetCells mixedCells() {
+    SheetCells s;
+    s.rows = {{0, {"first", QString::fromUtf8("caf\xC3\xA9"), "12.5"}}, {2, {"", "", "third"}}};
+    s.columns = 4;
+    return s;
+}
+
+TEST_F(SheetReader, SharedTextsAreReadAsNamedAndKeptInSheetOrder) {
+    // An empty shared text keeps no cell: row 4 is left out, its column
+    // still counts; the texts after the last one named are never read.
+    const QString p = path("mixed.xlsx");
+    writeBareSheet(p, sheetXml(mixedRows()), kMixedTexts);
+    EXPECT_EQ(ReadWorkbookSheet(p, "Sheet1"), mixedCells());
+}
+
+TEST_F(SheetReader, WellFormedVariantsOfASheetReadAlike) {
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray plain = declaration + sheetXml(mixedRows());
+    // The reader unpacks 64 KiB at a time: a construct cut by a piece's end.
+    const auto cutAt = [&](const QByteArray& head, int before, const QByteArray& rest) {
+        const int pad = 65536 - before - int(declaration.size()) - int(head.size()) - 7;
+        return declaration + head + "<!--" + QByteArray(pad, ' ') + "-->" + rest;
+    };
+    const QByteArray doctype =
+        "<!DOCTYPE worksheet [\n<!-- it's > there -->\n<!ATTLIST c t CDATA \"b\">\n"
+        "<!ENTITY unused \"<c r='Z1'>]>\">\n<?note a=\"]>\"?>\n]>\n";
+    struct Variant {
+        QString what;
+        QByteArray sheet;
+    };
+    QList<Variant> variants{
+        {"plain", plain},
+        {"a DOCTYPE whose attribute defaults and entities are not taken",
+         declaration + doctype + sheetXml(mixedRows())},
+        {"UTF-16 with a byte order mark",
+         [&] {
+             const QString text = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" +
+                                                    sheetXml(mixedRows()));
+             QByteArray b("\xFF\xFE", 2);
+             for (const QChar c : text)
+                 b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+             return b;
+         }()},
+        {"ISO-8859-1 as its declaration says",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + sheetXml(mixedRows("caf\xE9"))},
+        {"comments, CDATA, instructions and quoted '>'",
+         declaration + "<?note a=\"1\"?>" +
+             QByteArray(sheetXml(mixedRows("<![CDATA[caf]]>\xC3\xA9")))
+                 .replace("<sheetData>",
+                          "<!-- <c" + QByteArray(" a=\"\"").repeated(100) + "> --><sheetData>")
+                 .replace("<row r=\"3\"", "<row note='a>\"b' r=\"3\"")},
+    };
+    for (int k = 1; k <= 9; ++k)
+        variants.append({QStringLiteral("a DOCTYPE begun %1 characters before a piece ends").arg(k),
+                         cutAt({}, k, doctype + sheetXml(mixedRows()))});
+    for (int k = 1; k <= 3; ++k)
+        variants.append(
+            {QStringLiteral("a comment whose \"-->\" has %1 characters before a piece ends").arg(k),
+             cutAt({}, k - 3, doctype + sheetXml(mixedRows()))});
+    for (int k = 1; k <= 4; ++k)
+        variants.append(
+            {QStringLiteral("a DOCTYPE's comment begun %1 characters before a piece ends").arg(k),
+             declaration + "<!DOCTYPE worksheet [" +
+                 QByteArray(65536 - k - int(declaration.size()) - 21, ' ') +
+                 "<!-- it's > --><!ATTLIST c t CDATA \"b\">]>" + sheetXml(mixedRows())});
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what.toStdString());
+        const QString p = path("variant.xlsx");
+        writeBareSheet(p, v.sheet, kMixedTexts);
+        try {
+            EXPECT_EQ(ReadWorkbookSheet(p, "Sheet1"), mixedCells());
+        } catch (const AppError& e) {
+            ADD_FAILURE() << e.text().toStdString();
+        }
+    }
+}
+
+TEST_F(SheetReader, XmlBoundsHoldAtTheirLimits) {
+    const auto nested = [](int wrappers) {
+        return "<row r=\"1\"><c r=\"A1\">" + QByteArray("<x>").repeated(wrappers) +
+               QByteArray("</x>").repeated(wrappers) + "<v>1</v></c></row>";
+    };
+    const auto attributes = [](int n) {
+        QByteArray tag = "<row r=\"1\"><c r=\"A1\"";
+        for (int i = 1; i < n; ++i) tag += " a" + QByteArray::number(i) + "=\"\"";
+        return tag + "><v>1</v></c></row>";
+    };
+    const auto inlineText = [](qsizetype n) {
+        return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(n, 'x') +
+               "</t></is></c></row>";
+    };
+    const QByteArray named =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+        "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>1</v></c></row>"
+        "<row r=\"3\"><c r=\"C3\" t=\"s\"><v>1</v></c></row>";
+    struct Case {
+        const char* what;
+        QByteArray rows;
+        QByteArray sst;
+        const char* said;  // nullptr: it reads
+        QString a1;        // what A1 then holds
+    };
+    const QList<Case> cases{
+        {"elements nested 64 deep", nested(60), {}, nullptr, "1"},
+        {"elements nested 65 deep",
+         nested(61),
+         {},
+         "row 1, column A: elements nested more than 64 deep",
+         {}},
+        {"a tag of 64 attributes", attributes(64), {}, nullptr, "1"},
+        {"a tag of 65 attributes",
+         attributes(65),
+         {},
+         "row 1: a tag carries more than 64 attributes",
+         {}},
+        {"an inline text of 32767 characters", inlineText(32767), {}, nullptr, QString(32767, 'x')},
+        {"an inline text of 32768 characters",
+         inlineText(32768),
+         {},
+         "row 1, column A holds a text longer than 32767 characters",
+         {}},
+        {"a text of over a million characters",
+         inlineText(1200000),
+         {},
+         "row 1, column A: a text or tag runs past 1048576 characters",
+         {}},
+        {"a shared text of 32768 characters, named from B2 and C3",
+         named,
+         sstXml("<si><t>ok</t></si><si><t>" + QByteArray(32768, 'x') + "</t></si>"),
+         "row 2, column B holds a text longer than 32767 characters",
+         {}},
+        {"a cell naming a shared text not held",
+         named,
+         sstXml("<si><t>ok</t></si>"),
+         "row 2, column B names a shared text it does not hold",
+         {}},
+        {"a cell naming shared text 1000000",
+         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1000000</v></c></row>",
+         sstXml("<si/>"),
+         "row 1, column A names shared text 1000000, past the 1000000 the import reads",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString p = path("bounds.xlsx");
+        writeBareSheet(p, sheetXml(c.rows), c.sst);
+        try {
+            const SheetCells s = ReadWorkbookSheet(p, "Sheet1");
+            EXPECT_EQ(c.said, nullptr) << "read";
+            EXPECT_EQ(s.cell(0, 0), c.a1);
+        } catch (const AppError& e) {
+            EXPECT_NE(c.said, nullptr) << e.text().toStdString();
+            if (c.said)
+                EXPECT_TRUE(e.text().contains(QLatin1String(c.said))) << e.text().toStdString();
+        }
     }
 }
 
