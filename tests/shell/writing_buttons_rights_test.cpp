@@ -53,9 +53,10 @@ void exec(const char* sql, const QVariantList& v = {}) {
 }
 
 void batch(const char* icode, const char* bhno, const QVariant& lot, double nrate = 0) {
-    exec("INSERT INTO Batch (SR, Bhno, ICode, IName, Mrp, SRate, PRate, NRate, OpQty, CurQty, "
-         "LotNo) VALUES ('P', ?, ?, 'ITEM', 60, 50, 40, ?, 0, 0, ?)",
-         {QString::fromLatin1(bhno), QString::fromLatin1(icode), nrate, lot});
+    exec(
+        "INSERT INTO Batch (SR, Bhno, ICode, IName, Mrp, SRate, PRate, NRate, OpQty, CurQty, "
+        "LotNo) VALUES ('P', ?, ?, 'ITEM', 60, 50, 40, ?, 0, 0, ?)",
+        {QString::fromLatin1(bhno), QString::fromLatin1(icode), nrate, lot});
 }
 
 // A listed tree row, ticked, by its first column.
@@ -68,13 +69,15 @@ void tick(QTreeWidget* list, const QString& first) {
 // A cash bill dated today with one line of the item, of the kind given.
 void documentLine(const char* billno, const char* kind, const char* icode) {
     if (qstrcmp(kind, "S") == 0)
-        exec("INSERT INTO Sale (SR, Billno, Vdate, Acno, CASHAMT, CARDAMT, CHQAMT, CREDTAMT) "
-             "VALUES ('S', ?, ?, 'CSALE', 100, 0, 0, 0)",
-             {QString::fromLatin1(billno), SqlDateParam(Today())});
-    exec("INSERT INTO Sld (SR, Billno, Vdate, Rec_Type, ICode, IName, Bhno, Srno, Qnty, Free, "
-         "Rate, Total) VALUES ('S', ?, ?, ?, ?, 'ITEM', 'B1', 1, 1, 0, 100, 100)",
-         {QString::fromLatin1(billno), SqlDateParam(Today()), QString::fromLatin1(kind),
-          QString::fromLatin1(icode)});
+        exec(
+            "INSERT INTO Sale (SR, Billno, Vdate, Acno, CASHAMT, CARDAMT, CHQAMT, CREDTAMT) "
+            "VALUES ('S', ?, ?, 'CSALE', 100, 0, 0, 0)",
+            {QString::fromLatin1(billno), SqlDateParam(Today())});
+    exec(
+        "INSERT INTO Sld (SR, Billno, Vdate, Rec_Type, ICode, IName, Bhno, Srno, Qnty, Free, "
+        "Rate, Total) VALUES ('S', ?, ?, ?, ?, 'ITEM', 'B1', 1, 1, 0, 100, 100)",
+        {QString::fromLatin1(billno), SqlDateParam(Today()), QString::fromLatin1(kind),
+         QString::fromLatin1(icode)});
 }
 
 QWidget* categoryScreen(const char* category) {
@@ -87,14 +90,20 @@ QWidget* categoryScreen(const char* category) {
 
 const QList<WritingButton>& writingButtons() {
     static const QList<WritingButton> buttons = {
-        {"Product List: Update (the items' barcodes)", "MASTER", 5, {"PRODUCT_BR"},
+        {"Product List: Update (the items' barcodes)",
+         "MASTER",
+         5,
+         {"PRODUCT_BR"},
          [] { exec("INSERT INTO Product (ICode, IName, Lotno) VALUES ('PL1', 'ITEM', '8901')"); },
          [] { return static_cast<QWidget*>(new frmProductList); },
          [](QWidget* f, ScriptedPrompts& p) {
              p.answers = {Answer::No};  // no backup first
              as<frmProductList>(f)->Command2->click();
          }},
-        {"Batch: Update (rates and lot)", "MASTER", 5, {"Batch", "Product"},
+        {"Batch: Update (rates and lot)",
+         "MASTER",
+         5,
+         {"Batch", "Product"},
          [] { batch("RIC001", "U1", QStringLiteral("90000001")); },
          [] {
              auto* f = new frmBatch;
@@ -107,7 +116,10 @@ const QList<WritingButton>& writingButtons() {
              p.answers = {Answer::Yes};  // the item's rates too
              as<frmBatch>(f)->cmdUpdate->click();
          }},
-        {"Batch: Delete", "MASTER", 5, {"Batch"},
+        {"Batch: Delete",
+         "MASTER",
+         5,
+         {"Batch"},
          [] { batch("RIC001", "D1", QStringLiteral("90000002")); },
          [] {
              auto* f = new frmBatch;
@@ -118,7 +130,10 @@ const QList<WritingButton>& writingButtons() {
              p.answers = {Answer::Yes};
              as<frmBatch>(f)->cmdDelete->click();
          }},
-        {"Batch: remove duplicates", "MASTER", 5, {"Batch"},
+        {"Batch: remove duplicates",
+         "MASTER",
+         5,
+         {"Batch"},
          [] {
              // An older database whose batches repeat an item and batch.
              for (const auto& ix : schema::indexesOf(schema::Store::Company))
@@ -133,19 +148,29 @@ const QList<WritingButton>& writingButtons() {
              p.answers = {Answer::Yes};
              as<frmBatch>(f)->Command1->click();
          }},
-        {"Batch: lot numbers for batches without", "MASTER", 5, {"Batch"},
+        {"Batch: lot numbers for batches without",
+         "MASTER",
+         5,
+         {"Batch"},
          [] { batch("RIC001", "G1", QVariant()); },
          [] { return static_cast<QWidget*>(new frmBatch); },
          [](QWidget* f, ScriptedPrompts&) { as<frmBatch>(f)->Command2->click(); }},
-        {"Batch: the sale lines' net rates", "SALE", 1, {"Sld"},
+        {"Batch: the sale lines' net rates",
+         "SALE",
+         1,
+         {"Sld"},
          [] {
              batch("OIL001", "N1", QStringLiteral("90000004"), 7);
-             exec("INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Srno, Qnty, NetPRate, "
-                  "NetPAmt) VALUES ('S', 'S00001', 'S', 'OIL001', 'N1', 1, 2, 0, 0)");
+             exec(
+                 "INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Srno, Qnty, NetPRate, "
+                 "NetPAmt) VALUES ('S', 'S00001', 'S', 'OIL001', 'N1', 1, 2, 0, 0)");
          },
          [] { return static_cast<QWidget*>(new frmBatch); },
          [](QWidget* f, ScriptedPrompts&) { as<frmBatch>(f)->cmdUpdateNEtRate->click(); }},
-        {"Change & Merge Batch: Change", "MASTER", 5, {"Batch", "Sld"},
+        {"Change & Merge Batch: Change",
+         "MASTER",
+         5,
+         {"Batch", "Sld"},
          [] { batch("SOAP01", "M1", QStringLiteral("90000005")); },
          [] {
              auto* f = new frmMargeBatch;
@@ -158,7 +183,10 @@ const QList<WritingButton>& writingButtons() {
              p.answers = {Answer::Yes};
              as<frmMargeBatch>(f)->cmdChange->click();
          }},
-        {"Customer List: Delete", "MASTER", 13, {"CUSTOMER"},
+        {"Customer List: Delete",
+         "MASTER",
+         13,
+         {"CUSTOMER"},
          [] { exec("INSERT INTO CUSTOMER (MOBILE, CNAME) VALUES ('9800000001', 'ASHA')"); },
          [] {
              auto* f = new frmCustomerList;
@@ -169,8 +197,14 @@ const QList<WritingButton>& writingButtons() {
              p.answers = {Answer::Yes};
              as<frmCustomerList>(f)->cmdDelete->click();
          }},
-        {"Account list: Update (the ticked accounts' group)", "MASTER", 2, {"Head"},
-         [] { exec("INSERT INTO Head (Acno, Acname, GName) VALUES ('HL1', 'HARI', 'Sundry Debtors')"); },
+        {"Account list: Update (the ticked accounts' group)",
+         "MASTER",
+         2,
+         {"Head"},
+         [] {
+             exec(
+                 "INSERT INTO Head (Acno, Acname, GName) VALUES ('HL1', 'HARI', 'Sundry Debtors')");
+         },
          [] {
              auto* f = new frmheadlist;
              f->ChkActive->click();  // the list with ticks, Update enabled
@@ -179,7 +213,10 @@ const QList<WritingButton>& writingButtons() {
              return static_cast<QWidget*>(f);
          },
          [](QWidget* f, ScriptedPrompts&) { as<frmheadlist>(f)->cmdUpdate->click(); }},
-        {"Verify Records: Verify (the sale lines' dates)", "SALE", 1, {"Sld"},
+        {"Verify Records: Verify (the sale lines' dates)",
+         "SALE",
+         1,
+         {"Sld"},
          [] {
              documentLine("S00007", "S", "RIC001");
              exec("UPDATE Sld SET Vdate = ? WHERE Billno = 'S00007'",
@@ -192,14 +229,20 @@ const QList<WritingButton>& writingButtons() {
              return static_cast<QWidget*>(f);
          },
          [](QWidget* f, ScriptedPrompts&) { as<frmVerifyRecords>(f)->cmdDelete->click(); }},
-        {"Category wise delete: sale lines", "SALE", 1, {"Sld"},
+        {"Category wise delete: sale lines",
+         "SALE",
+         1,
+         {"Sld"},
          [] { documentLine("S00008", "S", "RIC001"); },
          [] { return categoryScreen("GRAINS"); },
          [](QWidget* f, ScriptedPrompts& p) {
              p.answers = {Answer::Yes, Answer::Yes};
              as<frmDeleterecordwithcategory>(f)->cmdDelete->click();
          }},
-        {"Category wise delete: purchase lines", "PURCHASE", 1, {"Sld"},
+        {"Category wise delete: purchase lines",
+         "PURCHASE",
+         1,
+         {"Sld"},
          [] { documentLine("P00008", "P", "OIL001"); },
          [] { return categoryScreen("OILS"); },
          [](QWidget* f, ScriptedPrompts& p) {
@@ -222,10 +265,11 @@ struct WritingButtonRights : ::testing::Test {
         savedType = gUserType;
         gUserType = QStringLiteral("T");
         ReloadUserRights();
-        exec("INSERT INTO Product (ICode, IName, IGroup, Company, Lotno, PRate, SRate, MRP) VALUES "
-             "('RIC001', 'BASMATI RICE', 'GRAINS', 'INDIA GATE', '', 40, 50, 60), "
-             "('SOAP01', 'LUX SOAP', 'SOAPS', 'HUL', 'AB', 20, 30, 35), "
-             "('OIL001', 'SUNFLOWER OIL', 'OILS', 'FORTUNE', 'X', 80, 100, 120)");
+        exec(
+            "INSERT INTO Product (ICode, IName, IGroup, Company, Lotno, PRate, SRate, MRP) VALUES "
+            "('RIC001', 'BASMATI RICE', 'GRAINS', 'INDIA GATE', '', 40, 50, 60), "
+            "('SOAP01', 'LUX SOAP', 'SOAPS', 'HUL', 'AB', 20, 30, 35), "
+            "('OIL001', 'SUNFLOWER OIL', 'OILS', 'FORTUNE', 'X', 80, 100, 120)");
     }
     void TearDown() override {
         gUserName.clear();
@@ -251,7 +295,8 @@ struct WritingButtonRights : ::testing::Test {
 TEST_F(WritingButtonRights, EachWritesOnlyWithTheRightOfWhatItWrites) {
     for (const WritingButton& b : writingButtons()) {
         SCOPED_TRACE(b.name);
-        const MenuItem* item = FindMenuItem(MenuArrayOfGroup(QString::fromLatin1(b.group)), b.index);
+        const MenuItem* item =
+            FindMenuItem(MenuArrayOfGroup(QString::fromLatin1(b.group)), b.index);
         ASSERT_TRUE(item);
         b.seed();
         std::unique_ptr<QWidget> f(b.open());
