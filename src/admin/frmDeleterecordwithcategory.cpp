@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -16,6 +17,7 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "shell/user_rights.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_style_ui.h"
@@ -27,6 +29,8 @@ QPushButton* categoryButton(QWidget* parent, const char* name, const char* capti
     return b;
 }
 QString number(double v) { return QString::number(v); }
+// A listed line's kind (Rec_Type, upper case), beside its id.
+constexpr int kLineKindRole = Qt::UserRole + 1;
 }  // namespace
 
 frmDeleterecordwithcategory::frmDeleterecordwithcategory(QWidget* parent)
@@ -158,6 +162,7 @@ void frmDeleterecordwithcategory::cmdShow_Click() {
             it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
             it->setCheckState(0, Qt::Unchecked);
             it->setData(0, Qt::UserRole, l.id);
+            it->setData(0, kLineKindRole, l.recType.trimmed().toUpper());
             items << it;
         }
         LV1->addTopLevelItems(items);
@@ -179,6 +184,13 @@ void frmDeleterecordwithcategory::Command2_Click() {
 }
 
 void frmDeleterecordwithcategory::cmdDelete_Click() {
+    // Sale and purchase lines go only with their bills' rights too.
+    QSet<QString> kinds;
+    for (int i = 0; i < LV1->topLevelItemCount(); ++i)
+        if (LV1->topLevelItem(i)->checkState(0) == Qt::Checked)
+            kinds.insert(LV1->topLevelItem(i)->data(0, kLineKindRole).toString());
+    if (kinds.contains(QStringLiteral("S")) && !CheckMayOpenForm(kSaleBillScreen)) return;
+    if (kinds.contains(QStringLiteral("P")) && !CheckMayOpenForm(kPurchaseBillScreen)) return;
     if (prompts().ask(kAppTitle, QStringLiteral("Are you Delete Records ?"), Icon::Critical) ==
             Answer::Yes &&
         prompts().ask(kAppTitle, QStringLiteral("Are you sure ?"), Icon::Critical) == Answer::Yes) {

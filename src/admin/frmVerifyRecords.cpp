@@ -11,6 +11,7 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "shell/user_rights.h"
 #include "ui/enter_as_tab_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
@@ -146,6 +147,8 @@ void frmVerifyRecords::cmdShow_Click() {
 }
 
 void frmVerifyRecords::cmdDelete_Click() {
+    // It rewrites sale lines: the sale bill's right too.
+    if (!CheckMayOpenForm(kSaleBillScreen)) return;
     VerifyTicks ticks;
     ticks.date = chkDate->isChecked();
     ticks.netRate = chkVerifyNetRate->isChecked();

@@ -5,6 +5,7 @@
 #include "billing/bill_taxes.h"
 #include "common/amount_words.h"
 #include "common/account_lookup.h"
+#include "common/card_number.h"
 #include "common/working_lines.h"
 #include "common/dates.h"
 #include "common/document_guard.h"
@@ -405,7 +406,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("BalAmt"), bamt - h.received},
                            {QStringLiteral("DiscRate"), h.discRate},
                            {QStringLiteral("Pamt_Type"), QStringLiteral("Cash")},
-                           {QStringLiteral("CardNo"), in.cardNo},
+                           {QStringLiteral("CardNo"), MaskedCardNumber(in.cardNo)},
                            {QStringLiteral("CardExpiry"), in.cardExpiry},
                            {QStringLiteral("CounterNo"), QStringLiteral("B")},
                            {QStringLiteral("Mobile"), mobile},

@@ -24,6 +24,7 @@
 #include "billing/frmSale2.h"
 #include "billing/sale_screen_parts_ui.h"
 #include "billing/sale_sms.h"
+#include "common/card_number.h"
 #include "common/document_guard.h"
 #include "common/clock.h"
 #include "common/dates.h"
@@ -142,6 +143,9 @@ void frmSale2::buildBill() {
     FCard->setObjectName(QStringLiteral("FCard"));
     txtBank = NamedEdit(FCard, "txtBank", this);
     txtCardNo = NamedEdit(FCard, "txtCardNo", this);
+    // The box shows what the bill keeps once the number is typed.
+    connect(txtCardNo, &QLineEdit::editingFinished, this,
+            [this] { txtCardNo->setText(MaskedCardNumber(txtCardNo->text())); });
     txtCardExpiry = NamedEdit(FCard, "txtCardExpiry", this);
     FCard->hide();
     CLimit = NamedLabel(Picture1, QStringLiteral("C.Limit : "), "CLimit");

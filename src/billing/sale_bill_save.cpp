@@ -5,6 +5,7 @@
 #include "billing/bill_taxes.h"
 #include "billing/sale_bill.h"
 #include "billing/vendor_purchase.h"
+#include "common/card_number.h"
 #include "common/dates.h"
 #include "common/document_guard.h"
 #include "common/document_number.h"
@@ -340,7 +341,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   bamt - h.received,
                                   h.discRate,
                                   h.payKind,
-                                  h.cardNo,
+                                  MaskedCardNumber(h.cardNo),
                                   h.cardExpiry,
                                   QStringLiteral("B"),
                                   mobile,

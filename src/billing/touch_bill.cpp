@@ -7,6 +7,7 @@
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
 #include "billing/sale_lines.h"
+#include "common/card_number.h"
 #include "common/document_guard.h"
 #include "common/dates.h"
 #include "common/document_number.h"
@@ -734,7 +735,7 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                     "?, ?, 'Cash', ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, '', 0)"),
                 {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, gst.tax(), gst.sgst,
                  gst.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt, bamt - recAmt,
-                 discRate, cardTid1, cardTid2, sr, c.mobile.trimmed(),
+                 discRate, MaskedCardNumber(cardTid1), cardTid2, sr, c.mobile.trimmed(),
                  c.fname + QStringLiteral("-") + c.lname,
                  c.flatNo + QStringLiteral(" ") + c.landmark,
                  c.roadNo + QStringLiteral("-") + c.area, RoundOffText(t.roundOff), c.salesman,

@@ -19,7 +19,7 @@ const std::array<CopySpec, 23> kTransactionCopySpecs{{
              "VOUCHERTYPE,REMARK,TECHDISC,TECHID,WID,TECHREMARK,VDISC,QTYPE,PONO,POBY,PODATE,"
              "DDATE,LoyaltyID,POINTCR,POINTDR,VACNO,DRCRNO,GODOWN,DPNAME,DPNO,DELIVERYTIME,"
              "DELIVERYSTATUS,DRAMT,DRTYPE",
-             kCopyPlain, "SR,Billno"},
+             kMasksCardNumbers, "SR,Billno"},
     CopySpec{"Salea", "SALEA", CopyRows::DateWindow, "Vdate",
              "Billno,Vdate,Acno,Acname,Samt,DiscRate,Discount,TaxAmt,Bamt,RecAmt,BalAmt,DrCr,"
              "InvTime,InvUser",
@@ -28,7 +28,7 @@ const std::array<CopySpec, 23> kTransactionCopySpecs{{
              "SR,Billno,Vdate,Acno,Acname,SMan,Add1,Pamt_type,Samt,DiscRate,Discount,TaxAmt,"
              "Bamt,RecAmt,BalAmt,DrCr,InvTime,InvUser,Totalrec,Points,CUSTNAME,CardNo,"
              "CardExpiry,ADD2,BANK,EXP,COUNTERNO,Mobile,IDISCAMT,ROUNDOFF",
-             kCopyPlain, "SR,Billno"},
+             kMasksCardNumbers, "SR,Billno"},
     CopySpec{"SBATCH", "SBATCH", CopyRows::OnceADay, "",
              "ID,SR,Bhno,ICode,IName,STax,Mrp,SRate,PRate,NRate,OpQty,CurQty,LotNo,Colour,"
              "SSize,PCode,AvgRate,OpRate,BillNo,SFROM,SUPTO,SQTY,ONQTY,ONQTY1,DISC,SCHM,EXP,"
@@ -51,7 +51,7 @@ const std::array<CopySpec, 23> kTransactionCopySpecs{{
              "CREDITACNO,REMARK,TECHDISC,TECHID,WID,TECHREMARK,VDISC,QTYPE,EMAIL,PONO,POBY,"
              "PODATE,DDATE,LoyaltyID,POINTCR,POINTDR,VACNO,DRCRNO,GODOWN,DPNAME,DPNO,"
              "DELIVERYTIME,DELIVERYSTATUS,DRAMT,DRTYPE",
-             kCopyPlain, "SR,Billno"},
+             kMasksCardNumbers, "SR,Billno"},
     CopySpec{"Ord", "ORD", CopyRows::DateWindow, "Vdate",
              "Ordno,Vdate,DDATE,Acno,Acname,Curqty,OrdQty,MinQty,MaxQty,ICode,IName,Rate,"
              "Total,BHNo,Colour,SSize,Tax,SRNo,ORDSTATUS,ORDSTATE",

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "common/card_number.h"
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "db/dialect.h"
@@ -19,7 +20,8 @@
 namespace {
 
 // How a source field is written.
-enum class SrcKind { Text, Number, NumberOr0, Date, Fixed };
+// CardNumber: text kept as its last four digits (MaskedCardNumber).
+enum class SrcKind { Text, Number, NumberOr0, Date, Fixed, CardNumber };
 
 struct SrcColumn {
     SrcColumn(const char* t, const char* f, SrcKind k = SrcKind::Text, QVariant v = {})
@@ -41,7 +43,7 @@ const QList<SrcColumn>& saleHeaderColumns() {
         {"InvTime", "INVTIME"},     {"InvUser", "InvUser"},
         {"RecAmt", "recAmt", SrcKind::Number},     {"BalAmt", "BALAMt", SrcKind::Number},
         {"DiscRate", "DiscRate", SrcKind::Number}, {"Pamt_Type", "Pamt_Type"},
-        {"CardNo", "CardNo"},       {"CardExpiry", "CardExpiry"},
+        {"CardNo", "CardNo", SrcKind::CardNumber}, {"CardExpiry", "CardExpiry"},
         {"Sr", "Sr"},               {"CounterNo", nullptr, SrcKind::Fixed, QStringLiteral("B")},
         {"Mobile", "MOBILE"},       {"CustName", "CUSTNAME"},
         {"Add1", "add1"},           {"Add2", "add2"},
@@ -201,6 +203,7 @@ QList<SrcRow> readSourceRows(const Db& source, const QString& table, const QStri
                 switch (c.kind) {
                 case SrcKind::Fixed: row << c.fixed; break;
                 case SrcKind::Text: row << NullText(v); break;
+                case SrcKind::CardNumber: row << MaskedCardNumber(NullText(v)); break;
                 case SrcKind::Number: row << (v.isNull() ? QVariant() : QVariant(NullVal(v))); break;
                 case SrcKind::NumberOr0: row << NullVal(v); break;
                 case SrcKind::Date: {

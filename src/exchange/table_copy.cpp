@@ -1,5 +1,6 @@
 #include "exchange/table_copy.h"
 
+#include "common/card_number.h"
 #include "common/clock.h"
 #include "exchange/chunked_copy.h"
 
@@ -139,6 +140,7 @@ void CopyTableStep(const Db& source, const Db& destination, const CopySpec& spec
             run.report.cancelled = true;
             return;
         }
+        if (spec.flags & kMasksCardNumbers) MaskStoredCardNumbers(destination, r.table);
         uow.commit();
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("%1: %2").arg(r.table, e.text()), e.sqlState());

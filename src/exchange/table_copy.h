@@ -82,6 +82,9 @@ enum CopyFlag : unsigned {
     kKeyIsListedId = 1u << 1,
     // Logged at every run, also without rows, after the table bar moved.
     kLogEveryRun = 1u << 2,
+    // The destination's card numbers are masked in the step's transaction:
+    // a source of an older layout holds them whole.
+    kMasksCardNumbers = 1u << 3,
 };
 
 // One table of a copy list. Names are the catalogue's (case does not matter);

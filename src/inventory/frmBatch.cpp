@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "shell/user_rights.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/entry_watch_ui.h"
 #include "ui/form_style_ui.h"
@@ -293,6 +294,7 @@ double frmBatch::rateOf(const NumberBox* box, double loaded) const {
 
 void frmBatch::cmdUpdate_Click() {
     if (!edited_) return;
+    if (!CheckMayOpenForm(kProductMasterScreen)) return;
     for (NumberBox* box : {amrp, asrate, aprate, anrate})
         if (!box->check()) return;
     BatchRates r = *edited_;
@@ -318,6 +320,7 @@ void frmBatch::cmdUpdate_Click() {
 void frmBatch::cmdDelete_Click() {
     const auto b = selectedBatch();
     if (!b) return;
+    if (!CheckMayOpenForm(kProductMasterScreen)) return;
     try {
         if (CheckBatchDelete(gCompanyConn, b->icode, b->bhno) == BatchDeleteCase::InUse) {
             prompts().tell(kAppTitle, kBatchTransactionExist, Icon::Critical);
@@ -332,6 +335,7 @@ void frmBatch::cmdDelete_Click() {
 }
 
 void frmBatch::Command1_Click() {
+    if (!CheckMayOpenForm(kProductMasterScreen)) return;
     if (prompts().ask(CompanyTitle(), kBatchDuplicateQuestion, Icon::Critical) != Answer::Yes)
         return;
     try {
@@ -342,6 +346,7 @@ void frmBatch::Command1_Click() {
 }
 
 void frmBatch::Command2_Click() {
+    if (!CheckMayOpenForm(kProductMasterScreen)) return;
     LotGeneration g;
     try {
         g = GenerateBatchLots(gCompanyConn);
@@ -365,6 +370,8 @@ void frmBatch::cmdgeneratbarcode_Click() {
 }
 
 void frmBatch::cmdUpdateNEtRate_Click() {
+    // It writes the sale lines' net rates: the sale bill's right.
+    if (!CheckMayOpenForm(kSaleBillScreen)) return;
     PB1->setValue(0);
     PB1->show();
     try {

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "shell/user_rights.h"
 #include "ui/entry_watch_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/named_controls_ui.h"
@@ -161,6 +162,8 @@ void frmMargeBatch::pickRow(int row) {
 }
 
 void frmMargeBatch::cmdChange_Click() {
+    // The batches are the item's: the item master's right.
+    if (!CheckMayOpenForm(kProductMasterScreen)) return;
     const QString icode = txtICode->text().trimmed();
     const QString oldBhno = txtOldBatch->text().trimmed();
     try {

@@ -13,6 +13,7 @@
 #include "db/app_error.h"
 #include "common/clock.h"
 #include "common/dates.h"
+#include "shell/user_rights.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
 #include "ui/named_controls_ui.h"
@@ -131,6 +132,7 @@ void frmCustomerList::Command3_Click() { setAllTicks(true); }
 void frmCustomerList::Command5_Click() { setAllTicks(false); }
 
 void frmCustomerList::cmdDelete_Click() {
+    if (!CheckMayOpenForm(kCustomerMasterScreen)) return;
     const QString title = CompanyTitle();
     if (prompts().ask(title, QStringLiteral("Do you want to delete this customer ?")) !=
         Answer::Yes)

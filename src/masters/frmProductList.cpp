@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "db/app_error.h"
+#include "shell/user_rights.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
 #include "ui/named_controls_ui.h"
@@ -87,6 +88,8 @@ void frmProductList::LoadProductGrid() {
 }
 
 void frmProductList::Command2_Click() {
+    // It writes the items' barcodes: the item master's right.
+    if (!CheckMayOpenForm(kProductMasterScreen)) return;
     if (prompts().ask(kAppTitle,
                       QStringLiteral("Recommendation take backup before processing !!, Do you want "
                                      "to backup ? (if select 'No' Process start)")) == Answer::Yes) {

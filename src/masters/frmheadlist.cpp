@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "shell/user_rights.h"
 #include "ui/form_style_ui.h"
 #include "ui/named_controls_ui.h"
 #include "common/prompts.h"
@@ -125,6 +126,7 @@ void frmheadlist::ChkActive_Click() {
 }
 
 void frmheadlist::cmdUpdate_Click() {
+    if (!CheckMayOpenForm(kAccountMasterScreen)) return;
     QStringList ticked;
     for (int i = 0; i < LV1->topLevelItemCount(); ++i)
         if (LV1->topLevelItem(i)->checkState(0) == Qt::Checked)

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/card_number.h"
 #include "common/clock.h"
 #include "common/dates.h"
 #include "ui/entry_boxes_ui.h"
@@ -184,6 +185,9 @@ void frmSaleOrder::build() {
     FCard->setToolTip(QStringLiteral("Credit Card/Debit Card Detail"));
     txtBank = NamedEdit(FCard, "txtBank");
     txtCardNo = NamedEdit(FCard, "txtCardNo");
+    // The box shows what the order keeps once the number is typed.
+    connect(txtCardNo, &QLineEdit::editingFinished, this,
+            [this] { txtCardNo->setText(MaskedCardNumber(txtCardNo->text())); });
     txtCardExpiry = NamedEdit(FCard, "txtCardExpiry");
     connect(OpCash, &QRadioButton::toggled, this, [this](bool on) { if (on) FCard->hide(); });
     connect(OpCredit, &QRadioButton::toggled, this, [this](bool on) { if (on) FCard->hide(); });

@@ -4,6 +4,7 @@
 
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
+#include "common/card_number.h"
 #include "common/dates.h"
 #include "common/document_number.h"
 #include "common/nulls.h"
@@ -213,7 +214,7 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
                                       bamt - advance,
                                       h.discRate,
                                       payKind,
-                                      b.cardNo,
+                                      MaskedCardNumber(b.cardNo),
                                       b.cardExpiry,
                                       QStringLiteral("B"),
                                       mobile,

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/card_number.h"
 #include "db/dialect.h"
 
 namespace schema {
@@ -554,6 +555,12 @@ void applyLayoutSteps(const Db& db, Store store, int from) {
             db.execCount(QStringLiteral("UPDATE %1 SET STKIN = STKOUT, STKOUT = 0 WHERE Rec_Type = "
                                         "'L' AND COALESCE(STKIN, 0) = 0 AND STKOUT <> 0")
                              .arg(QLatin1String(table)));
+    }
+    if (from < 5) {
+        // From layout 5 a document keeps a card number as its last four
+        // digits; before it the whole number typed stood in clear.
+        for (const char* table : {"Sale", "SORD", "SalR"})
+            MaskStoredCardNumbers(db, QLatin1String(table));
     }
 }
 

@@ -16,7 +16,8 @@ namespace schema {
 // company databases; the same row's CATALOGUE holds the catalogue stamp.
 // 2: the lines of saved sale returns carry no workstation.
 // 4: a return line ("L") holds its quantity in STKIN, not STKOUT.
-constexpr int kLayoutVersion = 4;
+// 5: a card number is kept as its last four digits (MaskedCardNumber).
+constexpr int kLayoutVersion = 5;
 
 struct EnsureReport {
     QStringList createdTables;

@@ -134,6 +134,17 @@ inline const CommandSource kUserReportsRight{CommandSource::Origin::Menu,
 inline const CommandSource kCreateCompanyRight{CommandSource::Origin::Menu,
                                                QStringLiteral("Create_company"), 0, {}};
 
+// The screens whose rights govern their masters and documents wherever they
+// are written: a list's or report's button that writes an item, a customer,
+// an account or a bill asks, where it runs, CheckMayOpenForm of the screen of
+// what it writes, whatever opened the list.
+inline const FormOpening kProductMasterScreen{QStringLiteral("frmProduct"), {}, {}, {}};
+inline const FormOpening kCustomerMasterScreen{QStringLiteral("frmCustomerMaster"),
+                                               QStringLiteral("CUSTOMER"), {}, {}};
+inline const FormOpening kAccountMasterScreen{QStringLiteral("frmAccount"), {}, {}, {}};
+inline const FormOpening kSaleBillScreen{QStringLiteral("frmSale2"), {}, {}, {}};
+inline const FormOpening kPurchaseBillScreen{QStringLiteral("frmPurchase"), {}, {}, {}};
+
 // --- Editor --------------------------------------------------------------------------
 
 struct RightTicks {

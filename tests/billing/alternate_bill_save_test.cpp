@@ -936,6 +936,7 @@ TEST_F(AltSave, LoadingABillTakesItsRowAndOwnLinesOnly) {
     a->customer.email = "a@b.in";
     a->customer.name = "ASHA";
     in.salesman = "SM1";
+    in.cardNo = "4111 1111 1111 1234";
     a->balanceCash();
     ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
     auto other = fresh("TILL-1");
@@ -956,6 +957,7 @@ TEST_F(AltSave, LoadingABillTakesItsRowAndOwnLinesOnly) {
     EXPECT_EQ(x->sale.lineCount(), 2);
     EXPECT_EQ(x->customer.email, "a@b.in");
     EXPECT_EQ(first->input.salesman, "SM1");
+    EXPECT_EQ(first->input.cardNo, "XXXXXXXXXXXX1234");  // its last four digits only
     EXPECT_DOUBLE_EQ(first->billAmt, 250);
     x->header.billNo = "S000000043";
     // What the bill shown before held and the stored one does not set.

@@ -28,6 +28,7 @@
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/printer.h"
+#include "printing/report_staging.h"
 #include "printing/report_stream.h"
 #include "reports/report_reader.h"
 #include "schema/staging_file.h"
@@ -507,9 +508,68 @@ TEST_F(BillScreen, ACardSaleIsStoredAndPostedAsCardWhicheverWayItIsTaken) {
 }
 
 // The payment options keep the party a bill has: Credit a party that can
-// owe, Credit Card any party, with the card number and the bank typed stored
-// and shown again when the bill is recalled; only Cash makes it the counter
+// owe, Credit Card any party, with the bank and the card's last four digits
+// stored and shown again when the bill is recalled; only Cash makes it the counter
 // sale, and Credit asks for a party where the counter sale or a bank stands.
+// A card sale keeps the card's last four digits only: the box shows them as
+// soon as the number is typed, the bill stores them, the recalled bill and
+// every print show them, and nothing of the digits before them is kept.
+TEST_F(BillScreen, ACardSaleKeepsOnlyTheCardsLastFourDigits) {
+    parameters([](Parameters& x) { x.SaleBillFormat = "SFormat9"; });
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    addByKeys(f, "A1", "1");
+    into(f.OpCreditCard);
+    press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(f.FCard->isVisible());
+    fill(f.txtBank, "HDFC BANK");
+    fill(f.txtCardNo, "4929 3817 6650 1234");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f.txtCardNo->text(), "XXXXXXXXXXXX1234");
+    // Saved and printed by its key straight from the box, the whole number
+    // still in it: the save keeps the last four digits all the same.
+    fill(f.txtCardNo, "4929 3817 6650 1234");
+    press(Qt::Key_F3);
+    settle();
+    const QString bill = value("SELECT Billno FROM Sale").toString();
+    ASSERT_FALSE(bill.isEmpty()) << told().toStdString();
+    EXPECT_EQ(value("SELECT CardNo FROM Sale WHERE Billno = ?", {bill}).toString(), "XXXXXXXXXXXX1234");
+
+    // Whatever the bill left anywhere: its rows, the edit log, the text
+    // print and the rows a template print reads.
+    auto holdsMore = [](const QString& text) {
+        for (const char* part : {"4929", "3817", "6650"})
+            if (text.contains(QLatin1String(part))) return true;
+        return false;
+    };
+    auto cells = [](const Db& d, const char* table) {
+        QStringList out;
+        for (const QVariantList& r : d.rows(QStringLiteral("SELECT * FROM %1").arg(table)))
+            for (const QVariant& v : r) out << v.toString();
+        return out.join('|');
+    };
+    for (const char* table : {"Sale", "Sld", "LedTbl"}) EXPECT_FALSE(holdsMore(cells(db, table))) << table;
+    EXPECT_FALSE(holdsMore(cells(main, "ViewLog")));
+    ASSERT_EQ(viewed.size(), 1);
+    QFile printed(viewed[0]);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(printed.readAll());
+    EXPECT_TRUE(text.contains(bill));
+    EXPECT_FALSE(holdsMore(text));
+    FillSaleBillReport(bill);
+    const QString staged = cells(gTempConn, "LOCALSALE") + '|' + cells(gTempConn, "LOCALSLD");
+    EXPECT_TRUE(staged.contains(bill));
+    EXPECT_FALSE(holdsMore(staged));
+
+    // Recalled, the bill shows the last four digits.
+    fill(f.txtBillno, bill);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.txtCardNo->text(), "XXXXXXXXXXXX1234");
+}
+
 TEST_F(BillScreen, ThePaymentOptionsKeepTheBillsParty) {
     db.exec("INSERT INTO Head (Acno, AcName, GName, CType, PaymentType) VALUES ('P7', "
             "'PARTY SEVEN', 'Sundry Debtors', 'Local', 'C')");
@@ -566,7 +626,7 @@ TEST_F(BillScreen, ThePaymentOptionsKeepTheBillsParty) {
         EXPECT_EQ(s[0][1].toString(), c.partyAfter);
         const bool card = c.option == &frmSale2::OpCreditCard;
         EXPECT_EQ(NullText(s[0][2]), card ? "HDFC BANK" : "");
-        EXPECT_EQ(NullText(s[0][3]), card ? "4111" : "");
+        EXPECT_EQ(NullText(s[0][3]), card ? "XXXXXXXXXXXX4111" : "");
         if (!card) continue;
         EXPECT_EQ(s[0][4].toString(), "CreditCard");
         // Recalled, the bill shows its card and bank again.
@@ -575,7 +635,7 @@ TEST_F(BillScreen, ThePaymentOptionsKeepTheBillsParty) {
         settle();
         EXPECT_EQ(f.txtAcNo->text(), c.partyAfter);
         EXPECT_EQ(f.txtBank->text(), "HDFC BANK");
-        EXPECT_EQ(f.txtCardNo->text(), "4111");
+        EXPECT_EQ(f.txtCardNo->text(), "XXXXXXXXXXXX4111");
     }
 }
 

@@ -510,12 +510,14 @@ TEST_F(TouchBill, TenderAndChange) {
 TEST_F(TouchBill, SaveStoresTenderAndGstSplit) {
     t->PickItemButton("TEA");
     pay(*t, 100, 18);
+    // A card number typed into the first card's box: its last four digits.
+    t->cardTid1 = QStringLiteral("4111 1111 1111 1234");
     const TouchSaveOutcome o = t->save(ctx());
     ASSERT_TRUE(o.saved) << o.error.toStdString();
     EXPECT_EQ(o.savedNo, "S000000041");
     const QList<QVariantList> s = db.rows(QStringLiteral(
         "SELECT CASHAMT, CARDAMT, CHQAMT, CREDTAMT, SGSTAMT, CGSTAMT, CustName, CounterNo, Bamt, "
-        "Pamt_Type, Drcr FROM Sale"));
+        "Pamt_Type, Drcr, CardNo FROM Sale"));
     ASSERT_EQ(s.size(), 1);
     EXPECT_EQ(NullVal(s[0][0]), 100);
     EXPECT_EQ(NullVal(s[0][1]), 18);
@@ -527,6 +529,7 @@ TEST_F(TouchBill, SaveStoresTenderAndGstSplit) {
     EXPECT_EQ(NullText(s[0][7]), "B");
     EXPECT_EQ(NullVal(s[0][8]), 118);
     EXPECT_EQ(NullText(s[0][9]), "Cash");
+    EXPECT_EQ(NullText(s[0][11]), "XXXXXXXXXXXX1234");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = 'B' AND Billno = 'S000000041' AND "
                     "Acno = 'CSALE' AND Vdate = ?",
                     {SqlDateParam(QDate(2026, 12, 13))}),

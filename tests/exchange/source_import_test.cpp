@@ -114,6 +114,7 @@ TEST_F(SourceImport, CustomersOfOurLayoutAreTheSourcesCAccountsByName) {
 
 TEST_F(SourceImport, ANewBillArrivesWithItsPartyItemsPostingAndStock) {
     sourceBill();
+    source().execCount(QStringLiteral("UPDATE Sale SET CardNo = '4111111111111234'"));
     company().execCount(QStringLiteral("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) VALUES "
                                        "('I1', 'B1', 10, 10)"));
     const SourceImportReport r =
@@ -122,6 +123,8 @@ TEST_F(SourceImport, ANewBillArrivesWithItsPartyItemsPostingAndStock) {
     EXPECT_EQ(r.written, 1);
     EXPECT_EQ(bills(company()), QStringList{"S/S00005/B"});
     EXPECT_EQ(lines("S", "S00005"), 2);
+    // The card's last four digits only, as every save keeps them.
+    EXPECT_EQ(company().scalar("SELECT CardNo FROM Sale").toString(), "XXXXXXXXXXXX1234");
     EXPECT_EQ(company().scalar("SELECT COUNT(*) FROM Head WHERE Acno = 'C01'").toInt(), 1);
     EXPECT_EQ(company().scalar("SELECT COUNT(*) FROM Product WHERE ICode = 'I1'").toInt(), 1);
     EXPECT_EQ(steps, 2) << "every row steps, ticked or not";

@@ -184,6 +184,21 @@ TEST_F(CopyFixture, ValuesArriveAsTheyAre) {
               bytes);
 }
 
+// A database of an older layout holds card numbers whole: the copy keeps
+// their last four digits, on every table that has one.
+TEST_F(CopyFixture, ACardNumberHeldWholeArrivesAsItsLastFourDigits) {
+    for (const char* table : {"Sale", "SalR", "SORD"})
+        server.execCount(QStringLiteral("INSERT INTO %1 (SR, Billno, Vdate, CardNo) VALUES ('S', "
+                                        "'S00001', ?, '4111 1111 1111 1234')")
+                             .arg(QLatin1String(table)),
+                         {SqlDateParam(QDate(2024, 4, 3))});
+    start(server, local);
+    for (const char* table : {"Sale", "SalR", "SORD"})
+        EXPECT_EQ(local.scalar(QStringLiteral("SELECT CardNo FROM %1").arg(QLatin1String(table))),
+                  QStringLiteral("XXXXXXXXXXXX1234"))
+            << table;
+}
+
 TEST_F(CopyFixture, ReturnTripBringsOnlyWhatWasEnteredOnEachSide) {
     for (int i = 1; i <= 4; ++i)
         CopyAddSale(server, QStringLiteral("S"),

@@ -246,7 +246,7 @@ TEST_F(OrderSave, AReadOrderIsSavedAgainInPlace) {
     const auto r = ReadSaleOrder(db, "SO", "SO00000001");
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->salesman, "S1");
-    EXPECT_EQ(r->cardNo, "4111");
+    EXPECT_EQ(r->cardNo, "XXXXXXXXXXXX4111");
     EXPECT_EQ(r->cardExpiry, "12/30");
     EXPECT_EQ(r->email, "");
     EXPECT_EQ(r->counter, "B");

@@ -335,6 +335,48 @@ TEST(CompanyDatabase, AnOlderLayoutsReturnLinesHoldTheirGoodsInStkInOnce) {
     db.close();
 }
 
+// Card numbers an older layout kept whole keep their last four digits, on
+// every table that holds one, once; masked and empty ones stay as they are.
+TEST(CompanyDatabase, AnOlderLayoutsCardNumbersKeepTheirLastFourDigitsOnce) {
+    TestInstallation inst;
+    Db db = OpenScratchDatabase(inst, "Layout", "layoutconn5");
+    CreateCompanyTables(db);
+    const struct {
+        const char* stored;  // nullptr: Null
+        const char* kept;    // "-": Null or empty
+    } cards[] = {
+        {"4111111111111234", "XXXXXXXXXXXX1234"}, {"5500 0000 0000 0004", "XXXXXXXXXXXX0004"},
+        {"XXXXXXXXXXXX9876", "XXXXXXXXXXXX9876"}, {"VISA", "-"},
+        {"", "-"},                                {nullptr, "-"},
+    };
+    QStringList kept;
+    for (const char* table : {"Sale", "SORD", "SalR"}) {
+        int n = 0;
+        for (const auto& c : cards) {
+            db.exec(QStringLiteral("INSERT INTO %1 (Billno, SR, CardNo) VALUES (?, 'S', ?)")
+                        .arg(QLatin1String(table)),
+                    {QStringLiteral("S%1").arg(++n), c.stored ? QVariant(QString::fromLatin1(c.stored))
+                                                              : QVariant()});
+            kept << QStringLiteral("%1|%2").arg(QLatin1String(table), QLatin1String(c.kept));
+        }
+    }
+    db.exec("UPDATE SCHEMAINFO SET VERSION = 4");
+    EXPECT_EQ(EnsureStore(db, Store::Company).layoutFrom, 4);
+    const QString stored = QStringLiteral("SELECT CASE WHEN COALESCE(CardNo, '') = '' THEN '-' "
+                                          "ELSE CardNo END FROM %1 ORDER BY id");
+    QStringList now;
+    for (const char* table : {"Sale", "SORD", "SalR"})
+        for (const QString& r : rows(db, stored.arg(QLatin1String(table))))
+            now << QStringLiteral("%1|%2").arg(QLatin1String(table), r);
+    EXPECT_EQ(now, kept);
+    EXPECT_EQ(StoredLayoutVersion(db), kLayoutVersion);
+    // Once: the step does not run at every open (no save writes a whole number).
+    db.exec("UPDATE Sale SET CardNo = '4111111111115678' WHERE Billno = 'S1'");
+    EXPECT_FALSE(EnsureStore(db, Store::Company).layoutFrom.has_value());
+    EXPECT_EQ(db.scalar("SELECT CardNo FROM Sale WHERE Billno = 'S1'").toString(), "4111111111115678");
+    db.close();
+}
+
 TEST(RowIdentity, IdentitiesAreNeverReusedAfterADelete) {
     TestInstallation inst;
     Db db = OpenScratchDatabase(inst, "Ident", "identconn2");
