@@ -11,6 +11,7 @@
 
 #include "db/app_context.h"
 #include "db/dialect.h"
+#include "db/read_transaction.h"  // IsCancelled
 #include "db/typed_sqlite_process.h"
 #include "shell/connection_settings.h"
 
