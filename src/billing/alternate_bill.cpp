@@ -956,7 +956,8 @@ void AlternateBillModel::calcBillTotals() {
     if (billFigureRefusal(false)) return;
     QList<TaxLineOut> out;
     const QList<TaxLineIn> in = taxLines(sale);
-    totals = ComputeBill(AlternateTaxRules{}, in, saleTaxBill(), &out);
+    // Shown as the save will store them.
+    totals = AsSaved(ComputeBill(AlternateTaxRules{}, in, saleTaxBill(), &out), out);
     lineDiscTotal = 0;
     double items = 0;
     for (int i = 0; i < in.size(); ++i) {
