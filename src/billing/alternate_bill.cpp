@@ -978,8 +978,10 @@ void AlternateBillModel::calcBillTotals() {
 }
 
 void AlternateBillModel::calcReturnTotals() {
-    const BillTotals t = ComputeBill(AlternateTaxRules{}, taxLines(ret), returnTaxBill());
-    header.returnAmt = t.billAmt;
+    QList<TaxLineOut> out;
+    const BillTotals t = ComputeBill(AlternateTaxRules{}, taxLines(ret), returnTaxBill(), &out);
+    // The amount the bill takes off as its save stores it, to the paisa.
+    header.returnAmt = AsSaved(t, out).billAmt;
     calcBillTotals();
 }
 

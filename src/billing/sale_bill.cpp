@@ -1171,5 +1171,6 @@ void SaleBillModel::calcReturnTaxes() {
                            keyCondition() + QStringLiteral(" AND REC_TYPE = 'L'"), keyParams(),
                            taxedIn, taxedOut);
         });
-    header.returnAmt = in.isEmpty() ? 0 : t.billAmt;
+    // The amount the bill takes off as its save stores it, to the paisa.
+    header.returnAmt = in.isEmpty() ? 0 : AsSaved(t, out).billAmt;
 }

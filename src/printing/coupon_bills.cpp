@@ -185,10 +185,10 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
         p.centred(QStringLiteral("* * * * *"));
     }
     if (!b.recAmtNull && b.recAmt > 0) {
-        p.at(2, QStringLiteral("Total Rs. Paid by Customer.:") +
-                    RightIn(cut(Money(b.recAmt), 9), 10));
-        p.at(2, QStringLiteral("Total Bill Amt             :") +
-                    RightIn(cut(Money(b.bamt), 9), 10));
+        p.at(2,
+             QStringLiteral("Total Rs. Paid by Customer.:") + RightIn(cut(Money(b.recAmt), 9), 10));
+        p.at(2,
+             QStringLiteral("Total Bill Amt             :") + RightIn(cut(Money(b.bamt), 9), 10));
         p.at(2, QStringLiteral("Total Return Rs To Customer:") +
                     RightIn(cut(Money(b.recAmt - b.bamt), 9), 10));
         p.rule();
@@ -216,13 +216,13 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
     if (LeadingNumber(b.techDisc) > 0) {
         p.centred(QStringLiteral("* * * Quopn Details * * *"));
         p.at(2, QStringLiteral("Transaction id: ") + RightIn(cut(b.techId, 16), 17));
-        p.at(2, QStringLiteral("Total Quopn Saving: ") + RightIn(cut(Money(LeadingNumber(b.techDisc)), 16), 17));
+        p.at(2, QStringLiteral("Total Quopn Saving: ") +
+                    RightIn(cut(Money(LeadingNumber(b.techDisc)), 16), 17));
         p.centred(QStringLiteral("* * * Quopn Article Details * * *"));
         p.at(2, LeftIn(QStringLiteral("Prod. Name "), 25) +
                     RightIn(QStringLiteral("Max Quopn Disc"), 15));
         for (const CouponRow& r : b.coupons)
-            if (r.damt > 0)
-                p.at(2, LeftIn(cut(r.encode, 24), 25) + RightIn(Money(r.damt), 15));
+            if (r.damt > 0) p.at(2, LeftIn(cut(r.encode, 24), 25) + RightIn(Money(r.damt), 15));
     }
     p.centred(QStringLiteral("* * * * * * * * * * * *"));
     return p.out;

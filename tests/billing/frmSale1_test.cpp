@@ -14,18 +14,18 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "alt_screen_keys.h"
 #include "billing/alternate_bill_save.h"
 #include "billing/frmSale2.h"
-#include "alt_screen_keys.h"
 #include "billing_fixture.h"
 #include "common/clock.h"
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 
 using namespace form_keys;

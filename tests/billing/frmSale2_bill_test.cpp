@@ -817,8 +817,8 @@ TEST_F(BillScreen, TheTaxShownIsTheTaxSaved) {
             settle();
             EXPECT_EQ(f.txtCustomerType->text(), "Central");
         }
-        const QString shown[] = {f.txtSGSTAmt->text(), f.txtCGSTAmt->text(),
-                                 f.txtIGSTAmt->text(), f.txtBamt->text()};
+        const QString shown[] = {f.txtSGSTAmt->text(), f.txtCGSTAmt->text(), f.txtIGSTAmt->text(),
+                                 f.txtBamt->text()};
         EXPECT_EQ(shown[0], c.sgst);
         EXPECT_EQ(shown[1], c.sgst);
         EXPECT_EQ(shown[2], c.igst);
@@ -826,8 +826,8 @@ TEST_F(BillScreen, TheTaxShownIsTheTaxSaved) {
         EXPECT_EQ(f.txtCashAmt->text(), c.bamt);
         press(Qt::Key_F5);
         settle();
-        const QList<QVariantList> saved = db.rows(
-            "SELECT SGSTAMT, CGSTAMT, IGSTAMT, Bamt FROM Sale WHERE Billno = ?", {billNo});
+        const QList<QVariantList> saved =
+            db.rows("SELECT SGSTAMT, CGSTAMT, IGSTAMT, Bamt FROM Sale WHERE Billno = ?", {billNo});
         ASSERT_EQ(saved.size(), 1) << told().toStdString();
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(Money(NullVal(saved[0][k])), shown[k]) << "column " << k;

@@ -13,7 +13,6 @@
 
 #include "billing_fixture.h"
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "form_keys.h"
@@ -21,6 +20,7 @@
 #include "printing/report_stream.h"
 #include "schema/staging_file.h"
 #include "scoped_changes.h"
+#include "ui/entry_boxes_ui.h"
 
 using namespace form_keys;
 

@@ -776,18 +776,46 @@ TEST_F(LedgerPosting, APurchaseReturnsRoundingGoesToTheRoundOffNotPurchases) {
         QStringList told;
     } cases[] = {
         // 140.00 at 18 %: 165.20 rounded down to 165.
-        {"rounded down", 165, 25.2, 0, 140, nullptr,
-         L({"PTAX C 25.20", "SUP1 D 165.00", "PUR C 140.00", "PROFF D 0.20"}), {}},
-        {"rounded up", 119, 18.45, 0, 100.5, nullptr,
-         L({"PTAX C 18.45", "SUP1 D 119.00", "PUR C 100.50", "PROFF C 0.05"}), {}},
-        {"other charges to their account", 190, 25.2, 25, 140, nullptr,
+        {"rounded down",
+         165,
+         25.2,
+         0,
+         140,
+         nullptr,
+         L({"PTAX C 25.20", "SUP1 D 165.00", "PUR C 140.00", "PROFF D 0.20"}),
+         {}},
+        {"rounded up",
+         119,
+         18.45,
+         0,
+         100.5,
+         nullptr,
+         L({"PTAX C 18.45", "SUP1 D 119.00", "PUR C 100.50", "PROFF C 0.05"}),
+         {}},
+        {"other charges to their account",
+         190,
+         25.2,
+         25,
+         140,
+         nullptr,
          L({"PTAX C 25.20", "SUP1 D 190.00", "POTH C 25.00", "PUR C 140.00", "PROFF D 0.20"}),
          {}},
-        {"no round-off account", 165, 25.2, 0, 140, &noRoundOff,
+        {"no round-off account",
+         165,
+         25.2,
+         0,
+         140,
+         &noRoundOff,
          L({"PTAX C 25.20", "SUP1 D 165.00", "PUR C 139.80"}),
          {PostingAccountMissingText(PurchasePostingAccount::RoundOff)}},
-        {"figures a rupee or more apart", 165, 25.2, 0, 120, nullptr,
-         L({"PTAX C 25.20", "SUP1 D 165.00", "PUR C 139.80"}), {}},
+        {"figures a rupee or more apart",
+         165,
+         25.2,
+         0,
+         120,
+         nullptr,
+         L({"PTAX C 25.20", "SUP1 D 165.00", "PUR C 139.80"}),
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -807,8 +835,9 @@ TEST_F(LedgerPosting, APurchaseReturnsRoundingGoesToTheRoundOffNotPurchases) {
         db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, Rec_Type, TaxValue) VALUES "
                                "('R00001', 'R', 'R', ?)"),
                 {c.linesTaxable});
-        db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, Rec_Type, TaxValue, ComputerName) "
-                               "VALUES ('R00001', 'R', 'R', 50, 'TILL-2')"));
+        db.exec(
+            QStringLiteral("INSERT INTO Sld (Billno, SR, Rec_Type, TaxValue, ComputerName) "
+                           "VALUES ('R00001', 'R', 'R', 50, 'TILL-2')"));
         post(kPurReturnStatus, QStringLiteral("R00001"), c.p);
         EXPECT_EQ(rows(kPurReturnStatus, QStringLiteral("R00001")), c.expected);
         EXPECT_EQ(warnings.texts(), c.told);

@@ -122,8 +122,7 @@ TEST(SaleReturnNoteText, ReturnAmountIsTheStoredFigure) {
         SaleReturnNote d = FixtureReturnNote();
         d.bamt = bamt;
         const QList<QByteArray> lines = DocLines(returnNote(d));
-        EXPECT_EQ(lines.count("\x0f" + QByteArray(16, ' ') + "Return Amt:       " + shown +
-                              "\x12"),
+        EXPECT_EQ(lines.count("\x0f" + QByteArray(16, ' ') + "Return Amt:       " + shown + "\x12"),
                   1)
             << bamt;
         EXPECT_EQ(lines.count(latin("\x0f" + AmountInWords(words) + "Only\x12")), 1) << bamt;

@@ -8,8 +8,8 @@
 #include "common/text_format.h"
 #include "common/view_log.h"
 #include "gst/gstr3b.h"
-#include "reports/report_reader.h"
 #include "purchase_fixture.h"
+#include "reports/report_reader.h"
 #include "table_rows.h"
 
 namespace {

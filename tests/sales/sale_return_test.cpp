@@ -3,8 +3,8 @@
 // the sale reference look-up and workstations saving at once.
 
 #include "billing/sale_finder.h"
-#include "common/grid_export.h"
 #include "common/dates.h"
+#include "common/grid_export.h"
 #include "common/text_format.h"
 #include "gst/gstr1_layout.h"
 #include "gst/gstr1_workbook.h"
@@ -897,23 +897,21 @@ TEST_F(SaleReturnRules, ACreditNoteIsOneTwoDecimalFigureEverywhere) {
     const QList<QVariantList> h = db.rows(
         "SELECT Bamt, SGSTAMT, CGSTAMT, TaxAmt, BalAmt FROM SalR WHERE Billno = ?", {o.number});
     ASSERT_EQ(h.size(), 1);
-    for (const auto& [column, want] : {std::pair{0, 348.08}, std::pair{1, 8.29},
-                                       std::pair{2, 8.29}, std::pair{3, 16.58},
-                                       std::pair{4, 348.08}})
+    for (const auto& [column, want] : {std::pair{0, 348.08}, std::pair{1, 8.29}, std::pair{2, 8.29},
+                                       std::pair{3, 16.58}, std::pair{4, 348.08}})
         EXPECT_DOUBLE_EQ(NullVal(h[0][column]), want) << "column " << column;
 
     // The books, the cash book's refund with them: no rounding left over.
-    EXPECT_EQ(ledger(db, o.number),
-              QStringList({"SGSTS D 8.29", "CGSTS D 8.29", "C1 C 348.08", "SALE D 331.50",
-                           "C1 D 348.08", "CASH C 348.08"}));
+    EXPECT_EQ(ledger(db, o.number), QStringList({"SGSTS D 8.29", "CGSTS D 8.29", "C1 C 348.08",
+                                                 "SALE D 331.50", "C1 D 348.08", "CASH C 348.08"}));
     EXPECT_EQ(money(NullVal(value("SELECT CrAmt FROM LedTbl WHERE Billno = ? AND Sts = 'X' AND "
                                   "BCode = 'CASH' AND Acno = 'CASH'",
                                   {o.number}))),
               "348.08");
 
     // The printed note: the amount and the saving against the MRP of 399.00.
-    const QByteArray note =
-        RenderTextDocument([&] { WriteSaleReturnNote(LoadSaleReturnNote(db, gMainConn, o.number)); });
+    const QByteArray note = RenderTextDocument(
+        [&] { WriteSaleReturnNote(LoadSaleReturnNote(db, gMainConn, o.number)); });
     EXPECT_TRUE(note.contains("Return Amt:       348.08")) << note.toStdString();
     EXPECT_TRUE(note.contains("** Saved Rs 50.92 /- On M.R.P. **")) << note.toStdString();
     // The report's staged header, for the shop's installation.
