@@ -956,7 +956,8 @@ void AlternateBillModel::calcBillTotals() {
     if (billFigureRefusal(false)) return;
     QList<TaxLineOut> out;
     const QList<TaxLineIn> in = taxLines(sale);
-    totals = ComputeBill(AlternateTaxRules{}, in, saleTaxBill(), &out);
+    // Shown as the save will store them.
+    totals = AsSaved(ComputeBill(AlternateTaxRules{}, in, saleTaxBill(), &out), out);
     lineDiscTotal = 0;
     double items = 0;
     for (int i = 0; i < in.size(); ++i) {
@@ -977,8 +978,10 @@ void AlternateBillModel::calcBillTotals() {
 }
 
 void AlternateBillModel::calcReturnTotals() {
-    const BillTotals t = ComputeBill(AlternateTaxRules{}, taxLines(ret), returnTaxBill());
-    header.returnAmt = t.billAmt;
+    QList<TaxLineOut> out;
+    const BillTotals t = ComputeBill(AlternateTaxRules{}, taxLines(ret), returnTaxBill(), &out);
+    // The amount the bill takes off as its save stores it, to the paisa.
+    header.returnAmt = AsSaved(t, out).billAmt;
     calcBillTotals();
 }
 

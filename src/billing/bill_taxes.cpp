@@ -449,17 +449,19 @@ BillTotals TouchTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineO
                                 const TaxBillIn& bill) const {
     BillTotals t;
     t.anyLine = !in.isEmpty();
-    double lineDisc = 0, tax = 0;
+    double lineDisc = 0;
     for (int i = 0; i < in.size(); ++i) {
         t.subTotal += in[i].total;
         lineDisc += out[i].discount;
-        tax += out[i].taxAmt;
         t.included += out[i].included;
         t.anyTax = t.anyTax || in[i].tax.found;
     }
-    // The boxes hold "#0.00" before the total is formed from them.
-    t.taxAmt = RoundHalfAway(tax, 2);
-    t.sgst = t.cgst = t.taxAmt / 2;
+    // The tax box shows the tax the save stores, each line's to the paisa,
+    // and the total is formed from it.
+    const DocumentGst gst = SettledLinesGst(out);
+    t.taxAmt = gst.tax();
+    t.sgst = gst.sgst;
+    t.cgst = gst.cgst;
     t.discAmt = RoundHalfAway(lineDisc + t.subTotal * bill.discRate / 100, 2);
     t.unrounded = t.subTotal + t.taxAmt + bill.addCharge - (t.discAmt + t.included);
     t.billAmt = RoundHalfEven(t.unrounded);
@@ -539,15 +541,48 @@ void WriteLineTaxes(const Db& db, LineTaxTable table, const QString& where,
                  v.params + params);
 }
 
+namespace {
+
+LineGstPaise settledLine(const TaxLineOut& o) {
+    return SettleLineGst(o.taxValue, o.igstAmt, o.cgstAmt, o.sgstAmt, o.igstRate, o.cgstRate,
+                         o.sgstRate, LineGstRule::RateOfTaxable);
+}
+
+}  // namespace
+
 QList<TaxLineOut> SettledSaleLineTaxes(QList<TaxLineOut> out) {
     for (TaxLineOut& o : out) {
-        const LineGstPaise p = SettleLineGst(o.taxValue, o.igstAmt, o.cgstAmt, o.sgstAmt,
-                                             o.igstRate, o.cgstRate, o.sgstRate,
-                                             LineGstRule::RateOfTaxable);
+        const LineGstPaise p = settledLine(o);
         o.taxValue = double(p.taxable) / 100;
         o.igstAmt = double(p.igst) / 100;
         o.cgstAmt = double(p.cgst) / 100;
         o.sgstAmt = double(p.sgst) / 100;
     }
     return out;
+}
+
+DocumentGst SettledLinesGst(const QList<TaxLineOut>& out) {
+    LineGstPaise sum;
+    int lines = 0;
+    for (const TaxLineOut& o : out) {
+        if (o.skipped) continue;
+        const LineGstPaise p = settledLine(o);
+        sum.taxable += p.taxable;
+        sum.igst += p.igst;
+        sum.cgst += p.cgst;
+        sum.sgst += p.sgst;
+        ++lines;
+    }
+    return {lines, double(sum.taxable) / 100, double(sum.igst) / 100, double(sum.cgst) / 100,
+            double(sum.sgst) / 100};
+}
+
+BillTotals AsSaved(BillTotals t, const QList<TaxLineOut>& out) {
+    const DocumentGst gst = SettledLinesGst(out);
+    t.igst = gst.igst;
+    t.cgst = gst.cgst;
+    t.sgst = gst.sgst;
+    t.taxAmt = gst.tax();
+    t.billAmt = RoundHalfAway(t.billAmt, 2);
+    return t;
 }

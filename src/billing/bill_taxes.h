@@ -9,6 +9,7 @@
 
 #include "db/database.h"
 #include "masters/hsn_codes.h"
+#include "posting/document_gst.h"
 
 // A tax code as Tax holds it (all 0 when the code has no row).
 struct TaxCodeTerms {
@@ -176,9 +177,10 @@ public:
 // x MRP (0 without the batch), neither discount counting; else the tax is
 // taken of the line after its own discount and the bill discount (both of
 // its gross total), less an inclusive code's share of that. A
-// code without a Tax row has no tax. SGST and CGST are halves of the tax (no
-// IGST). The bill adds the tax and takes the discount as shown ("#0.00") and
-// is always rounded to the rupee, halves to the even rupee.
+// code without a Tax row has no tax. SGST and CGST are halves of a line's tax
+// (no IGST), the tax shown their sum as the save stores it (SettledLinesGst).
+// The bill adds that tax and takes the discount as shown ("#0.00") and is
+// always rounded to the rupee, halves to the even rupee.
 class TouchTaxRules : public TaxRules {
 public:
     TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
@@ -226,6 +228,17 @@ LineTaxValues LineTaxValuesOf(const QList<TaxLineIn>& in, const QList<TaxLineOut
 // The lines' figures as a saved sale line keeps them: taxable value and GST
 // to the paisa by the rate-of-taxable rule (the settle the save applies).
 QList<TaxLineOut> SettledSaleLineTaxes(QList<TaxLineOut> out);
+
+// The GST of the lines as their save stores it: each line's figures settled
+// as above, summed in paise. A line without a Tax row (skipped) counts nothing.
+DocumentGst SettledLinesGst(const QList<TaxLineOut>& out);
+
+// A sale-side document's totals as its save stores them, and so as its screen
+// shows them before the save: its IGST, CGST and SGST those of its lines
+// settled (SettledLinesGst), its amount to the paisa ("#0.00") after the
+// rules' own rounding to the rupee. What the amount differs from its parts by
+// is the round-off account's when the document is posted.
+BillTotals AsSaved(BillTotals t, const QList<TaxLineOut>& out);
 
 // A bill's round-off as its header stores and prints it: in paise ("#0.00"),
 // so a difference of doubles never leaves "0.0020899..." or "-0.00" behind.

@@ -725,6 +725,7 @@ void frmSale2::CalcBillTaxes(bool tell) {
         TellError(e.text());
         return;
     }
+    taxedAs_ = model_->header.customerType;
     txtSAmt->setText(t.anyLine ? Money(t.subTotal) : QString());
     txtDiscAmt->setText(Money(t.discAmt));
     txtSGSTAmt->setText(Money(t.sgst));

@@ -246,6 +246,9 @@ private:
     // Where the tender was last moved: a party chosen afterwards moves it again
     // when it belongs elsewhere.
     TenderBox tenderAt_ = TenderBox::Cash;
+    // The customer type the shown totals split the tax by: a party chosen
+    // afterwards of another type has them worked out again.
+    QString taxedAs_;
     void cashRemainder();
     void leaveMobile();
     void showCustomer(const QString& mobile);

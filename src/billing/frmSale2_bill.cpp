@@ -706,6 +706,10 @@ bool frmSale2::leaveParty(bool byName) {
         }
     } catch (const AppError&) {
     }
+    // Another place of supply splits the lines' tax another way: the totals
+    // follow, as the save will store them.
+    if (found && LV1->topLevelItemCount() > 0 && txtCustomerType->text() != taxedAs_)
+        CalcBillTaxes(false);
     ShowCreditInfo();
     followPartyPayment();
     return found;

@@ -1093,7 +1093,8 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
     bill.roundf = settings.roundf == 1;
     bill.newBill = header.billMode.toUpper() == QLatin1String("NEW");
     QList<TaxLineOut> out;
-    totals = ComputeBill(StandardSaleTaxRules(), in, bill, &out);
+    // Shown as the save will store them.
+    totals = AsSaved(ComputeBill(StandardSaleTaxRules(), in, bill, &out), out);
     totalsShown = true;
     heldIn_ = in;
     heldOut_ = out;
@@ -1170,5 +1171,6 @@ void SaleBillModel::calcReturnTaxes() {
                            keyCondition() + QStringLiteral(" AND REC_TYPE = 'L'"), keyParams(),
                            taxedIn, taxedOut);
         });
-    header.returnAmt = in.isEmpty() ? 0 : t.billAmt;
+    // The amount the bill takes off as its save stores it, to the paisa.
+    header.returnAmt = in.isEmpty() ? 0 : AsSaved(t, out).billAmt;
 }

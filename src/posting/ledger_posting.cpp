@@ -830,8 +830,8 @@ void PostPurchaseLedger(const Db& db, UnitOfWork& outer, const Parameters& param
 void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& params,
                          const QString& returnNo, Warnings& warnings) {
     const QString select = QStringLiteral(
-        "SELECT Billno, Vdate, Acno, Acname, Bamt, TaxAmt, Pamt_type FROM Purr WHERE Billno = ? "
-        "ORDER BY Vdate, id");
+        "SELECT Billno, SR, Vdate, Acno, Acname, Bamt, TaxAmt, Other, Pamt_type FROM Purr WHERE "
+        "Billno = ? ORDER BY Vdate, id");
     auto rowsOf = [&](UnitOfWork&, const Header& h, DocumentRows& rows) {
         const QString pur = QString::fromLatin1(kPurAc.code);
         const QString cash = QString::fromLatin1(kPurCashAc.code);
@@ -843,15 +843,42 @@ void PostPurReturnLedger(const Db& db, UnitOfWork& outer, const Parameters& para
         const QString to = kToBill + h.text("Billno");
         const QString by = kByBill + h.text("Billno");
         const QString V = QStringLiteral("PurReturn");
-        if (params.rowFound && Paise(h.num("TaxAmt")) != 0) {
-            if (params.TaxAcNo.trimmed().isEmpty())
-                tellGapOnce(warnings, PurchasePostingAccount::Tax);
-            else
-                rows.add(QStringLiteral("PUR"), params.TaxAcNo.trimmed(), params.TaxAcName, C,
-                         h.num("TaxAmt"), party, partyName, QStringLiteral("Purchase"), to);
-        }
+        // Purchases give back the taxable value of the goods sent back, as
+        // the GST returns net them.
+        const double taxable =
+            DocumentGstOf(db, kSavedPurchaseReturnLines, {h.text("Billno"), h.text("SR")}).taxable;
+        double goods = taxable;
+        // The input tax and the other charges go back to their accounts, as
+        // the purchase takes them; an account the parameters leave empty is
+        // told, and purchases take its figure (all of them without a
+        // parameter row).
+        const double tax = h.num("TaxAmt"), other = h.num("Other");
+        const auto toAccount = [&](PurchasePostingAccount which, const QString& acno,
+                                   const QString& acName, double amount, const QString& vtype) {
+            if (Paise(amount) == 0) return;
+            if (!params.rowFound || acno.trimmed().isEmpty()) {
+                if (params.rowFound) tellGapOnce(warnings, which);
+                goods += amount;
+                return;
+            }
+            rows.add(QStringLiteral("PUR"), acno.trimmed(), acName, C, amount, party, partyName,
+                     vtype, to);
+        };
+        toAccount(PurchasePostingAccount::Tax, params.TaxAcNo, params.TaxAcName, tax,
+                  QStringLiteral("Purchase"));
         rows.add(QStringLiteral("PUR"), party, partyName, D, h.num("Bamt"), pur, purName, V, by);
-        rows.addClosing(QStringLiteral("PUR"), pur, purName, party, partyName, V, to);
+        toAccount(PurchasePostingAccount::Other, params.POtherAcNo, params.POtherAcName, other, V);
+        rows.addGoods(QStringLiteral("PUR"), pur, purName, C, goods, party, partyName, V, to);
+        // What rounding the return to the rupee left goes to the round-off
+        // account, as the purchase's does.
+        if (params.rowFound) {
+            const qint64 left = Paise(h.num("Bamt")) - Paise(tax) - Paise(taxable) - Paise(other);
+            if (!params.PROffAcNo.trimmed().isEmpty())
+                rows.addRounding(QStringLiteral("PUR"), params.PROffAcNo.trimmed(),
+                                 params.PROffAcName, D, 0, party, partyName, V, to);
+            else if (left != 0 && std::llabs(left) <= kRoundingLimitPaise)
+                tellGapOnce(warnings, PurchasePostingAccount::RoundOff);
+        }
         if (isCash(h.text("Pamt_type")))
             addSettlement(rows, QStringLiteral("CASH"), party, partyName, C, h.num("Bamt"), cash,
                           cashName, QStringLiteral("Received"), to);

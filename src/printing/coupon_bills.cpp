@@ -143,7 +143,7 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
         }
     }
     p.rule();
-    const QString billAmt = RightIn(Money(RoundHalfEven(b.bamt)), 12);
+    const QString billAmt = RightIn(Money(b.bamt), 12);
     if (!mrp) {
         p.at(2, LeftIn(QStringLiteral("Items ") + QString::number(items), 17) +
                     LeftIn(QStringLiteral("Total    :"), 11) + RightIn(Money(b.samt), 12));
@@ -174,7 +174,7 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
     p.rule();
     if (mrpValue > b.bamt) {
         p.centred(QStringLiteral("* * * * *"));
-        p.centred(QStringLiteral("** Saved Rs ") + PlainNumber(mrpValue - b.bamt) +
+        p.centred(QStringLiteral("** Saved Rs ") + Money(mrpValue - b.bamt) +
                   QStringLiteral(" /- On M.R.P. **"));
         p.centred(QStringLiteral("* * * * *"));
         p.rule();
@@ -185,12 +185,12 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
         p.centred(QStringLiteral("* * * * *"));
     }
     if (!b.recAmtNull && b.recAmt > 0) {
-        p.at(2, QStringLiteral("Total Rs. Paid by Customer.:") +
-                    RightIn(cut(PlainNumber(b.recAmt), 9), 10));
-        p.at(2, QStringLiteral("Total Bill Amt             :") +
-                    RightIn(cut(PlainNumber(b.bamt), 9), 10));
+        p.at(2,
+             QStringLiteral("Total Rs. Paid by Customer.:") + RightIn(cut(Money(b.recAmt), 9), 10));
+        p.at(2,
+             QStringLiteral("Total Bill Amt             :") + RightIn(cut(Money(b.bamt), 9), 10));
         p.at(2, QStringLiteral("Total Return Rs To Customer:") +
-                    RightIn(cut(PlainNumber(b.recAmt - b.bamt), 9), 10));
+                    RightIn(cut(Money(b.recAmt - b.bamt), 9), 10));
         p.rule();
     }
     p.centred(QStringLiteral("* * * Payment mode * * *"));
@@ -200,7 +200,7 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
                                                     {"Chq Amt: ", b.chqAmt},
                                                     {"Credit Amt: ", b.credtAmt}};
     for (const auto& [label, value] : modes)
-        if (value > 0) p.at(2, QString::fromLatin1(label) + PlainNumber(value));
+        if (value > 0) p.at(2, QString::fromLatin1(label) + Money(value));
     p.rule();
     p.at(2, QStringLiteral("VAT No :") + LeftIn(cut(c.vatNo, 28), 29));
     p.at(2, QStringLiteral("CST No :") + LeftIn(cut(c.cstNo, 28), 29));
@@ -216,13 +216,13 @@ QList<CouponPrintLine> BuildCouponBill(const SaleBillText& b, CouponFormat forma
     if (LeadingNumber(b.techDisc) > 0) {
         p.centred(QStringLiteral("* * * Quopn Details * * *"));
         p.at(2, QStringLiteral("Transaction id: ") + RightIn(cut(b.techId, 16), 17));
-        p.at(2, QStringLiteral("Total Quopn Saving: ") + RightIn(cut(b.techDisc, 16), 17));
+        p.at(2, QStringLiteral("Total Quopn Saving: ") +
+                    RightIn(cut(Money(LeadingNumber(b.techDisc)), 16), 17));
         p.centred(QStringLiteral("* * * Quopn Article Details * * *"));
         p.at(2, LeftIn(QStringLiteral("Prod. Name "), 25) +
                     RightIn(QStringLiteral("Max Quopn Disc"), 15));
         for (const CouponRow& r : b.coupons)
-            if (r.damt > 0)
-                p.at(2, LeftIn(cut(r.encode, 24), 25) + RightIn(PlainNumber(r.damt), 15));
+            if (r.damt > 0) p.at(2, LeftIn(cut(r.encode, 24), 25) + RightIn(Money(r.damt), 15));
     }
     p.centred(QStringLiteral("* * * * * * * * * * * *"));
     return p.out;

@@ -296,7 +296,7 @@ void totalsBlock(const SaleBillText& d, int itemsWidth) {
         s.writeLine(kSI + Blanks(17) + LeftIn(QStringLiteral("Discount :"), 11) +
                     RightIn(Money(d.discount), 12) + kDC2);
     s.writeLine(kSI + Blanks(17) + LeftIn(QStringLiteral("Bill Amt :"), 11) +
-                RightIn(Money(RoundHalfEven(d.bamt)), 12) + kDC2);
+                RightIn(Money(d.bamt), 12) + kDC2);
     s.writeLine(AmountInWordsLine(d.bamt));
     s.writeLine(CondensedRule(40));
 }
@@ -305,22 +305,22 @@ void savingBlock(const SaleBillText& d) {
     const double mrp = d.batchMrpValue();
     if (!(mrp > d.bamt)) return;
     starLine();
-    WriteCentredLine(kSI + QStringLiteral("** Saved Rs ") + PlainNumber(mrp - d.bamt) +
+    WriteCentredLine(kSI + QStringLiteral("** Saved Rs ") + Money(mrp - d.bamt) +
                          QStringLiteral(" /- On M.R.P. **"),
                      40, kDC2);
     starLine();
     gReportStream.writeLine(CondensedRule(40));
 }
 
-void paidBlock(const QString& paidText, double paid, double bamt) {
+void paidBlock(double paid, double bamt) {
     if (!(paid > 0)) return;
     ReportStream& s = gReportStream;
     s.writeLine(kSI + QStringLiteral(" Total Rs. Paid by Customer.:") +
-                RightIn(FirstOf(paidText, 9), 10));
+                RightIn(FirstOf(Money(paid), 9), 10));
     s.writeLine(kSI + QStringLiteral(" Total Bill Amt             :") +
-                RightIn(FirstOf(PlainNumber(bamt), 9), 10));
+                RightIn(FirstOf(Money(bamt), 9), 10));
     s.writeLine(kSI + QStringLiteral(" Total Return Rs To Customer:") +
-                RightIn(FirstOf(PlainNumber(paid - bamt), 9), 10));
+                RightIn(FirstOf(Money(paid - bamt), 9), 10));
     s.writeLine(CondensedRule(40));
 }
 
@@ -360,7 +360,7 @@ void WriteSaleBillSF2(const SaleBillText& d) {
     returnBlock(d, true);
     totalsBlock(d, 16);
     savingBlock(d);
-    paidBlock(d.totalRec, LeadingNumber(d.totalRec), d.bamt);
+    paidBlock(LeadingNumber(d.totalRec), d.bamt);
     s.writeLine(VatNoLine(d.company));
     s.writeLine(CstNoLine(d.company));
     s.writeLine(rule);
@@ -400,7 +400,7 @@ void WriteSaleBillSF5(const SaleBillText& d) {
         WriteCentredLine(kSI + QStringLiteral("VAT Amt: ") + Money(d.taxAmt), 40, kDC2);
         starLine();
     }
-    paidBlock(PlainNumber(d.recAmt), d.recAmtNull ? 0 : d.recAmt, d.bamt);
+    paidBlock(d.recAmtNull ? 0 : d.recAmt, d.bamt);
     starLine(QStringLiteral("* * * Payment mode * * *"));
     const std::pair<const char*, double> modes[] = {{"Cash: ", d.cashAmt},
                                                     {"Card: ", d.cardAmt},
@@ -409,21 +409,20 @@ void WriteSaleBillSF5(const SaleBillText& d) {
                                                     {"Credit Amt: ", d.credtAmt}};
     for (const auto& [label, value] : modes)
         if (value > 0)
-            s.writeLine(kSI + QStringLiteral(" ") + QString::fromLatin1(label) +
-                        PlainNumber(value));
+            s.writeLine(kSI + QStringLiteral(" ") + QString::fromLatin1(label) + Money(value));
     starLine(QStringLiteral("* * * * * * * * * * * *"));
     if (LeadingNumber(d.techDisc) > 0) {
         starLine(QStringLiteral("* * * Quopn Details * * *"));
         s.writeLine(kSI + QStringLiteral(" Transaction id: ") + RightIn(FirstOf(d.techId, 16), 17));
         s.writeLine(kSI + QStringLiteral(" Total Quopn Saving: ") +
-                    RightIn(FirstOf(d.techDisc, 16), 17));
+                    RightIn(FirstOf(Money(LeadingNumber(d.techDisc)), 16), 17));
         starLine(QStringLiteral("* * * Quopn Article Details * * *"));
         s.writeLine(kSI + LeftIn(QStringLiteral("Prod. Name "), 25) +
                     RightIn(QStringLiteral("Max Quopn Disc"), 15) + kDC2);
         for (const CouponRow& c : d.coupons)
             if (c.damt > 0)
                 s.writeLine(kSI + QStringLiteral(" ") + LeftIn(FirstOf(c.encode, 24), 25) +
-                            RightIn(PlainNumber(c.damt), 15));
+                            RightIn(Money(c.damt), 15));
     }
     s.writeLine(VatNoLine(d.company));
     s.writeLine(CstNoLine(d.company));

@@ -9,8 +9,6 @@
 
 namespace {
 
-QString whole2(double v) { return Money(RoundHalfEven(v)); }
-
 // 2 blanks and 78 dashes, no control characters.
 QString dashes78() { return Blanks(2) + Replicate(QStringLiteral("-"), 78); }
 
@@ -217,7 +215,7 @@ void WriteSaleBillSF6(const SaleBillText& d) {
                                kDC2,
                            94) +
                     LeftIn(QStringLiteral("Bill Amt:"), 10) + kSO + kSI +
-                    RightIn(whole2(d.bamt), 12) + kDC2);
+                    RightIn(Money(d.bamt), 12) + kDC2);
         s.writeLine(LeftIn(kSI +
                                QStringLiteral("tax if any payable on the sales has been paid or "
                                               "shall be paid") +
@@ -269,7 +267,7 @@ void WriteSaleBillSF8(const SaleBillText& d) {
                         LeftIn(QStringLiteral("Disc Amt:") + LeftIn(Money(d.discRate), 6), 16) +
                         RightIn(Money(d.discount), 9));
             s.writeLine(Blanks(55) + LeftIn(QStringLiteral("Bill Amt:"), 10) + kSO + kSI +
-                        RightIn(whole2(d.bamt), 12) + kDC2);
+                        RightIn(Money(d.bamt), 12) + kDC2);
         }
     }
     s.writeLine(Blanks(2) + LeftIn(d.billMessage, 30));
@@ -333,10 +331,10 @@ void WriteSaleBillSF9(const SaleBillText& d) {
                     RightIn(QStringLiteral("Discount:"), 14) + RightIn(Money(d.discount), 13));
         s.writeLine(
             care("* Always hand wash separately in cold water.     * Colours may bleed.", 81) +
-            RightIn(QStringLiteral("Other Charge:"), 15) + RightIn(whole2(d.addAmt), 13));
+            RightIn(QStringLiteral("Other Charge:"), 15) + RightIn(Money(d.addAmt), 13));
         s.writeLine(
             care("* Top & Salwar should be separately wash.        * Fabric may Shrink. ", 81) +
-            RightIn(QStringLiteral(" Bill Amt:"), 16) + kSO + kSI + RightIn(whole2(d.bamt), 11) +
+            RightIn(QStringLiteral(" Bill Amt:"), 16) + kSO + kSI + RightIn(Money(d.bamt), 11) +
             kDC2);
         s.writeLine(
             care("* Dupatta dry clean only.                        * Wash inside out.", 96));

@@ -114,12 +114,12 @@ void WriteSaleReturnNote(const SaleReturnNote& d) {
     s.writeLine(ItemsTotalLine40(d.lines.size(), d.samt));
     if (d.discount > 0) s.writeLine(AmountLine40(QStringLiteral("Discount :"), d.discount));
     s.writeLine(kSI + Blanks(16) + LeftIn(QStringLiteral("Return Amt:"), 12) +
-                RightIn(Money(RoundHalfEven(d.bamt)), 12) + kDC2);
+                RightIn(Money(d.bamt), 12) + kDC2);
     s.writeLine(AmountInWordsLine(d.bamt));
     s.writeLine(rule);
     if (d.mrpSum > d.bamt) {
         WriteStarLine();
-        WriteCentredLine(kSI + QStringLiteral("** Saved Rs ") + PlainNumber(d.mrpSum - d.bamt) +
+        WriteCentredLine(kSI + QStringLiteral("** Saved Rs ") + Money(d.mrpSum - d.bamt) +
                              QStringLiteral(" /- On M.R.P. **"),
                          40, kDC2);
         WriteStarLine();
@@ -128,11 +128,11 @@ void WriteSaleReturnNote(const SaleReturnNote& d) {
     const double paid = LeadingNumber(d.totalRec);
     if (paid > 0) {
         s.writeLine(kSI + QStringLiteral(" Total Rs. Paid by Customer.:") +
-                    RightIn(FirstOf(d.totalRec, 9), 10));
+                    RightIn(FirstOf(Money(paid), 9), 10));
         s.writeLine(kSI + QStringLiteral(" Total Bill Amt             :") +
-                    RightIn(FirstOf(PlainNumber(d.bamt), 9), 10));
+                    RightIn(FirstOf(Money(d.bamt), 9), 10));
         s.writeLine(kSI + QStringLiteral(" Total Return Rs To Customer:") +
-                    RightIn(FirstOf(PlainNumber(paid - d.bamt), 9), 10));
+                    RightIn(FirstOf(Money(paid - d.bamt), 9), 10));
         s.writeLine(rule);
     }
     s.writeLine(VatNoLine(d.company));

@@ -558,7 +558,7 @@ void frmSaleReturn::leaveAcName() {
     try {
         if (const auto a = OrderAccountByName(gCompanyConn, txtAcName->text())) {
             txtAcNo->setText(a->acNo);
-            txtCustomerType->setText(a->customerType);
+            takeCustomerType(a->customerType);
         }
     } catch (const AppError&) {
     }
@@ -568,12 +568,20 @@ bool frmSaleReturn::leaveAcNo() {
     try {
         if (const auto a = OrderAccountByNumber(gCompanyConn, txtAcNo->text())) {
             txtAcName->setText(a->acName);
-            txtCustomerType->setText(a->customerType);
+            takeCustomerType(a->customerType);
             return true;
         }
     } catch (const AppError&) {
     }
     return false;
+}
+
+void frmSaleReturn::takeCustomerType(const QString& type) {
+    if (txtCustomerType->text() == type) return;
+    txtCustomerType->setText(type);
+    // Another party's place of supply splits the tax another way: the totals
+    // shown follow, as the save will store them.
+    if (LV1->topLevelItemCount() > 0) CalcReturnTaxes();
 }
 
 // --- Save, print, mail, find, delete ---------------------------------------------------

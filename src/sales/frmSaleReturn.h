@@ -80,6 +80,8 @@ private:
     void leaveMobile() override;
     void leaveAcName() override;
     bool leaveAcNo() override;
+    // The chosen party's customer type, the totals shown following it.
+    void takeCustomerType(const QString& type);
     void nextNumber() override { NextReturnNo(); }
     void itemNamed() override;
     QWidget* afterAccountName() override;

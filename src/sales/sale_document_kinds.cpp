@@ -53,6 +53,7 @@ const SaleDocumentKind& SaleReturnKind() {
             static const SaleReturnTaxRules rules;
             return rules;
         };
+        d.settlesGst = true;
         d.movesStock = true;
         d.everyCounter = true;
         d.scaleBarcode = true;

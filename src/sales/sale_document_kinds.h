@@ -35,6 +35,9 @@ struct SaleDocumentKind {
 
     // Added for the sale return; the defaults keep the order's behaviour.
     const TaxRules& (*taxRules)() = nullptr;  // none: the sale order's rules
+    // Its save settles the lines' GST to the paisa (settleDocumentGst): the
+    // totals are as saved (AsSaved), on the screen as in the header.
+    bool settlesGst = false;
     bool movesStock = false;     // a line change recomputes its batches and items at once
     bool everyCounter = false;   // lines listed, totalled and rewritten whatever their counter
     bool scaleBarcode = false;   // the code box reads weighing-scale barcodes

@@ -810,6 +810,7 @@ SaleLineEntry::Computed SaleLineEntry::compute() const {
     static const SaleOrderTaxRules orderRules;
     c.totals.bill =
         ComputeBill(kind_.taxRules ? kind_.taxRules() : orderRules, c.in, bill, &c.out);
+    if (kind_.settlesGst) c.totals.bill = AsSaved(c.totals.bill, c.out);
     c.totals.itemDiscount = itemDiscount;
     return c;
 }

@@ -235,7 +235,8 @@ TEST_F(BillTaxesDb, WritesLineColumnsAndTotals) {
 
     const BillTotals t = m->calcBillTaxes();
     EXPECT_NEAR(t.subTotal, 1999, 1e-9);
-    EXPECT_NEAR(t.sgst, 90 + 999 * 0.025, 1e-6);
+    // As the save stores it: each line's to the paisa (999 x 2.5 % = 24.975 is 24.98).
+    EXPECT_NEAR(t.sgst, 90 + 24.98, 1e-6);
     EXPECT_TRUE(t.relist);
     EXPECT_EQ(value("SELECT TAX FROM tempSld WHERE ICODE = 'H1'").toString(), "G5");
     EXPECT_NEAR(

@@ -14,17 +14,18 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "alt_screen_keys.h"
 #include "billing/alternate_bill_save.h"
 #include "billing/frmSale2.h"
-#include "alt_screen_keys.h"
 #include "billing_fixture.h"
 #include "common/clock.h"
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
+#include "common/text_format.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 
 using namespace form_keys;
@@ -611,6 +612,38 @@ TEST_F(AltScreen, SaveByKeysStoresTheBillAndARefusalKeepsTheGrid) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'S000000001'"), 0);
+}
+
+// Two bottles of 48.49 at 18 %: a line's halves are 4.3641 each, 4.36 to the
+// paisa, so the bill's are 8.72 each and its tax 17.44 as the save stores
+// it, and it comes to 114.44 (96.98 and 17.4564 to the paisa). The screen
+// shows those figures by keys, and the stored bill holds them.
+TEST_F(AltScreen, TheTaxShownIsTheTaxSaved) {
+    EnsureCounterSaleAccount(db);
+    item("W1", "MINERAL WATER", "G18", 48.49);
+    item("W2", "SODA WATER", "G18", 48.49);
+    batch("W1", "M1", "8921", 20, 50, 48.49);
+    batch("W2", "M2", "8922", 20, 50, 48.49);
+    frmSale1 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    KeyAltLine(f, "W1", "1");
+    KeyAltLine(f, "W2", "1");
+    settle();
+    const QString shown[] = {f.txtTaxAmt->text(), f.txtSGSTAmt->text(), f.txtCGSTAmt->text(),
+                             f.txtBamt->text()};
+    EXPECT_EQ(shown[0], "17.44");
+    EXPECT_EQ(shown[1], "8.72");
+    EXPECT_EQ(shown[2], "8.72");
+    EXPECT_EQ(shown[3], "114.44");
+    press(Qt::Key_F5);  // the tender panel
+    settle();
+    fill(f.txtCashAmt, shown[3]);
+    press(Qt::Key_F5);
+    settle();
+    const QList<QVariantList> sale = db.rows("SELECT TaxAmt, SGSTAMT, CGSTAMT, Bamt FROM Sale");
+    ASSERT_EQ(sale.size(), 1) << inst.prompts.told.join(" / ").toStdString();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(PlainNumber(NullVal(sale[0][k])), shown[k]) << k;
 }
 
 // A loaded bill deleted on another till: the refused save says so and the

@@ -843,6 +843,58 @@ TEST_F(BillScreen, AReopenedBillsTotalsFollowItsLines) {
     }
 }
 
+// Two handkerchiefs of 109.80 at 5 %: each line's halves are 2.745, 2.75 to
+// the paisa, so the bill's are 5.50 each where their sum unrounded is 5.49.
+// The screen shows what the save stores, by keys; a party of another state
+// chosen after the lines turns the tax shown into the IGST saved.
+TEST_F(BillScreen, TheTaxShownIsTheTaxSaved) {
+    item("H1", "WHITE HANDKERCHIEF", "S5%", 109.8);
+    item("H2", "BLUE HANDKERCHIEF", "S5%", 109.8);
+    batch("H1", "K1", "8911", 20, 120, 109.8);
+    batch("H2", "K2", "8912", 20, 120, 109.8);
+    db.exec("INSERT INTO Head (Acno, AcName, CType) VALUES ('OUT1', 'DELHI MART', 'Central')");
+    const struct {
+        const char* what;
+        const char* party;  // chosen by code after the lines; none: the counter sale
+        const char* sgst;
+        const char* igst;
+        const char* bamt;
+    } cases[] = {
+        {"inside the state", nullptr, "5.50", "0.00", "230.58"},
+        {"another state chosen after the lines", "OUT1", "0.00", "10.98", "230.58"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmSale2 f;
+        SHOW_OR_SKIP(f);
+        settle();
+        const QString billNo = f.txtBillno->text();
+        addByKeys(f, "H1", "1");
+        addByKeys(f, "H2", "1");
+        if (c.party) {
+            fill(f.txtAcNo, QLatin1String(c.party));
+            press(Qt::Key_Return);
+            settle();
+            EXPECT_EQ(f.txtCustomerType->text(), "Central");
+        }
+        const QString shown[] = {f.txtSGSTAmt->text(), f.txtCGSTAmt->text(), f.txtIGSTAmt->text(),
+                                 f.txtBamt->text()};
+        EXPECT_EQ(shown[0], c.sgst);
+        EXPECT_EQ(shown[1], c.sgst);
+        EXPECT_EQ(shown[2], c.igst);
+        EXPECT_EQ(shown[3], c.bamt);
+        EXPECT_EQ(f.txtCashAmt->text(), c.bamt);
+        press(Qt::Key_F5);
+        settle();
+        const QList<QVariantList> saved =
+            db.rows("SELECT SGSTAMT, CGSTAMT, IGSTAMT, Bamt FROM Sale WHERE Billno = ?", {billNo});
+        ASSERT_EQ(saved.size(), 1) << told().toStdString();
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(Money(NullVal(saved[0][k])), shown[k]) << "column " << k;
+        f.close();
+    }
+}
+
 // The header and the lines of a reopened bill show their text in full, each
 // under its own heading, with the longest texts they hold.
 TEST_F(BillScreen, AReopenedBillShowsItsHeaderAndLinesInFull) {

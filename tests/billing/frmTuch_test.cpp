@@ -13,13 +13,14 @@
 
 #include "billing_fixture.h"
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
+#include "common/text_format.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/report_stream.h"
 #include "schema/staging_file.h"
 #include "scoped_changes.h"
+#include "ui/entry_boxes_ui.h"
 
 using namespace form_keys;
 
@@ -488,6 +489,42 @@ TEST_F(TouchScreen, TwoBatchesTheBatchListAndTheLinesGst) {
     EXPECT_FALSE(f.LVBatch->isVisible());
     EXPECT_FALSE(f.Ftender->isVisible());
     EXPECT_EQ(f.txtBillno->text(), "S000000002");
+}
+
+// Two bottles of 48.49 at 18 %, scanned: a line's tax is 8.7282, its halves
+// 4.3641, 4.36 to the paisa; the bill's tax is 17.44 as the save stores it,
+// where the lines' tax unrounded comes to 17.46. The screen shows 17.44.
+TEST_F(TouchScreen, TheTaxShownIsTheTaxSaved) {
+    item("W1", "MINERAL WATER", "G18", 48.49);
+    item("W2", "SODA WATER", "G18", 48.49);
+    batch("W1", "M1", "8921", 20, 50, 48.49);
+    batch("W2", "M2", "8922", 20, 50, 48.49);
+    frmTuch f;
+    SHOW_OR_SKIP(f);
+    settle();
+    for (const char* code : {"W1", "W2"}) {
+        into(f.txtBarCode);
+        type(QLatin1String(code));
+        press(Qt::Key_Return);
+        settle();
+        press(Qt::Key_Return);  // the quantity, 1
+        press(Qt::Key_Return);  // the rate
+        settle();
+    }
+    ASSERT_EQ(f.MSGRID1->rowCount(), 3) << "two lines and the empty row";
+    const QString shown = f.txtTaxAmt->text();
+    EXPECT_EQ(shown, "17.44");
+    // 96.98 and 17.44 to the rupee.
+    EXPECT_EQ(f.txtTOTALBILL->text(), "114.00");
+    tap(f.cmdTender);
+    fill(f.txtCash, "114");
+    press(Qt::Key_F3);
+    settle();
+    const QList<QVariantList> sale = db.rows("SELECT TaxAmt, SGSTAMT, CGSTAMT, Bamt FROM Sale");
+    ASSERT_EQ(sale.size(), 1);
+    EXPECT_EQ(Money(NullVal(sale[0][0])), shown);
+    EXPECT_EQ(Money(NullVal(sale[0][1]) + NullVal(sale[0][2])), shown);
+    EXPECT_DOUBLE_EQ(NullVal(sale[0][3]), 114);
 }
 
 // A bill of 403 paid with 500 in cash: taken, 97 shown to give back.

@@ -761,6 +761,89 @@ TEST_F(LedgerPosting, APurchaseReturnCreditsItsTaxAndPurchases) {
     EXPECT_TRUE(rows(kPurchaseStatus, QStringLiteral("ORD1")).isEmpty());
 }
 
+// A purchase return whose lines hold a taxable value: purchases give back
+// that value, as GSTR-3B nets it; the tax and other charges go to their
+// accounts and what rounding the return to the rupee left to the purchase
+// round-off account (told when the parameters name none).
+TEST_F(LedgerPosting, APurchaseReturnsRoundingGoesToTheRoundOffNotPurchases) {
+    Parameters noRoundOff = params;
+    noRoundOff.PROffAcNo.clear();
+    const struct {
+        const char* what;
+        double bamt, tax, other, linesTaxable;
+        const Parameters* p;
+        QStringList expected;
+        QStringList told;
+    } cases[] = {
+        // 140.00 at 18 %: 165.20 rounded down to 165.
+        {"rounded down",
+         165,
+         25.2,
+         0,
+         140,
+         nullptr,
+         L({"PTAX C 25.20", "SUP1 D 165.00", "PUR C 140.00", "PROFF D 0.20"}),
+         {}},
+        {"rounded up",
+         119,
+         18.45,
+         0,
+         100.5,
+         nullptr,
+         L({"PTAX C 18.45", "SUP1 D 119.00", "PUR C 100.50", "PROFF C 0.05"}),
+         {}},
+        {"other charges to their account",
+         190,
+         25.2,
+         25,
+         140,
+         nullptr,
+         L({"PTAX C 25.20", "SUP1 D 190.00", "POTH C 25.00", "PUR C 140.00", "PROFF D 0.20"}),
+         {}},
+        {"no round-off account",
+         165,
+         25.2,
+         0,
+         140,
+         &noRoundOff,
+         L({"PTAX C 25.20", "SUP1 D 165.00", "PUR C 139.80"}),
+         {PostingAccountMissingText(PurchasePostingAccount::RoundOff)}},
+        {"figures a rupee or more apart",
+         165,
+         25.2,
+         0,
+         120,
+         nullptr,
+         L({"PTAX C 25.20", "SUP1 D 165.00", "PUR C 139.80"}),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec(QStringLiteral("DELETE FROM Purr"));
+        db.exec(QStringLiteral("DELETE FROM Sld"));
+        insert("Purr", {{"Billno", "R00001"},
+                        {"SR", "R"},
+                        {"Vdate", "2026-04-07"},
+                        {"Acno", "SUP1"},
+                        {"Acname", "SUPPLIER ONE"},
+                        {"Bamt", c.bamt},
+                        {"TaxAmt", c.tax},
+                        {"Other", c.other},
+                        {"Pamt_type", "Credit"}});
+        // The return's saved line; a workstation's unsaved line of the
+        // number is none of its own.
+        db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, Rec_Type, TaxValue) VALUES "
+                               "('R00001', 'R', 'R', ?)"),
+                {c.linesTaxable});
+        db.exec(
+            QStringLiteral("INSERT INTO Sld (Billno, SR, Rec_Type, TaxValue, ComputerName) "
+                           "VALUES ('R00001', 'R', 'R', 50, 'TILL-2')"));
+        post(kPurReturnStatus, QStringLiteral("R00001"), c.p);
+        EXPECT_EQ(rows(kPurReturnStatus, QStringLiteral("R00001")), c.expected);
+        EXPECT_EQ(warnings.texts(), c.told);
+    }
+}
+
 // Two returns under one number (two series): both post, the settlement
 // account look-ups between them lose neither row.
 TEST_F(LedgerPosting, EveryHeaderRowOfOneNumberIsPosted) {

@@ -98,7 +98,7 @@ TEST(CouponBills, AccountCouponAndSavingBlocks) {
     EXPECT_EQ(count(lines, "BASMATI RICE 5KG"), 2);  // the item line and its coupon
     EXPECT_EQ(count(lines, "SOCKS"), 1);             // its coupon of 0 is skipped
     // 2 x 650 + 3 x 80 + 60 (the line's own MRP); SOCKS has no batch.
-    EXPECT_EQ(count(lines, "** Saved Rs 344.5 /- On M.R.P. **"), 1);
+    EXPECT_EQ(count(lines, "** Saved Rs 344.50 /- On M.R.P. **"), 1);
 
     d.headFound = false;
     d.techDisc = QStringLiteral("0");

@@ -141,10 +141,13 @@ TEST(SaleBillTexts, SF7TotalsWordsRegistrationAndEnding) {
 
 // --- "SFormat2" and "SFormat5" --------------------------------------------------------
 
-TEST(SaleBillTexts, SF2AndSF5BillAmountRoundsToTheEvenRupee) {
+// The bill amount as stored, to the paisa; its words in whole rupees, halves
+// to the even rupee.
+TEST(SaleBillTexts, SF2AndSF5BillAmountIsTheStoredFigure) {
     for (auto write : {WriteSaleBillSF2, WriteSaleBillSF5}) {
         for (const auto& [bamt, shown, whole] :
-             {std::tuple{1234.5, "1234.00", 1234}, std::tuple{1235.5, "1236.00", 1236}}) {
+             {std::tuple{1234.5, "1234.50", 1234}, std::tuple{1235.5, "1235.50", 1236},
+              std::tuple{348.13, " 348.13", 348}}) {
             SaleBillText d = FixtureSaleBill();
             d.bamt = bamt;
             const QList<QByteArray> l = linesOf(write, d);
@@ -162,7 +165,7 @@ TEST(SaleBillTexts, SF2AndSF5SavingAgainstMrp) {
         d.sales[0].batchMrp = 100;
         d.sales[0].hasBatch = true;
         d.bamt = 150;
-        EXPECT_EQ(countOf(linesOf(write, d), "** Saved Rs 50 /- On M.R.P. **"), 1);
+        EXPECT_EQ(countOf(linesOf(write, d), "** Saved Rs 50.00 /- On M.R.P. **"), 1);
         d.bamt = 200;  // the MRP value
         EXPECT_EQ(countOf(linesOf(write, d), "Saved Rs"), 0);
     }
@@ -205,7 +208,7 @@ TEST(SaleBillTexts, SF5PrintsNoCouponBlockWithoutTechDiscAndSkipsZeroCoupons) {
     SaleBillText d = FixtureSaleBill();
     QList<QByteArray> l = linesOf(WriteSaleBillSF5, d);
     EXPECT_EQ(countOf(l, "Quopn Details"), 1);
-    EXPECT_GE(find(l, SI + " COTTON SHIRT BLUE LARGE  " + QByteArray(13, ' ') + "25"), 0);
+    EXPECT_GE(find(l, SI + " COTTON SHIRT BLUE LARGE  " + QByteArray(10, ' ') + "25.00"), 0);
     EXPECT_LT(find(l, " SOCKS"), 0);
     d.techDisc = QStringLiteral("0");
     l = linesOf(WriteSaleBillSF5, d);

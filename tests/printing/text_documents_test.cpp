@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "common/amount_words.h"
 #include "text_doc_support.h"
 
@@ -111,14 +113,19 @@ TEST(SaleReturnNoteText, LinesTotalsAndOptionalBlocks) {
     EXPECT_EQ(nd.size(), lines.size() - 1);
 }
 
-TEST(SaleReturnNoteText, ReturnAmountRoundsHalvesToEven) {
-    for (const double bamt : {149.5, 150.5}) {
+// The return amount as stored, to the paisa; its words in whole rupees,
+// halves to the even rupee.
+TEST(SaleReturnNoteText, ReturnAmountIsTheStoredFigure) {
+    for (const auto& [bamt, shown, words] :
+         {std::tuple{149.5, "149.50", 150}, std::tuple{150.5, "150.50", 150},
+          std::tuple{348.13, "348.13", 348}}) {
         SaleReturnNote d = FixtureReturnNote();
         d.bamt = bamt;
         const QList<QByteArray> lines = DocLines(returnNote(d));
-        EXPECT_EQ(lines.count("\x0f" + QByteArray(16, ' ') + "Return Amt:       150.00\x12"), 1)
+        EXPECT_EQ(lines.count("\x0f" + QByteArray(16, ' ') + "Return Amt:       " + shown + "\x12"),
+                  1)
             << bamt;
-        EXPECT_EQ(lines.count(latin("\x0f" + AmountInWords(150) + "Only\x12")), 1) << bamt;
+        EXPECT_EQ(lines.count(latin("\x0f" + AmountInWords(words) + "Only\x12")), 1) << bamt;
     }
 }
 
@@ -132,7 +139,7 @@ TEST(SaleReturnNoteText, SavingsOnlyAboveTheReturnAmountAndPaidLinesOnlyWhenPaid
     EXPECT_FALSE(returnNote(d).contains("Saved Rs"));
     d.mrpSum = 250.3;
     const QList<QByteArray> saved = DocLines(returnNote(d));
-    EXPECT_EQ(saved.count("   \x0f** Saved Rs 70.3 /- On M.R.P. **   \x12"), 1);
+    EXPECT_EQ(saved.count("   \x0f** Saved Rs 70.30 /- On M.R.P. **   \x12"), 1);
     EXPECT_EQ(saved.count("               \x0f* * * * *               \x12"), 4);
 
     for (const QString& paid : {QString(), QStringLiteral(""), QStringLiteral("0")}) {
@@ -141,10 +148,10 @@ TEST(SaleReturnNoteText, SavingsOnlyAboveTheReturnAmountAndPaidLinesOnlyWhenPaid
     }
     d.totalRec = QStringLiteral("200");
     const QList<QByteArray> paidLines = DocLines(returnNote(d));
-    const qsizetype at = paidLines.indexOf("\x0f Total Rs. Paid by Customer.:       200");
+    const qsizetype at = paidLines.indexOf("\x0f Total Rs. Paid by Customer.:    200.00");
     ASSERT_GT(at, 0);
-    EXPECT_EQ(paidLines.value(at + 1), "\x0f Total Bill Amt             :       180");
-    EXPECT_EQ(paidLines.value(at + 2), "\x0f Total Return Rs To Customer:        20");
+    EXPECT_EQ(paidLines.value(at + 1), "\x0f Total Bill Amt             :    180.00");
+    EXPECT_EQ(paidLines.value(at + 2), "\x0f Total Return Rs To Customer:     20.00");
 }
 
 TEST(SaleReturnNoteText, EmptyMessageBetweenTheStarLines) {

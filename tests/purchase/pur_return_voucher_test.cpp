@@ -4,8 +4,12 @@
 #include <functional>
 
 #include "accounts/bill_allocation.h"
+#include "accounts/ledger_figures.h"
+#include "common/text_format.h"
 #include "common/view_log.h"
+#include "gst/gstr3b.h"
 #include "purchase_fixture.h"
+#include "reports/report_reader.h"
 #include "table_rows.h"
 
 namespace {
@@ -318,6 +322,35 @@ TEST_F(PurReturnVoucher, SaveRefusalsPostingAndLog) {
             log << NullText(row.at(0)) + "/" + NullText(row.at(2)) + "/" + NullText(row.at(3));
     EXPECT_EQ(log, (QStringList{"Create/P00001/R00001", "Modify/P00001/R00001",
                                 "Remove/P00001/R00001"}));
+}
+
+// Seven soaps at 20.00 sent back at 18 %: 140.00 and 25.20 of tax, 165.00
+// to the rupee. Purchases give back the 140.00 and the round-off account
+// takes the 0.20, so the books' purchases are GSTR-3B's inward supplies.
+TEST_F(PurReturnVoucher, TheRoundOffGoesToItsAccountAndTheBooksAreGstr3b) {
+    addLine(rh(), rl("SOAP01", 7, 20, "GST18"));
+    const SavedReturn s = saveReturn(rh());
+    ASSERT_EQ(s.billNo, "R00001");
+    EXPECT_EQ(num("SELECT Bamt FROM Purr"), 165);
+    EXPECT_EQ(ledger("R00001", "PUR", "CrAmt"), 140);
+    EXPECT_EQ(ledger("R00001", "PTAX", "CrAmt"), 25.2);
+    EXPECT_EQ(Money(ledger("R00001", "PROFF", "DrAmt")), "0.20");
+    EXPECT_EQ(imbalance("R00001"), 0);
+    EXPECT_TRUE(s.warnings.texts().isEmpty());
+
+    const QDate from(2026, 4, 1), upto(2026, 4, 30);
+    double purchases = 0;
+    QString inward;
+    RunReportNow(
+        [&](const ReportCriteria&, ReportRead& read) {
+            for (const acc::AccountFigure& a : acc::AccountFiguresAsOn(read, upto))
+                if (a.acno == "PUR") purchases = a.balance();
+            inward = gst::FillGstr3bSummary(read, from, upto).text(gst::kGstr3bInTotalRow, 2);
+            return ReportGrid();
+        },
+        {}, gCompanyConn);
+    EXPECT_EQ(Money(purchases), inward);
+    EXPECT_GT(purchases, 0);
 }
 
 TEST_F(PurReturnVoucher, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing) {

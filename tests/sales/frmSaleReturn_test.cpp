@@ -18,16 +18,17 @@
 
 #include "billing/sale_finder.h"
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
-#include "printing/pdf_export_ui.h"
+#include "common/text_format.h"
 #include "form_keys.h"
-#include "posting/working_drafts.h"
 #include "layout_check.h"
+#include "posting/working_drafts.h"
 #include "printing/frmViewer.h"
+#include "printing/pdf_export_ui.h"
 #include "printing/report_render_ui.h"
 #include "printing/report_stream.h"
 #include "sale_return_fixture.h"
 #include "sales/sale_return_print_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 
 using namespace form_keys;
@@ -229,6 +230,32 @@ TEST_F(SaleReturnScreen, AReturnByKeysSavedAndReadBack) {
     EXPECT_DOUBLE_EQ(curQty("A002", "C1"), 3);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 15);
     if (alive) delete alive.data();
+}
+
+// A party of another state chosen after the lines: the tax shown turns into
+// the IGST the save stores, by keys.
+TEST_F(SaleReturnScreen, AnotherStatesPartyAfterTheLinesShowsTheIgstSaved) {
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    settle();
+    lineByKeys(f, "A001", "1");
+    ASSERT_EQ(f.txtSGSTAmt->text(), "9");
+    fill(f.txtAcName, "DELHI MART");
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.txtCustomerType->text(), "Central");
+    const QString shown[] = {f.txtIGSTAmt->text(), f.txtSGSTAmt->text(), f.txtBamt->text()};
+    EXPECT_EQ(shown[0], "18");
+    EXPECT_EQ(shown[1], "0");
+    EXPECT_EQ(shown[2], "118");
+    into(f.cmdNew);
+    enterOnButton();
+    settle();
+    const QList<QVariantList> h = db.rows("SELECT IGSTAMT, SGSTAMT, Bamt FROM SalR");
+    ASSERT_EQ(h.size(), 1) << told().toStdString();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(PlainNumber(NullVal(h[0][k])), shown[k]) << k;
+    f.close();
 }
 
 // Lines this workstation left unsaved before are asked about as the screen

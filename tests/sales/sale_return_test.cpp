@@ -3,12 +3,17 @@
 // the sale reference look-up and workstations saving at once.
 
 #include "billing/sale_finder.h"
-#include "common/grid_export.h"
 #include "common/dates.h"
+#include "common/grid_export.h"
 #include "common/text_format.h"
 #include "gst/gstr1_layout.h"
 #include "gst/gstr1_workbook.h"
+#include "printing/report_staging.h"
+#include "printing/report_template.h"
+#include "printing/text_document_frame.h"
+#include "printing/text_documents.h"
 #include "sale_return_fixture.h"
+#include "schema/staging_file.h"
 #include "workstations.h"
 
 namespace {
@@ -852,4 +857,72 @@ TEST_F(SaleReturnRules, BothDiscountsGiveBackWhatTheReturnCharged) {
                                                         << rows.join('\n').toStdString();
     EXPECT_EQ(cdnrFigures(db, QDate(2026, 12, 13)),
               QStringList({"1325.00", "119.25", "119.25"}));
+}
+
+// One kurta of a bill with a line discount of 10 % and a bill discount of
+// 5 % comes back: 390.00 less 15 % is 331.50 taxable, 2.5 % of it 8.2875 each
+// way, 8.29 to the paisa, and the return comes to 348.075, 348.08 to the
+// paisa. The screen's figures, the stored return, its ledger and cash book,
+// its printed note and staged rows and the cash given back are all 348.08.
+TEST_F(SaleReturnRules, ACreditNoteIsOneTwoDecimalFigureEverywhere) {
+    tax("G5", 5);
+    item("G001", "COTTON KURTA", "G5", 390);
+    batch("G001", "K5", "", 0, 399, 390, 300, 320, "P00009");
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, Vdate, Acno, DiscRate) VALUES ('S000000007', 'S', "
+        "'2026-12-01', 'C1', 5)");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, COUNTERNO, Rec_Type, ICode, IName, Bhno, LotNo, Qnty, "
+        "Free, Rate, Disc, Total, Vdate) VALUES ('S000000007', 'S', 'B', 'S', 'G001', "
+        "'COTTON KURTA', 'K5', '', 1, 0, 390, 10, 390, '2026-12-01')");
+    const QList<QStringList> grid = LoadSaledetails(db, "S000000007", SaleFinderBy::Billno);
+    ASSERT_EQ(grid.size(), 4);
+    auto e = entry();
+    e->settings.roundf = 0;
+    ASSERT_TRUE(AddFromSaleReference(*e, grid[1]).added);
+
+    // What the screen shows before the save.
+    const BillTotals shown = e->computeTotals().bill;
+    EXPECT_DOUBLE_EQ(shown.sgst, 8.29);
+    EXPECT_DOUBLE_EQ(shown.cgst, 8.29);
+    EXPECT_DOUBLE_EQ(shown.billAmt, 348.08);
+
+    SaleReturnSaveInput in;
+    in.payType = "Cash";
+    in.refNo = "S000000007";
+    const SaleReturnOutcome o = SaveSaleReturn(*e, in, ctx());
+    ASSERT_TRUE(o.done) << o.refusal.toStdString();
+    EXPECT_DOUBLE_EQ(o.billAmt, 348.08);
+    EXPECT_DOUBLE_EQ(o.dayTotalAdd, 348.08);
+    const QList<QVariantList> h = db.rows(
+        "SELECT Bamt, SGSTAMT, CGSTAMT, TaxAmt, BalAmt FROM SalR WHERE Billno = ?", {o.number});
+    ASSERT_EQ(h.size(), 1);
+    for (const auto& [column, want] : {std::pair{0, 348.08}, std::pair{1, 8.29}, std::pair{2, 8.29},
+                                       std::pair{3, 16.58}, std::pair{4, 348.08}})
+        EXPECT_DOUBLE_EQ(NullVal(h[0][column]), want) << "column " << column;
+
+    // The books, the cash book's refund with them: no rounding left over.
+    EXPECT_EQ(ledger(db, o.number), QStringList({"SGSTS D 8.29", "CGSTS D 8.29", "C1 C 348.08",
+                                                 "SALE D 331.50", "C1 D 348.08", "CASH C 348.08"}));
+    EXPECT_EQ(money(NullVal(value("SELECT CrAmt FROM LedTbl WHERE Billno = ? AND Sts = 'X' AND "
+                                  "BCode = 'CASH' AND Acno = 'CASH'",
+                                  {o.number}))),
+              "348.08");
+
+    // The printed note: the amount and the saving against the MRP of 399.00.
+    const QByteArray note = RenderTextDocument(
+        [&] { WriteSaleReturnNote(LoadSaleReturnNote(db, gMainConn, o.number)); });
+    EXPECT_TRUE(note.contains("Return Amt:       348.08")) << note.toStdString();
+    EXPECT_TRUE(note.contains("** Saved Rs 50.92 /- On M.R.P. **")) << note.toStdString();
+    // The report's staged header, for the shop's installation.
+    gInstDir = QStringLiteral("R1");
+    gMainConn.exec("INSERT INTO MComp (INSTDIR, Company) VALUES ('R1', 'RAJ STORES')");
+    OpenTempConnection();
+    FillSaleReturnReport(o.number);
+    const QList<StagingRow> staged = ReadStagingRows(gTempConn, QStringLiteral("LOCALSALE"), {});
+    ASSERT_EQ(staged.size(), 1);
+    EXPECT_EQ(staged[0].value("BAMT"), "348.08");
+    EXPECT_EQ(staged[0].value("SGSTAMT"), "8.29");
+    gTempConn.close();
+    gInstDir.clear();
 }
