@@ -37,7 +37,8 @@ Table withProbeColumn(const QString& name) {
 }  // namespace
 
 TEST(SchemaChangeWait, AChangeMeetingALongReadGivesUpNamingItAndMakesNothing) {
-    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite's write lock waits as any write";
+    if (TestEngine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite's write lock waits as any write";
     TestInstallation inst;
     Db db = OpenScratchStore(inst, QStringLiteral("Wait"), kCompanyConnName, Store::Company);
     gCompanyConn = db;
@@ -83,8 +84,10 @@ TEST(SchemaChangeWait, AChangeMeetingALongReadGivesUpNamingItAndMakesNothing) {
          // A view made again is a new relation.
          [&] { return views() == viewsBefore ? 0 : 1; }},
         {"columns added to tables", QStringLiteral("Sld"), 1,
-         [&] { EnsureTables(db, {withProbeColumn(QStringLiteral("Batch")),
-                                 withProbeColumn(QStringLiteral("Sld"))}); },
+         [&] {
+             EnsureTables(db, {withProbeColumn(QStringLiteral("Batch")),
+                               withProbeColumn(QStringLiteral("Sld"))});
+         },
          [&] { return probed("Batch") + probed("Sld"); }},
     };
     for (const auto& c : cases) {
@@ -93,8 +96,8 @@ TEST(SchemaChangeWait, AChangeMeetingALongReadGivesUpNamingItAndMakesNothing) {
         told.clear();
         viewsBefore = views();
         // Views made again are new relations, granted anew.
-        db.execDdl(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1")
-                       .arg(reader.name()));
+        db.execDdl(
+            QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(reader.name()));
         const QString cn = QStringLiteral("long_read");
         {
             Db read = OpenDatabase(reader.settings(inst), inst.dbName(QStringLiteral("Wait")), cn);

@@ -67,7 +67,8 @@ public:
     ~QueuedSchemaChange() {
         endRead();
         if (!error_.isEmpty()) ADD_FAILURE() << "the change failed: " << error_.toStdString();
-        owner_.execDdl(QStringLiteral("ALTER TABLE %1 DROP COLUMN IF EXISTS lockprobe").arg(table_));
+        owner_.execDdl(
+            QStringLiteral("ALTER TABLE %1 DROP COLUMN IF EXISTS lockprobe").arg(table_));
     }
     QueuedSchemaChange(const QueuedSchemaChange&) = delete;
     QueuedSchemaChange& operator=(const QueuedSchemaChange&) = delete;
