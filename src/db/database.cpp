@@ -43,6 +43,9 @@ std::atomic<int> gDdl{0};
 std::atomic<int> gStatements{0};
 std::atomic<int> gConnections{0};
 
+// 0: no action runs on this thread (a transaction then waits up to the limit).
+thread_local int tActionLockMs = 0;
+
 // Open units of work per connection name (their nesting depth).
 QMutex gUowMutex;
 QHash<QString, int> gUowDepth;
@@ -312,8 +315,11 @@ QSqlDatabase addPg(const ServerSettings& s, const QString& database, const QStri
         db.setPassword(s.password);
     }
     // The workstation's name shows in the server's list of sessions: a till
-    // waiting for a series names the one that holds it.
-    QString options = QStringLiteral("connect_timeout=10");
+    // waiting for a series names the one that holds it. A statement outside
+    // a transaction waits for a lock a second at a time (see
+    // waitingOutsideTransaction); a transaction sets its own time-out.
+    QString options = QStringLiteral("connect_timeout=10;options='-c lock_timeout=%1'")
+                          .arg(kSeriesWaitShownAfterMs);
     const QString app = WorkstationConnectOption();
     if (!app.isEmpty()) options += QLatin1Char(';') + app;
     db.setConnectOptions(options);
@@ -414,6 +420,63 @@ void RenewConnection(const Db& db) {
 
 namespace {
 Db::StatementObserver gObserver;
+
+// Set while a statement's wait looks up who holds it up: the look-up does
+// not wait in turn.
+thread_local bool tStatementWaiting = false;
+
+// Outside a transaction block: a failed statement was its own transaction.
+bool pgIdle(const QString& conn) {
+    const QSqlDatabase h = QSqlDatabase::database(conn, false);
+    PGconn* c = h.isValid() && h.isOpen() ? pgConnOf(h.driver()) : nullptr;
+    return c && PQtransactionStatus(c) == PQTRANS_IDLE;
+}
+
+// PostgreSQL: a statement outside any transaction (a save's checks before
+// its action, a look-up) is a transaction of its own. It waits for a lock as
+// long as the session's lock_timeout (a second), and is then run again,
+// undone whole as it was: the screen is told who holds it up, as an action's
+// wait tells it, and past the series limit it gives up. Inside an action of
+// this thread the action's wait does that instead (the time-out undoes the
+// action, which runs again). A statement that has handed out rows, or ran
+// inside a transaction block of its own making, is not run again.
+template <typename Fn>
+auto waitingOutsideTransaction(const Db& db, Fn run, const bool* handedOut = nullptr) {
+    if (!db.isPg() || tStatementWaiting || tActionLockMs > 0 || uowDepth(db.connectionName()) > 0)
+        return run();
+    ActionLockWait wait;
+    // The session's own time-out again after a wait set a longer one.
+    struct Restore {
+        const QString& conn;
+        bool set = false;
+        ~Restore() {
+            const QSqlDatabase h = QSqlDatabase::database(conn, false);
+            if (!set || !h.isOpen()) return;
+            QSqlQuery q(h);
+            ++gStatements;
+            q.exec(QStringLiteral("RESET lock_timeout"));
+        }
+    } restore{db.connectionName()};
+    for (;;) {
+        try {
+            return run();
+        } catch (const DbError& e) {
+            if (!e.lockTimedOut() || (handedOut && *handedOut) || !pgIdle(db.connectionName()))
+                throw;
+            {
+                tStatementWaiting = true;
+                struct Unset {
+                    ~Unset() { tStatementWaiting = false; }
+                } unset;
+                wait.afterTimeout(db, e);
+            }
+            QSqlQuery q(QSqlDatabase::database(db.connectionName(), false));
+            ++gStatements;
+            restore.set = true;
+            q.exec(QStringLiteral("SET lock_timeout = %1").arg(wait.nextTimeoutMs()));
+        }
+    }
+}
 }  // namespace
 
 void Db::setStatementObserver(StatementObserver observer) { gObserver = std::move(observer); }
@@ -471,21 +534,23 @@ DbError ResultTooLarge(qint64 maxBytes) {
 }
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& params) const {
-    QSqlDatabase db = handle();
-    QSqlQuery q(db);
-    // PostgreSQL streams a forward-only result row by row and drops what is
-    // unread when the connection runs another statement; callers read rows
-    // while they write, so the whole result is taken at once there.
-    q.setForwardOnly(engine_ != Engine::PostgreSQL);
-    if (!q.prepare(sql)) throw failedOn(name_, errorOf(q.lastError()));
-    refuseNonFinite(name_, params);
-    bindAll(q, params);
-    ++gStatements;
-    if (gObserver) gObserver(sql, params);
-    const bool ok = q.exec();
-    if (engine_ == Engine::SQLite) endSqliteWait();
-    if (!ok) throw failedOn(name_, errorOf(q.lastError()));
-    return q;
+    return waitingOutsideTransaction(*this, [&] {
+        QSqlDatabase db = handle();
+        QSqlQuery q(db);
+        // PostgreSQL streams a forward-only result row by row and drops what is
+        // unread when the connection runs another statement; callers read rows
+        // while they write, so the whole result is taken at once there.
+        q.setForwardOnly(engine_ != Engine::PostgreSQL);
+        if (!q.prepare(sql)) throw failedOn(name_, errorOf(q.lastError()));
+        refuseNonFinite(name_, params);
+        bindAll(q, params);
+        ++gStatements;
+        if (gObserver) gObserver(sql, params);
+        const bool ok = q.exec();
+        if (engine_ == Engine::SQLite) endSqliteWait();
+        if (!ok) throw failedOn(name_, errorOf(q.lastError()));
+        return q;
+    });
 }
 
 std::shared_ptr<QSqlQuery> Db::prepared(const QString& sql) const {
@@ -567,43 +632,50 @@ private:
 
 template <typename Fn>
 auto Db::runPrepared(const QString& sql, const QVariantList& params, Fn read) const {
-    const std::shared_ptr<QSqlQuery> q = prepared(sql);
-    sqlite3_stmt* st = engine_ == Engine::SQLite ? sqliteStatementOf(*q) : nullptr;
-    // Done with the statement whatever happens: SQLite releases its read,
-    // PostgreSQL its result. The driver streams a forward-only result and
-    // leaves what follows the rows read to the next statement; taken here,
-    // the session is idle between statements, as its check needs.
-    struct Finish {
-        QSqlQuery& q;
-        sqlite3_stmt* st;
-        bool pg;
-        ~Finish() {
+    bool reading = false;
+    return waitingOutsideTransaction(
+        *this,
+        [&] {
+            const std::shared_ptr<QSqlQuery> q = prepared(sql);
+            sqlite3_stmt* st = engine_ == Engine::SQLite ? sqliteStatementOf(*q) : nullptr;
+            // Done with the statement whatever happens: SQLite releases its read,
+            // PostgreSQL its result. The driver streams a forward-only result and
+            // leaves what follows the rows read to the next statement; taken here,
+            // the session is idle between statements, as its check needs.
+            struct Finish {
+                QSqlQuery& q;
+                sqlite3_stmt* st;
+                bool pg;
+                ~Finish() {
+                    if (st) {
+                        sqlite3_reset(st);
+                        sqlite3_clear_bindings(st);
+                        return;
+                    }
+                    q.finish();
+                    if (PGconn* c = pg ? pgConnOf(q.driver()) : nullptr)
+                        while (PGresult* r = PQgetResult(c)) PQclear(r);
+                }
+            } finish{*q, st, engine_ == Engine::PostgreSQL};
+            refuseNonFinite(name_, params);
+            ++gStatements;
+            if (gObserver) gObserver(sql, params);
+            RowCursor cursor(*q, st, name_);
             if (st) {
-                sqlite3_reset(st);
-                sqlite3_clear_bindings(st);
-                return;
+                struct Waited {
+                    ~Waited() { endSqliteWait(); }
+                } waited;
+                cursor.run(params);
+            } else {
+                bindAll(*q, params);
+                const bool ok = q->exec();
+                if (engine_ == Engine::SQLite) endSqliteWait();
+                if (!ok) throw failedOn(name_, errorOf(q->lastError()));
             }
-            q.finish();
-            if (PGconn* c = pg ? pgConnOf(q.driver()) : nullptr)
-                while (PGresult* r = PQgetResult(c)) PQclear(r);
-        }
-    } finish{*q, st, engine_ == Engine::PostgreSQL};
-    refuseNonFinite(name_, params);
-    ++gStatements;
-    if (gObserver) gObserver(sql, params);
-    RowCursor cursor(*q, st, name_);
-    if (st) {
-        struct Waited {
-            ~Waited() { endSqliteWait(); }
-        } waited;
-        cursor.run(params);
-    } else {
-        bindAll(*q, params);
-        const bool ok = q->exec();
-        if (engine_ == Engine::SQLite) endSqliteWait();
-        if (!ok) throw failedOn(name_, errorOf(q->lastError()));
-    }
-    return read(cursor);
+            reading = true;
+            return read(cursor);
+        },
+        &reading);
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) const {
@@ -685,22 +757,28 @@ qint64 Db::insertReturning(const QString& sql, const QVariantList& params) const
 }
 
 void Db::execDdl(const QString& sql) const {
-    // A changed table may change what a prepared statement returns.
-    QSqlDatabase db = handle();
-    dropStatements(name_);
-    QSqlQuery q(db);
-    ++gDdl;
-    ++gStatements;
-    if (!q.exec(sql)) throw failedOn(name_, errorOf(q.lastError(), QStringLiteral(" [") + sql + QLatin1Char(']')));
+    waitingOutsideTransaction(*this, [&] {
+        // A changed table may change what a prepared statement returns.
+        QSqlDatabase db = handle();
+        dropStatements(name_);
+        QSqlQuery q(db);
+        ++gDdl;
+        ++gStatements;
+        if (!q.exec(sql))
+            throw failedOn(name_,
+                           errorOf(q.lastError(), QStringLiteral(" [") + sql + QLatin1Char(']')));
+    });
 }
 
 QSqlQuery Db::execPlain(const QString& sql) const {
-    QSqlDatabase db = handle();
-    QSqlQuery q(db);
-    q.setForwardOnly(engine_ != Engine::PostgreSQL);  // as exec()
-    ++gStatements;
-    if (!q.exec(sql)) throw failedOn(name_, errorOf(q.lastError()));
-    return q;
+    return waitingOutsideTransaction(*this, [&] {
+        QSqlDatabase db = handle();
+        QSqlQuery q(db);
+        q.setForwardOnly(engine_ != Engine::PostgreSQL);  // as exec()
+        ++gStatements;
+        if (!q.exec(sql)) throw failedOn(name_, errorOf(q.lastError()));
+        return q;
+    });
 }
 
 void Db::execDdlScript(const QStringList& statements) const {
@@ -710,14 +788,36 @@ void Db::execDdlScript(const QStringList& statements) const {
         for (const QString& sql : statements) execDdl(sql);
         return;
     }
-    QSqlDatabase db = handle();
-    dropStatements(name_);
-    QSqlQuery q(db);
-    gDdl += int(statements.size());
-    gStatements += int(statements.size());
-    if (!q.exec(statements.join(QStringLiteral(";\n"))))
-        throw failedOn(name_, errorOf(q.lastError(), QStringLiteral(" [in a script of %1 schema statements]")
-                                         .arg(statements.size())));
+    waitingOutsideTransaction(*this, [&] {
+        QSqlDatabase db = handle();
+        dropStatements(name_);
+        gDdl += int(statements.size());
+        gStatements += int(statements.size());
+        // Sent through libpq itself: the driver reads every answer of a
+        // script but reports the first statement's only, so a later one that
+        // failed (a lock it gave up on) would pass unseen. PQexec stops at
+        // the first failure and gives it.
+        PGconn* c = pgConnOf(db.driver());
+        if (!c)
+            throw failedOn(name_, DbError(QStringLiteral("The connection is not open"), QString()));
+        PGresult* r = PQexec(c, statements.join(QStringLiteral(";\n")).toUtf8().constData());
+        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            PQclear(r);
+            return;
+        }
+        const QString text =
+            QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c)).trimmed();
+        const QString code =
+            r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+        PQclear(r);
+        throw failedOn(
+            name_,
+            DbError(
+                text +
+                    QStringLiteral(" [in a script of %1 schema statements]").arg(statements.size()),
+                code));
+    });
 }
 
 int Db::ddlCount() { return gDdl.load(); }
@@ -810,9 +910,6 @@ bool DbError::lockTimedOut() const { return sqlState_ == QLatin1String("55P03");
 // --- Bounded waits for any lock ------------------------------------------------
 
 namespace {
-// 0: no action runs on this thread (a transaction then waits up to the limit).
-thread_local int tActionLockMs = 0;
-
 qint64 monotonicNs() {
     static const QElapsedTimer origin = [] {
         QElapsedTimer t;
@@ -899,6 +996,96 @@ QString LockHeldText(const QString& holder) {
         return QStringLiteral("Another workstation holds what this needs; try again");
     return QStringLiteral("Another workstation (%1) holds what this needs; try again")
         .arg(holder.trimmed());
+}
+
+// --- Schema changes ---------------------------------------------------------------
+
+namespace {
+std::atomic<int> gSchemaWaitLimit{60};
+
+// A session holding a lock on a table of the database, the oldest
+// transaction first: a long read outlasts the tills' saves.
+struct TableHolder {
+    QString name;  // its workstation's name, else its login
+    QString table;
+    QVariant pid, since;
+};
+
+TableHolder tableHolderOf(const Db& db) {
+    try {
+        const QList<QVariantList> r = db.rows(QStringLiteral(
+            "SELECT COALESCE(NULLIF(a.application_name, ''), a.usename::text), c.relname::text, "
+            "a.pid, a.xact_start::text FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+            "JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE l.locktype = 'relation' AND l.granted AND l.database = (SELECT oid FROM "
+            "pg_database WHERE datname = current_database()) AND c.relkind IN ('r', 'p', 'v', 'm') "
+            "AND n.nspname = current_schema() AND a.pid <> pg_backend_pid() AND a.xact_start IS "
+            "NOT NULL ORDER BY a.xact_start LIMIT 1"));
+        if (r.isEmpty()) return {};
+        return {r[0][0].toString(), r[0][1].toString(), r[0][2], r[0][3]};
+    } catch (const DbError&) {
+        return {};
+    }
+}
+}  // namespace
+
+int SchemaChangeWaitLimitSeconds() { return gSchemaWaitLimit.load(); }
+void SetSchemaChangeWaitLimitSeconds(int seconds) { gSchemaWaitLimit = std::max(1, seconds); }
+
+QString SchemaChangeHeldText(const QString& holder, const QString& table) {
+    const QString who = holder.trimmed().isEmpty()
+                            ? QStringLiteral("another session")
+                            : QStringLiteral("another session (%1)").arg(holder.trimmed());
+    const QString what = table.trimmed().isEmpty()
+                             ? QStringLiteral("a table")
+                             : QStringLiteral("the table %1").arg(table.trimmed());
+    return QStringLiteral(
+               "The database was not changed: %1 holds %2 that the change needs; try again when "
+               "it has finished")
+        .arg(who, what);
+}
+
+SchemaChangeWait::SchemaChangeWait() : startedNs_(monotonicNs()) {}
+
+qint64 SchemaChangeWait::elapsedMs() const { return (monotonicNs() - startedNs_) / 1000000; }
+
+int SchemaChangeWait::nextTimeoutMs() const {
+    const qint64 left = qint64(SchemaChangeWaitLimitSeconds()) * 1000 - elapsedMs();
+    return int(std::max<qint64>(1, std::min<qint64>(kSchemaLockWaitMs, left)));
+}
+
+void SchemaChangeWait::afterTimeout(const Db& db) {
+    const TableHolder h = tableHolderOf(db);
+    if (!h.name.isEmpty()) {
+        holder_ = h.name;
+        table_ = h.table;
+    }
+    const qint64 limit = qint64(SchemaChangeWaitLimitSeconds()) * 1000;
+    if (elapsedMs() >= limit) {
+        if (shown_) NoteSeriesWait({false, holder_, int(elapsedMs())});
+        shown_ = false;
+        throw AppError(SchemaChangeHeldText(holder_, table_));
+    }
+    shown_ = true;
+    NoteSeriesWait({true, holder_, int(elapsedMs())});
+    // Asked again at once, the change would queue in front of the tills
+    // again: first the session it met ends its transaction, or as long as
+    // an attempt passes.
+    if (!h.pid.isValid()) return;
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < kSchemaLockWaitMs && elapsedMs() < limit) {
+        QThread::msleep(50);
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ? AND "
+                                      "xact_start::text = ?"),
+                       {h.pid, h.since})
+                 .isValid())
+            return;
+    }
+}
+
+SchemaChangeWait::~SchemaChangeWait() {
+    if (shown_) NoteSeriesWait({false, holder_, int(elapsedMs())});
 }
 
 bool DbError::uniqueViolation() const {
@@ -1068,6 +1255,8 @@ std::optional<DbError> cachedWaitStep(const QSqlDatabase& h, const QString& conn
 
 const QString kLockNotAvailable = QStringLiteral("55P03");
 
+QString lockHolderOf(const Db& db, const DbError& e);
+
 // PostgreSQL: holds the keys' rows of SERIESLOCK until the transaction ends,
 // in the keys' order. FOR UPDATE needs UPDATE on the table, which a login
 // that may only read has not: it can neither take a series nor hold one up.
@@ -1130,6 +1319,9 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
                 e->sqlState() != kLockNotAvailable)
                 giveUp(e);
             holder = db.scalar(series_sql::holder(), {key}).toString();
+            // No one holds the row: the table itself is held up (a schema
+            // change queued behind a long read).
+            if (holder.isEmpty()) holder = lockHolderOf(db, *e);
             if (clock.elapsed() >= limitMs) giveUp(std::nullopt);
             shown = true;
             NoteSeriesWait({true, holder, int(clock.elapsed())});

@@ -288,6 +288,73 @@ auto RunAction(const Db& db, Fn fn) {
     }
 }
 
+// --- Schema changes ---------------------------------------------------------
+// PostgreSQL: a schema change (a table made or altered, an index, a view)
+// takes locks that every till's statement on its table queues behind, and it
+// queues itself behind any long read of that table (a report). So it asks
+// for them kSchemaLockWaitMs at a time: past that the change is undone whole
+// and the tills queued behind it go on; it runs again once the session it
+// met has ended its transaction (or as long again has passed), until
+// SchemaChangeWaitLimitSeconds, when it gives up naming who holds the table,
+// nothing changed. Its wait is told to the screen as a save's is. Every
+// schema change the program makes runs through RunSchemaChange. Inside an
+// open unit of work it only joins it; SQLite runs it once (its write lock
+// waits as any write does).
+inline constexpr int kSchemaLockWaitMs = 2000;
+// Seconds a schema change waits in all before it gives up (60 unless set).
+int SchemaChangeWaitLimitSeconds();
+void SetSchemaChangeWaitLimitSeconds(int seconds);
+// "The database was not changed: another session (NAME) holds the table T
+// that the change needs; try again when it has finished", without the name
+// or the table where the server did not tell them.
+QString SchemaChangeHeldText(const QString& holder, const QString& table);
+
+class SchemaChangeWait {
+public:
+    SchemaChangeWait();
+    // The lock time-out of the attempt about to start, in milliseconds.
+    int nextTimeoutMs() const;
+    // After an attempt undone by a lock time-out: tells the screen and waits
+    // for the session holding a table to end its transaction (at most
+    // kSchemaLockWaitMs), or throws the give-up (an AppError) past the limit.
+    void afterTimeout(const Db& db);
+    ~SchemaChangeWait();
+    SchemaChangeWait(const SchemaChangeWait&) = delete;
+    SchemaChangeWait& operator=(const SchemaChangeWait&) = delete;
+
+private:
+    qint64 elapsedMs() const;
+    qint64 startedNs_ = 0;
+    bool shown_ = false;
+    QString holder_, table_;
+};
+
+template <typename Fn>
+auto RunSchemaChange(const Db& db, Fn fn) {
+    const auto once = [&] {
+        UnitOfWork uow(db);
+        if constexpr (std::is_void_v<decltype(fn(uow))>) {
+            fn(uow);
+            uow.commit();
+        } else {
+            auto result = fn(uow);
+            uow.commit();
+            return result;
+        }
+    };
+    if (!db.isPg() || UnitOfWork::openOn(db.connectionName())) return once();
+    SchemaChangeWait wait;
+    for (;;) {
+        try {
+            ActionLockScope scope(wait.nextTimeoutMs());
+            return once();
+        } catch (const DbError& e) {
+            if (!e.lockTimedOut()) throw;
+            wait.afterTimeout(db);
+        }
+    }
+}
+
 // Date binding: calendar dates go to SQL as yyyy-MM-dd on both engines.
 QVariant SqlDateParam(const QDate& d);
 QVariant SqlDateTimeParam(const QDateTime& d);

@@ -12,9 +12,12 @@ ReadTransaction::ReadTransaction(const Db& db) : db_(db) {
     // Nor does it refuse a write, which query_only does until the end.
     if (!db_.isPg() && !q.exec(QStringLiteral("PRAGMA query_only = ON")))
         throw DbError(q.lastError().text(), q.lastError().nativeErrorCode());
-    const QString begin = db_.isPg()
-                              ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                              : QStringLiteral("BEGIN");
+    // A lock is waited for as long as a transaction outside an action waits.
+    const QString begin = db_.isPg() ? QStringLiteral(
+                                           "BEGIN ISOLATION LEVEL REPEATABLE READ READ "
+                                           "ONLY; SET LOCAL lock_timeout = %1")
+                                           .arg(ActionLockTimeoutMs())
+                                     : QStringLiteral("BEGIN");
     if (!q.exec(begin)) {
         const DbError e(q.lastError().text(), q.lastError().nativeErrorCode());
         if (!db_.isPg()) q.exec(QStringLiteral("PRAGMA query_only = OFF"));

@@ -647,15 +647,15 @@ EnsureReport PlanTables(const Db& db, const std::vector<Table>& tables) {
 
 EnsureReport EnsureTables(const Db& db, const std::vector<Table>& tables) {
     if (!PlanTables(db, tables).changed()) return {};
-    UnitOfWork uow(db);
-    // Another workstation may have done it meanwhile: look again under the lock.
-    lockSchemaChange(db);
-    const Plan p = makePlan(db, tables);
-    EnsureReport r;
-    addTableReport(r, p);
-    applyTables(db, p);
-    uow.commit();
-    return r;
+    return RunSchemaChange(db, [&](UnitOfWork&) {
+        // Another workstation may have done it meanwhile: look again under the lock.
+        lockSchemaChange(db);
+        const Plan p = makePlan(db, tables);
+        EnsureReport r;
+        addTableReport(r, p);
+        applyTables(db, p);
+        return r;
+    });
 }
 
 EnsureReport PlanStore(const Db& db, Store store) { return reportOf(planStore(db, store)); }
@@ -667,12 +667,11 @@ EnsureReport ensureStore(const Db& db, Store store, bool made) {
         const EnsureReport r = reportOf(planned);
         if (!r.changed() && layoutSettled(planned, store, db.engine())) return r;
     }
-    UnitOfWork uow(db);
-    // Another workstation may have done it meanwhile: look again under the lock.
-    lockSchemaChange(db);
-    const EnsureReport r = applyStore(db, store, planStore(db, store, made));
-    uow.commit();
-    return r;
+    return RunSchemaChange(db, [&](UnitOfWork&) {
+        // Another workstation may have done it meanwhile: look again under the lock.
+        lockSchemaChange(db);
+        return applyStore(db, store, planStore(db, store, made));
+    });
 }
 }  // namespace
 
@@ -707,16 +706,16 @@ void RecreateViews(const Db& db, Store store) {
     const std::vector<View>& views = viewsOf(store);
     if (views.empty()) return;
     checkedLayout(db, store);
-    UnitOfWork uow(db);
-    const QSet<QString> viewNames = readViewNames(db);
-    const QSet<QString> names = readTableNames(db);
-    QStringList script = dropViewsDdl(views, viewNames);
-    // A view dropped here is made again; a name another object holds is left.
-    for (const View& v : views)
-        if (viewNames.contains(v.name.toLower()) || !names.contains(v.name.toLower()))
-            script << viewDdl(v);
-    db.execDdlScript(script);
-    uow.commit();
+    RunSchemaChange(db, [&](UnitOfWork&) {
+        const QSet<QString> viewNames = readViewNames(db);
+        const QSet<QString> names = readTableNames(db);
+        QStringList script = dropViewsDdl(views, viewNames);
+        // A view dropped here is made again; a name another object holds is left.
+        for (const View& v : views)
+            if (viewNames.contains(v.name.toLower()) || !names.contains(v.name.toLower()))
+                script << viewDdl(v);
+        db.execDdlScript(script);
+    });
 }
 
 int InsertMissingRows(const Db& db, const SeedRows& seeds) {
@@ -736,13 +735,13 @@ int InsertMissingRows(const Db& db, const SeedRows& seeds) {
 }
 
 void CreateMainTables(const Db& db) {
-    UnitOfWork uow(db);
-    QStringList script;
-    for (const Table& t : tablesOf(Store::Main)) script << createTableDdl(t, db.engine());
-    for (const Index& ix : indexesOf(Store::Main)) script << indexDdl(ix, db.engine());
-    db.execDdlScript(script);
-    writeLayout(db, CatalogueStamp(Store::Main, db.engine()));
-    uow.commit();
+    RunSchemaChange(db, [&](UnitOfWork&) {
+        QStringList script;
+        for (const Table& t : tablesOf(Store::Main)) script << createTableDdl(t, db.engine());
+        for (const Index& ix : indexesOf(Store::Main)) script << indexDdl(ix, db.engine());
+        db.execDdlScript(script);
+        writeLayout(db, CatalogueStamp(Store::Main, db.engine()));
+    });
 }
 
 void CreateCompanyTables(const Db& db) { EnsureStoreOnOpen(db, Store::Company); }

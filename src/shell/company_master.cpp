@@ -80,10 +80,11 @@ bool instDirRepeats(const Db& main) {
 }
 
 void createInstDirIndex(const Db& main) {
-    UnitOfWork uow(main);  // a savepoint when the caller has a transaction open
-    main.execDdl(
-        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS MComp_INSTDIR_key ON MComp (INSTDIR)"));
-    uow.commit();
+    // A savepoint when the caller has a transaction open.
+    RunSchemaChange(main, [&](UnitOfWork&) {
+        main.execDdl(QStringLiteral(
+            "CREATE UNIQUE INDEX IF NOT EXISTS MComp_INSTDIR_key ON MComp (INSTDIR)"));
+    });
 }
 
 // A unique index backs the installation code once the recorded codes allow

@@ -3,10 +3,11 @@
 // was written.
 #include <QElapsedTimer>
 #include <QThread>
-#include <iostream>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "billing/bill_customer.h"
@@ -21,6 +22,9 @@
 #include "masters/account_heads.h"
 #include "posting/ledger_posting.h"
 #include "purchase/purchase_bill.h"
+#include "queued_schema_change.h"
+#include "reader_login.h"
+#include "schema/schema_engine.h"
 #include "scoped_changes.h"
 #include "server_sessions.h"
 #include "workstations.h"
@@ -1373,4 +1377,104 @@ TEST_F(SaleSave, ABatchRowOrTheLineTableHeldElsewhereGivesUpNamingTheHolder) {
     prime(*m);
     ASSERT_TRUE(m->save(ctx()).saved);
     other.close();
+}
+
+// PostgreSQL: a reader's long read of a table the save needs, with a schema
+// change queued behind it, holds up every later lock on that table (the
+// series' table, the line table, a table read before the save's transaction).
+// The save waits within the limit, says so naming who holds it up, and gives
+// up with nothing saved; once the read and the change have ended it saves.
+TEST_F(SaleSave, AReadWithASchemaChangeQueuedBehindItHoldsNoSaveBeyondTheLimit) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "no reader login or queued table locks";
+    const int savedLimit = SeriesWaitLimitSeconds();
+    const ScopeGuard limit([savedLimit] { SetSeriesWaitLimitSeconds(savedLimit); });
+    constexpr int kLimit = 2;
+    SetSeriesWaitLimitSeconds(kLimit);
+    std::vector<SeriesWait> told;
+    const auto observer =
+        ScopedHook(SetSeriesWaitObserver, [&](const SeriesWait& w) { told.push_back(w); });
+    const ScopedReaderLogin reader(inst);
+    twoLines(*m);
+    prime(*m);
+    const QStringList before = snapshot();
+    const QStringList holders{QStringLiteral("READER"), QStringLiteral("UPGRADE")};
+    for (const char* table : {"SERIESLOCK", "Sld", "Head"}) {
+        SCOPED_TRACE(table);
+        told.clear();
+        QString error;
+        qint64 waited = 0;
+        {
+            QueuedSchemaChange change(reader.settings(inst), inst.settings(), db,
+                                      QString::fromLatin1(table));
+            ASSERT_TRUE(change.queued());
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                m->save(ctx());
+                ADD_FAILURE() << "saved past a queued change";
+            } catch (const AppError& e) {
+                error = e.text();
+            }
+            waited = clock.elapsed();
+        }
+        std::cout << table << ": gave up after " << waited << " ms\n";
+        EXPECT_LT(waited, (kLimit + 1) * 1000);
+        bool named = false;
+        for (const QString& h : holders)
+            named |= error == LockHeldText(h) || error == SeriesHeldText(h);
+        EXPECT_TRUE(named) << error.toStdString();
+        ASSERT_FALSE(told.empty());
+        EXPECT_TRUE(told.front().waiting);
+        EXPECT_TRUE(holders.contains(told.front().holder)) << told.front().holder.toStdString();
+        EXPECT_FALSE(told.back().waiting);
+        EXPECT_EQ(snapshot(), before);
+    }
+    const SaveOutcome o = m->save(ctx());
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ?", {o.savedNo}), 2);
+}
+
+// PostgreSQL: the program's own schema change that meets a reader's long read
+// asks for its locks a short while at a time, so a till's save queued behind
+// it goes through while it waits; the change is made once the read ends.
+TEST_F(SaleSave, AProgramSchemaChangeBehindAReadLetsTheTillsSaveThrough) {
+    if (TestEngine() != Engine::PostgreSQL) GTEST_SKIP() << "no reader login or queued table locks";
+    // What the till was told, and what the changing workstation was told.
+    std::mutex toldMutex;
+    std::vector<SeriesWait> tillTold, changeTold;
+    const std::thread::id till = std::this_thread::get_id();
+    const auto observer = ScopedHook(SetSeriesWaitObserver, [&](const SeriesWait& w) {
+        std::lock_guard<std::mutex> l(toldMutex);
+        (std::this_thread::get_id() == till ? tillTold : changeTold).push_back(w);
+    });
+    const ScopedReaderLogin reader(inst);
+    twoLines(*m);
+    prime(*m);
+    schema::Table sale = *schema::findTable(schema::Store::Company, QStringLiteral("Sale"));
+    sale.columns.emplace_back(QStringLiteral("lockprobe"), schema::ColType::Int, 0);
+    QueuedSchemaChange change(reader.settings(inst), inst.settings(), db, QStringLiteral("Sale"),
+                              [&](const Db& session) { schema::EnsureTables(session, {sale}); });
+    ASSERT_TRUE(change.queued());
+    QElapsedTimer clock;
+    clock.start();
+    const SaveOutcome o = m->save(ctx());
+    const qint64 took = clock.elapsed();
+    std::cout << "saved behind the change after " << took << " ms\n";
+    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+    // Held up by one try of the change at most.
+    EXPECT_LT(took, kSchemaLockWaitMs + 1000);
+    EXPECT_FALSE(change.done()) << "the change waits for the read";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale WHERE Billno = ?", {o.savedNo}), 1);
+
+    change.endRead();
+    EXPECT_EQ(change.error(), QString());
+    EXPECT_TRUE(db.fieldExists(QStringLiteral("Sale"), QStringLiteral("lockprobe")));
+    std::lock_guard<std::mutex> l(toldMutex);
+    for (const SeriesWait& w : tillTold)
+        EXPECT_TRUE(!w.waiting || w.holder == "UPGRADE" || w.holder == "READER")
+            << w.holder.toStdString();
+    ASSERT_FALSE(changeTold.empty());
+    EXPECT_TRUE(changeTold.front().waiting);
+    EXPECT_EQ(changeTold.front().holder, "READER");
+    EXPECT_FALSE(changeTold.back().waiting);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QSqlDatabase>
 #include <atomic>
@@ -443,4 +444,98 @@ TEST_F(UnitOfWorkFixture, EveryConnectionCarriesTheWorkstationsName) {
         }
         QSqlDatabase::removeDatabase(cn);
     }
+}
+
+// PostgreSQL: a statement outside any transaction (a save's checks before its
+// action) that meets a table another session holds waits as an action does:
+// a second at a time, told to the screen with the holder, given up at the
+// limit; once the holder lets go it runs, once. One inside a transaction
+// block of the caller's own is not run again: its block has failed.
+TEST_F(UnitOfWorkFixture, AStatementOutsideATransactionWaitsShownAndBounded) {
+    if (!db.isPg()) GTEST_SKIP() << "SQLite's busy handler bounds and shows its waits";
+    const int savedLimit = SeriesWaitLimitSeconds();
+    const ScopeGuard limit([savedLimit] { SetSeriesWaitLimitSeconds(savedLimit); });
+    SetSeriesWaitLimitSeconds(2);
+    const QString cn = QStringLiteral("uow_holder");
+    const ScopeGuard dropHolder([cn] { QSqlDatabase::removeDatabase(cn); });
+    Db other = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Uow")), cn);
+    other.execPlain(QStringLiteral("SET application_name = 'BACK-OFFICE'"));
+    add(0);
+    const auto n = [&] { return db.scalar(QStringLiteral("SELECT n FROM T")).toInt(); };
+    const QString bump = QStringLiteral("UPDATE T SET n = n + 1");
+    const struct {
+        const char* way;
+        bool letGo;
+        std::function<void()> run;
+    } cases[] = {
+        {"a kept statement, held past the limit", false, [&] { db.execCount(bump); }},
+        {"a kept statement", true, [&] { db.execCount(bump); }},
+        {"a statement prepared anew", true, [&] { db.exec(bump); }},
+        {"a statement sent as it stands", true, [&] { db.execPlain(bump); }},
+    };
+    int expected = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        other.execPlain(QStringLiteral("BEGIN"));
+        other.execPlain(QStringLiteral("LOCK TABLE T IN ACCESS EXCLUSIVE MODE"));
+        std::vector<SeriesWait> told;
+        const auto watch = ScopedHook(SetSeriesWaitObserver, [&](const SeriesWait& w) {
+            told.push_back(w);
+            if (c.letGo && w.waiting && told.size() == 1) other.execPlain(QStringLiteral("COMMIT"));
+        });
+        QString error;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            c.run();
+        } catch (const AppError& e) {
+            error = e.text();
+        }
+        const qint64 waited = clock.elapsed();
+        if (!c.letGo) other.execPlain(QStringLiteral("ROLLBACK"));
+        expected += c.letGo;
+        EXPECT_EQ(n(), expected);
+        EXPECT_EQ(error, c.letGo ? QString() : LockHeldText(QStringLiteral("BACK-OFFICE")));
+        // Given up within a second of the limit.
+        if (!c.letGo) EXPECT_LT(waited, 3000);
+        ASSERT_GE(told.size(), 2u);
+        EXPECT_TRUE(told.front().waiting);
+        EXPECT_GE(told.front().waitedMs, 900);
+        EXPECT_EQ(told.front().holder, "BACK-OFFICE");
+        EXPECT_FALSE(told.back().waiting);
+    }
+
+    // The caller's own transaction block: the time-out comes back as it is.
+    other.execPlain(QStringLiteral("BEGIN"));
+    other.execPlain(QStringLiteral("LOCK TABLE T IN ACCESS EXCLUSIVE MODE"));
+    int notes = 0;
+    const auto watch = ScopedHook(SetSeriesWaitObserver, [&](const SeriesWait&) { ++notes; });
+    db.execPlain(QStringLiteral("BEGIN"));
+    try {
+        db.execCount(bump);
+        ADD_FAILURE() << "went through a held table";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.lockTimedOut()) << e.text().toStdString();
+    }
+    db.execPlain(QStringLiteral("ROLLBACK"));
+    other.execPlain(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(n(), expected);
+    other.close();
+}
+
+// A schema script that fails part-way fails its action with the server's
+// words, whichever statement failed: nothing of it stays.
+TEST_F(UnitOfWorkFixture, AScriptFailingPartWayFailsWhole) {
+    try {
+        UnitOfWork uow(db);
+        db.execDdlScript({QStringLiteral("CREATE TABLE U1 (a INTEGER)"),
+                          QStringLiteral("CREATE TABLE T (n INTEGER)")});
+        uow.commit();
+        ADD_FAILURE() << "a table made twice";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QLatin1String("already exists"))) << e.text().toStdString();
+        if (db.isPg()) EXPECT_EQ(e.sqlState(), "42P07");
+    }
+    EXPECT_FALSE(db.tableExists(QStringLiteral("U1")));
 }

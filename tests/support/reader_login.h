@@ -46,6 +46,14 @@ public:
     ScopedReaderLogin(const ScopedReaderLogin&) = delete;
     ScopedReaderLogin& operator=(const ScopedReaderLogin&) = delete;
     const QString& name() const { return name_; }
+    // The installation's server, logged in to as the reader.
+    ServerSettings settings(const TestInstallation& inst) const {
+        ServerSettings s = inst.settings();
+        s.user = name_;
+        s.password = QStringLiteral("reader");
+        s.osLogin = false;
+        return s;
+    }
 
 private:
     QStringList saved_;
