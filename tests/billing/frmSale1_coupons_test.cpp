@@ -109,11 +109,14 @@ TEST_F(CouponFrame, WalletDiscountFromThePeerThenCancel) {
     press(Qt::Key_Space);
     press(Qt::Key_Space);
     const QString body = "wid=W1&storeid=ST%2D01&deviceid=D01&eanlist=111%3A1%7C222%3A3%7C%3A";
-    // Shown before the reply comes (the box keeps lines, not their CR).
-    EXPECT_EQ(f.txtResponse->toPlainText().remove(QChar('\r')),
-              QString("POST /api/redeem?x=1 HTTP/1.0\nHost: 127.0.0.1\nContent-Type: "
-                      "application/x-www-form-urlencoded\nContent-Length: 67\n\n") +
-                  body);
+    // Shown as it is sent (the box keeps lines, not their CR); on a loaded
+    // machine the reply may already follow it.
+    const QString shown = f.txtResponse->toPlainText().remove(QChar('\r'));
+    EXPECT_TRUE(shown.startsWith(
+        QString("POST /api/redeem?x=1 HTTP/1.0\nHost: 127.0.0.1\nContent-Type: "
+                "application/x-www-form-urlencoded\nContent-Length: 67\n\n") +
+        body))
+        << shown.toStdString();
     form_keys::waitUntil([&] { return !f.couponClient().Busy(); });
     settle();
     peer.wait();
