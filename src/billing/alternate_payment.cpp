@@ -8,6 +8,7 @@
 #include "db/app_context.h"
 #include "db/like.h"
 #include "db/series_locks.h"
+#include "masters/account_heads.h"
 #include "masters/customers.h"
 
 namespace {
@@ -103,9 +104,11 @@ QString PointsCaption(const Db& db, const QString& mobile) {
     return QStringLiteral("Point: ") + PlainNumber(CustomerPointsBalance(db, mobile));
 }
 
-AltMessage SaveShopCustomer(const Db& db, const ShopCustomer& c) {
+AltMessage SaveShopCustomer(const Db& db, const ShopCustomer& c, const QString& partyAcno) {
     if (c.mobile.trimmed().size() <= 9 || !CustomerMobileKey(c.mobile))
         return AltMessage{kCustInvalidMobile, AltMessage::Critical, true};
+    if (const auto no = BuyerGstinRefusal(db, c.gstNo, partyAcno))
+        return AltMessage{*no, AltMessage::Critical, true};
     using C = CustomerColumn;
     const CustomerValues values = {{C::Email, c.email},
                                    {C::Name, c.name},
@@ -120,7 +123,7 @@ AltMessage SaveShopCustomer(const Db& db, const ShopCustomer& c) {
                                    {C::Add3, c.add3},
                                    {C::Disc, c.disc},
                                    {C::OpPoint, c.opPoint},
-                                   {C::GstNo, c.gstNo},
+                                   {C::GstNo, GstinForm(c.gstNo)},
                                    {C::RegType, c.regType}};
     RunAction(db, [&](UnitOfWork& uow) { UpsertCustomerByMobile(db, uow, c.mobile, values); });
     return AltMessage{QStringLiteral("your record updated !!"), AltMessage::Plain, false};

@@ -32,9 +32,11 @@ std::optional<ShopCustomer> ReadShopCustomer(const Db& db, const QString& mobile
 // "Point: " + the customer's points balance.
 QString PointsCaption(const Db& db, const QString& mobile);
 // "Update": "Invalid Mobile No " for a mobile of 9 characters or fewer (or one
-// that is no mobile), else the row inserted or updated by mobile and
+// that is no mobile), a GSTIN BuyerGstinRefusal refuses for the bill's party
+// (partyAcno), else the row inserted or updated by mobile and
 // "your record updated !!".
-AltMessage SaveShopCustomer(const Db& db, const ShopCustomer& c);
+AltMessage SaveShopCustomer(const Db& db, const ShopCustomer& c,
+                            const QString& partyAcno = QString());
 
 // --- Paper vouchers --------------------------------------------------------------------
 

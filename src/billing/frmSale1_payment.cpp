@@ -45,6 +45,7 @@
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "masters/customers.h"
 #include "masters/item_list_model.h"
 #include "masters/salesmen.h"
 #include "masters/tax_types.h"
@@ -573,9 +574,11 @@ void frmSale1::FillCustomerSales() {
 
 void frmSale1::cmdUpdate_Click() {
     pull();
-    const AltMessage m = SaveShopCustomer(gCompanyConn, model_->customer);
+    const AltMessage m = SaveShopCustomer(gCompanyConn, model_->customer, model_->header.acNo);
     tell(m);
-    if (m.icon == AltMessage::Critical) txtMobile->setFocus();
+    if (m.icon == AltMessage::Critical)
+        (CustomerMobileKey(model_->customer.mobile) ? static_cast<QWidget*>(txtGSTNo) : txtMobile)
+            ->setFocus();
 }
 
 void frmSale1::balanceCash() {

@@ -31,6 +31,7 @@
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -849,6 +850,7 @@ void frmSale2::cmdRemove_Click() {
 void frmSale2::showItemList() {
     const QPoint at = txtIName->mapTo(this, QPoint(0, txtIName->height() + 3));
     ListofItem->setGeometry(at.x(), at.y(), width() - at.x() - 10, height() - at.y() - 10);
+    CloseWhenLeft(ListofItem, txtIName);
     ListofItem->show();
     ListofItem->raise();
     if (itemModel_->rowCount() > 0 && !ListofItem->currentIndex().isValid())

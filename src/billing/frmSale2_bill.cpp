@@ -39,6 +39,7 @@
 #include "common/sms_gateway.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "masters/account_heads.h"
 #include "masters/customers.h"
 #include "posting/posting_accounts.h"
 #include "printing/frmViewer.h"
@@ -620,6 +621,11 @@ void frmSale2::updateCustomer() {
     }
     using C = CustomerColumn;
     try {
+        if (const auto no = BuyerGstinRefusal(gCompanyConn, txtGSTNo->text(), txtAcNo->text())) {
+            prompts().tell(kAppTitle, *no, Icon::Critical);
+            txtGSTNo->setFocus();
+            return;
+        }
         RunAction(gCompanyConn, [&](UnitOfWork& uow) {
             UpsertCustomerByMobile(gCompanyConn, uow, m,
                                    {{C::Email, txtEmail->text()},
@@ -633,7 +639,7 @@ void frmSale2::updateCustomer() {
                                     {C::OpPoint, txtOpPoint->number()},
                                     {C::Dob, txtDOB->text()},
                                     {C::Doa, txtDOA->text()},
-                                    {C::GstNo, txtGSTNo->text()},
+                                    {C::GstNo, GstinForm(txtGSTNo->text())},
                                     {C::RegType, txtRegType->currentText()}});
         });
     } catch (const AppError& e) {

@@ -11,6 +11,7 @@
 #include "db/app_context.h"
 #include "ui/form_manager_ui.h"
 #include "ui/entry_boxes_ui.h"
+#include "ui/pick_list_ui.h"
 
 void ShowFigureKept(NumberBox* box, double v) {
     if (box->value() != v) box->setText(FigureText(v));
@@ -131,6 +132,7 @@ void DropListUnder(QTreeWidget* list, QWidget* box, QWidget* screen,
     const QPoint at = box->mapTo(screen, QPoint(0, box->height() + 3));
     const int w = qMin(900, screen->width() - 20);
     list->setGeometry(qMin(at.x(), screen->width() - w - 10), at.y(), w, 300);
+    CloseWhenLeft(list, box);
     list->show();
     list->raise();
 }

@@ -433,7 +433,7 @@ void importSheetParties(SheetRun& run) {
                              sheetNumber(r, party::Disc),
                              group,
                              AccountTypeForGroup(group),
-                             sheetText(r, party::Gstin),
+                             GstinForm(sheetText(r, party::Gstin)),
                              sheetText(r, party::Aadhaar),
                              sheetText(r, party::Area),
                              kind,
@@ -820,6 +820,11 @@ QStringList checkSheetRowsStepping(const SheetListing& list, const QList<bool>& 
                            .arg(cell.size())
                            .arg(t.width));
         }
+        // A party's GSTIN as the account master takes it, of the row's state.
+        if (k == SheetKind::Parties)
+            if (const auto no =
+                    GstinRefusal(sheetText(r, party::Gstin), sheetText(r, party::State)))
+                refuse(r, party::Gstin, QString(*no).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         if (!numbersRead) continue;
         if (gst >= 0) {
             const double rate = sheetNumber(r, gst);

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "ui/entry_boxes_ui.h"
+#include "ui/pick_list_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/keys_ui.h"
 #include "common/prompts.h"
@@ -57,6 +58,8 @@ PickBox::PickBox(QWidget* form, QLineEdit* box, Kind kind, const char* listName,
     list_->hide();
     list_->installEventFilter(this);
     box_->installEventFilter(this);
+    // A list left open over the boxes would take what is typed or clicked next.
+    CloseWhenLeft(list_, box_);
 }
 
 QTreeView* PickBox::itemList() const { return qobject_cast<QTreeView*>(list_); }
@@ -118,12 +121,6 @@ bool PickBox::take() {
 }
 
 bool PickBox::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        // A list left open over the boxes would hide what is typed next.
-        const QWidget* now = QApplication::focusWidget();
-        if (MovesOnInside(event) && now != box_ && now != list_) hide();
-        return false;
-    }
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (watched == list_)

@@ -1,11 +1,13 @@
 #include "masters/account_heads.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "common/document_guard.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "db/app_context.h"
 #include "db/like.h"
 #include "masters/customers.h"
 #include "masters/master_checks.h"
@@ -77,6 +79,70 @@ QString gstStateCode(const QString& text) {
 }
 }  // namespace
 
+namespace {
+constexpr char kGstinCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// The check character the first 14 characters of a GSTIN call for: each
+// character's value (0-9, A-Z as 10-35) times 1 or 2 by turns, the product's
+// two base-36 digits added up; what brings the sum to a multiple of 36.
+QChar gstinCheckCharacter(const QString& first14) {
+    int sum = 0;
+    for (int i = 0; i < 14; ++i) {
+        const int value = int(QByteArrayView(kGstinCharacters).indexOf(first14[i].toLatin1()));
+        const int product = value * (i % 2 == 0 ? 1 : 2);
+        sum += product / 36 + product % 36;
+    }
+    return QLatin1Char(kGstinCharacters[(36 - sum % 36) % 36]);
+}
+
+// The state list's entry of a two-digit code, else the code itself.
+QString stateOfCode(const QString& code) {
+    for (const QString& s : GstStateList())
+        if (s.startsWith(code + QLatin1Char('-'))) return s;
+    return QStringLiteral("state code ") + code;
+}
+}  // namespace
+
+QString GstinForm(const QString& typed) { return typed.trimmed().toUpper(); }
+
+std::optional<QString> GstinRefusal(const QString& gstin, const QString& state) {
+    const QString g = GstinForm(gstin);
+    if (g.isEmpty()) return std::nullopt;  // an unregistered party
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z][1-9A-Z]Z[0-9A-Z]$"));
+    if (!pattern.match(g).hasMatch())
+        return QStringLiteral("Invalid GSTIN %1 !!\nA GSTIN has 15 characters: the state's 2 "
+                              "digits, the PAN (AAAAA9999A), 1 entity character, Z and a check "
+                              "character.")
+            .arg(g);
+    if (g[14] != gstinCheckCharacter(g.left(14)))
+        return QStringLiteral("Invalid GSTIN %1 !!\nIts check character does not match the "
+                              "rest: a character was mistyped.")
+            .arg(g);
+    const QString chosen = gstStateCode(state);
+    if (!chosen.isEmpty() && chosen != g.left(2))
+        return QStringLiteral("GSTIN %1 is of %2, but the state chosen is %3 !!")
+            .arg(g, stateOfCode(g.left(2)), stateOfCode(chosen));
+    return std::nullopt;
+}
+
+QString PartyStateForGstin(const Db& db, const QString& acno) {
+    const QList<QVariantList> r =
+        db.rows(QStringLiteral("SELECT Fax, CType FROM Head WHERE Acno = ? ORDER BY id LIMIT 1"),
+                {acno.trimmed()});
+    if (!r.isEmpty()) {
+        const QString state = NullText(r[0][0]).trimmed();
+        if (!gstStateCode(state).isEmpty()) return state;
+        const QString type = NullText(r[0][1]).trimmed();
+        // A party of another state whose state is not kept: none to hold to.
+        if (!type.isEmpty() && type.compare(QLatin1String("Local"), Qt::CaseInsensitive) != 0)
+            return {};
+    }
+    // The shop's own state, from its GSTIN.
+    const QString own = gstStateCode(gCompanyVatNo);
+    return own.isEmpty() ? QString() : stateOfCode(own);
+}
+
 QString CustomerTypeForState(const QString& state, const QString& ownState) {
     const QString a = gstStateCode(state), b = gstStateCode(ownState);
     if (a.isEmpty() || b.isEmpty()) return {};
@@ -139,6 +205,8 @@ std::optional<Refusal> checkAccount(AccountEntry& e) {
         return Refusal{r, int(AccountField::Dob)};
     if (QString r = PastDateRefusal(e.doa, QStringLiteral("DOA")); !r.isEmpty())
         return Refusal{r, int(AccountField::Doa)};
+    e.gstin = GstinForm(e.gstin);
+    if (const auto r = GstinRefusal(e.gstin, e.state)) return Refusal{*r, int(AccountField::Gstin)};
     return std::nullopt;
 }
 }  // namespace

@@ -14,6 +14,19 @@ const QStringList& GstStateList();
 // Fixed lists of the account master; the first entry is preselected.
 const QStringList& AccountTypeList();       // "A", "C", "S"
 const QStringList& CustomerTypeList();      // "Local", ...
+// A GSTIN as kept: without blanks around it, in capitals.
+QString GstinForm(const QString& typed);
+// Why a party's GSTIN is refused, none when it passes: an empty one passes
+// (an unregistered party); otherwise 15 characters in the GSTIN's pattern
+// (the state's 2 digits, the PAN AAAAA9999A, 1 entity character 1-9 or A-Z,
+// Z, a check character) whose last is the check character the other 14 call
+// for, and, when a state is given (a state list entry or its code), issued
+// in that state: the refusal names both states.
+std::optional<QString> GstinRefusal(const QString& gstin, const QString& state);
+// The state a GSTIN typed for a bill's buyer must be of: its party
+// account's state, else, for a party of the shop's own state (or no party),
+// the shop's state from its GSTIN; "" when nothing tells it.
+QString PartyStateForGstin(const Db& db, const QString& acno);
 // The customer category a party of the state takes: "Local" in the
 // company's own state, "Out of State" in another; empty when either state is
 // unknown. States compare by their two-digit code.
@@ -53,7 +66,7 @@ struct AccountEntry {
     std::optional<int> loadedStamp;
 };
 
-enum class AccountField { Code, Name, Group, Dob, Doa };
+enum class AccountField { Code, Name, Group, Dob, Doa, Gstin };
 
 // Inserts a new account, or updates the loaded one (the current balance of
 // a stored account is left as it is). Codes and names are unique without

@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "db/app_error.h"
 #include "db/like.h"
+#include "masters/account_heads.h"
 
 namespace {
 
@@ -71,14 +72,22 @@ QString CustomerRefusal(const CustomerEntry& e) {
     if (!CustomerMobileKey(e.mobile)) return kCustInvalidMobile;
     if (e.name.trimmed().isEmpty()) return kCustInvalidName;
     if (QString r = PastDateRefusal(e.dob, kCustDobCaption); !r.isEmpty()) return r;
-    return PastDateRefusal(e.doa, kCustDoaCaption);
+    if (QString r = PastDateRefusal(e.doa, kCustDoaCaption); !r.isEmpty()) return r;
+    return GstinRefusal(e.gstNo, QString()).value_or(QString());
 }
 
 CustomerField CustomerRefusalField(const QString& refusal) {
     if (refusal == kCustInvalidMobile) return CustomerField::Mobile;
     if (refusal.contains(kCustDobCaption)) return CustomerField::Dob;
     if (refusal.contains(kCustDoaCaption)) return CustomerField::Doa;
+    if (refusal.contains(QLatin1String("GSTIN"))) return CustomerField::GstNo;
     return CustomerField::Name;
+}
+
+std::optional<QString> BuyerGstinRefusal(const Db& db, const QString& gstin,
+                                         const QString& partyAcno) {
+    if (GstinForm(gstin).isEmpty()) return std::nullopt;
+    return GstinRefusal(gstin, PartyStateForGstin(db, partyAcno));
 }
 
 bool FamilyMobileAccepted(const QString& mobile) { return CustomerMobileKey(mobile).has_value(); }
@@ -161,7 +170,7 @@ CustomerValues CustomerMasterValues(const CustomerEntry& e, CustomerKind kind) {
             {C::CustomerType, int(kind)},
             {C::ProspectType, e.prospectType},
             {C::LeadBy, e.leadBy},
-            {C::GstNo, e.gstNo},
+            {C::GstNo, GstinForm(e.gstNo)},
             {C::RegType, e.regType}};
 }
 

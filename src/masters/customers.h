@@ -43,11 +43,18 @@ struct CustomerEntry {
 };
 
 // The first check the save refuses, with its message; empty when fine. A
-// birth or marriage date must be a date and not after today.
+// birth or marriage date must be a date and not after today; a GSTIN passes
+// GstinRefusal (the master chooses no state).
 QString CustomerRefusal(const CustomerEntry& e);
 // The customer's field a refusal is about, for the form's cursor.
-enum class CustomerField { Mobile, Name, Dob, Doa };
+enum class CustomerField { Mobile, Name, Dob, Doa, GstNo };
 CustomerField CustomerRefusalField(const QString& refusal);
+
+// A GSTIN typed for a bill's buyer (the bill screens' customer panel): as
+// GstinRefusal says, of the state PartyStateForGstin gives for the bill's
+// party account.
+std::optional<QString> BuyerGstinRefusal(const Db& db, const QString& gstin,
+                                         const QString& partyAcno);
 
 // The CUSTOMER columns a screen may write besides the mobile. Screens write
 // different sets of them (the master 16, a bill's customer box fewer).

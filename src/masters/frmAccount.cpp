@@ -394,6 +394,9 @@ void frmAccount::cmdAdd_Click() {
                 case AccountField::Doa:
                     txtDOA->setFocus();
                     break;
+                case AccountField::Gstin:
+                    txtVATNo->setFocus();
+                    break;
             }
             return;
         }

@@ -414,6 +414,9 @@ void frmCustomerMaster::cmdUpdate_Click() {
             case CustomerField::Doa:
                 txtDOA->setFocus();
                 break;
+            case CustomerField::GstNo:
+                txtGSTNo->setFocus();
+                break;
         }
         return;
     }

@@ -26,11 +26,16 @@ void MasterPickBox::search() {
         TellError(e.text());
         return;
     }
-    showList();
-    // Nothing begins with a new name: Enter keeps what was typed.
     int row = -1;
     for (int i = 0; i < s_.list->count() && row < 0; ++i)
         if (s_.list->item(i)->text().startsWith(text, Qt::CaseInsensitive)) row = i;
+    // Nothing begins with a new name: the list has nothing to offer and
+    // stays out of the way of the boxes below; Enter keeps what was typed.
+    if (row < 0) {
+        s_.list->hide();
+        return;
+    }
+    showList();
     s_.list->setCurrentRow(row);
 }
 

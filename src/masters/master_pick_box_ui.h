@@ -1,7 +1,8 @@
 #pragma once
 // A box that takes a master's name (the item's category or company) with the
 // master's names in a list under it. A typed name the master does not hold
-// opens the list at the first name it begins; F4 opens it, Down enters it,
+// opens the list at the first name it begins (a name no entry begins with
+// closes it); F4 opens it, Down enters it,
 // Enter or a double click takes its row, Escape closes it before anything
 // else, F10 opens the master's own form.
 #include <QObject>

@@ -75,6 +75,10 @@ W* named(W* w, const char* name) {
     return w;
 }
 
+bool isPlainTab(const QKeyEvent* k) {
+    return k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier;
+}
+
 }  // namespace
 
 frmpurreturn::frmpurreturn(QWidget* parent)
@@ -415,10 +419,18 @@ void frmpurreturn::wireKeys() {
     party.code = txtAcNo;
     party.byCode = [this] { return takeSupplierByCode(); };
     partyBox(party);
+    // An item found by its code or name is followed by its quantity whether
+    // Enter or Tab moves on from the box.
+    onKey(txtICode, [this](QKeyEvent* k) {
+        if (!isPlainTab(k) || txtICode->text().trimmed().isEmpty()) return false;
+        takeItemCode();
+        return true;
+    });
     // Before the frame's keys: the name's Enter offers the item's batches,
     // Down with no list goes to the lines, Escape to the other charges.
     onKey(txtIName, [this](QKeyEvent* k) {
-        if (IsEnterKey(k)) {
+        if (isPlainTab(k) && txtIName->text().trimmed().isEmpty()) return false;
+        if (IsEnterKey(k) || isPlainTab(k)) {
             if (txtIName->text().trimmed().isEmpty()) {
                 itemTyped(QString());
             } else if (ListofItem->isVisible()) {

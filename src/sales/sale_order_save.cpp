@@ -81,9 +81,15 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
     if (b.poNo.trimmed().isEmpty())
         return refuse(CompanyTitle(), QStringLiteral("INVALID P.O. NO.!!"), true, OrderFocus::PoNo);
     if (!exists(db, QStringLiteral("SELECT 1 FROM GND WHERE Code = ? LIMIT 1"),
-                {b.branch.trimmed()}))
-        return refuse(CompanyTitle(), QStringLiteral("INVALID ASSIGN TO.!!"), true,
-                      OrderFocus::Branch);
+                {b.branch.trimmed()})) {
+        QString text = QStringLiteral("INVALID ASSIGN TO.!!");
+        // A new shop has nothing to assign to yet: say where it is made.
+        if (!exists(db, QStringLiteral("SELECT 1 FROM GND LIMIT 1"), {}))
+            text += QStringLiteral("\nNo store or branch has been made yet: make one in %1, "
+                                   "then choose it in \"Assign to:\".")
+                        .arg(kStoreMasterMenuPath);
+        return refuse(CompanyTitle(), text, true, OrderFocus::Branch);
+    }
     if (!exists(db, QStringLiteral("SELECT 1 FROM DELIVERYSCH WHERE SCHNAME = ? LIMIT 1"),
                 {b.deliveryTime.trimmed()}))
         return refuse(CompanyTitle(), QStringLiteral("INVALID DELIVERY SCHEDULE !!"), true,

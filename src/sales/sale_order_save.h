@@ -43,6 +43,10 @@ struct OrderMessage {
     bool critical = true;
 };
 
+// Where the main menu makes a store or branch, named in the refusal of an
+// order assigned to none while the shop has none yet.
+inline const QString kStoreMasterMenuPath = QStringLiteral("Creation > Branch / Stores Master");
+
 struct SaleOrderSaveContext {
     Db mainDb;  // ViewLog; none: not logged
     QDateTime now;

@@ -278,7 +278,8 @@ void DocumentFrame::pickBox(const BoxWithList& p) {
 void DocumentFrame::batchList(QTreeWidget* list, std::function<void()> take, QWidget* back) {
     connect(list, &QTreeWidget::itemDoubleClicked, this, [take] { take(); });
     onKey(list, [list, take, back](QKeyEvent* k) {
-        if (IsEnterKey(k)) {
+        // Tab takes the batch as Enter does: the list never keeps it.
+        if (IsEnterKey(k) || (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier)) {
             take();
         } else if (k->key() == Qt::Key_Escape) {
             list->hide();

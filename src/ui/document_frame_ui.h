@@ -177,7 +177,7 @@ protected:
     };
     void pickBox(const BoxWithList& p);
 
-    // The batch pick list: Enter takes a batch, Escape hides the list (and
+    // The batch pick list: Enter or Tab takes a batch, Escape hides the list (and
     // goes back to the box back, when given).
     void batchList(QTreeWidget* list, std::function<void()> take, QWidget* back = nullptr);
     // The document's lines: Enter or a double click takes one for change,

@@ -54,6 +54,39 @@ CloseWatcher* closeWatcher() {
 bool isUnloading(QWidget* form) {
     return form->property(kClosing).toBool() && (form->isHidden() || frameOf(form)->isHidden());
 }
+
+// A window of its own grows to what its form needs once a frame or grid is
+// shown in it; one inside the document area does not by itself, and the form
+// squeezed into it showed a grid with no height until maximised. This keeps
+// the inner window at least as large as its form needs, within the area.
+class SubWindowFit : public QObject {
+public:
+    explicit SubWindowFit(QMdiSubWindow* sub) : QObject(sub), sub_(sub) {
+        sub->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        QMdiArea* area = sub_->mdiArea();
+        if (!area || sub_->isMaximized() || sub_->isMinimized() || sub_->isShaded()) return;
+        const QSize room = area->viewport()->size();
+        // Only grown, never beyond the area.
+        const QSize want = sub_->size().expandedTo(sub_->minimumSizeHint().boundedTo(room));
+        if (want == sub_->size()) return;
+        // Where it stands, moved in only as far as the area needs.
+        const QPoint at(qMax(0, qMin(sub_->x(), room.width() - want.width())),
+                        qMax(0, qMin(sub_->y(), room.height() - want.height())));
+        sub_->setGeometry(QRect(at, want));
+    }
+
+    QMdiSubWindow* sub_;
+};
 }  // namespace
 
 FormManager& FormManager::instance() {
@@ -120,6 +153,7 @@ void FormManager::place(QWidget* form, FormPlacement placement) {
     if (placement == FormPlacement::Mdi && mdiArea_) {
         QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        new SubWindowFit(sub);
         // A form that closes itself takes its frame with it.
         // (queued: the frame may itself be deleting the form)
         QObject::connect(form, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);

@@ -24,9 +24,14 @@ void RefreshListsOnReturn(QWidget* form, std::function<void()> refresh);
 void RefillRows(QListWidget* list, const QStringList& rows);
 void RefillRows(QComboBox* box, const QStringList& rows);
 
-// The list is hidden when the cursor moves from its box to anything but the
-// list, or from the list to anything but its box: a list left open would
-// cover the boxes typed into next.
+// A list dropped over the form never takes what was meant for the boxes
+// under it: it is hidden when the cursor moves from its box to anything but
+// the list, or from the list to anything but its box, and when a mouse
+// button is pressed anywhere in its window but on the list or its box; a
+// press where the list shows no row (all of an empty one) goes through to
+// what lies under it. Tab leaves the list rather than walking its cells.
+// Called again for the same list it follows the new box. ShowListUnder does
+// it for every list it places.
 void CloseWhenLeft(QWidget* list, QWidget* box);
 
 // The box's tool tip and status tip; while the box has the cursor the hint

@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "ui/pick_list_ui.h"
+
 void FillTreeRows(QTreeWidget* list, const QList<QStringList>& rows, const QList<qint64>& ids) {
     list->clear();
     const bool sorted = list->isSortingEnabled();
@@ -60,7 +62,9 @@ void KeepRowsInSight(QTreeView* list, int rows) {
 
 bool PickListKey(const QKeyEvent* key, QWidget* list, QWidget* box,
                  const std::function<void()>& pick, bool pickable) {
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // Tab takes the row as Enter does: the list never keeps it.
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                       (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
     if (enter && pickable) {
         pick();
         return true;
@@ -105,6 +109,7 @@ void ShowListUnder(QWidget* list, QWidget* box, int width, int height) {
         const int h = qMin(height, roomAbove);
         list->setGeometry(top.x(), top.y() - 2 - h, w, h);
     }
+    CloseWhenLeft(list, box);
     list->show();
     list->raise();
 }

@@ -16,11 +16,13 @@ QTreeWidget* NamedList(QWidget* parent, const char* name, const QStringList& hea
 // heading is clicked, then sorts on that column.
 QTreeWidget* SortableList(QWidget* parent, const char* name, const QStringList& headings);
 // Places an overlay list under its box (above it when only there is room),
-// inside the form, never over the box, and raises it.
+// inside the form, never over the box, and raises it; the list closes as
+// CloseWhenLeft says.
 void ShowListUnder(QWidget* list, QWidget* box, int width, int height);
 
-// The keys of a pick list shown under its box: Enter picks (when pickable),
-// Escape hides the list and returns to the box. True when the key was taken.
+// The keys of a pick list shown under its box: Enter or Tab picks (when
+// pickable), Escape hides the list and returns to the box. True when the key
+// was taken.
 bool PickListKey(const QKeyEvent* key, QWidget* list, QWidget* box,
                  const std::function<void()>& pick, bool pickable = true);
 

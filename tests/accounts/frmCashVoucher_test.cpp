@@ -5,8 +5,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "accounts/cash_voucher.h"
 #include "accounts/cash_voucher_screen_ui.h"
@@ -835,6 +839,42 @@ TEST_F(CashReceiptBillsForm, TheListShowsEveryOpenBillWithWhatIsStillOwed) {
                                         "'AAR0000001'")),
               QStringList({"A000000003|987"}));
     EXPECT_EQ(bills.txtAdjAmount->text(), "987");
+}
+
+// Opened from the menu inside the main window of a 1366x768 screen, not
+// maximised: once bill by bill is chosen the adjusted bills' grid has its
+// rows in sight and nothing of the screen lies outside its window.
+TEST_F(CashReceiptBillsForm, TheBillGridShowsInsideTheMainWindowOfASmallScreen) {
+    QMainWindow mainWindow;
+    auto* area = new QMdiArea(&mainWindow);
+    mainWindow.setCentralWidget(area);
+    mainWindow.menuBar()->addMenu(QStringLiteral("&Master"));
+    mainWindow.addToolBar(QStringLiteral("Picture4"))
+        ->addWidget(new QLabel(QStringLiteral("Tiles")));
+    mainWindow.statusBar()->showMessage(QStringLiteral("ANAND STORES"));
+    mainWindow.resize(kSmallScreen);
+    FormManager::instance().setMdiArea(area);
+    struct AreaReset {
+        ~AreaReset() { FormManager::instance().setMdiArea(nullptr); }
+    } areaReset;
+    SHOW_OR_SKIP(mainWindow);
+    auto* f = openForm<CashVoucherScreen>("frmCashReceived");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->window(), &mainWindow);
+    ASSERT_FALSE(f->parentWidget()->isMaximized());
+    expectFitsSmallScreen(f);
+    pickFromLookUp(f->txtAccountName, f->LVHEAD, QStringLiteral("CUSTOMER B"));
+    ASSERT_EQ(focus(), f->txtAmount);
+    type(QStringLiteral("2000"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->txtRefby);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focus(), f->F3->txtBillno);
+    QCoreApplication::processEvents();
+    expectBillsInSight(*f->F3);
+    expectFitsSmallScreen(f);
+    EXPECT_TRUE(area->viewport()->rect().contains(f->parentWidget()->geometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, CashScreenForm,

@@ -158,6 +158,29 @@ TEST_F(AltPay, ShopCustomerLoadAndSave) {
     EXPECT_EQ(r[0][6].toString(), "02/02/2012");
 }
 
+// The shop customer's GSTIN on "Update" is held to the bill's party's state,
+// else the shop's: refused, nothing written, until it is right for it.
+TEST_F(AltPay, TheShopCustomersGstinIsHeldToTheBillsPartysState) {
+    const QString shopWas = gCompanyVatNo;
+    gCompanyVatNo = QStringLiteral("29AAGCB7383J1Z4");
+    db.exec("INSERT INTO Head (Acno, AcName, CType, Fax) VALUES ('MUM1', 'SHAH AND SONS', "
+            "'Out of State', '27-Maharashtra')");
+    ShopCustomer c;
+    c.mobile = "9123456780";
+    c.name = "RAVI";
+    c.gstNo = "27AAPFU0939F1ZV";
+    const AltMessage refused = SaveShopCustomer(db, c, QString());
+    EXPECT_EQ(refused.text,
+              "GSTIN 27AAPFU0939F1ZV is of 27-Maharashtra, but the state chosen is 29-Karnataka "
+              "!!");
+    EXPECT_EQ(refused.icon, AltMessage::Critical);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM CUSTOMER").toInt(), 0);
+    EXPECT_EQ(SaveShopCustomer(db, c, QStringLiteral("MUM1")).text, "your record updated !!");
+    EXPECT_EQ(db.scalar("SELECT GSTNO FROM CUSTOMER WHERE MOBILE = '9123456780'").toString(),
+              "27AAPFU0939F1ZV");
+    gCompanyVatNo = shopWas;
+}
+
 TEST_F(AltPay, CustomerSearchByMobileOrEmailPrefix) {
     db.exec(
         "INSERT INTO CUSTOMER (MOBILE, EMAIL, CNAME) VALUES ('9876543210', 'a@x.in', 'A'), "

@@ -421,6 +421,63 @@ TEST_F(BillScreen, CustomerPartyAndTender) {
     EXPECT_EQ(f.txtDiscRate->text(), "12.5");
 }
 
+// A GSTIN typed in the customer panel is held to the bill's state: its
+// party's, else the shop's own. One of another state is refused naming both,
+// a mistyped one is refused, and neither is written; a right one is.
+TEST_F(BillScreen, TheCustomersGstinIsHeldToTheBillsState) {
+    const QString shopWas = gCompanyVatNo;
+    const ScopeGuard shop([shopWas] { gCompanyVatNo = shopWas; });
+    gCompanyVatNo = QStringLiteral("29AAGCB7383J1Z4");
+    db.exec("INSERT INTO Head (Acno, AcName, CType, Fax, Status, PaymentType) VALUES ('MUM1', "
+            "'SHAH AND SONS', 'Out of State', '27-Maharashtra', 0, 'C')");
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    fill(f.txtMobile, "9876543210");
+    press(Qt::Key_Return);
+    settle();
+    into(f.Command10);
+    press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(f.Pt1->isVisible());
+    struct Case {
+        const char* party;
+        const char* gstin;
+        const char* told;
+        const char* stored;  // GSTNO of the customer after it
+    } cases[] = {
+        {"", "27AAPFU0939F1ZV",
+         "GSTIN 27AAPFU0939F1ZV is of 27-Maharashtra, but the state chosen is 29-Karnataka !!",
+         ""},
+        {"", "29AAGCB7383J1Z5",
+         "Invalid GSTIN 29AAGCB7383J1Z5 !!\nIts check character does not match the rest: a "
+         "character was mistyped.",
+         ""},
+        {"", " 29aagcb7383j1z4", "Updated", "29AAGCB7383J1Z4"},
+        {"MUM1", "27AAPFU0939F1ZV", "Updated", "27AAPFU0939F1ZV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gstin);
+        if (*c.party) {
+            fill(f.txtAcNo, QString::fromLatin1(c.party));
+            press(Qt::Key_Return);
+            settle();
+            if (!f.Pt1->isVisible()) {
+                into(f.Command10);
+                press(Qt::Key_Space);
+                settle();
+            }
+        }
+        fill(f.txtGSTNo, QString::fromLatin1(c.gstin));
+        into(f.cmdUpdate);
+        press(Qt::Key_Space);
+        settle();
+        EXPECT_EQ(told(), QString::fromLatin1(c.told));
+        if (QLatin1String(c.told) != QLatin1String("Updated")) EXPECT_EQ(focus(), f.txtGSTNo);
+        EXPECT_EQ(NullText(value("SELECT GSTNO FROM CUSTOMER WHERE MOBILE = '9876543210'")),
+                  QString::fromLatin1(c.stored));
+    }
+}
+
 TEST_F(BillScreen, ACardSaleIsStoredAndPostedAsCardWhicheverWayItIsTaken) {
     if (count("SELECT COUNT(*) FROM Head WHERE Acno = 'BANK'") == 0)
         db.exec("INSERT INTO Head (Acno, AcName, GName) VALUES ('BANK', 'BANK ACCOUNT', "

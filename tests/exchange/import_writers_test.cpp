@@ -220,6 +220,35 @@ TEST_F(SheetImport, PartiesTakeGroupTypeStateAndBalance) {
     EXPECT_TRUE(FillSupplierList(gCompanyConn).contains(QStringLiteral("D'SOUZA TRADERS")));
 }
 
+// A party's GSTIN is checked as the account master checks it, against the
+// row's state: a sheet with one of another state or a mistyped one writes
+// nothing and names the cells; a right one is kept in capitals.
+TEST_F(SheetImport, PartiesWithAWrongGstinAreRefusedNamingTheirCells) {
+    auto party = [](const char* code, const char* state, const char* gstin) {
+        QStringList r = partyRow(code, code, "C");
+        r[4] = QString::fromLatin1(state);
+        r[15] = QString::fromLatin1(gstin);
+        return r;
+    };
+    const SheetListing wrong =
+        sheetOf(SheetKind::Parties, {party("P1", "29-Karnataka", "27AAPFU0939F1ZV"),
+                                     party("P2", "27-Maharashtra", "27AAPFU0939F1ZW"),
+                                     party("P3", "27-Maharashtra", "27aapfu0939f1zv"),
+                                     party("P4", "29-Karnataka", "")});
+    const QStringList refusals = import(wrong);
+    ASSERT_EQ(refusals.size(), 2) << refusals.join('|').toStdString();
+    EXPECT_TRUE(refusals[0].contains("27-Maharashtra, but the state chosen is 29-Karnataka"))
+        << refusals[0].toStdString();
+    EXPECT_TRUE(refusals[1].contains("check character")) << refusals[1].toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 0);
+
+    const SheetListing right =
+        sheetOf(SheetKind::Parties, {wrong.rows[2].cells, wrong.rows[3].cells});
+    ASSERT_EQ(import(right), QStringList());
+    EXPECT_EQ(NullText(value("SELECT VATNo FROM Head WHERE Acno = 'P3'")), "27AAPFU0939F1ZV");
+    EXPECT_EQ(NullText(value("SELECT VATNo FROM Head WHERE Acno = 'P4'")), "");
+}
+
 TEST_F(SheetImport, ItemsMakeTheirMastersOnce) {
     gCompanyConn.exec(QStringLiteral("INSERT INTO Product (ICode, IName) VALUES ('OLD', 'KEPT')"));
     const SheetListing l =

@@ -628,7 +628,7 @@ struct Gstr1NewCompany : ::testing::Test {
         item("SUGAR", "SUGAR LOOSE", "S12%", 50, "KG", "1701", "8901002");
         EnsureCounterSaleAccount(db);
         account("RAM001", "RAMESH", "Consumer", "", "", "Local");
-        account("KUL001", "KULKARNI", "Regular", "29AAACK1234L1Z2", "29-Karnataka", "Out of State");
+        account("KUL001", "KULKARNI", "Regular", "29AAACK1234L1ZJ", "29-Karnataka", "Out of State");
     }
     void TearDown() override {
         SetOpenDocumentHook(nullptr);
@@ -752,7 +752,7 @@ TEST_F(Gstr1NewCompany, TheWorkbookOfItsFirstMonth) {
     const QStringList b2b = sheetRows(path, "b2b");
     ASSERT_EQ(b2b.size(), 1);
     EXPECT_EQ(b2b[0].section(" | ", 0, 6),
-              "29AAACK1234L1Z2 | " + kulBill + " | 17-Jun-24 | 560 | 29-Karnataka | N | Regular");
+              "29AAACK1234L1ZJ | " + kulBill + " | 17-Jun-24 | 560 | 29-Karnataka | N | Regular");
     // Every item's unit as the portal's code.
     QStringList uqc;
     for (const QString& r : sheetRows(path, "hsn")) uqc << r.section(" | ", 0, 2);
@@ -761,7 +761,7 @@ TEST_F(Gstr1NewCompany, TheWorkbookOfItsFirstMonth) {
     // The credit note names the bill it returns goods of.
     const QStringList cdnr = sheetRows(path, "cdnr");
     ASSERT_EQ(cdnr.size(), 1);
-    EXPECT_EQ(cdnr[0].section(" | ", 0, 7), "29AAACK1234L1Z2 | " + kulBill + " | 17-Jun-2024 | " +
+    EXPECT_EQ(cdnr[0].section(" | ", 0, 7), "29AAACK1234L1ZJ | " + kulBill + " | 17-Jun-2024 | " +
                                                 saved.number +
                                                 " | 20-Jun-2024 | Credit note |  | 29-Karnataka");
     const XlsxSheet sheet = xlsxSheet(path, "cdnr");

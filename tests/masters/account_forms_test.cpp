@@ -616,6 +616,61 @@ TEST_F(AccountFormsFixture, ANewPartyStartsAtHomeAndItsStateSetsItsCategory) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 2);
 }
 
+// A party's GSTIN typed in the account master: one of another state than
+// the state chosen is refused naming both, one mistyped (its check
+// character wrong) is refused, and nothing is saved until it is right.
+TEST_F(AccountFormsFixture, APartysGstinIsRefusedUntilItIsRightForItsState) {
+    using namespace form_keys;
+    struct OwnGstin {
+        QString was = gCompanyVatNo;
+        OwnGstin() { gCompanyVatNo = QStringLiteral("29AAGCB7383J1Z4"); }
+        ~OwnGstin() { gCompanyVatNo = was; }
+    } own;
+    frmAccount f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdNew);
+    press(Qt::Key_Space);
+    type(QStringLiteral("Sundry Debtors"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("shah and sons"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(f.txtCategory->currentText(), "29-Karnataka");  // the shop's own
+    struct Step {
+        const char* how;
+        const char* gstin;
+        Qt::Key stateKey;  // Qt::Key_unknown: the state stays
+        const char* told;  // nullptr: saved
+    } steps[] = {
+        {"of Maharashtra in Karnataka", "27AAPFU0939F1ZV", Qt::Key_unknown,
+         "GSTIN 27AAPFU0939F1ZV is of 27-Maharashtra, but the state chosen is 29-Karnataka !!"},
+        {"mistyped, its state chosen", "27AAPFU0939F1ZW", Qt::Key_Up,
+         "Invalid GSTIN 27AAPFU0939F1ZW !!\nIts check character does not match the rest: a "
+         "character was mistyped."},
+        {"right", "27aapfu0939f1zv", Qt::Key_unknown, nullptr},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.how);
+        inst.prompts.told.clear();
+        fill(f.txtVATNo, QString::fromLatin1(s.gstin));
+        if (s.stateKey != Qt::Key_unknown) {
+            into(f.txtCategory);
+            press(s.stateKey);
+        }
+        into(f.cmdAdd);
+        press(Qt::Key_Space);
+        if (s.told) {
+            EXPECT_EQ(inst.prompts.told, QStringList{QString::fromLatin1(s.told)});
+            EXPECT_EQ(focus(), f.txtVATNo);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 0);
+        } else {
+            EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
+        }
+    }
+    EXPECT_EQ(gCompanyConn.rows(QStringLiteral("SELECT VatNo, Fax FROM Head WHERE AcName = ?"),
+                                {QStringLiteral("SHAH AND SONS")}),
+              (QList<QVariantList>{{"27AAPFU0939F1ZV", "27-Maharashtra"}}));
+}
+
 // The code the form proposes is selected whenever it is put in the box and
 // whenever the cursor comes back to it unchanged, by Tab or by a click: what
 // the operator types replaces it ("RENT", never "SHO001RENT").

@@ -253,6 +253,67 @@ TEST(AccountHeads, StateListAndTypeGroupMapping) {
     EXPECT_EQ(GroupForAccountType(QStringLiteral("A")), "");
 }
 
+// A party's GSTIN: empty passes (unregistered); else its pattern, its check
+// character and, when a state is chosen, that state; the refusal names what
+// is wrong, the two states for a GSTIN of another state.
+TEST(AccountHeads, GstinIsCheckedForPatternCheckCharacterAndState) {
+    struct Case {
+        const char* gstin;
+        const char* state;
+        const char* refusal;  // a part of it; nullptr: passes
+    } cases[] = {
+        {"", "29-Karnataka", nullptr},
+        {"27AAPFU0939F1ZV", "27-Maharashtra", nullptr},
+        {" 27aapfu0939f1zv ", "27", nullptr},  // blanks and small letters aside
+        {"29AAGCB7383J1Z4", "29-Karnataka", nullptr},
+        {"29AAGCB7383J1Z4", "", nullptr},  // no state chosen
+        {"27AAPFU0939F1Z", "27-Maharashtra", "15 characters"},
+        {"27AAPFU0939F1ZVX", "27-Maharashtra", "15 characters"},
+        {"27AAPF00939F1ZV", "27-Maharashtra", "15 characters"},  // PAN's fifth a digit
+        {"27AAPFU0939F0ZV", "27-Maharashtra", "15 characters"},  // entity 0
+        {"27AAPFU0939F1YV", "27-Maharashtra", "15 characters"},  // no Z
+        {"2AAAPFU0939F1ZV", "27-Maharashtra", "15 characters"},
+        {"27AAPFU0939F1ZW", "27-Maharashtra", "check character"},
+        {"27AAPFU0939F1Z5", "27-Maharashtra", "check character"},
+        {"27AAPFU9039F1ZV", "27-Maharashtra", "check character"},  // two digits swapped
+        {"27AAPFU0939F1ZV", "29-Karnataka",
+         "GSTIN 27AAPFU0939F1ZV is of 27-Maharashtra, but the state chosen is 29-Karnataka"},
+        {"29AAGCB7383J1Z4", "Maharashtra", nullptr},  // a name without its code: none chosen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gstin) + " / " + c.state);
+        const auto r = GstinRefusal(QString::fromLatin1(c.gstin), QString::fromLatin1(c.state));
+        if (!c.refusal) {
+            EXPECT_FALSE(r) << r.value_or(QString()).toStdString();
+        } else {
+            ASSERT_TRUE(r);
+            EXPECT_TRUE(r->contains(QLatin1String(c.refusal))) << r->toStdString();
+        }
+    }
+}
+
+// The state a bill's buyer is held to: its party's state, the shop's for a
+// party of the shop's own state or no party, none for a party of another
+// state whose state is not kept.
+TEST(AccountHeads, ABillsBuyerIsHeldToItsPartysStateOrTheShops) {
+    TestInstallation inst;
+    Db db = accountHeadsDb(inst);
+    db.exec(QStringLiteral(
+        "INSERT INTO Head (Acno, AcName, GName, Fax, CType) VALUES ('MUM1', 'SHAH AND SONS', "
+        "'Sundry Debtors', '27-Maharashtra', 'Out of State'), ('LOC1', 'MEENA STORES', "
+        "'Sundry Debtors', '', 'Local'), ('OUT1', 'FAR AWAY', 'Sundry Debtors', NULL, "
+        "'Out of State')"));
+    const QString was = gCompanyVatNo;
+    gCompanyVatNo = QStringLiteral("29AAGCB7383J1Z4");
+    EXPECT_EQ(PartyStateForGstin(db, QStringLiteral("MUM1")), "27-Maharashtra");
+    EXPECT_EQ(PartyStateForGstin(db, QStringLiteral("LOC1")), "29-Karnataka");
+    EXPECT_EQ(PartyStateForGstin(db, QString()), "29-Karnataka");
+    EXPECT_EQ(PartyStateForGstin(db, QStringLiteral("OUT1")), "");
+    gCompanyVatNo.clear();
+    EXPECT_EQ(PartyStateForGstin(db, QStringLiteral("LOC1")), "");
+    gCompanyVatNo = was;
+}
+
 TEST(AccountHeads, AccountListFiltersAndCountsType) {
     TestInstallation inst;
     Db db = accountHeadsDb(inst);

@@ -624,11 +624,22 @@ TEST_F(CustomerFormsFixture, NumbersAndDatesTypedByKeys) {
     fill(f.txtDOA, QStringLiteral("1-4-26"));
     press(Qt::Key_Tab);
     EXPECT_EQ(f.txtDOA->text(), "01/04/2026");
+    // A mistyped GSTIN is refused at the save, the cursor in its box.
+    fill(f.txtGSTNo, QStringLiteral("27AAPFU0939F1ZW"));
+    inst.prompts.told.clear();
+    f.cmdUpdate->click();
+    ASSERT_EQ(inst.prompts.told.size(), 1);
+    EXPECT_TRUE(inst.prompts.told[0].contains("check character"))
+        << inst.prompts.told[0].toStdString();
+    EXPECT_EQ(focus(), f.txtGSTNo);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER"), 0);
+    fill(f.txtGSTNo, QStringLiteral("27aapfu0939f1zv"));
     inst.prompts.told.clear();
     f.cmdUpdate->click();
     EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join('|').toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM CUSTOMER WHERE MOBILE = '9000000001' AND DISC = 12.5 "
-                    "AND OPPOINT = 1000 AND DOB = '1990-06-05' AND DOA = '2026-04-01'"),
+                    "AND OPPOINT = 1000 AND DOB = '1990-06-05' AND DOA = '2026-04-01' AND "
+                    "GSTNO = '27AAPFU0939F1ZV'"),
               1);
 
     // The calendar: F4 opens it, Enter takes the day and closes it; a click

@@ -225,7 +225,7 @@ TEST(Customers, UpsertWritesOnlyTheGivenColumns) {
     CustomerEntry full = customer(QStringLiteral("9000000001"), QStringLiteral("ASHA"));
     full.dob = QStringLiteral("1990-04-12");
     full.leadBy = QStringLiteral("WALK IN");
-    full.gstNo = QStringLiteral("27AAAAA0000A1Z5");
+    full.gstNo = QStringLiteral("27AAAAA0000A1Z2");
     full.disc = 5;
     SaveCustomer(db, full, CustomerKind::Prospect);
     auto upsert = [&](const QString& mobile, const CustomerValues& values) {

@@ -510,16 +510,15 @@ TEST_F(ProductEntryForm, PickListsCloseWhenTheirBoxIsLeftAndKeepWhatIsTyped) {
         EXPECT_FALSE(f.ListofCat->isVisible());
     }
 
-    // A company nobody has made yet: nothing in the list begins so, and Enter
-    // keeps the name typed rather than taking TATA.
+    // A company nobody has made yet: nothing in the list begins so, the list
+    // closes, and Enter keeps the name typed rather than taking TATA.
     into(f.txtCompany);
     press(Qt::Key_F4);
     press(Qt::Key_Down);
     ASSERT_EQ(focus(), f.ListofCompany);
     press(Qt::Key_Escape);  // back in the box, TATA current in the list
     type(QStringLiteral("NEW MAKER"));
-    ASSERT_TRUE(f.ListofCompany->isVisible());
-    EXPECT_FALSE(covers(f.ListofCompany, f.txtCompany));
+    EXPECT_FALSE(f.ListofCompany->isVisible());
     press(Qt::Key_Return);
     EXPECT_EQ(f.txtCompany->currentText(), "NEW MAKER");
     EXPECT_EQ(focus(), f.txtStax);
@@ -528,6 +527,66 @@ TEST_F(ProductEntryForm, PickListsCloseWhenTheirBoxIsLeftAndKeepWhatIsTyped) {
     for (QWidget* box : {static_cast<QWidget*>(f.txtCategry), static_cast<QWidget*>(f.txtCompany)}) {
         EXPECT_TRUE(box->toolTip().contains(QLatin1String("F10"))) << box->objectName().toStdString();
         EXPECT_EQ(box->statusTip(), box->toolTip());
+    }
+}
+
+// A category the master does not hold yet, then the sale tax: chosen by a
+// click on its box (as the click reaches the screen) or by Enter through the
+// boxes, with the category master empty (as a new shop's is) or holding
+// enough names to reach down over the tax boxes. No list is left open to take
+// the click or the keys: both are stored as chosen.
+TEST_F(ProductEntryForm, ATaxChosenAfterANewCategoryIsStored) {
+    struct Case {
+        const char* how;
+        int categories;  // in the master
+        bool mouse;
+    } cases[] = {
+        {"empty master, click", 0, true},
+        {"empty master, keys", 0, false},
+        {"full master, click", 12, true},
+        {"full master, keys", 12, false},
+    };
+    frmProduct f;
+    SHOW_OR_SKIP(f);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        gCompanyConn.exec(QStringLiteral("DELETE FROM IGroup"));
+        for (int i = 0; i < c.categories; ++i)
+            gCompanyConn.exec(QStringLiteral("INSERT INTO IGroup (GCode, GName) VALUES (?, ?)"),
+                              {QStringLiteral("G%1").arg(i), QStringLiteral("GRAIN %1").arg(i)});
+        const QString code = QStringLiteral("NEW%1").arg(++n);
+        start(f);
+        type(QStringLiteral("KURTI"));
+        press(Qt::Key_Return);
+        type(code);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtCategry);
+        type(QStringLiteral("KURTIS"));
+        EXPECT_FALSE(f.ListofCat->isVisible());
+        if (c.mouse) {
+            QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              f.txtStax->mapTo(&f, f.txtStax->rect().center()));
+            QCoreApplication::processEvents();
+        } else {
+            press(Qt::Key_Return);  // on to packing
+            press(Qt::Key_Return);  // on to company
+            press(Qt::Key_Return);  // the empty company's list is offered
+            press(Qt::Key_Return);  // and it moves on
+        }
+        ASSERT_TRUE(f.txtStax->hasFocus()) << focusName().toStdString();
+        EXPECT_FALSE(f.ListofCat->isVisible());
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("S5%"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(focus(), f.txtPTax);
+        f.txtSRate->setText(QStringLiteral("50"));
+        f.txtINSRate->setText(QStringLiteral("60"));
+        f.txtPrate->setText(QStringLiteral("45"));
+        f.cmdSave->click();
+        ASSERT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join(u'|').toStdString();
+        EXPECT_EQ(NullText(value("SELECT IGroup FROM Product WHERE ICode = ?", {code})), "KURTIS");
+        EXPECT_EQ(NullText(value("SELECT Stax FROM Product WHERE ICode = ?", {code})), "S5%");
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTreeWidget>
+#include <functional>
 #include <tuple>
 
 #include "common/dates.h"
@@ -219,6 +220,122 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
 // The supplier's bill date is typed as digits only or in any usual form; a
 // text that is no date is refused in its box and at the save, never stored
 // as another date.
+// However the item comes into the line (its code or its name, Enter or Tab,
+// its name's list or its batches' list, by keys or by a double click), the
+// quantity is the next box: the quantity typed there is the line's.
+TEST_F(PurReturnForm, TheQuantityFollowsTheItemHoweverItIsChosen) {
+    oilAndLotus();
+    frmpurreturn f;
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    enter();  // date
+    enter(QStringLiteral("LOCAL TRADERS"));
+    enter(QStringLiteral("P00001"));
+    enter();  // ref. date
+    enter();  // bill discount
+    enter();  // credit
+    ASSERT_EQ(focusName(), "txtICode");
+    const QString soapBatch = NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'SOAP01'"));
+    auto doubleClick = [&f](QAbstractItemView* list, int row) {
+        const QModelIndex at = list->model()->index(row, 0);
+        QTest::mouseDClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                           list->viewport()->mapTo(&f, list->visualRect(at).center()));
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> choose;
+        const char* code;
+        QString batch;
+    } cases[] = {
+        {"code, Enter", [] { enter(QStringLiteral("SOAP01")); }, "SOAP01", soapBatch},
+        {"code, Tab",
+         [&] {
+             fill(f.txtICode, QStringLiteral("SOAP01"));
+             press(Qt::Key_Tab);
+         },
+         "SOAP01", soapBatch},
+        {"name, Enter",
+         [&] {
+             fill(f.txtIName, QStringLiteral("SOAP"));
+             press(Qt::Key_Return);
+         },
+         "SOAP01", soapBatch},
+        {"name, Tab",
+         [&] {
+             fill(f.txtIName, QStringLiteral("SOAP"));
+             press(Qt::Key_Tab);
+         },
+         "SOAP01", soapBatch},
+        {"name's list by keys",
+         [&] {
+             fill(f.txtIName, QStringLiteral("SO"));
+             press(Qt::Key_Down);
+             press(Qt::Key_Return);
+         },
+         "SOAP01", soapBatch},
+        {"name's list, Tab",
+         [&] {
+             fill(f.txtIName, QStringLiteral("SO"));
+             press(Qt::Key_Down);
+             press(Qt::Key_Tab);
+         },
+         "SOAP01", soapBatch},
+        {"name's list, double click",
+         [&] {
+             fill(f.txtIName, QStringLiteral("SO"));
+             doubleClick(f.ListofItem, 0);
+         },
+         "SOAP01", soapBatch},
+        {"batches' list by keys",
+         [&] {
+             fill(f.txtIName, QStringLiteral("OI"));
+             press(Qt::Key_Return);
+             press(Qt::Key_Down);
+             press(Qt::Key_Return);
+         },
+         "OIL001", QStringLiteral("OB2")},
+        {"batches' list, Tab",
+         [&] {
+             fill(f.txtIName, QStringLiteral("OI"));
+             press(Qt::Key_Return);
+             press(Qt::Key_Tab);
+         },
+         "OIL001", QStringLiteral("OB1")},
+        {"batches' list, double click",
+         [&] {
+             fill(f.txtICode, QStringLiteral("OIL001"));
+             press(Qt::Key_Return);
+             doubleClick(f.LVBatch, 1);
+         },
+         "OIL001", QStringLiteral("OB2")},
+    };
+    auto stored = [](const char* code, const QString& batch) {
+        return num("SELECT COALESCE(SUM(Qnty), 0) FROM Sld WHERE Billno = 'R00001' AND "
+                   "Rec_Type = 'R' AND ICode = ? AND Bhno = ?",
+                   {QString::fromLatin1(code), batch});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        into(f.txtICode);
+        const double before = stored(c.code, c.batch);
+        c.choose();
+        ASSERT_EQ(focusName(), "txtQty");
+        EXPECT_EQ(f.txtICode->text(), c.code);
+        EXPECT_EQ(f.txtBHNo->text(), c.batch);
+        EXPECT_FALSE(f.ListofItem->isVisible());
+        EXPECT_FALSE(f.LVBatch->isVisible());
+        // One piece a line: the soap's ten in stock last all the ways.
+        enter(QStringLiteral("1"));
+        ASSERT_EQ(focusName(), "txtRate");
+        ASSERT_TRUE(enterUntil(f.cmdAdd));
+        press(Qt::Key_Return);
+        ASSERT_EQ(inst.prompts.told, QStringList());
+        EXPECT_EQ(stored(c.code, c.batch), before + 1);
+    }
+}
+
 TEST_F(PurReturnForm, TheRefDateReadsDigitsOnlyAndRefusesWhatIsNoDate) {
     frmpurreturn f;
     SHOW_OR_SKIP(f);

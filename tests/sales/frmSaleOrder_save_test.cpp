@@ -27,6 +27,7 @@
 #include "sales/frmSaleOrder.h"
 #include "sales/frmSaleOrderList.h"
 #include "schema/staging_file.h"
+#include "shell/menu_commands.h"
 #include "ui/form_manager_ui.h"
 
 using namespace form_keys;
@@ -226,6 +227,34 @@ TEST_F(OrderScreen, SaveReadAndDeleteByKeys) {
     EXPECT_TRUE(told().contains("was taken on another workstation")) << told().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno <> ? AND COUNTERNO = 'B'", {shown}), 1);
     f.close();
+}
+
+// A new shop with no store or branch yet: the order assigned to none is
+// refused and told where one is made, by the menu path the main window
+// shows; nothing is saved.
+TEST_F(OrderScreen, ANewShopIsToldWhereAStoreOrBranchIsMade) {
+    QString path;
+    for (const TopMenu& top : TopMenus())
+        for (const QString& array : top.arrays)
+            if (const MenuArray* a = FindMenuArray(array))
+                for (const MenuItem& item : a->items)
+                    if (item.command.opening.form == QLatin1String("frmGnd"))
+                        path = QString(top.caption).remove(QLatin1Char('&')) +
+                               QStringLiteral(" > ") + item.caption;
+    EXPECT_EQ(path, kStoreMasterMenuPath);
+
+    db.exec("DELETE FROM GND");
+    frmSaleOrder f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    settle();
+    enterOrder(f);
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(told(), "INVALID ASSIGN TO.!!\nNo store or branch has been made yet: make one in "
+                      "Creation > Branch / Stores Master, then choose it in \"Assign to:\".");
+    EXPECT_EQ(focus(), f.txtBranch);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), 0);
 }
 
 TEST_F(OrderScreen, AllowModifyKeepsASavedOrder) {

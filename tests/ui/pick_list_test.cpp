@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "ui/form_style_ui.h"
 #include "ui/tree_list_ui.h"
@@ -65,6 +67,80 @@ TEST(PickLists, AListClosesWhenTheCursorLeavesItsBox) {
     into(list);
     into(other);
     EXPECT_FALSE(list->isVisible()) << "list left";
+}
+
+// A list dropped over the form and left open never takes a click meant for
+// the boxes it covers: a press where it shows no row (the whole of an empty
+// list) goes through to the box under it, a press anywhere else but the list
+// and its box closes it and reaches its target, a press on a row picks the
+// row; Tab leaves a grid-like list rather than walking its cells.
+TEST(PickLists, AListLeftOpenNeverTakesAClickMeantForTheForm) {
+    QWidget form;
+    form.resize(400, 320);
+    auto* box = new QLineEdit(&form);
+    box->setGeometry(10, 10, 150, 24);
+    auto* under = new QLineEdit(&form);  // where the list drops
+    under->setGeometry(10, 150, 150, 24);
+    auto* button = new QPushButton(QStringLiteral("Save"), &form);  // also where it drops
+    button->setGeometry(10, 190, 150, 30);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    auto* aside = new QLineEdit(&form);
+    aside->setGeometry(220, 10, 150, 24);
+    auto* list = new QListWidget(&form);
+    SHOW_OR_SKIP(form);
+    auto clickAt = [&](QWidget* w, QPoint at) {
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(&form, at));
+        QCoreApplication::processEvents();
+    };
+    auto centre = [](QWidget* w) { return w->rect().center(); };
+    struct Case {
+        const char* how;
+        QStringList rows;
+        std::function<void()> click;
+        QWidget* focused;
+        bool listOpen;
+    } cases[] = {
+        {"an empty list over a box", {}, [&] { clickAt(under, centre(under)); }, under, false},
+        {"below a list's last row", {"RICE"}, [&] { clickAt(under, centre(under)); }, under, false},
+        {"a button under the list", {"RICE"}, [&] { clickAt(button, centre(button)); }, button,
+         false},
+        {"beside the list", {"RICE", "SOAP"}, [&] { clickAt(aside, centre(aside)); }, aside, false},
+        {"on the box", {"RICE", "SOAP"}, [&] { clickAt(box, centre(box)); }, box, true},
+        {"on a row", {"RICE", "SOAP"},
+         [&] { clickAt(list->viewport(), list->visualItemRect(list->item(1)).center()); }, list,
+         true},
+        {"sent to a box itself", {"RICE"},
+         [&] {
+             QTest::mouseClick(aside, Qt::LeftButton);
+             aside->setFocus(Qt::MouseFocusReason);
+             QCoreApplication::processEvents();
+         },
+         aside, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        list->clear();
+        list->addItems(c.rows);
+        into(box);
+        ShowListUnder(list, box, 150, 200);
+        ASSERT_TRUE(list->isVisible());
+        ASSERT_TRUE(list->geometry().intersects(under->geometry()));
+        c.click();
+        EXPECT_EQ(focus(), c.focused);
+        EXPECT_EQ(list->isVisible(), c.listOpen);
+        if (c.focused == list) EXPECT_EQ(list->currentRow(), 1) << "the row clicked";
+    }
+    EXPECT_EQ(clicks, 1);
+
+    // Tab in a grid of rows leaves it (and so closes it).
+    QTableWidget grid(2, 2, &form);
+    ShowListUnder(&grid, aside, 300, 100);
+    into(&grid);
+    grid.setCurrentCell(0, 0);
+    press(Qt::Key_Tab);
+    EXPECT_NE(focus(), &grid);
+    EXPECT_FALSE(grid.isVisible());
 }
 
 TEST(PickLists, TheHintShowsInTheStatusBarWhileTheBoxHasTheCursor) {
