@@ -411,6 +411,37 @@ struct ReachCase {
     const char* said;
 };
 
+// A fresh reader given the case's grants is refused saying what the case
+// says; what the case made is undone after.
+void ExpectReaderRefused(const TestInstallation& inst, std::optional<ScopedReaderLogin>& reader,
+                         const ReachCase& c) {
+    SCOPED_TRACE(c.label);
+    reader.reset();
+    reader.emplace(inst);
+    const QString name = reader->name();
+    const auto named = [&name](const QString& text) {
+        return text.contains(QLatin1String("%1")) ? text.arg(name) : text;
+    };
+    const auto run = [&](const QString& statement) {
+        const bool main = statement.startsWith(QLatin1String("main:"));
+        (main ? gMainConn : gCompanyConn).execDdl(named(main ? statement.mid(5) : statement));
+    };
+    for (const QString& g : c.grants) run(g);
+    try {
+        RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "ran";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains(named(QString::fromUtf8(c.said)))) << e.text().toStdString();
+    }
+    for (const QString& u : c.undo) run(u);
+    reader.reset();
+    for (const QString& r : c.roles) {
+        const QString role = QStringLiteral("%1_%2").arg(name, r);
+        gCompanyConn.execDdl(QStringLiteral("DROP OWNED BY %1").arg(role));
+        gCompanyConn.execDdl(QStringLiteral("DROP ROLE %1").arg(role));
+    }
+}
+
 }  // namespace
 
 TEST_F(ServerGuard, AReaderReachingMoreByAnyMembershipIsRefusedNamingThePath) {
@@ -460,34 +491,7 @@ TEST_F(ServerGuard, AReaderReachingMoreByAnyMembershipIsRefusedNamingThePath) {
          {"REVOKE CREATE ON SCHEMA public FROM PUBLIC"},
          "may create in the schema public"},
     };
-    const auto named = [](const QString& text, const QString& name) {
-        return text.contains(QLatin1String("%1")) ? text.arg(name) : text;
-    };
-    auto run = [&](const QString& statement, const QString& name) {
-        const bool main = statement.startsWith(QLatin1String("main:"));
-        (main ? gMainConn : gCompanyConn).execDdl(named(main ? statement.mid(5) : statement, name));
-    };
-    for (const ReachCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        reader.reset();
-        reader.emplace(inst);
-        const QString name = reader->name();
-        for (const QString& g : c.grants) run(g, name);
-        try {
-            RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
-            ADD_FAILURE() << "ran";
-        } catch (const AppError& e) {
-            EXPECT_TRUE(e.text().contains(named(QString::fromUtf8(c.said), name)))
-                << e.text().toStdString();
-        }
-        for (const QString& u : c.undo) run(u, name);
-        reader.reset();
-        for (const QString& r : c.roles) {
-            const QString role = QStringLiteral("%1_%2").arg(name, r);
-            gCompanyConn.execDdl(QStringLiteral("DROP OWNED BY %1").arg(role));
-            gCompanyConn.execDdl(QStringLiteral("DROP ROLE %1").arg(role));
-        }
-    }
+    for (const ReachCase& c : cases) ExpectReaderRefused(inst, reader, c);
     // The plain reader still runs.
     reader.emplace(inst);
     EXPECT_EQ(RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1")).rows.size(), 1);
@@ -607,30 +611,7 @@ TEST_F(ServerGuard, ALoginsSettingsCannotBlindTheCheckAndItsBoundsAreRequired) {
         {"a large work_mem", {"ALTER ROLE %1 SET work_mem = '1GB'"}, {}, {},
          "has a work_mem of 1024 MB"},
     };
-    const auto named = [](const QString& text, const QString& name) {
-        return text.contains(QLatin1String("%1")) ? text.arg(name) : text;
-    };
-    for (const ReachCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        reader.reset();
-        reader.emplace(inst);
-        const QString name = reader->name();
-        for (const QString& g : c.grants) gCompanyConn.execDdl(named(g, name));
-        try {
-            RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
-            ADD_FAILURE() << "ran";
-        } catch (const AppError& e) {
-            EXPECT_TRUE(e.text().contains(named(QString::fromUtf8(c.said), name)))
-                << e.text().toStdString();
-        }
-        for (const QString& u : c.undo) gCompanyConn.execDdl(named(u, name));
-        reader.reset();
-        for (const QString& r : c.roles) {
-            const QString role = QStringLiteral("%1_%2").arg(name, r);
-            gCompanyConn.execDdl(QStringLiteral("DROP OWNED BY %1").arg(role));
-            gCompanyConn.execDdl(QStringLiteral("DROP ROLE %1").arg(role));
-        }
-    }
+    for (const ReachCase& c : cases) ExpectReaderRefused(inst, reader, c);
     reader.emplace(inst);
     EXPECT_EQ(RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1")).rows.size(), 1);
 }
