@@ -25,7 +25,7 @@
 #include "gst/gst_registers.h"
 #include "gst/gstr1_workbook.h"
 #include "gst/gstr3b.h"
-#include "posting/tax_recompute.h"
+#include "gst/tax_recompute.h"
 #include "reports/report_reader.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "gst/gst_lines.h"
 
 #include "common/document_number.h"
-#include "posting/tax_recompute.h"
+#include "gst/tax_recompute.h"
 
 namespace gst {
 

@@ -6,7 +6,7 @@
 
 #include "common/parameters.h"
 #include "gst_april_fixture.h"
-#include "posting/tax_recompute.h"
+#include "gst/tax_recompute.h"
 #include "printing/report_stream.h"
 
 namespace {

@@ -1,0 +1,326 @@
+#include "gst/tax_recompute.h"
+
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
+
+#include "billing/bill_taxes.h"
+#include "common/nulls.h"
+#include "common/text_format.h"
+#include "common/working_lines.h"
+#include "db/dialect.h"
+#include "posting/document_gst.h"
+#include "purchase/purchase_bill.h"
+#include "schema/catalogue.h"
+
+namespace {
+
+enum class SaveRules { Sale, SaleReturn, Purchase, PurReturn };
+
+struct Member {
+    const char* header;  // the program's own table names, never typed text
+    const char* kind;    // Sld.Rec_Type of its lines
+    bool includedTax;    // its header keeps IDISCAMT
+    // Its saved lines are stamped counter "B"; else their save clears their workstation.
+    bool savedByCounter;
+    SaveRules rules;
+};
+const Member kSale{"Sale", "S", true, true, SaveRules::Sale};
+const Member kSaleReturn{"SalR", "L", true, false, SaveRules::SaleReturn};
+const Member kPurchase{"Pur", "P", true, false, SaveRules::Purchase};
+const Member kPurReturn{"Purr", "R", false, false, SaveRules::PurReturn};
+
+// The saved documents' lines under the alias: another workstation's unsaved
+// lines under a saved number are not the document's.
+QString savedLineSql(const Member& m, const QString& alias) {
+    WorkingLineKind k;
+    k.savedByCounter = m.savedByCounter;
+    return SavedDocumentLineSql(k, alias);
+}
+
+// The saved lines of the kind without their GST split, and every line of a
+// document without its included tax, each with its document's header (the
+// header of the line's series; any header of its number when that series has
+// none) and its party (Head by the line's Acno). Both halves go through
+// partial indexes: with nothing to fill, the statement reads nothing else.
+QString linesSql(const Member& m) {
+    QString candidates = QStringLiteral("SELECT c.id AS cid FROM Sld c WHERE %1 AND c.Rec_Type = ?")
+                             .arg(schema::LineWithoutGstSplitSql(QStringLiteral("c")));
+    if (m.includedTax)
+        candidates += QStringLiteral(
+                          " UNION SELECT l.id FROM %1 x JOIN Sld l ON l.Billno = x.Billno AND "
+                          "l.Rec_Type = ? WHERE %2")
+                          .arg(QLatin1String(m.header),
+                               schema::HeaderWithoutIncludedTaxSql(QStringLiteral("x")));
+    return QStringLiteral(
+               "SELECT s.id, h.id, s.Qnty, s.Rate, s.Disc, s.Total, s.LotDisc, s.IDISC, s.Tax, "
+               "CASE WHEN %2 THEN 1 ELSE 0 END, CASE WHEN s.NetSRate IS NULL THEN 1 ELSE 0 END, "
+               "h.DiscRate, %3, %4 FROM (%5) k JOIN Sld s ON s.id = k.cid "
+               "JOIN %1 h ON h.id = COALESCE((SELECT MAX(x.id) FROM %1 x WHERE x.Billno = s.Billno "
+               "AND x.SR = s.SR), (SELECT MAX(x.id) FROM %1 x WHERE x.Billno = s.Billno)) "
+               "LEFT JOIN Head p ON p.Acno = s.Acno WHERE %6 ORDER BY h.id, s.id")
+        .arg(QLatin1String(m.header), schema::LineWithoutGstSplitSql(QStringLiteral("s")),
+             m.includedTax ? QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END")
+                                 .arg(schema::HeaderWithoutIncludedTaxSql(QStringLiteral("h")))
+                           : QStringLiteral("0"),
+             PartyOutsideStateSql(QStringLiteral("p")), candidates,
+             savedLineSql(m, QStringLiteral("s")));
+}
+
+struct Line {
+    qint64 id = 0;
+    TaxLineIn in;
+    double lotDisc = 0;
+    bool local = true;
+    bool lacksSplit = false, lacksNet = false;
+};
+
+struct Document {
+    qint64 id = 0;
+    double discRate = 0;
+    bool lacksIncludedTax = false;
+    QList<Line> lines;
+};
+
+// What the save of the kind stores for one line.
+struct LineFigures {
+    bool taxed = false;  // the save writes its tax columns
+    bool net = false;    // and its NetSRate and NetSAmt
+    double taxValue = 0, igstRate = 0, igst = 0, cgstRate = 0, cgst = 0, sgstRate = 0, sgst = 0;
+    double netSRate = 0, netSAmt = 0;
+};
+
+// The figures rounded to the paisa as the save settles them.
+void settle(LineFigures& f, LineGstRule rule) {
+    const LineGstPaise p =
+        SettleLineGst(f.taxValue, f.igst, f.cgst, f.sgst, f.igstRate, f.cgstRate, f.sgstRate, rule);
+    f.taxValue = double(p.taxable) / 100;
+    f.igst = double(p.igst) / 100;
+    f.cgst = double(p.cgst) / 100;
+    f.sgst = double(p.sgst) / 100;
+}
+
+LineFigures fromTaxLine(const TaxLineOut& o, LineGstRule rule) {
+    LineFigures f;
+    f.taxed = f.net = !o.skipped;
+    f.taxValue = o.taxValue;
+    f.igstRate = o.igstRate;
+    f.igst = o.igstAmt;
+    f.cgstRate = o.cgstRate;
+    f.cgst = o.cgstAmt;
+    f.sgstRate = o.sgstRate;
+    f.sgst = o.sgstAmt;
+    f.netSRate = o.netSRate;
+    f.netSAmt = o.netSAmt;
+    settle(f, rule);
+    return f;
+}
+
+TaxBillIn billOf(const Document& d, const Line& l) {
+    TaxBillIn b;
+    b.discRate = d.discRate;
+    b.local = l.local;
+    return b;
+}
+
+PurchaseHeader purchaseHeaderOf(const Document& d, bool local) {
+    PurchaseHeader h;
+    h.discRate = d.discRate;
+    h.custType = local ? QStringLiteral("Local") : QString();
+    return h;
+}
+
+TotalsLine purchaseTotalsLine(const Line& l) {
+    TotalsLine t;
+    t.total = l.in.total;
+    t.disc = l.in.disc;
+    t.lotDisc = l.lotDisc;
+    t.hasTax = l.in.tax.found;
+    t.taxRate = l.in.tax.rate;
+    t.stax = l.in.tax.share;
+    t.cst = l.in.tax.cess;
+    t.onMrp = l.in.tax.onMrp;
+    t.onInclusive = l.in.tax.inclusive;
+    return t;
+}
+
+// One line by its kind's save: the rules of the save's own screen, settled
+// as that save settles them.
+LineFigures lineFigures(SaveRules rules, const Document& d, const Line& l) {
+    switch (rules) {
+        case SaveRules::Sale:
+            return fromTaxLine(StandardSaleTaxRules().taxLine(l.in, billOf(d, l)),
+                               LineGstRule::RateOfTaxable);
+        case SaveRules::SaleReturn:
+            return fromTaxLine(SaleReturnTaxRules().taxLine(l.in, billOf(d, l)),
+                               LineGstRule::RateOfTaxable);
+        case SaveRules::PurReturn: {
+            LineFigures f = fromTaxLine(PurReturnTaxRules().taxLine(l.in, billOf(d, l)),
+                                        LineGstRule::AsWorkedOut);
+            f.net = false;  // its save keeps the net rate as NetPRate
+            return f;
+        }
+        case SaveRules::Purchase: break;
+    }
+    LineFigures f;
+    QList<LineTax> taxes;
+    ComputePurchaseTotals({purchaseTotalsLine(l)}, purchaseHeaderOf(d, l.local), &taxes);
+    if (!taxes.isEmpty()) {
+        const LineTax& t = taxes.first();
+        f.taxed = true;
+        f.taxValue = t.taxValue;
+        f.igstRate = t.igstRate;
+        f.igst = t.igstAmt;
+        f.cgstRate = t.cgstRate;
+        f.cgst = t.cgstAmt;
+        f.sgstRate = t.sgstRate;
+        f.sgst = t.sgstAmt;
+        settle(f, LineGstRule::AsWorkedOut);
+    }
+    f.net = true;
+    f.netSRate = PurchaseNetSRate(l.in.rate, l.in.disc, l.in.idisc, d.discRate);
+    f.netSAmt = l.in.qty * f.netSRate;
+    return f;
+}
+
+// The tax included in the document's lines, as its save stores it.
+double includedTax(SaveRules rules, const Document& d) {
+    if (d.lines.isEmpty()) return 0;
+    QList<TaxLineIn> in;
+    for (const Line& l : d.lines) in << l.in;
+    TaxBillIn bill = billOf(d, d.lines.first());
+    switch (rules) {
+        case SaveRules::Sale:
+            return LeadingNumber(Money(ComputeBill(StandardSaleTaxRules(), in, bill).included));
+        case SaveRules::SaleReturn: return ComputeBill(SaleReturnTaxRules(), in, bill).included;
+        case SaveRules::Purchase: break;
+        case SaveRules::PurReturn: return 0;
+    }
+    QList<TotalsLine> lines;
+    for (const Line& l : d.lines) lines << purchaseTotalsLine(l);
+    return ComputePurchaseTotals(lines, purchaseHeaderOf(d, d.lines.first().local)).incDiscount;
+}
+
+// Writes each row (its id, then a figure per column) into the table, as many
+// rows a statement as the engine takes; a row the guard no longer holds (its
+// figures stored meanwhile) stays as it is.
+void writeRows(const Db& db, const char* table, const QStringList& columns, const QString& guard,
+               const QList<QVariantList>& rows) {
+    if (rows.isEmpty()) return;
+    const int perRow = int(columns.size()) + 1;
+    const int perStatement = std::max(1, dialect::valuesPerStatement(db.engine()) / perRow);
+    QStringList sets, cells{QStringLiteral("CAST(? AS BIGINT)")};
+    for (int c = 0; c < columns.size(); ++c) {
+        sets << QStringLiteral("%1 = v.column%2").arg(columns[c]).arg(c + 2);
+        cells << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
+    }
+    const QString oneRow = u'(' + cells.join(QStringLiteral(", ")) + u')';
+    const QString name = QLatin1String(table);
+    for (qsizetype at = 0; at < rows.size(); at += perStatement) {
+        const qsizetype end = std::min<qsizetype>(rows.size(), at + perStatement);
+        QStringList values;
+        QVariantList params;
+        for (qsizetype i = at; i < end; ++i) {
+            values << oneRow;
+            params << rows[i];
+        }
+        db.execCount(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.id = "
+                                    "v.column1 AND %4")
+                         .arg(name, sets.join(QStringLiteral(", ")),
+                              values.join(QStringLiteral(", ")), guard),
+                     params);
+    }
+}
+
+QList<Document> readDocuments(const Db& db, const Member& m) {
+    const QString kind = QString::fromLatin1(m.kind);
+    QVariantList params{kind};
+    if (m.includedTax) params << kind;
+    QList<Document> docs;
+    QHash<QString, TaxCodeTerms> codes;
+    for (const QVariantList& r : db.rows(linesSql(m), params)) {
+        const qint64 header = r[1].toLongLong();
+        if (docs.isEmpty() || docs.last().id != header) {
+            Document d;
+            d.id = header;
+            d.discRate = NullVal(r[11]);
+            d.lacksIncludedTax = r[12].toInt() == 1;
+            docs << d;
+        }
+        Line l;
+        l.id = r[0].toLongLong();
+        l.in.id = l.id;
+        l.in.qty = NullVal(r[2]);
+        l.in.rate = NullVal(r[3]);
+        l.in.disc = NullVal(r[4]);
+        l.in.total = NullVal(r[5]);
+        l.lotDisc = NullVal(r[6]);
+        l.in.idisc = NullVal(r[7]);
+        l.in.taxCode = NullText(r[8]);
+        const QString code = l.in.taxCode.trimmed().toUpper();
+        if (!codes.contains(code)) codes.insert(code, ReadTaxCode(db, l.in.taxCode));
+        l.in.tax = codes.value(code);
+        l.lacksSplit = r[9].toInt() == 1;
+        l.lacksNet = r[10].toInt() == 1;
+        l.local = r[13].toInt() == 0;
+        docs.last().lines << l;
+    }
+    return docs;
+}
+
+void recalc(const Db& db, const Member& m) {
+    QList<QVariantList> split, net, included;
+    for (const Document& d : readDocuments(db, m)) {
+        for (const Line& l : d.lines) {
+            if (!l.lacksSplit) continue;
+            const LineFigures f = lineFigures(m.rules, d, l);
+            if (f.taxed)
+                split << QVariantList{l.id,       f.taxValue, f.igst + f.cgst + f.sgst,
+                                      f.igstRate, f.igst,     f.cgstRate,
+                                      f.cgst,     f.sgstRate, f.sgst};
+            if (f.net && l.lacksNet) net << QVariantList{l.id, f.netSRate, f.netSAmt};
+        }
+        if (d.lacksIncludedTax) included << QVariantList{d.id, includedTax(m.rules, d)};
+    }
+    writeRows(db, "Sld",
+              {QStringLiteral("TaxValue"), QStringLiteral("TaxAmt"), QStringLiteral("IGSTRATE"),
+               QStringLiteral("IGSTAMT"), QStringLiteral("CGSTRATE"), QStringLiteral("CGSTAMT"),
+               QStringLiteral("SGSTRATE"), QStringLiteral("SGSTAMT")},
+              schema::LineWithoutGstSplitSql(QStringLiteral("Sld")), split);
+    writeRows(db, "Sld", {QStringLiteral("NetSRate"), QStringLiteral("NetSAmt")},
+              QStringLiteral("Sld.NetSRate IS NULL"), net);
+    writeRows(db, m.header, {QStringLiteral("IDISCAMT")},
+              schema::HeaderWithoutIncludedTaxSql(QLatin1String(m.header)), included);
+}
+
+void recalcAlone(const Db& db, const Member& m) {
+    RunAction(db, [&](UnitOfWork&) { recalc(db, m); });
+}
+
+}  // namespace
+
+QString PartyOutsideStateSql(const QString& party) {
+    return QStringLiteral(
+               "(CASE WHEN UPPER(TRIM(COALESCE(%1.CType, ''))) NOT IN ('', 'LOCAL') THEN 1 ELSE 0 "
+               "END)")
+        .arg(party);
+}
+
+void RecalcSaleTax(const Db& db, UnitOfWork&) { recalc(db, kSale); }
+void RecalcSaleTax(const Db& db) { recalcAlone(db, kSale); }
+void RecalcSaleReturnTax(const Db& db, UnitOfWork&) { recalc(db, kSaleReturn); }
+void RecalcSaleReturnTax(const Db& db) { recalcAlone(db, kSaleReturn); }
+void RecalcPurchaseTax(const Db& db, UnitOfWork&) { recalc(db, kPurchase); }
+void RecalcPurchaseTax(const Db& db) { recalcAlone(db, kPurchase); }
+void RecalcPurReturnTax(const Db& db, UnitOfWork&) { recalc(db, kPurReturn); }
+void RecalcPurReturnTax(const Db& db) { recalcAlone(db, kPurReturn); }
+
+void RecalcAllTax(const Db& db, const std::function<void(int done)>& step) {
+    RunAction(db, [&](UnitOfWork&) {
+        int done = 0;
+        for (const Member* m : {&kPurchase, &kPurReturn, &kSale, &kSaleReturn}) {
+            recalc(db, *m);
+            if (step) step(++done);
+        }
+    });
+}
