@@ -15,20 +15,23 @@
 
 namespace {
 
-enum class SaveRules { Sale, SaleReturn, Purchase, PurReturn };
+enum class SaveRules { Sale, SaleBillReturn, SaleReturn, Purchase, PurReturn };
 
 struct Member {
     const char* header;  // the program's own table names, never typed text
     const char* kind;    // Sld.Rec_Type of its lines
     bool includedTax;    // its header keeps IDISCAMT
+    bool lineTaxAmt;     // its lines keep TaxAmt (the sum of their split)
     // Its saved lines are stamped counter "B"; else their save clears their workstation.
     bool savedByCounter;
     SaveRules rules;
 };
-const Member kSale{"Sale", "S", true, true, SaveRules::Sale};
-const Member kSaleReturn{"SalR", "L", true, false, SaveRules::SaleReturn};
-const Member kPurchase{"Pur", "P", true, false, SaveRules::Purchase};
-const Member kPurReturn{"Purr", "R", false, false, SaveRules::PurReturn};
+const Member kSale{"Sale", "S", true, false, true, SaveRules::Sale};
+// Goods a sale bill takes back: its own lines, not a credit note's.
+const Member kSaleBillReturn{"Sale", "L", false, false, true, SaveRules::SaleBillReturn};
+const Member kSaleReturn{"SalR", "L", true, true, false, SaveRules::SaleReturn};
+const Member kPurchase{"Pur", "P", true, false, false, SaveRules::Purchase};
+const Member kPurReturn{"Purr", "R", false, true, false, SaveRules::PurReturn};
 
 // The saved documents' lines under the alias: another workstation's unsaved
 // lines under a saved number are not the document's.
@@ -151,6 +154,9 @@ LineFigures lineFigures(SaveRules rules, const Document& d, const Line& l) {
         case SaveRules::Sale:
             return fromTaxLine(StandardSaleTaxRules().taxLine(l.in, billOf(d, l)),
                                LineGstRule::RateOfTaxable);
+        case SaveRules::SaleBillReturn:
+            return fromTaxLine(StandardReturnTaxRules().taxLine(l.in, billOf(d, l)),
+                               LineGstRule::RateOfTaxable);
         case SaveRules::SaleReturn:
             return fromTaxLine(SaleReturnTaxRules().taxLine(l.in, billOf(d, l)),
                                LineGstRule::RateOfTaxable);
@@ -194,6 +200,7 @@ double includedTax(SaveRules rules, const Document& d) {
             return LeadingNumber(Money(ComputeBill(StandardSaleTaxRules(), in, bill).included));
         case SaveRules::SaleReturn: return ComputeBill(SaleReturnTaxRules(), in, bill).included;
         case SaveRules::Purchase: break;
+        case SaveRules::SaleBillReturn:
         case SaveRules::PurReturn: return 0;
     }
     QList<TotalsLine> lines;
@@ -274,19 +281,23 @@ void recalc(const Db& db, const Member& m) {
         for (const Line& l : d.lines) {
             if (!l.lacksSplit) continue;
             const LineFigures f = lineFigures(m.rules, d, l);
-            if (f.taxed)
-                split << QVariantList{l.id,       f.taxValue, f.igst + f.cgst + f.sgst,
-                                      f.igstRate, f.igst,     f.cgstRate,
-                                      f.cgst,     f.sgstRate, f.sgst};
+            if (f.taxed) {
+                QVariantList row{l.id,   f.taxValue, f.igstRate, f.igst,
+                                 f.cgstRate, f.cgst, f.sgstRate, f.sgst};
+                if (m.lineTaxAmt) row << f.igst + f.cgst + f.sgst;
+                split << row;
+            }
             if (f.net && l.lacksNet) net << QVariantList{l.id, f.netSRate, f.netSAmt};
         }
         if (d.lacksIncludedTax) included << QVariantList{d.id, includedTax(m.rules, d)};
     }
-    writeRows(db, "Sld",
-              {QStringLiteral("TaxValue"), QStringLiteral("TaxAmt"), QStringLiteral("IGSTRATE"),
-               QStringLiteral("IGSTAMT"), QStringLiteral("CGSTRATE"), QStringLiteral("CGSTAMT"),
-               QStringLiteral("SGSTRATE"), QStringLiteral("SGSTAMT")},
-              schema::LineWithoutGstSplitSql(QStringLiteral("Sld")), split);
+    QStringList splitColumns{QStringLiteral("TaxValue"), QStringLiteral("IGSTRATE"),
+                             QStringLiteral("IGSTAMT"),  QStringLiteral("CGSTRATE"),
+                             QStringLiteral("CGSTAMT"),  QStringLiteral("SGSTRATE"),
+                             QStringLiteral("SGSTAMT")};
+    if (m.lineTaxAmt) splitColumns << QStringLiteral("TaxAmt");
+    writeRows(db, "Sld", splitColumns, schema::LineWithoutGstSplitSql(QStringLiteral("Sld")),
+              split);
     writeRows(db, "Sld", {QStringLiteral("NetSRate"), QStringLiteral("NetSAmt")},
               QStringLiteral("Sld.NetSRate IS NULL"), net);
     writeRows(db, m.header, {QStringLiteral("IDISCAMT")},
@@ -306,8 +317,13 @@ QString PartyOutsideStateSql(const QString& party) {
         .arg(party);
 }
 
-void RecalcSaleTax(const Db& db, UnitOfWork&) { recalc(db, kSale); }
-void RecalcSaleTax(const Db& db) { recalcAlone(db, kSale); }
+void RecalcSaleTax(const Db& db, UnitOfWork&) {
+    recalc(db, kSale);
+    recalc(db, kSaleBillReturn);
+}
+void RecalcSaleTax(const Db& db) {
+    RunAction(db, [&](UnitOfWork& uow) { RecalcSaleTax(db, uow); });
+}
 void RecalcSaleReturnTax(const Db& db, UnitOfWork&) { recalc(db, kSaleReturn); }
 void RecalcSaleReturnTax(const Db& db) { recalcAlone(db, kSaleReturn); }
 void RecalcPurchaseTax(const Db& db, UnitOfWork&) { recalc(db, kPurchase); }
@@ -316,11 +332,15 @@ void RecalcPurReturnTax(const Db& db, UnitOfWork&) { recalc(db, kPurReturn); }
 void RecalcPurReturnTax(const Db& db) { recalcAlone(db, kPurReturn); }
 
 void RecalcAllTax(const Db& db, const std::function<void(int done)>& step) {
-    RunAction(db, [&](UnitOfWork&) {
+    RunAction(db, [&](UnitOfWork& uow) {
         int done = 0;
-        for (const Member* m : {&kPurchase, &kPurReturn, &kSale, &kSaleReturn}) {
-            recalc(db, *m);
+        const auto member = [&](const std::function<void()>& run) {
+            run();
             if (step) step(++done);
-        }
+        };
+        member([&] { recalc(db, kPurchase); });
+        member([&] { recalc(db, kPurReturn); });
+        member([&] { RecalcSaleTax(db, uow); });
+        member([&] { recalc(db, kSaleReturn); });
     });
 }

@@ -8,11 +8,12 @@
 // A line without the split (imported, or saved before the split was kept)
 // gets what its kind's save stores, worked out by the save's own routine from
 // the line's amounts, its document's bill discount and its tax code, each
-// figure to the paisa as the save settles it: TaxValue, the IGST, CGST and
+// figure to the paisa as the save settles it: TaxValue and the IGST, CGST and
 // SGST rates and amounts (IGST for a party outside the state, else CGST and
-// SGST halves) and TaxAmt, their sum; NetSRate and NetSAmt as well where the
-// line has no net rate and the kind's save keeps one (not purchase returns,
-// whose net goes to NetPRate). Where the kind's save writes no tax columns
+// SGST halves); TaxAmt, their sum, where the kind's save keeps one (sale and
+// purchase returns); NetSRate and NetSAmt where the line has no net rate and
+// the kind's save keeps one (not purchase returns, whose net goes to
+// NetPRate). Where the kind's save writes no tax columns
 // for a line (a sale return's or purchase return's code without a Tax row, a
 // purchase's code without one or taxed on MRP), the line stays as it is. A
 // header without its included tax gets the save's figure from its lines
@@ -26,7 +27,7 @@
 
 #include "db/database.h"
 
-// Sale bills (lines "S").
+// Sale bills (lines "S", and "L" for the goods a bill takes back).
 void RecalcSaleTax(const Db& db, UnitOfWork& uow);
 void RecalcSaleTax(const Db& db);
 // Sale returns (lines "L").

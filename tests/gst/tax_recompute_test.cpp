@@ -63,7 +63,8 @@ protected:
             {sr, bill, QLatin1String(kind), QLatin1String(l.acno), QLatin1String(l.tax), l.qty,
              l.rate, l.total, l.disc, l.lotDisc});
     }
-    // TaxValue TaxAmt IGSTRATE IGSTAMT CGSTRATE CGSTAMT SGSTRATE SGSTAMT NetSRate NetSAmt.
+    // TaxValue TaxAmt IGSTRATE IGSTAMT CGSTRATE CGSTAMT SGSTRATE SGSTAMT NetSRate NetSAmt
+    // ("-" for Null: a sale bill's and a purchase's save keep no TaxAmt).
     QString figures(qint64 id) {
         const QList<QVariantList> r = db.rows(
             QStringLiteral("SELECT TaxValue, TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, "
@@ -99,22 +100,22 @@ TEST_F(TaxRecompute, ALineWithoutItsFiguresGetsWhatItsSaveStores) {
         // 4 x 200 less 5 % and the bill's 12.5 %, both of the gross: 660, as
         // the bill screen stores it (not 665 by taking one after the other).
         {"sale, line and bill discount", "Sale", "S", 12.5, {"LOC", "G18", 4, 200, 800, 5, 0},
-         "660 118.8 0 0 9 59.4 9 59.4 165 660"},
+         "660 - 0 0 9 59.4 9 59.4 165 660"},
         // 1180 holding 15.2542 % tax: 1000.00 taxable, its 18 % to the paisa.
         {"sale, inclusive, outside the state", "Sale", "S", 0, {"OUT", "I18", 1, 1180, 1180, 0, 0},
-         "1000 180 18 180 0 0 0 0 1000.00044 1000.00044"},
+         "1000 - 18 180 0 0 0 0 1000.00044 1000.00044"},
         {"sale, a code without a Tax row", "Sale", "S", 5, {"LOC", "NONE", 2, 100, 200, 10, 0},
-         "170 0 0 0 0 0 0 0 85 170"},
+         "170 - 0 0 0 0 0 0 85 170"},
         {"credit note, line and document discount", "SalR", "L", 12.5,
          {"LOC", "G18", 4, 200, 800, 5, 0}, "660 118.8 0 0 9 59.4 9 59.4 165 660"},
         {"credit note, a code without a Tax row", "SalR", "L", 5,
          {"LOC", "NONE", 2, 100, 200, 10, 0}, "- - - - - - - - - -"},
         // 1000 less 10 %, less 5 % of that, less the lot's 50.
         {"purchase, line, bill and lot discount", "Pur", "P", 5,
-         {"LOC", "G18", 10, 100, 1000, 10, 50}, "805 144.9 0 0 9 72.45 9 72.45 85.5 855"},
+         {"LOC", "G18", 10, 100, 1000, 10, 50}, "805 - 0 0 9 72.45 9 72.45 85.5 855"},
         // (1180 - 70) less 5 % is 1054.5, less the 15.2542 % of it that is tax.
         {"purchase, inclusive, outside the state", "Pur", "P", 5,
-         {"OUT", "I18", 1, 1180, 1180, 0, 70}, "893.64 160.86 18 160.86 0 0 0 0 1121 1121"},
+         {"OUT", "I18", 1, 1180, 1180, 0, 70}, "893.64 - 18 160.86 0 0 0 0 1121 1121"},
         {"purchase, a code taxed on MRP", "Pur", "P", 5, {"LOC", "M12", 10, 100, 1000, 10, 0},
          "- - - - - - - - 85.5 855"},
         {"debit note, line and bill discount", "Purr", "R", 5,
@@ -168,7 +169,7 @@ TEST_F(TaxRecompute, StoredFiguresStandAndOnlyTheMissingOnesAreFilled) {
 
     RecalcAllTax(db);
 
-    EXPECT_EQ(figures(withNet).toStdString(), "660 33 0 0 2.5 16.5 2.5 16.5 166.25 665")
+    EXPECT_EQ(figures(withNet).toStdString(), "660 - 0 0 2.5 16.5 2.5 16.5 166.25 665")
         << "the split at today's rate, the net rate as it came";
     db.exec(QStringLiteral("DELETE FROM Sld WHERE id = ?"), {withNet});
     db.exec(QStringLiteral("DELETE FROM Sale WHERE Billno = 'S2'"));
@@ -176,13 +177,14 @@ TEST_F(TaxRecompute, StoredFiguresStandAndOnlyTheMissingOnesAreFilled) {
               saved.toStdString());
 
     // With nothing to fill, a member is one read through the indexes of what
-    // lacks figures, and nothing is written.
+    // lacks figures (a sale bill's goods taken back are a member of their
+    // own), and nothing is written.
     plan_check::StatementLog log;
     RecalcAllTax(db);
     const QList<plan_check::Ran> ran = log.stop();
     QStringList sent;
     for (const plan_check::Ran& r : ran) sent << r.sql;
-    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^\\s*SELECT"))).size(), 4)
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^\\s*SELECT"))).size(), 5)
         << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^\\s*(UPDATE|INSERT|DELETE)"),
                                                QRegularExpression::CaseInsensitiveOption))
@@ -194,7 +196,7 @@ TEST_F(TaxRecompute, StoredFiguresStandAndOnlyTheMissingOnesAreFilled) {
                                               QRegularExpression::CaseInsensitiveOption),
                   explained),
               QStringList());
-    EXPECT_EQ(explained, 4);
+    EXPECT_EQ(explained, 5);
 }
 
 TEST_F(TaxRecompute, AHeaderWithoutItsIncludedTaxGetsTheSavesFigure) {
@@ -245,9 +247,9 @@ TEST_F(TaxRecompute, EachLineTakesItsOwnDocumentsDiscountAndKind) {
 
     RecalcPurchaseTax(db);
 
-    EXPECT_EQ(figures(a).toStdString(), "90 16.2 0 0 9 8.1 9 8.1 90 90");
-    EXPECT_EQ(figures(b).toStdString(), "50 9 0 0 9 4.5 9 4.5 50 50");
-    EXPECT_EQ(figures(c).toStdString(), "50 9 0 0 9 4.5 9 4.5 50 50");
+    EXPECT_EQ(figures(a).toStdString(), "90 - 0 0 9 8.1 9 8.1 90 90");
+    EXPECT_EQ(figures(b).toStdString(), "50 - 0 0 9 4.5 9 4.5 50 50");
+    EXPECT_EQ(figures(c).toStdString(), "50 - 0 0 9 4.5 9 4.5 50 50");
     EXPECT_EQ(figures(sale).toStdString(), "- - - - - - - - - -");
     EXPECT_EQ(figures(none).toStdString(), "- - - - - - - - - -");
 }
