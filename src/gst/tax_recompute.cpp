@@ -44,30 +44,46 @@ QString savedLineSql(const Member& m, const QString& alias) {
 // The saved lines of the kind without their GST split, and every line of a
 // document without its included tax, each with its document's header (the
 // header of the line's series; any header of its number when that series has
-// none) and its party (Head by the line's Acno). Both halves go through
-// partial indexes: with nothing to fill, the statement reads nothing else.
-QString linesSql(const Member& m) {
-    QString candidates = QStringLiteral("SELECT c.id AS cid FROM Sld c WHERE %1 AND c.Rec_Type = ?")
-                             .arg(schema::LineWithoutGstSplitSql(QStringLiteral("c")));
+// none) and whether its party (the first Head row of the line's Acno) is
+// outside the state.
+// The lines are found through partial indexes and read by their ids, and
+// everything else is looked up by key for each: with nothing to fill, the
+// statement reads nothing else on either engine.
+QString linesSql(const Member& m, Engine e) {
+    QString ids = QStringLiteral("SELECT c.id AS id FROM Sld c WHERE %1 AND c.Rec_Type = ?")
+                      .arg(schema::LineWithoutGstSplitSql(QStringLiteral("c")));
+    // The headers first (CROSS JOIN keeps SQLite to that order): few or none,
+    // then each one's lines by its number.
     if (m.includedTax)
-        candidates += QStringLiteral(
-                          " UNION SELECT l.id FROM %1 x JOIN Sld l ON l.Billno = x.Billno AND "
-                          "l.Rec_Type = ? WHERE %2")
-                          .arg(QLatin1String(m.header),
-                               schema::HeaderWithoutIncludedTaxSql(QStringLiteral("x")));
+        ids += QStringLiteral(
+                   " UNION SELECT l.id FROM %1 x CROSS JOIN Sld l WHERE %2 AND l.Billno = "
+                   "x.Billno AND l.Rec_Type = ?")
+                   .arg(QLatin1String(m.header),
+                        schema::HeaderWithoutIncludedTaxSql(QStringLiteral("x")));
+    const QString header = QLatin1String(m.header);
+    const QString lines = QStringLiteral(
+                              "SELECT Sld.id AS id, Sld.Qnty AS q, Sld.Rate AS r, Sld.Disc AS d, "
+                              "Sld.Total AS t, Sld.LotDisc AS ld, Sld.IDISC AS i, Sld.Tax AS tax, "
+                              "Sld.Acno AS acno, CASE WHEN %2 THEN 1 ELSE 0 END AS split, "
+                              "CASE WHEN Sld.NetSRate IS NULL THEN 1 ELSE 0 END AS net, "
+                              "COALESCE((SELECT MAX(x.id) FROM %1 x WHERE x.Billno = Sld.Billno "
+                              "AND x.SR = Sld.SR), (SELECT MAX(x.id) FROM %1 x WHERE x.Billno = "
+                              "Sld.Billno)) AS hid FROM %3 AND %4")
+                              .arg(header, schema::LineWithoutGstSplitSql(QStringLiteral("Sld")),
+                                   dialect::rowsByIdSql(e, QStringLiteral("Sld"), ids),
+                                   savedLineSql(m, QStringLiteral("Sld")));
+    const QString lacksIncluded =
+        m.includedTax ? QStringLiteral("(SELECT CASE WHEN %2 THEN 1 ELSE 0 END FROM %1 h WHERE "
+                                       "h.id = n.hid)")
+                            .arg(header, schema::HeaderWithoutIncludedTaxSql(QStringLiteral("h")))
+                      : QStringLiteral("0");
     return QStringLiteral(
-               "SELECT s.id, h.id, s.Qnty, s.Rate, s.Disc, s.Total, s.LotDisc, s.IDISC, s.Tax, "
-               "CASE WHEN %2 THEN 1 ELSE 0 END, CASE WHEN s.NetSRate IS NULL THEN 1 ELSE 0 END, "
-               "h.DiscRate, %3, %4 FROM (%5) k JOIN Sld s ON s.id = k.cid "
-               "JOIN %1 h ON h.id = COALESCE((SELECT MAX(x.id) FROM %1 x WHERE x.Billno = s.Billno "
-               "AND x.SR = s.SR), (SELECT MAX(x.id) FROM %1 x WHERE x.Billno = s.Billno)) "
-               "LEFT JOIN Head p ON p.Acno = s.Acno WHERE %6 ORDER BY h.id, s.id")
-        .arg(QLatin1String(m.header), schema::LineWithoutGstSplitSql(QStringLiteral("s")),
-             m.includedTax ? QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END")
-                                 .arg(schema::HeaderWithoutIncludedTaxSql(QStringLiteral("h")))
-                           : QStringLiteral("0"),
-             PartyOutsideStateSql(QStringLiteral("p")), candidates,
-             savedLineSql(m, QStringLiteral("s")));
+               "SELECT n.id, n.hid, n.q, n.r, n.d, n.t, n.ld, n.i, n.tax, n.split, n.net, "
+               "(SELECT h.DiscRate FROM %1 h WHERE h.id = n.hid), %2, "
+               "COALESCE((SELECT %3 FROM Head p WHERE p.Acno = n.acno ORDER BY p.id LIMIT 1), 0) "
+               "FROM (%4) n "
+               "WHERE n.hid IS NOT NULL ORDER BY n.hid, n.id")
+        .arg(header, lacksIncluded, PartyOutsideStateSql(QStringLiteral("p")), lines);
 }
 
 struct Line {
@@ -245,7 +261,7 @@ QList<Document> readDocuments(const Db& db, const Member& m) {
     if (m.includedTax) params << kind;
     QList<Document> docs;
     QHash<QString, TaxCodeTerms> codes;
-    for (const QVariantList& r : db.rows(linesSql(m), params)) {
+    for (const QVariantList& r : db.rows(linesSql(m, db.engine()), params)) {
         const qint64 header = r[1].toLongLong();
         if (docs.isEmpty() || docs.last().id != header) {
             Document d;
