@@ -224,33 +224,51 @@ double includedTax(SaveRules rules, const Document& d) {
     return ComputePurchaseTotals(lines, purchaseHeaderOf(d, d.lines.first().local)).incDiscount;
 }
 
-// Writes each row (its id, then a figure per column) into the table, as many
-// rows a statement as the engine takes; a row the guard no longer holds (its
-// figures stored meanwhile) stays as it is.
-void writeRows(const Db& db, const char* table, const QStringList& columns, const QString& guard,
+// Figures of a row written together where the stored row still lacks them
+// (its figures stored meanwhile stay as they are).
+struct FigureGroup {
+    QStringList columns;
+    QString lacking;  // on the stored row, the table's own name as alias
+};
+
+// Writes rows into the table, as many a statement as the engine takes: each
+// row is its id, then for each group a flag (1: written) and its figures. A
+// row is written once, whichever of its groups it fills.
+void writeRows(const Db& db, const char* table, const QList<FigureGroup>& groups,
                const QList<QVariantList>& rows) {
     if (rows.isEmpty()) return;
-    const int perRow = int(columns.size()) + 1;
-    const int perStatement = std::max(1, dialect::valuesPerStatement(db.engine()) / perRow);
-    QStringList sets, cells{QStringLiteral("CAST(? AS BIGINT)")};
-    for (int c = 0; c < columns.size(); ++c) {
-        sets << QStringLiteral("%1 = v.column%2").arg(columns[c]).arg(c + 2);
-        cells << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
-    }
-    const QString oneRow = u'(' + cells.join(QStringLiteral(", ")) + u')';
     const QString name = QLatin1String(table);
-    for (qsizetype at = 0; at < rows.size(); at += perStatement) {
-        const qsizetype end = std::min<qsizetype>(rows.size(), at + perStatement);
+    QStringList sets, cells{QStringLiteral("CAST(? AS BIGINT)")}, any;
+    int at = 2;
+    for (const FigureGroup& g : groups) {
+        const int flag = at++;
+        cells << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
+        const QString writes = QStringLiteral("(v.column%1 = 1 AND %2)").arg(flag).arg(g.lacking);
+        any << writes;
+        for (const QString& c : g.columns) {
+            sets << QStringLiteral("%1 = CASE WHEN %2 THEN v.column%3 ELSE %4.%1 END")
+                        .arg(c, writes)
+                        .arg(at++)
+                        .arg(name);
+            cells << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
+        }
+    }
+    const int perStatement =
+        std::max(1, dialect::valuesPerStatement(db.engine()) / int(cells.size()));
+    const QString oneRow = u'(' + cells.join(QStringLiteral(", ")) + u')';
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype end = std::min<qsizetype>(rows.size(), from + perStatement);
         QStringList values;
         QVariantList params;
-        for (qsizetype i = at; i < end; ++i) {
+        for (qsizetype i = from; i < end; ++i) {
             values << oneRow;
             params << rows[i];
         }
         db.execCount(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.id = "
-                                    "v.column1 AND %4")
+                                    "v.column1 AND (%4)")
                          .arg(name, sets.join(QStringLiteral(", ")),
-                              values.join(QStringLiteral(", ")), guard),
+                              values.join(QStringLiteral(", ")),
+                              any.join(QStringLiteral(" OR "))),
                      params);
     }
 }
@@ -292,32 +310,34 @@ QList<Document> readDocuments(const Db& db, const Member& m) {
 }
 
 void recalc(const Db& db, const Member& m) {
-    QList<QVariantList> split, net, included;
+    FigureGroup split{{QStringLiteral("TaxValue"), QStringLiteral("IGSTRATE"),
+                       QStringLiteral("IGSTAMT"), QStringLiteral("CGSTRATE"),
+                       QStringLiteral("CGSTAMT"), QStringLiteral("SGSTRATE"),
+                       QStringLiteral("SGSTAMT")},
+                      schema::LineWithoutGstSplitSql(QStringLiteral("Sld"))};
+    if (m.lineTaxAmt) split.columns << QStringLiteral("TaxAmt");
+    const FigureGroup net{{QStringLiteral("NetSRate"), QStringLiteral("NetSAmt")},
+                          QStringLiteral("Sld.NetSRate IS NULL")};
+    QList<QVariantList> lines, included;
     for (const Document& d : readDocuments(db, m)) {
         for (const Line& l : d.lines) {
             if (!l.lacksSplit) continue;
             const LineFigures f = lineFigures(m.rules, d, l);
-            if (f.taxed) {
-                QVariantList row{l.id,   f.taxValue, f.igstRate, f.igst,
-                                 f.cgstRate, f.cgst, f.sgstRate, f.sgst};
-                if (m.lineTaxAmt) row << f.igst + f.cgst + f.sgst;
-                split << row;
-            }
-            if (f.net && l.lacksNet) net << QVariantList{l.id, f.netSRate, f.netSAmt};
+            const bool withNet = f.net && l.lacksNet;
+            if (!f.taxed && !withNet) continue;
+            QVariantList row{l.id,   f.taxed ? 1 : 0, f.taxValue, f.igstRate, f.igst,
+                             f.cgstRate, f.cgst,        f.sgstRate, f.sgst};
+            if (m.lineTaxAmt) row << f.igst + f.cgst + f.sgst;
+            row << (withNet ? 1 : 0) << f.netSRate << f.netSAmt;
+            lines << row;
         }
-        if (d.lacksIncludedTax) included << QVariantList{d.id, includedTax(m.rules, d)};
+        if (d.lacksIncludedTax) included << QVariantList{d.id, 1, includedTax(m.rules, d)};
     }
-    QStringList splitColumns{QStringLiteral("TaxValue"), QStringLiteral("IGSTRATE"),
-                             QStringLiteral("IGSTAMT"),  QStringLiteral("CGSTRATE"),
-                             QStringLiteral("CGSTAMT"),  QStringLiteral("SGSTRATE"),
-                             QStringLiteral("SGSTAMT")};
-    if (m.lineTaxAmt) splitColumns << QStringLiteral("TaxAmt");
-    writeRows(db, "Sld", splitColumns, schema::LineWithoutGstSplitSql(QStringLiteral("Sld")),
-              split);
-    writeRows(db, "Sld", {QStringLiteral("NetSRate"), QStringLiteral("NetSAmt")},
-              QStringLiteral("Sld.NetSRate IS NULL"), net);
-    writeRows(db, m.header, {QStringLiteral("IDISCAMT")},
-              schema::HeaderWithoutIncludedTaxSql(QLatin1String(m.header)), included);
+    writeRows(db, "Sld", {split, net}, lines);
+    writeRows(db, m.header,
+              {{{QStringLiteral("IDISCAMT")},
+                schema::HeaderWithoutIncludedTaxSql(QLatin1String(m.header))}},
+              included);
 }
 
 void recalcAlone(const Db& db, const Member& m) {

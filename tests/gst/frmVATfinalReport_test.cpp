@@ -141,9 +141,11 @@ TEST_F(FinalSummaryForm, AFailedRecomputeChangesNothingAndShowsNoGrid) {
     SHOW_OR_SKIP(f);
     ASSERT_TRUE(showByKeys(f, QStringLiteral("01/04/2024"), QStringLiteral("30/04/2024")));
     ASSERT_EQ(row(f, "Total Sale"), "772395.24|38879.76");
+    // A purchase and a bill brought in without their split: the purchase's
+    // lines are written, then the bill's statement fails.
     db.exec(
         QStringLiteral("UPDATE Sld SET TaxAmt = NULL, IGSTAMT = NULL, CGSTAMT = NULL, "
-                       "SGSTAMT = NULL WHERE Billno = 'S000000002'"));
+                       "SGSTAMT = NULL WHERE Billno IN ('P00003', 'S000000002')"));
     const QString before = lineFigures();
 
     int updates = 0;
