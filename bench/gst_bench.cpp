@@ -707,23 +707,24 @@ GbCase gbRecomputeFill(const Db& co, const QDate& from, const QDate& upto) {
     };
     c.refAction = [&co, month, days, taxable, round2] {
         UnitOfWork uow(co);
-        co.exec(QStringLiteral(
-                    "UPDATE Sld SET TaxValue = n.tv, IGSTRATE = n.ir, IGSTAMT = n.ia, "
-                    "CGSTRATE = n.hr, CGSTAMT = n.ha, SGSTRATE = n.hr, SGSTAMT = n.ha, "
-                    "NetSRate = n.nr, NetSAmt = n.nr * n.q FROM (SELECT l.id AS lid, %1 AS tv, "
-                    "CASE WHEN %2 THEN COALESCE(t.taxRate, 0) ELSE 0 END AS ir, "
-                    "CASE WHEN %2 THEN %3 ELSE 0 END AS ia, "
-                    "CASE WHEN %2 THEN 0 ELSE COALESCE(t.taxRate, 0) / 2 END AS hr, "
-                    "CASE WHEN %2 THEN 0 ELSE %4 END AS ha, COALESCE(l.Qnty, 0) AS q, "
-                    "COALESCE(l.Rate, 0) * (1 - COALESCE(l.Disc, 0) / 100 - "
-                    "COALESCE(h.DiscRate, 0) / 100) AS nr FROM Sld l JOIN Sale h ON h.Billno = "
-                    "l.Billno AND h.SR = l.SR LEFT JOIN Head p ON p.Acno = l.Acno LEFT JOIN Tax t "
-                    "ON t.TaxCode = l.Tax WHERE l.%5) n WHERE Sld.id = n.lid")
-                    .arg(taxable, QLatin1String(kGbInterState),
-                         round2(taxable + QStringLiteral(" * COALESCE(t.taxRate, 0) / 100")),
-                         round2(taxable + QStringLiteral(" * COALESCE(t.taxRate, 0) / 200")),
-                         QString(month).replace(QStringLiteral(" AND "), QStringLiteral(" AND l."))),
-                days);
+        co.exec(
+            QStringLiteral(
+                "UPDATE Sld SET TaxValue = n.tv, IGSTRATE = n.ir, IGSTAMT = n.ia, "
+                "CGSTRATE = n.hr, CGSTAMT = n.ha, SGSTRATE = n.hr, SGSTAMT = n.ha, "
+                "NetSRate = n.nr, NetSAmt = n.nr * n.q FROM (SELECT l.id AS lid, %1 AS tv, "
+                "CASE WHEN %2 THEN COALESCE(t.taxRate, 0) ELSE 0 END AS ir, "
+                "CASE WHEN %2 THEN %3 ELSE 0 END AS ia, "
+                "CASE WHEN %2 THEN 0 ELSE COALESCE(t.taxRate, 0) / 2 END AS hr, "
+                "CASE WHEN %2 THEN 0 ELSE %4 END AS ha, COALESCE(l.Qnty, 0) AS q, "
+                "COALESCE(l.Rate, 0) * (1 - COALESCE(l.Disc, 0) / 100 - "
+                "COALESCE(h.DiscRate, 0) / 100) AS nr FROM Sld l JOIN Sale h ON h.Billno = "
+                "l.Billno AND h.SR = l.SR LEFT JOIN Head p ON p.Acno = l.Acno LEFT JOIN Tax t "
+                "ON t.TaxCode = l.Tax WHERE l.%5) n WHERE Sld.id = n.lid")
+                .arg(taxable, QLatin1String(kGbInterState),
+                     round2(taxable + QStringLiteral(" * COALESCE(t.taxRate, 0) / 100")),
+                     round2(taxable + QStringLiteral(" * COALESCE(t.taxRate, 0) / 200")),
+                     QString(month).replace(QStringLiteral(" AND "), QStringLiteral(" AND l."))),
+            days);
         uow.commit();
     };
     c.before = [&co, month, days] {
@@ -741,7 +742,8 @@ GbCase gbRecomputeFill(const Db& co, const QDate& from, const QDate& upto) {
                                                          "NULL)"),
                                       days)
                                 .toInt();
-        if (lacking != 0) throw AppError(QStringLiteral("%1 lines left without their figures").arg(lacking));
+        if (lacking != 0)
+            throw AppError(QStringLiteral("%1 lines left without their figures").arg(lacking));
         return co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE ") + month, days)
             .toDouble();
     };

@@ -71,15 +71,16 @@ SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto, GstPeri
     const SqlPart period = PeriodSql(dateColumn, from, upto);
     // Head and Product hold one row per code.
     SqlPart out;
-    out.sql = QStringLiteral("FROM Sld l JOIN %1 h ON h.Billno = l.Billno AND h.SR = l.SR %2%3%4%5"
-                             "WHERE %6 AND %7")
-                  .arg(QLatin1String(shape.header),
-                       joins.party ? QStringLiteral("LEFT JOIN Head p ON p.Acno = h.Acno ")
-                                   : QString(),
-                       joins.item ? QStringLiteral("LEFT JOIN Product i ON i.ICode = l.ICode ")
-                                  : QString(),
-                       joins.taxRow ? GstTaxRowJoinSql(QStringLiteral("l.Tax")) : QString(),
-                       GstLineSignJoinSql(docs), counted.sql, period.sql);
+    out.sql =
+        QStringLiteral(
+            "FROM Sld l JOIN %1 h ON h.Billno = l.Billno AND h.SR = l.SR %2%3%4%5"
+            "WHERE %6 AND %7")
+            .arg(QLatin1String(shape.header),
+                 joins.party ? QStringLiteral("LEFT JOIN Head p ON p.Acno = h.Acno ") : QString(),
+                 joins.item ? QStringLiteral("LEFT JOIN Product i ON i.ICode = l.ICode ")
+                            : QString(),
+                 joins.taxRow ? GstTaxRowJoinSql(QStringLiteral("l.Tax")) : QString(),
+                 GstLineSignJoinSql(docs), counted.sql, period.sql);
     out.params = counted.params + period.params;
     return out;
 }

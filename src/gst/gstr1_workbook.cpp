@@ -303,19 +303,22 @@ TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto,
         const SqlPart f = GstLinesFrom(source.docs, from, upto);
         // Among codes that are not zero-rated, only an unknown one has no rate.
         const QString sql =
-            QStringLiteral("SELECT x.fax, x.gstin, x.rate, SUM(x.tv), SUM(x.ig), SUM(x.cg), "
-                           "SUM(x.sg) FROM ") +
+            QStringLiteral(
+                "SELECT x.fax, x.gstin, x.rate, SUM(x.tv), SUM(x.ig), SUM(x.cg), "
+                "SUM(x.sg) FROM ") +
             gstr1ValuesOfLines(
                 {QStringLiteral("p.Fax AS fax"), GstPartyGstinSql() + QStringLiteral(" AS gstin"),
                  QStringLiteral("t.taxRate AS rate"),
                  GstZeroRatedSql() + QStringLiteral(" AS zero"),
                  GstRegisteredSql() + QStringLiteral(" AS reg"),
                  source.large + QStringLiteral(" AS large"),
-                 GstTaxableSql() + QStringLiteral(" AS tv"), GstIgstSql() + QStringLiteral(" AS ig"),
-                 GstCgstSql() + QStringLiteral(" AS cg"), GstSgstSql() + QStringLiteral(" AS sg")},
+                 GstTaxableSql() + QStringLiteral(" AS tv"),
+                 GstIgstSql() + QStringLiteral(" AS ig"), GstCgstSql() + QStringLiteral(" AS cg"),
+                 GstSgstSql() + QStringLiteral(" AS sg")},
                 f, read.db().engine()) +
-            QStringLiteral(" WHERE x.zero = 0 AND x.reg = 0 AND x.large = 0 "
-                           "GROUP BY x.fax, x.gstin, x.rate");
+            QStringLiteral(
+                " WHERE x.zero = 0 AND x.reg = 0 AND x.large = 0 "
+                "GROUP BY x.fax, x.gstin, x.rate");
         for (const QVariantList& r : read.rows(sql, f.params)) {
             Gstr1B2csKey key{GstPlaceOfSupply(NullText(r[0]), NullText(r[1]), homeState),
                              r[2].isNull(), r[2].isNull() ? 0.0 : NullVal(r[2])};
@@ -388,14 +391,13 @@ TypedSheet gstr1Exemp(ReportRead& read, const QDate& from, const QDate& upto) {
     for (const auto& [docs, sign] :
          {std::pair{GstDocs::SalesNet, 1.0}, std::pair{GstDocs::CreditNotes, -1.0}}) {
         const SqlPart f = GstLinesFrom(docs, from, upto);
-        const QString sql =
-            QStringLiteral("SELECT x.reg, x.inter, SUM(x.tv) FROM ") +
-            gstr1ValuesOfLines({GstRegisteredSql() + QStringLiteral(" AS reg"),
-                                GstInterStateSql() + QStringLiteral(" AS inter"),
-                                GstZeroRatedSql() + QStringLiteral(" AS zero"),
-                                GstTaxableSql() + QStringLiteral(" AS tv")},
-                               f, read.db().engine()) +
-            QStringLiteral(" WHERE x.zero = 1 GROUP BY x.reg, x.inter");
+        const QString sql = QStringLiteral("SELECT x.reg, x.inter, SUM(x.tv) FROM ") +
+                            gstr1ValuesOfLines({GstRegisteredSql() + QStringLiteral(" AS reg"),
+                                                GstInterStateSql() + QStringLiteral(" AS inter"),
+                                                GstZeroRatedSql() + QStringLiteral(" AS zero"),
+                                                GstTaxableSql() + QStringLiteral(" AS tv")},
+                                               f, read.db().engine()) +
+                            QStringLiteral(" WHERE x.zero = 1 GROUP BY x.reg, x.inter");
         for (const QVariantList& r : read.rows(sql, f.params)) {
             QVariant& sum = sums[NullVal(r[0]) != 0][NullVal(r[1]) != 0];
             sum = NullVal(sum) + sign * NullVal(r[2]);

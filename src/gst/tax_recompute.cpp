@@ -73,8 +73,9 @@ QString linesSql(const Member& m, Engine e) {
                                    dialect::rowsByIdSql(e, QStringLiteral("Sld"), ids),
                                    savedLineSql(m, QStringLiteral("Sld")));
     const QString lacksIncluded =
-        m.includedTax ? QStringLiteral("(SELECT CASE WHEN %2 THEN 1 ELSE 0 END FROM %1 h WHERE "
-                                       "h.id = n.hid)")
+        m.includedTax ? QStringLiteral(
+                            "(SELECT CASE WHEN %2 THEN 1 ELSE 0 END FROM %1 h WHERE "
+                            "h.id = n.hid)")
                             .arg(header, schema::HeaderWithoutIncludedTaxSql(QStringLiteral("h")))
                       : QStringLiteral("0");
     return QStringLiteral(
@@ -182,7 +183,8 @@ LineFigures lineFigures(SaveRules rules, const Document& d, const Line& l) {
             f.net = false;  // its save keeps the net rate as NetPRate
             return f;
         }
-        case SaveRules::Purchase: break;
+        case SaveRules::Purchase:
+            break;
     }
     LineFigures f;
     QList<LineTax> taxes;
@@ -214,10 +216,13 @@ double includedTax(SaveRules rules, const Document& d) {
     switch (rules) {
         case SaveRules::Sale:
             return LeadingNumber(Money(ComputeBill(StandardSaleTaxRules(), in, bill).included));
-        case SaveRules::SaleReturn: return ComputeBill(SaleReturnTaxRules(), in, bill).included;
-        case SaveRules::Purchase: break;
+        case SaveRules::SaleReturn:
+            return ComputeBill(SaleReturnTaxRules(), in, bill).included;
+        case SaveRules::Purchase:
+            break;
         case SaveRules::SaleBillReturn:
-        case SaveRules::PurReturn: return 0;
+        case SaveRules::PurReturn:
+            return 0;
     }
     QList<TotalsLine> lines;
     for (const Line& l : d.lines) lines << purchaseTotalsLine(l);
@@ -267,8 +272,7 @@ void writeRows(const Db& db, const char* table, const QList<FigureGroup>& groups
         db.execCount(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.id = "
                                     "v.column1 AND (%4)")
                          .arg(name, sets.join(QStringLiteral(", ")),
-                              values.join(QStringLiteral(", ")),
-                              any.join(QStringLiteral(" OR "))),
+                              values.join(QStringLiteral(", ")), any.join(QStringLiteral(" OR "))),
                      params);
     }
 }
@@ -310,11 +314,11 @@ QList<Document> readDocuments(const Db& db, const Member& m) {
 }
 
 void recalc(const Db& db, const Member& m) {
-    FigureGroup split{{QStringLiteral("TaxValue"), QStringLiteral("IGSTRATE"),
-                       QStringLiteral("IGSTAMT"), QStringLiteral("CGSTRATE"),
-                       QStringLiteral("CGSTAMT"), QStringLiteral("SGSTRATE"),
-                       QStringLiteral("SGSTAMT")},
-                      schema::LineWithoutGstSplitSql(QStringLiteral("Sld"))};
+    FigureGroup split{
+        {QStringLiteral("TaxValue"), QStringLiteral("IGSTRATE"), QStringLiteral("IGSTAMT"),
+         QStringLiteral("CGSTRATE"), QStringLiteral("CGSTAMT"), QStringLiteral("SGSTRATE"),
+         QStringLiteral("SGSTAMT")},
+        schema::LineWithoutGstSplitSql(QStringLiteral("Sld"))};
     if (m.lineTaxAmt) split.columns << QStringLiteral("TaxAmt");
     const FigureGroup net{{QStringLiteral("NetSRate"), QStringLiteral("NetSAmt")},
                           QStringLiteral("Sld.NetSRate IS NULL")};
@@ -325,8 +329,8 @@ void recalc(const Db& db, const Member& m) {
             const LineFigures f = lineFigures(m.rules, d, l);
             const bool withNet = f.net && l.lacksNet;
             if (!f.taxed && !withNet) continue;
-            QVariantList row{l.id,   f.taxed ? 1 : 0, f.taxValue, f.igstRate, f.igst,
-                             f.cgstRate, f.cgst,        f.sgstRate, f.sgst};
+            QVariantList row{l.id,       f.taxed ? 1 : 0, f.taxValue, f.igstRate, f.igst,
+                             f.cgstRate, f.cgst,          f.sgstRate, f.sgst};
             if (m.lineTaxAmt) row << f.igst + f.cgst + f.sgst;
             row << (withNet ? 1 : 0) << f.netSRate << f.netSAmt;
             lines << row;

@@ -13,11 +13,11 @@
 // SGST halves); TaxAmt, their sum, where the kind's save keeps one (sale and
 // purchase returns); NetSRate and NetSAmt where the line has no net rate and
 // the kind's save keeps one (not purchase returns, whose net goes to
-// NetPRate). Where the kind's save writes no tax columns
-// for a line (a sale return's or purchase return's code without a Tax row, a
-// purchase's code without one or taxed on MRP), the line stays as it is. A
-// header without its included tax gets the save's figure from its lines
-// (purchase returns keep none).
+// NetPRate). Where the kind's save leaves a line's tax columns as they are
+// (a credit note's or a purchase's code without a Tax row, a purchase's code
+// taxed on MRP), so does the recompute; so it does with a debit note's line
+// of a code without a Tax row. A header without its included tax gets the
+// save's figure from its lines (purchase returns keep none).
 //
 // The lines and headers lacking figures are found through partial indexes,
 // so with nothing to fill a member costs one short read. A workstation's

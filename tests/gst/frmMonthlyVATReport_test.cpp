@@ -260,8 +260,9 @@ TEST_F(MonthlyGstForm, PrintAndExportFromThePopup) {
 TEST_F(MonthlyGstForm, AFailedRecomputeIsToldAndBuildsNoTable) {
     // A bill brought in without its lines' GST split: the recompute writes the
     // split, then its next statement fails.
-    db.exec(QStringLiteral("UPDATE Sld SET IGSTAMT = NULL, CGSTAMT = NULL, SGSTAMT = NULL WHERE "
-                           "Billno = 'S000000002'"));
+    db.exec(
+        QStringLiteral("UPDATE Sld SET IGSTAMT = NULL, CGSTAMT = NULL, SGSTAMT = NULL WHERE "
+                       "Billno = 'S000000002'"));
     const QString before = lineFigures();
     int updates = 0;
     Db::setStatementObserver([&](const QString& sql, const QVariantList&) {

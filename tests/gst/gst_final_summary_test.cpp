@@ -1,8 +1,8 @@
 // The GST final summary over the April fixture.
 #include "gst/gst_final_summary.h"
 
-#include "gst_april_fixture.h"
 #include "gst/tax_recompute.h"
+#include "gst_april_fixture.h"
 
 namespace {
 

@@ -40,19 +40,23 @@ struct SoldLine {
 struct GstReportsKeepDocuments : DebitNoteFixture {
     void SetUp() override {
         DebitNoteFixture::SetUp();
-        exec("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, "
-             "OnInclusive) VALUES ('S12%', 'GST 12', 'Sale', 12, 0, 0, '0', '0'), "
-             "('S18I', 'GST 18 INC', 'Sale', 18, 15.2542, 0, '0', '1')");
-        exec("INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP3', 'DELHI MILLS', 'S', "
-             "'Central'), ('C1', 'RAM TRADERS', 'D', 'Local'), ('C2', 'DELHI MART', 'D', "
-             "'Central')");
+        exec(
+            "INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, "
+            "OnInclusive) VALUES ('S12%', 'GST 12', 'Sale', 12, 0, 0, '0', '0'), "
+            "('S18I', 'GST 18 INC', 'Sale', 18, 15.2542, 0, '0', '1')");
+        exec(
+            "INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP3', 'DELHI MILLS', 'S', "
+            "'Central'), ('C1', 'RAM TRADERS', 'D', 'Local'), ('C2', 'DELHI MART', 'D', "
+            "'Central')");
         for (const auto& [code, tax] : {std::pair{"A1", "S12%"}, {"D1", "S18I"}}) {
-            exec("INSERT INTO Product (ICode, IName, Stax, SRate, Packing) VALUES (?, ?, ?, 100, "
-                 "'PCS')",
-                 {QLatin1String(code), QLatin1String(code), QLatin1String(tax)});
-            exec("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, SRate) "
-                 "VALUES (?, ?, 'X', ?, 1000, 1000, 0, 100)",
-                 {QLatin1String(code), QLatin1String(code), QStringLiteral("L") + code});
+            exec(
+                "INSERT INTO Product (ICode, IName, Stax, SRate, Packing) VALUES (?, ?, ?, 100, "
+                "'PCS')",
+                {QLatin1String(code), QLatin1String(code), QLatin1String(tax)});
+            exec(
+                "INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, Mrp, SRate) "
+                "VALUES (?, ?, 'X', ?, 1000, 1000, 0, 100)",
+                {QLatin1String(code), QLatin1String(code), QStringLiteral("L") + code});
             UpdateBatchStock(gCompanyConn, QLatin1String(code), QStringLiteral("X"));
         }
         EnsureCounterSaleAccount(gCompanyConn);
@@ -96,8 +100,10 @@ struct GstReportsKeepDocuments : DebitNoteFixture {
         x.header.discRate = billDisc;
         if (party) {
             x.header.acNo = QLatin1String(party);
-            x.header.acName = NullText(value("SELECT AcName FROM Head WHERE Acno = ?", {x.header.acNo}));
-            x.header.customerType = NullText(value("SELECT CType FROM Head WHERE Acno = ?", {x.header.acNo}));
+            x.header.acName =
+                NullText(value("SELECT AcName FROM Head WHERE Acno = ?", {x.header.acNo}));
+            x.header.customerType =
+                NullText(value("SELECT CType FROM Head WHERE Acno = ?", {x.header.acNo}));
         }
         const auto put = [&](const SoldLine& l) {
             x.line = BillEntryLine{};
@@ -128,7 +134,8 @@ struct GstReportsKeepDocuments : DebitNoteFixture {
         e.header.billNo = NextSaleReturnNo(gCompanyConn, e.header.series);
         e.header.dateText = QStringLiteral("20/12/2026");
         e.header.acNo = QLatin1String(party);
-        e.header.acName = NullText(value("SELECT AcName FROM Head WHERE Acno = ?", {e.header.acNo}));
+        e.header.acName =
+            NullText(value("SELECT AcName FROM Head WHERE Acno = ?", {e.header.acNo}));
         e.header.customerType =
             NullText(value("SELECT CType FROM Head WHERE Acno = ?", {e.header.acNo}));
         e.billingRate = QStringLiteral("SRate");
@@ -185,8 +192,9 @@ ReportCriteria monthCriteria() {
 }  // namespace
 
 TEST_F(GstReportsKeepDocuments, EveryReportLeavesTheSavedRowsAndWhatLacksGetsTheSavesFigures) {
-    purchase(QStringLiteral("P00001"), "SUP1", 5,
-             {bought("RIC001", 100, 43.25, "GST5", 10, 20), bought("SOAP01", 40, 21.5, "GST18", 0, 0)});
+    purchase(
+        QStringLiteral("P00001"), "SUP1", 5,
+        {bought("RIC001", 100, 43.25, "GST5", 10, 20), bought("SOAP01", 40, 21.5, "GST18", 0, 0)});
     purchase(QStringLiteral("P00002"), "SUP3", 7.5,
              {bought("OIL001", 12, 88.4, "GST18I", 5, 13.5)});
     // 4 x 200 less 5 % and 12.5 % at 12 %; odd figures; inclusive lines; a
@@ -236,19 +244,23 @@ TEST_F(GstReportsKeepDocuments, EveryReportLeavesTheSavedRowsAndWhatLacksGetsThe
          }},
         {"a month by tax head",
          [&] {
-             RunReportNow([&](const ReportCriteria&, ReportRead& r) {
-                 gst::LoadMonthlyPurVATReport(12, yearStart, r);
-                 return gst::LoadMonthlySaleVATReport(12, yearStart, r);
-             }, {}, db);
+             RunReportNow(
+                 [&](const ReportCriteria&, ReportRead& r) {
+                     gst::LoadMonthlyPurVATReport(12, yearStart, r);
+                     return gst::LoadMonthlySaleVATReport(12, yearStart, r);
+                 },
+                 {}, db);
          }},
         {"a month and code's lines",
          [&] {
-             RunReportNow([&](const ReportCriteria&, ReportRead& r) {
-                 gst::LoadDateWiseItemPurVAT(december, QStringLiteral("GST5"), r);
-                 gst::LoadDateWiseDatePur(QStringLiteral("GST18I"), kFrom, kUpto, r);
-                 gst::LoadDateWiseDateSale(QStringLiteral("S18I"), kFrom, kUpto, r);
-                 return gst::LoadDateWiseItemSaleVAT(december, QStringLiteral("S12%"), r);
-             }, {}, db);
+             RunReportNow(
+                 [&](const ReportCriteria&, ReportRead& r) {
+                     gst::LoadDateWiseItemPurVAT(december, QStringLiteral("GST5"), r);
+                     gst::LoadDateWiseDatePur(QStringLiteral("GST18I"), kFrom, kUpto, r);
+                     gst::LoadDateWiseDateSale(QStringLiteral("S18I"), kFrom, kUpto, r);
+                     return gst::LoadDateWiseItemSaleVAT(december, QStringLiteral("S12%"), r);
+                 },
+                 {}, db);
          }},
         {"HSN lists",
          [&] {
@@ -269,16 +281,18 @@ TEST_F(GstReportsKeepDocuments, EveryReportLeavesTheSavedRowsAndWhatLacksGetsThe
          }},
         {"GSTR-3B",
          [&] {
-             RunReportNow([&](const ReportCriteria&, ReportRead& r) {
-                 gst::FillGstr3bMonthGrid(r, 2026, 12);
-                 return gst::FillGstr3bSummary(r, kFrom, kUpto);
-             }, {}, db);
+             RunReportNow(
+                 [&](const ReportCriteria&, ReportRead& r) {
+                     gst::FillGstr3bMonthGrid(r, 2026, 12);
+                     return gst::FillGstr3bSummary(r, kFrom, kUpto);
+                 },
+                 {}, db);
          }},
         {"GSTR-1 workbook",
          [&] {
-             gst::WriteGstr1Workbook(dir.filePath(gst::Gstr1FileName(kFrom, kUpto)),
-                                     gst::BuildGstr1Workbook(db, kFrom, kUpto,
-                                                             QStringLiteral("27-Maharashtra")));
+             gst::WriteGstr1Workbook(
+                 dir.filePath(gst::Gstr1FileName(kFrom, kUpto)),
+                 gst::BuildGstr1Workbook(db, kFrom, kUpto, QStringLiteral("27-Maharashtra")));
          }},
     };
     for (const auto& r : reports) {
@@ -288,8 +302,9 @@ TEST_F(GstReportsKeepDocuments, EveryReportLeavesTheSavedRowsAndWhatLacksGetsThe
 
     // The same documents as an import brings them: lines without the
     // figures their save works out, headers without their included tax.
-    exec("UPDATE Sld SET TaxValue = NULL, IGSTRATE = NULL, IGSTAMT = NULL, CGSTRATE = NULL, "
-         "CGSTAMT = NULL, SGSTRATE = NULL, SGSTAMT = NULL");
+    exec(
+        "UPDATE Sld SET TaxValue = NULL, IGSTRATE = NULL, IGSTAMT = NULL, CGSTRATE = NULL, "
+        "CGSTAMT = NULL, SGSTRATE = NULL, SGSTAMT = NULL");
     exec("UPDATE Sld SET TaxAmt = NULL WHERE Rec_Type IN ('L', 'R')");
     exec("UPDATE Sld SET NetSRate = NULL, NetSAmt = NULL WHERE Rec_Type IN ('S', 'L', 'P')");
     for (const char* t : {"Sale", "SalR", "Pur"})

@@ -22,12 +22,13 @@ protected:
     void SetUp() override {
         db = OpenScratchStore(inst, QStringLiteral("TaxRe"), QStringLiteral("taxre"),
                               schema::Store::Company);
-        db.exec(QStringLiteral(
-            "INSERT INTO Tax (TaxCode, taxRate, Stax, OnInclusive, OnMRP) VALUES "
-            "('G18', 18, 15.2542, '0', '0'), ('I18', 18, 15.2542, '1', '0'), "
-            "('M12', 12, 10.7143, '0', '1')"));
-        db.exec(QStringLiteral("INSERT INTO Head (Acno, Acname, CType) VALUES "
-                               "('LOC', 'NEAR BY', 'Local'), ('OUT', 'FAR AWAY', 'Out of State')"));
+        db.exec(
+            QStringLiteral("INSERT INTO Tax (TaxCode, taxRate, Stax, OnInclusive, OnMRP) VALUES "
+                           "('G18', 18, 15.2542, '0', '0'), ('I18', 18, 15.2542, '1', '0'), "
+                           "('M12', 12, 10.7143, '0', '1')"));
+        db.exec(
+            QStringLiteral("INSERT INTO Head (Acno, Acname, CType) VALUES "
+                           "('LOC', 'NEAR BY', 'Local'), ('OUT', 'FAR AWAY', 'Out of State')"));
     }
     void TearDown() override {
         Db::setStatementObserver(nullptr);
@@ -43,9 +44,10 @@ protected:
                     {sr, bill, discRate});
             return;
         }
-        db.exec(QStringLiteral("INSERT INTO %1 (SR, Billno, DiscRate, IDISCAMT) VALUES (?, ?, ?, ?)")
-                    .arg(QLatin1String(table)),
-                {sr, bill, discRate, included});
+        db.exec(
+            QStringLiteral("INSERT INTO %1 (SR, Billno, DiscRate, IDISCAMT) VALUES (?, ?, ?, ?)")
+                .arg(QLatin1String(table)),
+            {sr, bill, discRate, included});
     }
     struct In {
         const char* acno;
@@ -66,10 +68,10 @@ protected:
     // TaxValue TaxAmt IGSTRATE IGSTAMT CGSTRATE CGSTAMT SGSTRATE SGSTAMT NetSRate NetSAmt
     // ("-" for Null: a sale bill's and a purchase's save keep no TaxAmt).
     QString figures(qint64 id) {
-        const QList<QVariantList> r = db.rows(
-            QStringLiteral("SELECT TaxValue, TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, "
-                           "SGSTRATE, SGSTAMT, NetSRate, NetSAmt FROM Sld WHERE id = ?"),
-            {id});
+        const QList<QVariantList> r =
+            db.rows(QStringLiteral("SELECT TaxValue, TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, "
+                                   "SGSTRATE, SGSTAMT, NetSRate, NetSAmt FROM Sld WHERE id = ?"),
+                    {id});
         QStringList out;
         for (const QVariant& v : r.value(0))
             out << (v.isNull() ? QStringLiteral("-")
@@ -77,9 +79,9 @@ protected:
         return out.join(QLatin1Char(' '));
     }
     QVariant included(const char* table, const QString& bill) {
-        return db.scalar(QStringLiteral("SELECT IDISCAMT FROM %1 WHERE Billno = ?")
-                             .arg(QLatin1String(table)),
-                         {bill});
+        return db.scalar(
+            QStringLiteral("SELECT IDISCAMT FROM %1 WHERE Billno = ?").arg(QLatin1String(table)),
+            {bill});
     }
 
     TestInstallation inst;
@@ -99,29 +101,69 @@ TEST_F(TaxRecompute, ALineWithoutItsFiguresGetsWhatItsSaveStores) {
     } cases[] = {
         // 4 x 200 less 5 % and the bill's 12.5 %, both of the gross: 660, as
         // the bill screen stores it (not 665 by taking one after the other).
-        {"sale, line and bill discount", "Sale", "S", 12.5, {"LOC", "G18", 4, 200, 800, 5, 0},
+        {"sale, line and bill discount",
+         "Sale",
+         "S",
+         12.5,
+         {"LOC", "G18", 4, 200, 800, 5, 0},
          "660 - 0 0 9 59.4 9 59.4 165 660"},
         // 1180 holding 15.2542 % tax: 1000.00 taxable, its 18 % to the paisa.
-        {"sale, inclusive, outside the state", "Sale", "S", 0, {"OUT", "I18", 1, 1180, 1180, 0, 0},
+        {"sale, inclusive, outside the state",
+         "Sale",
+         "S",
+         0,
+         {"OUT", "I18", 1, 1180, 1180, 0, 0},
          "1000 - 18 180 0 0 0 0 1000.00044 1000.00044"},
-        {"sale, a code without a Tax row", "Sale", "S", 5, {"LOC", "NONE", 2, 100, 200, 10, 0},
+        {"sale, a code without a Tax row",
+         "Sale",
+         "S",
+         5,
+         {"LOC", "NONE", 2, 100, 200, 10, 0},
          "170 - 0 0 0 0 0 0 85 170"},
-        {"credit note, line and document discount", "SalR", "L", 12.5,
-         {"LOC", "G18", 4, 200, 800, 5, 0}, "660 118.8 0 0 9 59.4 9 59.4 165 660"},
-        {"credit note, a code without a Tax row", "SalR", "L", 5,
-         {"LOC", "NONE", 2, 100, 200, 10, 0}, "- - - - - - - - - -"},
+        {"credit note, line and document discount",
+         "SalR",
+         "L",
+         12.5,
+         {"LOC", "G18", 4, 200, 800, 5, 0},
+         "660 118.8 0 0 9 59.4 9 59.4 165 660"},
+        {"credit note, a code without a Tax row",
+         "SalR",
+         "L",
+         5,
+         {"LOC", "NONE", 2, 100, 200, 10, 0},
+         "- - - - - - - - - -"},
         // 1000 less 10 %, less 5 % of that, less the lot's 50.
-        {"purchase, line, bill and lot discount", "Pur", "P", 5,
-         {"LOC", "G18", 10, 100, 1000, 10, 50}, "805 - 0 0 9 72.45 9 72.45 85.5 855"},
+        {"purchase, line, bill and lot discount",
+         "Pur",
+         "P",
+         5,
+         {"LOC", "G18", 10, 100, 1000, 10, 50},
+         "805 - 0 0 9 72.45 9 72.45 85.5 855"},
         // (1180 - 70) less 5 % is 1054.5, less the 15.2542 % of it that is tax.
-        {"purchase, inclusive, outside the state", "Pur", "P", 5,
-         {"OUT", "I18", 1, 1180, 1180, 0, 70}, "893.64 - 18 160.86 0 0 0 0 1121 1121"},
-        {"purchase, a code taxed on MRP", "Pur", "P", 5, {"LOC", "M12", 10, 100, 1000, 10, 0},
+        {"purchase, inclusive, outside the state",
+         "Pur",
+         "P",
+         5,
+         {"OUT", "I18", 1, 1180, 1180, 0, 70},
+         "893.64 - 18 160.86 0 0 0 0 1121 1121"},
+        {"purchase, a code taxed on MRP",
+         "Pur",
+         "P",
+         5,
+         {"LOC", "M12", 10, 100, 1000, 10, 0},
          "- - - - - - - - 85.5 855"},
-        {"debit note, line and bill discount", "Purr", "R", 5,
-         {"OUT", "G18", 10, 100, 1000, 10, 0}, "855 153.9 18 153.9 0 0 0 0 - -"},
-        {"debit note, a code without a Tax row", "Purr", "R", 5,
-         {"LOC", "NONE", 10, 100, 1000, 10, 0}, "- - - - - - - - - -"},
+        {"debit note, line and bill discount",
+         "Purr",
+         "R",
+         5,
+         {"OUT", "G18", 10, 100, 1000, 10, 0},
+         "855 153.9 18 153.9 0 0 0 0 - -"},
+        {"debit note, a code without a Tax row",
+         "Purr",
+         "R",
+         5,
+         {"LOC", "NONE", 10, 100, 1000, 10, 0},
+         "- - - - - - - - - -"},
     };
     QList<qint64> ids;
     int n = 0;
@@ -191,11 +233,12 @@ TEST_F(TaxRecompute, StoredFiguresStandAndOnlyTheMissingOnesAreFilled) {
                     .isEmpty())
         << sent.join(QLatin1Char('\n')).toStdString();
     int explained = 0;
-    EXPECT_EQ(plan_check::fullScans(
-                  db, ran, QRegularExpression(QStringLiteral("\\b(Sld|Sale|SalR|Pur|Purr)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption),
-                  explained),
-              QStringList());
+    EXPECT_EQ(
+        plan_check::fullScans(db, ran,
+                              QRegularExpression(QStringLiteral("\\b(Sld|Sale|SalR|Pur|Purr)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption),
+                              explained),
+        QStringList());
     EXPECT_EQ(explained, 5);
 }
 
@@ -235,12 +278,12 @@ TEST_F(TaxRecompute, EachLineTakesItsOwnDocumentsDiscountAndKind) {
     // discount; a number with no header of the line's series, any of its own.
     header("Pur", "P2", 10, 0, QStringLiteral("A"));
     header("Pur", "P2", 50, 0, QStringLiteral("B"));
-    const qint64 a = line(QStringLiteral("P2"), "P", {"LOC", "G18", 1, 100, 100, 0, 0},
-                          QStringLiteral("A"));
-    const qint64 b = line(QStringLiteral("P2"), "P", {"LOC", "G18", 1, 100, 100, 0, 0},
-                          QStringLiteral("B"));
-    const qint64 c = line(QStringLiteral("P2"), "P", {"LOC", "G18", 1, 100, 100, 0, 0},
-                          QStringLiteral("C"));
+    const qint64 a =
+        line(QStringLiteral("P2"), "P", {"LOC", "G18", 1, 100, 100, 0, 0}, QStringLiteral("A"));
+    const qint64 b =
+        line(QStringLiteral("P2"), "P", {"LOC", "G18", 1, 100, 100, 0, 0}, QStringLiteral("B"));
+    const qint64 c =
+        line(QStringLiteral("P2"), "P", {"LOC", "G18", 1, 100, 100, 0, 0}, QStringLiteral("C"));
     // Another kind's line under the number, and a line of no document.
     const qint64 sale = line(QStringLiteral("P2"), "S", {"LOC", "G18", 1, 100, 100, 0, 0});
     const qint64 none = line(QStringLiteral("P9"), "P", {"LOC", "G18", 1, 100, 100, 0, 0});
