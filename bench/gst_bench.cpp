@@ -25,7 +25,7 @@
 #include "gst/gst_registers.h"
 #include "gst/gstr1_workbook.h"
 #include "gst/gstr3b.h"
-#include "posting/tax_recompute.h"
+#include "gst/tax_recompute.h"
 #include "reports/report_reader.h"
 
 namespace {
@@ -682,46 +682,69 @@ GbCase gbFinalSummaryShow(const Db& co, const QDate& from, const QDate& upto) {
     return c;
 }
 
-// Every line of a saved document of the four kinds without TaxAmt; both
-// sides fill it. Working lines (no header) are no document's and stay.
-GbCase gbRecomputeFill(const Db& co) {
-    const QString saved = QStringLiteral(
-        "((Rec_Type = ? AND Billno IN (SELECT Billno FROM Pur)) OR (Rec_Type = ? AND Billno IN "
-        "(SELECT Billno FROM Purr)) OR (Rec_Type = ? AND Billno IN (SELECT Billno FROM Sale)) OR "
-        "(Rec_Type = ? AND Billno IN (SELECT Billno FROM SalR)))");
-    const QVariantList kinds{QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("S"),
-                             QStringLiteral("L")};
-    const QString split =
-        QStringLiteral("(COALESCE(IGSTAMT, 0) + COALESCE(CGSTAMT, 0) + COALESCE(SGSTAMT, 0))");
+// A month of saved sale lines brought in without their figures (TaxValue,
+// the split, the net rate); both sides fill them. The reference works the
+// same additive rule out in one UPDATE (the fixture's codes are all tax on
+// top), each figure rounded by the engine.
+GbCase gbRecomputeFill(const Db& co, const QDate& from, const QDate& upto) {
+    const QString month = QStringLiteral(
+        "Rec_Type = 'S' AND COUNTERNO = 'B' AND Vdate >= ? AND Vdate <= ? AND Billno IN (SELECT "
+        "Billno FROM Sale)");
+    const QVariantList days{SqlDateParam(from), SqlDateParam(upto)};
+    const bool pg = co.isPg();
+    const auto round2 = [pg](const QString& e) {
+        return pg ? QStringLiteral("ROUND(CAST((%1) AS NUMERIC), 2)").arg(e)
+                  : QStringLiteral("ROUND((%1), 2)").arg(e);
+    };
+    const QString taxable = round2(QStringLiteral(
+        "COALESCE(l.Total, 0) * (1 - COALESCE(l.Disc, 0) / 100 - COALESCE(h.DiscRate, 0) / 100)"));
     GbCase c;
-    c.name = QStringLiteral("tax recompute, every TaxAmt to fill (RecalcAllTax)");
-    c.referenceWhat = QStringLiteral("one UPDATE of TaxAmt from the stored split, 1 transaction");
+    c.name = QStringLiteral("tax recompute, a month of sale lines to fill (RecalcAllTax)");
+    c.referenceWhat = QStringLiteral("one UPDATE of the same figures by the rule, 1 transaction");
     c.program = [&co] {
         RecalcAllTax(co);
         return GbListed{};
     };
-    c.refAction = [&co, kinds, split] {
+    c.refAction = [&co, month, days, taxable, round2] {
         UnitOfWork uow(co);
-        co.exec(QStringLiteral("UPDATE Sld SET TaxAmt = %1 WHERE Rec_Type IN (?, ?, ?, ?) AND "
-                               "TaxAmt IS NULL")
-                    .arg(split),
-                kinds);
+        co.exec(
+            QStringLiteral(
+                "UPDATE Sld SET TaxValue = n.tv, IGSTRATE = n.ir, IGSTAMT = n.ia, "
+                "CGSTRATE = n.hr, CGSTAMT = n.ha, SGSTRATE = n.hr, SGSTAMT = n.ha, "
+                "NetSRate = n.nr, NetSAmt = n.nr * n.q FROM (SELECT l.id AS lid, %1 AS tv, "
+                "CASE WHEN %2 THEN COALESCE(t.taxRate, 0) ELSE 0 END AS ir, "
+                "CASE WHEN %2 THEN %3 ELSE 0 END AS ia, "
+                "CASE WHEN %2 THEN 0 ELSE COALESCE(t.taxRate, 0) / 2 END AS hr, "
+                "CASE WHEN %2 THEN 0 ELSE %4 END AS ha, COALESCE(l.Qnty, 0) AS q, "
+                "COALESCE(l.Rate, 0) * (1 - COALESCE(l.Disc, 0) / 100 - "
+                "COALESCE(h.DiscRate, 0) / 100) AS nr FROM Sld l JOIN Sale h ON h.Billno = "
+                "l.Billno AND h.SR = l.SR LEFT JOIN Head p ON p.Acno = l.Acno LEFT JOIN Tax t "
+                "ON t.TaxCode = l.Tax WHERE l.%5) n WHERE Sld.id = n.lid")
+                .arg(taxable, QLatin1String(kGbInterState),
+                     round2(taxable + QStringLiteral(" * COALESCE(t.taxRate, 0) / 100")),
+                     round2(taxable + QStringLiteral(" * COALESCE(t.taxRate, 0) / 200")),
+                     QString(month).replace(QStringLiteral(" AND "), QStringLiteral(" AND l."))),
+            days);
         uow.commit();
     };
-    c.before = [&co, kinds, saved] {
-        co.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL WHERE ") + saved, kinds);
+    c.before = [&co, month, days] {
+        co.exec(QStringLiteral("UPDATE Sld SET TaxValue = NULL, IGSTRATE = NULL, IGSTAMT = NULL, "
+                               "CGSTRATE = NULL, CGSTAMT = NULL, SGSTRATE = NULL, SGSTAMT = NULL, "
+                               "NetSRate = NULL, NetSAmt = NULL WHERE ") +
+                    month,
+                days);
         // Each side starts from a table without the dead rows of the last run.
         if (co.isPg()) RawBenchQuery(co, QStringLiteral("VACUUM Sld"), {});
     };
-    c.left = [&co, kinds, saved, split] {
-        const int wrong =
-            co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE %1 AND (TaxAmt IS NULL OR "
-                                     "ABS(TaxAmt - %2) > 0.000001)")
-                          .arg(saved, split),
-                      kinds)
-                .toInt();
-        if (wrong != 0) throw AppError(QStringLiteral("%1 lines left without their TaxAmt").arg(wrong));
-        return co.scalar(QStringLiteral("SELECT SUM(TaxAmt) FROM Sld WHERE ") + saved, kinds)
+    c.left = [&co, month, days] {
+        const int lacking = co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE ") + month +
+                                          QStringLiteral(" AND (IGSTAMT IS NULL OR NetSRate IS "
+                                                         "NULL)"),
+                                      days)
+                                .toInt();
+        if (lacking != 0)
+            throw AppError(QStringLiteral("%1 lines left without their figures").arg(lacking));
+        return co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE ") + month, days)
             .toDouble();
     };
     return c;
@@ -737,8 +760,8 @@ std::vector<ReportTiming> RunGstBenches(const Db& co, int repeat,
     const QDate month = from.addMonths(1).addDays(-1);
     const QDate year = from.addYears(1).addDays(-1);
 
-    // The lines as a Show leaves them: its first recompute writes the net
-    // columns the fixture left to the rule; later ones find nothing to change.
+    // The fixture's documents as saved: a Show's recompute finds nothing to
+    // fill (the first run is timed here as any other).
     say(QStringLiteral("  first recompute of the fixture's lines: %1 ms")
             .arg(gbTimeMs([&] { RecalcAllTax(co); }), 0, 'f', 1));
     RawBenchQuery(co, co.isPg() ? QStringLiteral("VACUUM ANALYZE Sld")
@@ -759,7 +782,7 @@ std::vector<ReportTiming> RunGstBenches(const Db& co, int repeat,
     if (busyCode.isEmpty()) throw AppError(QStringLiteral("no sale lines in the year's April"));
 
     // Cases are made as they run: a reference prepares its statement on the
-    // data as it stands then. The recompute that writes every line goes last.
+    // data as it stands then. The recompute that fills a month goes last.
     const std::function<GbCase()> cases[] = {
         [&] { return gbHsnSaleList(co, from, month); },
         [&] { return gbWorkbookModel(co, from, month); },
@@ -776,7 +799,7 @@ std::vector<ReportTiming> RunGstBenches(const Db& co, int repeat,
         [&] { return gbMonthHeads(co, yearStart, april); },
         [&] { return gbMonthCodeLines(co, yearStart, april, busyCode); },
         [&] { return gbDateRangeLines(co, aprilDays.from, aprilDays.upto, busyCode); },
-        [&] { return gbRecomputeFill(co); },
+        [&] { return gbRecomputeFill(co, from, month); },
     };
     std::vector<ReportTiming> out;
     for (const auto& make : cases) out.push_back(gbTime(co, repeat, make(), say));

@@ -230,22 +230,24 @@ QString unindexedKey(Engine e, const QString& column) {
 }
 
 QList<IndexStatement> indexStatements(Engine e, const QString& name, const QString& table,
-                                      const QStringList& columns, bool unique, IndexForm form) {
+                                      const QStringList& columns, bool unique, IndexForm form,
+                                      const QString& where) {
+    const QString rows = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
     const QString create = unique ? QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                                   : QStringLiteral("CREATE INDEX %1 ON %2 (%3)");
     if (e == Engine::SQLite || form == IndexForm::Plain)
-        return {{name, create.arg(name, table, columns.join(QStringLiteral(", ")))}};
+        return {{name, create.arg(name, table, columns.join(QStringLiteral(", "))) + rows}};
     const QString first = textKey(e, columns.first());
     // The column itself comes too: without it the index alone cannot answer
     // (a PostgreSQL index-only scan needs every column the query names).
     const QString search = QStringLiteral("(%1 text_pattern_ops) INCLUDE (%2)")
                                .arg(first, columns.join(QStringLiteral(", ")));
     if (form == IndexForm::Search)
-        return {{name, QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(name, table, search)}};
+        return {{name, QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(name, table, search) + rows}};
     const QStringList ordered = QStringList{first + QStringLiteral(" NULLS FIRST")} + columns.mid(1);
     const QString lc = name + QStringLiteral("_lc");
-    return {{name, create.arg(name, table, ordered.join(QStringLiteral(", ")))},
-            {lc, QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(lc, table, search)}};
+    return {{name, create.arg(name, table, ordered.join(QStringLiteral(", "))) + rows},
+            {lc, QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(lc, table, search) + rows}};
 }
 }  // namespace dialect
 

@@ -120,8 +120,10 @@ struct IndexStatement {
 // columns serves every form. PostgreSQL: Search is an index on the lowered
 // first column (text_pattern_ops) including the columns; OrderedSearch is the
 // ordered index under the given name and that search index as <name>_lc.
+// A condition (where) keeps each index to the rows it holds.
 QList<IndexStatement> indexStatements(Engine e, const QString& name, const QString& table,
-                                      const QStringList& columns, bool unique, IndexForm form);
+                                      const QStringList& columns, bool unique, IndexForm form,
+                                      const QString& where = QString());
 }  // namespace dialect
 
 namespace dialect {

@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "db/dialect.h"
+
 ReadTransaction::ReadTransaction(const Db& db) : db_(db) {
     QSqlQuery q(db_.handle());
     // SQLite's deferred BEGIN takes no lock: the first read fixes the snapshot.
@@ -21,6 +23,15 @@ ReadTransaction::ReadTransaction(const Db& db) : db_(db) {
     if (!q.exec(begin)) {
         const DbError e(q.lastError().text(), q.lastError().nativeErrorCode());
         if (!db_.isPg()) q.exec(QStringLiteral("PRAGMA query_only = OFF"));
+        throw e;
+    }
+    // A report's statements are kept prepared and run over many periods: each
+    // run is planned for its own dates, as a plan kept for any period guesses
+    // a year of lines to be a few and looks every one up by key.
+    if (const QString plans = dialect::customPlansSql(db_.engine());
+        !plans.isEmpty() && !q.exec(plans)) {
+        const DbError e(q.lastError().text(), q.lastError().nativeErrorCode());
+        q.exec(QStringLiteral("ROLLBACK"));
         throw e;
     }
     open_ = true;

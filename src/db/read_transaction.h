@@ -3,7 +3,8 @@
 // committed state, and no till waits on it. SQLite: a deferred BEGIN (the
 // first read fixes the WAL snapshot, no lock is taken; query_only refuses a
 // write until the end). PostgreSQL: BEGIN ISOLATION LEVEL REPEATABLE READ
-// READ ONLY. Always rolled back; a write inside fails.
+// READ ONLY, every statement planned for its own values. Always rolled back;
+// a write inside fails.
 #include "db/database.h"
 
 class ReadTransaction {

@@ -9,7 +9,7 @@
 #include "db/app_context.h"
 #include "gst/frmMonthlyHeadWiseVATReport.h"
 #include "gst/gst_table_output_ui.h"
-#include "posting/tax_recompute.h"
+#include "gst/tax_recompute.h"
 #include "reports/report_chart_ui.h"
 #include "reports/report_grid_view_ui.h"
 #include "ui/form_manager_ui.h"

@@ -7,7 +7,7 @@
 #include "common/prompts.h"
 #include "db/app_context.h"
 #include "gst/gst_final_summary.h"
-#include "posting/tax_recompute.h"
+#include "gst/tax_recompute.h"
 #include "reports/report_grid_view_ui.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_style_ui.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "Final GSTR 3B summary": Show brings the stored tax of every document line
 // up to date (the recompute, one action), then loads the summary of the
-// period on the reader. The rules are in posting/tax_recompute and
+// period on the reader. The rules are in gst/tax_recompute and
 // gst/gst_final_summary.
 #include "reports/report_screen_ui.h"
 

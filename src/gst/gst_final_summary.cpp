@@ -35,7 +35,9 @@ struct FinalSummaryFigures {
 // each other code of its lines, in the order shown. One statement.
 QList<QVariantList> finalSummaryRows(ReportRead& read, const FinalSummarySection& s,
                                      const QDate& from, const QDate& upto) {
-    const SqlPart rows = GstHeadSumsSql(GstLinesFrom(s.docs, from, upto), QLatin1String(s.taxType));
+    const SqlPart rows =
+        GstHeadSumsSql(GstLinesFrom(s.docs, from, upto, GstPeriodOn::LineDate, kGstLinesAlone),
+                       QLatin1String(s.taxType));
     return read.rows(rows.sql, rows.params);
 }
 

@@ -1,7 +1,7 @@
 #include "gst/gst_lines.h"
 
 #include "common/document_number.h"
-#include "posting/tax_recompute.h"
+#include "gst/tax_recompute.h"
 
 namespace gst {
 
@@ -59,7 +59,8 @@ SqlPart gstCountedLines(GstDocs docs, const GstDocShape& shape) {
 
 }  // namespace
 
-SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto, GstPeriodOn on) {
+SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto, GstPeriodOn on,
+                     GstLineJoins joins) {
     const GstDocShape shape = gstDocShape(docs);
     const SqlPart counted = gstCountedLines(docs, shape);
     // The supplier's bill date is a purchase header's only.
@@ -70,13 +71,16 @@ SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto, GstPeri
     const SqlPart period = PeriodSql(dateColumn, from, upto);
     // Head and Product hold one row per code.
     SqlPart out;
-    out.sql = QStringLiteral(
-                  "FROM Sld l JOIN %1 h ON h.Billno = l.Billno AND h.SR = l.SR "
-                  "LEFT JOIN Head p ON p.Acno = h.Acno "
-                  "LEFT JOIN Product i ON i.ICode = l.ICode %2%5"
-                  "WHERE %3 AND %4")
-                  .arg(QLatin1String(shape.header), GstTaxRowJoinSql(QStringLiteral("l.Tax")),
-                       counted.sql, period.sql, GstLineSignJoinSql(docs));
+    out.sql =
+        QStringLiteral(
+            "FROM Sld l JOIN %1 h ON h.Billno = l.Billno AND h.SR = l.SR %2%3%4%5"
+            "WHERE %6 AND %7")
+            .arg(QLatin1String(shape.header),
+                 joins.party ? QStringLiteral("LEFT JOIN Head p ON p.Acno = h.Acno ") : QString(),
+                 joins.item ? QStringLiteral("LEFT JOIN Product i ON i.ICode = l.ICode ")
+                            : QString(),
+                 joins.taxRow ? GstTaxRowJoinSql(QStringLiteral("l.Tax")) : QString(),
+                 GstLineSignJoinSql(docs), counted.sql, period.sql);
     out.params = counted.params + period.params;
     return out;
 }
@@ -135,11 +139,12 @@ SqlPart GstHeadSumsSql(const SqlPart& lines, const QString& taxType) {
     const QString isHead = QStringLiteral(
         "CASE WHEN t.id IS NOT NULL AND UPPER(TRIM(COALESCE(t.TaxType, ''))) = ? THEN 1 ELSE 0 "
         "END");
+    // Lines of one code (letter case aside) share its Tax row.
     SqlPart out;
     out.sql =
         QStringLiteral(
-            "WITH y AS (SELECT l.Tax AS code, MAX(%1) AS head, SUM(%2) AS tv, SUM(%3) AS gst %4 "
-            "GROUP BY l.Tax) "
+            "WITH z AS (SELECT l.Tax AS code, SUM(%2) AS tv, SUM(%3) AS gst %4 GROUP BY l.Tax), "
+            "y AS (SELECT z.code, z.tv, z.gst, %1 AS head FROM z %5) "
             "SELECT x.name, y.tv, y.gst, 0 AS late, x.rate, x.code "
             "FROM (SELECT h.TaxCode AS code, h.TaxName AS name, COALESCE(h.taxRate, 0) AS rate "
             "FROM Tax h JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) f "
@@ -148,9 +153,10 @@ SqlPart GstHeadSumsSql(const SqlPart& lines, const QString& taxType) {
             "UNION ALL SELECT TRIM(COALESCE(y.code, '')), y.tv, y.gst, 1, 0, "
             "TRIM(COALESCE(y.code, '')) FROM y WHERE y.head = 0 "
             "ORDER BY 4, 5, 6")
-            .arg(isHead, GstTaxableSql(), GstTotalTaxSql(), lines.sql);
-    out.params = QVariantList{type} + lines.params;
-    out.params << type;
+            .arg(isHead, GstTaxableSql(), GstTotalTaxSql(), lines.sql,
+                 GstTaxRowJoinSql(QStringLiteral("z.code")));
+    out.params = lines.params;
+    out.params << type << type;
     return out;
 }
 

@@ -31,10 +31,19 @@ enum class GstDocs { Sales, CreditNotes, Purchases, DebitNotes, SalesNet, Purcha
 // of a purchase (Pur.PDate).
 enum class GstPeriodOn { LineDate, SupplierBillDate };
 
+// What a statement reads beside the line and its header: the party p, the
+// item i and the tax row t. A statement that names none of one leaves it
+// out, and reads no row of it for each line.
+struct GstLineJoins {
+    bool party = true, item = true, taxRow = true;
+};
+// Only the line and its header.
+inline constexpr GstLineJoins kGstLinesAlone{false, false, false};
+
 // "FROM … WHERE <counted lines of the kind> AND <period>", values bound.
 // Both ends of the period are inclusive.
 SqlPart GstLinesFrom(GstDocs docs, const QDate& from, const QDate& upto,
-                     GstPeriodOn on = GstPeriodOn::LineDate);
+                     GstPeriodOn on = GstPeriodOn::LineDate, GstLineJoins joins = {});
 
 // "LEFT JOIN … t": the first Tax row of the code in codeColumn (a header's
 // freight code, say), as GstLinesFrom joins a line's.
@@ -78,7 +87,8 @@ QString GstZeroRatedSql();
 // the sums of its lines, Null when it has none, by rate then code; then each
 // other code of the lines under its own name, so the rows add up to all the
 // lines. Columns: name, taxable value, GST, 0 head / 1 other code, rate,
-// code. One statement.
+// code. One statement; the lines are summed by code first and each code's
+// Tax row read once, so the lines need no tax row (kGstLinesAlone).
 SqlPart GstHeadSumsSql(const SqlPart& lines, const QString& taxType);
 
 }  // namespace gst

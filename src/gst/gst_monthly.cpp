@@ -60,9 +60,10 @@ GstDocs gstMonthlyDocs(RegisterKind kind) {
 ReportGrid gstMonthHeads(RegisterKind kind, int month, const QDate& yearStart, ReportRead& read) {
     ReportGrid g = EmptyMonthHeads();
     const GstMonthDays days = GstMonthPeriod(month, yearStart);
-    const SqlPart sql = GstHeadSumsSql(GstLinesFrom(gstMonthlyDocs(kind), days.from, days.upto),
-                                       kind == RegisterKind::Sale ? QStringLiteral("SALE")
-                                                                  : QStringLiteral("PURCHASE"));
+    const SqlPart sql = GstHeadSumsSql(
+        GstLinesFrom(gstMonthlyDocs(kind), days.from, days.upto, GstPeriodOn::LineDate,
+                     kGstLinesAlone),
+        kind == RegisterKind::Sale ? QStringLiteral("SALE") : QStringLiteral("PURCHASE"));
     const QList<QVariantList> rows = read.rows(sql.sql, sql.params);
     GstMonthlyTotals totals;
     int written = 0;
@@ -104,7 +105,8 @@ ReportGrid LoadMonthlyGST(RegisterKind kind, const QDate& yearStart, ReportRead&
     // The year's days: a line of another year never counts, and the date
     // index serves the range.
     const SqlPart lines =
-        GstLinesFrom(gstMonthlyDocs(kind), yearStart, yearStart.addYears(1).addDays(-1));
+        GstLinesFrom(gstMonthlyDocs(kind), yearStart, yearStart.addYears(1).addDays(-1),
+                     GstPeriodOn::LineDate, kGstLinesAlone);
     const QString month = dialect::monthOf(read.db().engine(), QStringLiteral("l.Vdate"));
     const QList<QVariantList> rows =
         read.rows(QStringLiteral("SELECT %1, SUM(%2), SUM(%3) %4 GROUP BY %1")

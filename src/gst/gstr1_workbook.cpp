@@ -6,6 +6,7 @@
 
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "db/dialect.h"
 #include "gst/gst_codes.h"
 #include "gst/gst_lines.h"
 #include "gst/gstr1_layout.h"
@@ -53,6 +54,15 @@ Gstr1SaleExtras gstr1SaleExtras(const Db& db) {
     e.fright = gstr1OptionalColumn(db, "Sale", "Fright");
     e.reverse = gstr1OptionalColumn(db, "Sale", "ReverseCharge");
     return e;
+}
+
+// The lines' values under their names, all read before a sheet's tests on
+// their party and code pick some: asked to test first, PostgreSQL guesses
+// that the tests keep a few lines and looks each up by its bill, where a
+// year holds thousands (its fence keeps the tests out of the joins).
+QString gstr1ValuesOfLines(const QStringList& values, const SqlPart& lines, Engine e) {
+    return QStringLiteral("(SELECT %1 %2%3) x")
+        .arg(values.join(QStringLiteral(", ")), lines.sql, dialect::subqueryFence(e));
 }
 
 QString gstr1FiguresSql() {
@@ -293,11 +303,22 @@ TypedSheet gstr1B2cs(ReportRead& read, const QDate& from, const QDate& upto,
         const SqlPart f = GstLinesFrom(source.docs, from, upto);
         // Among codes that are not zero-rated, only an unknown one has no rate.
         const QString sql =
-            QStringLiteral("SELECT p.Fax, %1, t.taxRate, %2 ")
-                .arg(GstPartyGstinSql(), gstr1FiguresSql()) +
-            f.sql +
-            QStringLiteral(" AND %1 = 0 AND %2 = 0 AND %3 = 0 GROUP BY p.Fax, %4, t.taxRate")
-                .arg(GstZeroRatedSql(), GstRegisteredSql(), source.large, GstPartyGstinSql());
+            QStringLiteral(
+                "SELECT x.fax, x.gstin, x.rate, SUM(x.tv), SUM(x.ig), SUM(x.cg), "
+                "SUM(x.sg) FROM ") +
+            gstr1ValuesOfLines(
+                {QStringLiteral("p.Fax AS fax"), GstPartyGstinSql() + QStringLiteral(" AS gstin"),
+                 QStringLiteral("t.taxRate AS rate"),
+                 GstZeroRatedSql() + QStringLiteral(" AS zero"),
+                 GstRegisteredSql() + QStringLiteral(" AS reg"),
+                 source.large + QStringLiteral(" AS large"),
+                 GstTaxableSql() + QStringLiteral(" AS tv"),
+                 GstIgstSql() + QStringLiteral(" AS ig"), GstCgstSql() + QStringLiteral(" AS cg"),
+                 GstSgstSql() + QStringLiteral(" AS sg")},
+                f, read.db().engine()) +
+            QStringLiteral(
+                " WHERE x.zero = 0 AND x.reg = 0 AND x.large = 0 "
+                "GROUP BY x.fax, x.gstin, x.rate");
         for (const QVariantList& r : read.rows(sql, f.params)) {
             Gstr1B2csKey key{GstPlaceOfSupply(NullText(r[0]), NullText(r[1]), homeState),
                              r[2].isNull(), r[2].isNull() ? 0.0 : NullVal(r[2])};
@@ -398,11 +419,13 @@ TypedSheet gstr1Exemp(ReportRead& read, const QDate& from, const QDate& upto) {
     for (const auto& [docs, sign] :
          {std::pair{GstDocs::SalesNet, 1.0}, std::pair{GstDocs::CreditNotes, -1.0}}) {
         const SqlPart f = GstLinesFrom(docs, from, upto);
-        const QString sql = QStringLiteral("SELECT %1, %2, SUM(%3) ")
-                                .arg(GstRegisteredSql(), GstInterStateSql(), GstTaxableSql()) +
-                            f.sql +
-                            QStringLiteral(" AND %1 = 1 GROUP BY %2, %3")
-                                .arg(GstZeroRatedSql(), GstRegisteredSql(), GstInterStateSql());
+        const QString sql = QStringLiteral("SELECT x.reg, x.inter, SUM(x.tv) FROM ") +
+                            gstr1ValuesOfLines({GstRegisteredSql() + QStringLiteral(" AS reg"),
+                                                GstInterStateSql() + QStringLiteral(" AS inter"),
+                                                GstZeroRatedSql() + QStringLiteral(" AS zero"),
+                                                GstTaxableSql() + QStringLiteral(" AS tv")},
+                                               f, read.db().engine()) +
+                            QStringLiteral(" WHERE x.zero = 1 GROUP BY x.reg, x.inter");
         for (const QVariantList& r : read.rows(sql, f.params)) {
             QVariant& sum = sums[NullVal(r[0]) != 0][NullVal(r[1]) != 0];
             sum = NullVal(sum) + sign * NullVal(r[2]);

@@ -127,7 +127,7 @@ QString columnDdl(const Column& c, Engine e) {
 }
 
 QList<dialect::IndexStatement> indexStatements(const Index& ix, Engine e) {
-    return dialect::indexStatements(e, ix.name, ix.table, ix.columns, ix.unique, ix.form);
+    return dialect::indexStatements(e, ix.name, ix.table, ix.columns, ix.unique, ix.form, ix.where);
 }
 
 QString createTableDdl(const Table& t, Engine e) {

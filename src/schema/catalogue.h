@@ -59,6 +59,8 @@ struct Index {
     QStringList columns;
     bool unique = false;
     dialect::IndexForm form = dialect::IndexForm::Plain;
+    // A partial index: the rows it holds (the program's own condition).
+    QString where = {};
 };
 
 // A view kept in SQL both engines accept. Views are created after every table
@@ -114,6 +116,14 @@ std::vector<Index> accountIndexes();  // the ledger's, beside its tables
 std::vector<View> companyViews();
 std::vector<SeedRows> companySeeds();
 std::vector<SeedRows> newCompanySeeds();
+
+// A saved document line of a GST kind (S, L, P, R) whose save stored no GST
+// split (imported, or saved before the split was kept), and a document header
+// without its included tax (IDISCAMT); columns under the alias, none for the
+// table's own. Partial indexes hold just these rows, so a statement that
+// names the same condition finds them without reading the others.
+QString LineWithoutGstSplitSql(const QString& alias = QString());
+QString HeaderWithoutIncludedTaxSql(const QString& alias = QString());
 
 // The statements that make an index on an engine, each with the name of the
 // index it makes.

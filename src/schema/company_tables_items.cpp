@@ -96,6 +96,22 @@ std::vector<Table> itemTables() {
 
 namespace schema {
 
+namespace {
+QString columnOf(const QString& alias, const char* column) {
+    return alias.isEmpty() ? QLatin1String(column) : alias + u'.' + QLatin1String(column);
+}
+}  // namespace
+
+QString LineWithoutGstSplitSql(const QString& alias) {
+    return QStringLiteral("%1 IN ('S', 'L', 'P', 'R') AND %2 IS NULL AND %3 IS NULL AND %4 IS NULL")
+        .arg(columnOf(alias, "Rec_Type"), columnOf(alias, "IGSTAMT"), columnOf(alias, "CGSTAMT"),
+             columnOf(alias, "SGSTAMT"));
+}
+
+QString HeaderWithoutIncludedTaxSql(const QString& alias) {
+    return columnOf(alias, "IDISCAMT") + QStringLiteral(" IS NULL");
+}
+
 std::vector<Index> companyIndexes() {
     // One batch per item and batch number: BATCHPRO's insert-or-update relies on it.
     return {
@@ -285,6 +301,32 @@ std::vector<Index> companyIndexes() {
         Index{QStringLiteral("IX_Sld_Kind_Date"),
               QStringLiteral("Sld"),
               {QStringLiteral("Rec_Type"), QStringLiteral("Vdate")}},
+        // What the tax recompute fills: lines without their GST split and
+        // headers without their included tax, few or none once saved.
+        Index{QStringLiteral("IX_Sld_NoGstSplit"),
+              QStringLiteral("Sld"),
+              {QStringLiteral("Rec_Type"), QStringLiteral("Billno")},
+              false,
+              dialect::IndexForm::Plain,
+              LineWithoutGstSplitSql()},
+        Index{QStringLiteral("IX_Sale_NoIncludedTax"),
+              QStringLiteral("Sale"),
+              {QStringLiteral("Billno")},
+              false,
+              dialect::IndexForm::Plain,
+              HeaderWithoutIncludedTaxSql()},
+        Index{QStringLiteral("IX_SalR_NoIncludedTax"),
+              QStringLiteral("SalR"),
+              {QStringLiteral("Billno")},
+              false,
+              dialect::IndexForm::Plain,
+              HeaderWithoutIncludedTaxSql()},
+        Index{QStringLiteral("IX_Pur_NoIncludedTax"),
+              QStringLiteral("Pur"),
+              {QStringLiteral("Billno")},
+              false,
+              dialect::IndexForm::Plain,
+              HeaderWithoutIncludedTaxSql()},
         // A salesman's bills of a period.
         Index{QStringLiteral("IX_Sale_SMan_Vdate"),
               QStringLiteral("Sale"),

@@ -102,3 +102,17 @@ TEST_F(ReadTransactionFixture, CancelStatementStopsAStatementOfAnotherThread) {
         EXPECT_FALSE(IsCancelled(e)) << e.what();
     }
 }
+
+// A report's kept statements run over many periods: inside the snapshot each
+// run is planned for its own values, and the session's setting comes back
+// after it.
+TEST_F(ReadTransactionFixture, StatementsInsideArePlannedForTheirOwnValues) {
+    if (!db.isPg()) GTEST_SKIP() << "SQLite plans every run";
+    const QString mode = QStringLiteral("SELECT current_setting('plan_cache_mode')");
+    const QString before = db.scalar(mode).toString();
+    {
+        ReadTransaction snapshot(db);
+        EXPECT_EQ(db.scalar(mode).toString(), "force_custom_plan");
+    }
+    EXPECT_EQ(db.scalar(mode).toString(), before);
+}

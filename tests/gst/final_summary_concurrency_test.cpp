@@ -7,10 +7,10 @@
 #include "common/text_format.h"
 #include "gst/gst_final_summary.h"
 #include "gst/gst_lines.h"
+#include "gst/tax_recompute.h"
 #include "gst_april_fixture.h"
 #include "masters/account_heads.h"
 #include "posting/stock_recompute.h"
-#include "posting/tax_recompute.h"
 #include "workstations.h"
 
 namespace {

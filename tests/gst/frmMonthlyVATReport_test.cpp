@@ -88,15 +88,6 @@ struct MonthlyGstForm : GstAprilFixture {
         f->MSGrid->setCurrentIndex(f->MSGrid->model()->index(r - 1, 1));
         press(Qt::Key_Return);
     }
-    // Lines of the kind whose TaxAmt is not IGST + CGST + SGST.
-    int unevenLines(const char* kind) {
-        return db.scalar(QStringLiteral(
-                             "SELECT COUNT(*) FROM Sld WHERE Rec_Type = ? AND ABS(COALESCE(TaxAmt, "
-                             "0) - COALESCE(IGSTAMT, 0) - COALESCE(CGSTAMT, 0) - COALESCE(SGSTAMT, "
-                             "0)) > 0.001"),
-                         {QLatin1String(kind)})
-            .toInt();
-    }
     QString lineFigures() {
         QStringList out;
         for (const QVariantList& r : db.rows(QStringLiteral(
@@ -109,8 +100,9 @@ struct MonthlyGstForm : GstAprilFixture {
 }  // namespace
 
 TEST_F(MonthlyGstForm, SalesByKeysFromMonthToHeadsAndBack) {
+    // A saved line kept without its own tax stays so: opening a report writes no saved line.
     db.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL WHERE Billno = 'S000000005'"));
-    ASSERT_GT(unevenLines("S"), 0);
+    const QString saved = lineFigures();
     frmMonthlyVATReport* f = openFromMenu(2);
     ASSERT_TRUE(f);
     QPointer<frmMonthlyVATReport> alive(f);
@@ -123,7 +115,7 @@ TEST_F(MonthlyGstForm, SalesByKeysFromMonthToHeadsAndBack) {
     EXPECT_EQ(row(*f, 1), "April|772395.24|38879.76");
     EXPECT_EQ(row(*f, 2), "May||");
     EXPECT_EQ(row(*f, 13), "Total :|772395.24|38879.76");
-    EXPECT_EQ(unevenLines("S"), 0);
+    EXPECT_EQ(lineFigures(), saved);
     // The chart: the twelve months' taxable values.
     ASSERT_EQ(f->MSCHART->barSet()->count(), 12);
     EXPECT_DOUBLE_EQ(f->MSCHART->barSet()->at(0), 772395.24);
@@ -189,12 +181,13 @@ TEST_F(MonthlyGstForm, TheKindFollowsTheOpenerInAnyLetterCase) {
     ASSERT_EQ(row(*f, 1), "April|772395.24|38879.76");
     // Shown again with the other kind: built again for it.
     db.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL WHERE Billno = 'P00003'"));
+    const QString saved = lineFigures();
     ASSERT_EQ(openFromMenu(4), f);
     ASSERT_TRUE(waitUntil([&] { return !f->running() && f->grid().heading(3) == "GST Amt"; }));
     EXPECT_EQ(f->windowTitle(), "MONTHLY GST REPORT (PURCHASE)");
     EXPECT_EQ(row(*f, 1), "April|2750.00|324.00");
     EXPECT_EQ(row(*f, 13), "Total :|2750.00|324.00");
-    EXPECT_EQ(unevenLines("P"), 0);
+    EXPECT_EQ(lineFigures(), saved);
     enterOn(f, 1);
     frmMonthlyHeadWiseVATReport* h = heads();
     ASSERT_TRUE(h);
@@ -265,9 +258,12 @@ TEST_F(MonthlyGstForm, PrintAndExportFromThePopup) {
 }
 
 TEST_F(MonthlyGstForm, AFailedRecomputeIsToldAndBuildsNoTable) {
-    db.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL WHERE Billno = 'S000000002'"));
+    // A bill brought in without its lines' GST split: the recompute writes the
+    // split, then its next statement fails.
+    db.exec(
+        QStringLiteral("UPDATE Sld SET IGSTAMT = NULL, CGSTAMT = NULL, SGSTAMT = NULL WHERE "
+                       "Billno = 'S000000002'"));
     const QString before = lineFigures();
-    // The lines are rewritten, then the headers' statement fails.
     int updates = 0;
     Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
         if (sql.startsWith(QLatin1String("UPDATE")) && ++updates == 2)

@@ -107,8 +107,9 @@ TEST_F(FinalSummaryForm, ShowExportAndCloseByKeys) {
     EXPECT_EQ(row(*f, "Total Sale"), "772395.24|38879.76");
     EXPECT_EQ(row(*f, "Final Total "), "769645.24|38555.76");
     EXPECT_TRUE(f->MSGrid->isColumnHidden(0));
-    // The imported line got its GST from the recompute before the load.
-    EXPECT_EQ(lineFigures("S000000005"), "400 20 10 10 2.5");
+    // The imported line got its GST from the recompute before the load (a
+    // sale bill's save keeps no TaxAmt of a line).
+    EXPECT_EQ(lineFigures("S000000005"), "400 - 10 10 2.5");
     EXPECT_TRUE(LayoutProblems(f).isEmpty()) << LayoutProblems(f).join('\n').toStdString();
 
     // An export folder that cannot be made: told, nothing opened.
@@ -140,9 +141,11 @@ TEST_F(FinalSummaryForm, AFailedRecomputeChangesNothingAndShowsNoGrid) {
     SHOW_OR_SKIP(f);
     ASSERT_TRUE(showByKeys(f, QStringLiteral("01/04/2024"), QStringLiteral("30/04/2024")));
     ASSERT_EQ(row(f, "Total Sale"), "772395.24|38879.76");
+    // A purchase and a bill brought in without their split: the purchase's
+    // lines are written, then the bill's statement fails.
     db.exec(
         QStringLiteral("UPDATE Sld SET TaxAmt = NULL, IGSTAMT = NULL, CGSTAMT = NULL, "
-                       "SGSTAMT = NULL WHERE Billno = 'S000000002'"));
+                       "SGSTAMT = NULL WHERE Billno IN ('P00003', 'S000000002')"));
     const QString before = lineFigures();
 
     int updates = 0;
@@ -184,5 +187,5 @@ TEST_F(FinalSummaryForm, CancelAfterTheRecomputeKeepsItsFiguresAndShowsNoGrid) {
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(inst.prompts.told.isEmpty());
     EXPECT_EQ(row(f, "Total Sale"), "(none)");
-    EXPECT_EQ(lineFigures("S000000005"), "400 20 10 10 2.5");
+    EXPECT_EQ(lineFigures("S000000005"), "400 - 10 10 2.5");
 }

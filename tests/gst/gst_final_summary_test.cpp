@@ -1,8 +1,8 @@
 // The GST final summary over the April fixture.
 #include "gst/gst_final_summary.h"
 
+#include "gst/tax_recompute.h"
 #include "gst_april_fixture.h"
-#include "posting/tax_recompute.h"
 
 namespace {
 
@@ -145,20 +145,16 @@ TEST_F(FinalSummary, PeriodEnds) {
     EXPECT_EQ(ends.text(rowOf(ends, "GST 5% Sale"), 2), "768595.24");
 }
 
-TEST_F(FinalSummary, TheRecomputeLeavesTheSavedFiguresAndSumsTheirSplit) {
-    // The line still being typed belongs to no bill yet: the recompute leaves it.
-    const QString sql = QStringLiteral(
-        "SELECT COUNT(*) FROM Sld WHERE Billno <> 'S000000008' AND (TaxAmt IS NULL OR "
-        "ABS(TaxAmt - (COALESCE(IGSTAMT, 0) + COALESCE(CGSTAMT, 0) + COALESCE(SGSTAMT, 0))) > "
-        "1e-9)");
-    const QString values =
-        QStringLiteral("SELECT SUM(TaxValue), SUM(IGSTAMT), SUM(CGSTAMT), SUM(SGSTAMT) FROM Sld");
+TEST_F(FinalSummary, TheRecomputeLeavesEverySavedLineAsItIs) {
+    // Saved lines whose own tax was never kept: their split stands, and so
+    // does the missing TaxAmt.
+    const QString lines = QStringLiteral(
+        "SELECT id, TaxValue, TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, SGSTRATE, SGSTAMT, "
+        "NetSRate, NetSAmt FROM Sld ORDER BY id");
     db.exec(QStringLiteral("UPDATE Sld SET TaxAmt = NULL"));
-    const QList<QVariantList> before = db.rows(values);
-    ASSERT_GT(db.scalar(sql).toInt(), 0);
+    const QList<QVariantList> before = db.rows(lines);
     RecalcAllTax(db);
-    EXPECT_EQ(db.scalar(sql).toInt(), 0);
-    EXPECT_EQ(db.rows(values), before);
+    EXPECT_EQ(db.rows(lines), before);
 }
 
 TEST_F(FinalSummary, ALineOfTheOtherTypesCodeStandsUnderItsCode) {

@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "common/parameters.h"
+#include "gst/tax_recompute.h"
 #include "gst_april_fixture.h"
-#include "posting/tax_recompute.h"
 #include "printing/report_stream.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "common/text_format.h"
 #include "gst/gst_lines.h"
 #include "gst/gst_monthly.h"
-#include "posting/tax_recompute.h"
+#include "gst/tax_recompute.h"
 #include "workstations.h"
 
 namespace {
