@@ -19,6 +19,7 @@
 #include "posting/stock_recompute.h"
 #include "printing/report_staging.h"
 #include "purchase/purchase_bill.h"
+#include "purchase/purchase_lines.h"
 
 namespace {
 
@@ -216,11 +217,8 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
                 "LotNo, SSize, MRP, Colour, Exp, Mfg, LOTDISC, NetPRate, NetPAmt, NetSRate, "
                 "NetSAmt");
             if (e.edit) {
-                QStringList sets;
-                for (const QString& c : cols.split(QStringLiteral(", ")))
-                    sets << c + QStringLiteral(" = ?");
                 db.execCount(QStringLiteral("UPDATE Sld SET %1, STKOut = 0, ACType = 'K' WHERE ")
-                                     .arg(sets.join(QStringLiteral(", "))) +
+                                     .arg(PurchaseSetsOf(cols)) +
                                  where,
                              values + QVariantList{bill, e.srno, computer});
             } else {
@@ -463,11 +461,8 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
                     common + QVariantList{bill, kProformaPurchaseSr, InvoiceTimeText(Now())});
                 out.created = true;
             } else {
-                QStringList sets;
-                for (const QString& c : cols.split(QStringLiteral(", ")))
-                    sets << c + QStringLiteral(" = ?");
                 db.execCount(QStringLiteral("UPDATE PerForma SET %1 WHERE Billno = ? AND SR = ?")
-                                 .arg(sets.join(QStringLiteral(", "))),
+                                 .arg(PurchaseSetsOf(cols)),
                              common + QVariantList{bill, kProformaPurchaseSr});
                 out.created = false;
             }
