@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include "common/clock.h"
 #include "common/prompts.h"
 
 namespace guarded {
@@ -85,9 +86,12 @@ DocumentChangedElsewhere::DocumentChangedElsewhere(const GuardedKind& k, const Q
     : AppError(ChangedElsewhereText(k, number)), kind_(k), number_(number.trimmed()) {}
 
 int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series,
-                  const QString& number, std::optional<int> loaded, const QString& token) {
+                  const QString& number, std::optional<int> loaded, const QString& token,
+                  GuardedAction action) {
     const QVariantList key = keyOf(k, series, number);
-    const QVariant tokenValue = token.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(token);
+    // The token is kept for the action in DOCTOKEN, where no later claim
+    // replaces it; the stamp's own column is no longer written.
+    const QVariant tokenValue = QVariant(QMetaType(QMetaType::QString));
     QList<QVariantList> r;
     if (!loaded) {
         // New: whatever was stored under the number before, the stamp moves on.
@@ -110,7 +114,20 @@ int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series,
                     QVariantList{tokenValue} + key + QVariantList{*loaded});
     }
     if (r.isEmpty()) throw DocumentChangedElsewhere(k, number);
+    if (!token.isEmpty())
+        // An action that claims more than one document keeps its token with the first.
+        db.execCount(QStringLiteral("INSERT INTO DOCTOKEN (Token, Kind, SR, DocNo, Action, Made) "
+                                    "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (Token) DO NOTHING"),
+                     QVariantList{token} + key +
+                         QVariantList{action == GuardedAction::Delete ? QStringLiteral("DELETE")
+                                                                      : QStringLiteral("SAVE"),
+                                      SqlDateTimeParam(Now())});
     return r.first().first().toInt();
+}
+
+void ClaimForWriter(const Db& db, const GuardedKind& k, const QString& series,
+                    const QString& number) {
+    ClaimDocument(db, k, series, number, std::nullopt);
 }
 
 QString ChangedElsewhereText(const GuardedKind& k, const QString& number) {
@@ -140,13 +157,23 @@ QString NewSaveToken() { return QUuid::createUuid().toString(QUuid::WithoutBrace
 std::optional<SavedByToken> FindSaveToken(const Db& db, const QString& token) {
     if (token.isEmpty()) return std::nullopt;
     const QList<QVariantList> r = db.rows(
-        QStringLiteral("SELECT Kind, SR, DocNo FROM DOCSTAMP WHERE SaveToken = ? LIMIT 1"), {token});
+        QStringLiteral("SELECT Kind, SR, DocNo, Action FROM DOCTOKEN WHERE Token = ? LIMIT 1"),
+        {token});
     if (r.isEmpty()) return std::nullopt;
-    return SavedByToken{r[0][0].toString(), r[0][1].toString(), r[0][2].toString()};
+    return SavedByToken{r[0][0].toString(), r[0][1].toString(), r[0][2].toString(),
+                        r[0][3].toString().compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0
+                            ? GuardedAction::Delete
+                            : GuardedAction::Save};
 }
 
-QString PendingSave::begin() {
+int ForgetDocumentTokensBefore(const Db& db, const QDate& day) {
+    return db.execCount(QStringLiteral("DELETE FROM DOCTOKEN WHERE Made < ?"),
+                        {SqlDateTimeParam(day.startOfDay())});
+}
+
+QString PendingSave::begin(GuardedAction action) {
     token_ = NewSaveToken();
+    action_ = action;
     return token_;
 }
 
@@ -162,6 +189,12 @@ QString SavedAfterAllText(const GuardedKind& k, const QString& number) {
 }
 
 QString NotSavedLinesKeptText() { return QStringLiteral("Nothing was saved; your lines are kept."); }
+
+QString DeletedAfterAllText(const GuardedKind& k, const QString& number) {
+    return k.caption + QLatin1Char(' ') + number.trimmed() + QStringLiteral(" was deleted.");
+}
+
+QString NotDeletedText() { return QStringLiteral("Nothing was deleted."); }
 
 QString OutcomeUnknownText() {
     return kServerUnreachableText +
@@ -181,25 +214,28 @@ GuardedSave lookUp(const Db& db, const GuardedKind& k, PendingSave& pending) {
         out.message = OutcomeUnknownText();
         return out;
     }
+    const bool deleted = pending.action() == GuardedAction::Delete;
     if (out.saved) {
         out.kind = GuardedSave::SavedBefore;
-        out.message = SavedAfterAllText(k, out.saved->number);
+        out.message = deleted ? DeletedAfterAllText(k, out.saved->number)
+                              : SavedAfterAllText(k, out.saved->number);
     } else {
         out.kind = GuardedSave::NotSaved;
-        out.message = NotSavedLinesKeptText();
+        out.message = deleted ? NotDeletedText() : NotSavedLinesKeptText();
     }
     return out;
 }
-}  // namespace
 
-GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pending,
-                           const std::function<void(const QString& token)>& save,
-                           bool refusalAsOutcome) {
+GuardedSave runGuarded(const Db& db, const GuardedKind& k, PendingSave& pending,
+                       const std::function<void(const QString& token)>& save,
+                       bool refusalAsOutcome, GuardedAction action) {
     if (pending.unknown()) {
+        // The pending action is told whatever this one is: a lost delete
+        // found done is never followed by a save of what it deleted.
         GuardedSave before = lookUp(db, k, pending);
         if (before.kind != GuardedSave::NotSaved) return before;
     }
-    const QString token = pending.begin();
+    const QString token = pending.begin(action);
     try {
         save(token);
     } catch (const DocumentChangedElsewhere& e) {
@@ -218,6 +254,19 @@ GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pend
     }
     pending.settled();
     return {};
+}
+}  // namespace
+
+GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pending,
+                           const std::function<void(const QString& token)>& save,
+                           bool refusalAsOutcome) {
+    return runGuarded(db, k, pending, save, refusalAsOutcome, GuardedAction::Save);
+}
+
+GuardedSave RunGuardedDelete(const Db& db, const GuardedKind& k, PendingSave& pending,
+                             const std::function<void(const QString& token)>& remove,
+                             bool refusalAsOutcome) {
+    return runGuarded(db, k, pending, remove, refusalAsOutcome, GuardedAction::Delete);
 }
 
 void TellSaveOutcome(const GuardedSave& g) {

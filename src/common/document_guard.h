@@ -13,6 +13,7 @@
 // A save token: each save stores a token of its own with the stamp, so a
 // till whose COMMIT reply was lost can ask, once the server is back, whether
 // the save went through.
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -86,14 +87,25 @@ private:
     QString number_;
 };
 
+// What a guarded action does to the document it claims.
+enum class GuardedAction { Save, Delete };
+
 // Inside the unit of work of a save or delete, before it writes what the
 // document holds: a document loaded with that stamp claims it (raises it by
 // one), or throws DocumentChangedElsewhere when it moved since; a new
-// document (loaded empty) just raises it. token, when given, is kept with the
-// stamp (see NewSaveToken). Gives the stamp the screen keeps from now on.
+// document (loaded empty) just raises it. token, when given, is kept for
+// this action alone (see NewSaveToken), with what it does. Gives the stamp
+// the screen keeps from now on.
 int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series,
                   const QString& number, std::optional<int> loaded,
-                  const QString& token = QString());
+                  const QString& token = QString(), GuardedAction action = GuardedAction::Save);
+
+// Inside the action of any other writer of a stored document's rows (a
+// utility, an import, a merge, a renumbering): raises the document's stamp,
+// so that a screen holding it is refused at its save and nothing it holds
+// is written over what this writer did.
+void ClaimForWriter(const Db& db, const GuardedKind& k, const QString& series,
+                    const QString& number);
 
 // The question a screen asks when its save was refused: Yes loads the stored
 // document, No keeps the lines as a new one. A master is only told.
@@ -108,22 +120,30 @@ QString DeletedElsewhereText(const GuardedKind& k, const QString& number);
 
 QString NewSaveToken();
 
-// What a till knows of a save it sent: kept until the outcome is known.
+// What a till knows of a save or delete it sent: kept until the outcome is
+// known.
 struct SavedByToken {
     QString kind;
     QString series;
     QString number;
+    GuardedAction action = GuardedAction::Save;
 };
-// The document a save token was stored with, or nothing when no save with it
-// was committed. Throws DbError while the server cannot be reached.
+// The document a save's or delete's token was stored with, or nothing when
+// no action with it was committed. Each action keeps its own token, which
+// no later claim replaces. Throws DbError while the server cannot be reached.
 std::optional<SavedByToken> FindSaveToken(const Db& db, const QString& token);
+// Tokens of actions older than the day given are let go (a lost reply is
+// looked up at once, or at the latest on the till's next action).
+int ForgetDocumentTokensBefore(const Db& db, const QDate& day);
 
-// A screen's pending save: the token of a save whose reply was lost, asked
-// about before the next save so that a document is never saved twice.
+// A screen's pending save (or delete): the token of an action whose reply
+// was lost, asked about before the next one so that a document is never
+// saved twice nor a delete taken for another's change.
 class PendingSave {
 public:
-    // The token for the save about to be sent (a new one each time).
-    QString begin();
+    // The token for the action about to be sent (a new one each time).
+    QString begin(GuardedAction action = GuardedAction::Save);
+    GuardedAction action() const { return action_; }
     // The save's outcome is known (saved, or refused before its commit).
     void settled() { token_.clear(); }
     // The save failed on a lost connection: its outcome is not known yet.
@@ -137,6 +157,7 @@ public:
 
 private:
     QString token_;
+    GuardedAction action_ = GuardedAction::Save;
 };
 
 // How every screen runs a save (or any write into a document it loaded)
@@ -161,6 +182,11 @@ struct GuardedSave {
 GuardedSave RunGuardedSave(const Db& db, const GuardedKind& k, PendingSave& pending,
                            const std::function<void(const QString& token)>& save,
                            bool refusalAsOutcome = false);
+// The same for a delete: its outcome after a lost reply is told as
+// "deleted" or "nothing was deleted" (SavedBefore: it was deleted).
+GuardedSave RunGuardedDelete(const Db& db, const GuardedKind& k, PendingSave& pending,
+                             const std::function<void(const QString& token)>& remove,
+                             bool refusalAsOutcome = false);
 
 // Tells the outcome of a guarded save that did not run to its end (what it
 // found of a lost reply), as every screen tells it; Done and
@@ -170,6 +196,8 @@ void TellSaveOutcome(const GuardedSave& g);
 // The screens' words for a lost reply's outcome.
 QString SavedAfterAllText(const GuardedKind& k, const QString& number);
 QString NotSavedLinesKeptText();
+QString DeletedAfterAllText(const GuardedKind& k, const QString& number);
+QString NotDeletedText();
 // Said when the server went away during the save: what is known is said
 // once the server is back.
 QString OutcomeUnknownText();

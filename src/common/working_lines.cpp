@@ -1,6 +1,7 @@
 #include "common/working_lines.h"
 
 #include "common/document_number.h"
+#include "common/draft_batches.h"
 #include "common/nulls.h"
 #include "db/app_error.h"
 #include "db/series_locks.h"
@@ -52,10 +53,26 @@ int MarkWorkingLinesSaved(const Db& db, const WorkingLineKind& k, const QString&
     QVariantList params{number.trimmed()};
     const QString lines = WorkingKindLinesSql(k, k.table, series, params);
     params << computer;
+    // What the lines wrote into batches is the saved document's now.
+    if (series.trimmed().isEmpty()) {
+        db.execCount(QStringLiteral("DELETE FROM DRAFTBATCH WHERE WComputer = ? AND WKind = ? AND "
+                                    "WDocNo = ?"),
+                     {computer.trimmed(), DraftKindKey(k), number.trimmed()});
+    } else {
+        ForgetDraftBatches(db, DraftOwner{&k, series, number, computer});
+    }
+    const QString set = HasWorkCopyColumn(k.table)
+                            ? QStringLiteral("ComputerName = NULL, WorkCopy = NULL")
+                            : QStringLiteral("ComputerName = NULL");
     return db.execCount(
-        QStringLiteral("UPDATE %1 SET ComputerName = NULL WHERE %1.Billno = ? AND ").arg(k.table) +
+        QStringLiteral("UPDATE %1 SET %2 WHERE %1.Billno = ? AND ").arg(k.table, set) +
             lines + QStringLiteral(" AND ") + OwnWorkingLineSql(k, k.table),
         params);
+}
+
+bool HasWorkCopyColumn(const QString& table) {
+    return table.compare(QLatin1String("Sld"), Qt::CaseInsensitive) == 0 ||
+           table.compare(QLatin1String("RSld"), Qt::CaseInsensitive) == 0;
 }
 
 int MarkSaleBillReturnLinesSaved(const Db& db, const QString& series, const QString& billNo) {
@@ -101,6 +118,7 @@ void MoveWorkingLines(const Db& db, const WorkingLineKind& k, const QString& ser
                 params + where + QVariantList{computer});
         }
     }
+    MoveDraftBatches(db, k, series, computer, from, to);
 }
 
 void GatherWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,
@@ -113,9 +131,12 @@ void GatherWorkingLines(const Db& db, const WorkingLineKind& k, const QString& s
     QVariantList params;
     const QString lines = WorkingKindLinesSql(lead, t, series, params);
     params << computer << next.trimmed();
+    // A working copy stays with the stored document it copies.
+    const QString copies =
+        HasWorkCopyColumn(t) ? QStringLiteral(" AND COALESCE(%1.WorkCopy, 0) <> 1").arg(t) : QString();
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT DISTINCT %1.Billno FROM %1 WHERE ").arg(t) + lines +
-                     QStringLiteral(" AND ") + OwnWorkingLineSql(k, t) +
+                     QStringLiteral(" AND ") + OwnWorkingLineSql(k, t) + copies +
                      QStringLiteral(" AND %1.Billno <> ? ORDER BY %1.Billno").arg(t),
                  params)) {
         const QString from = NullText(r.at(0));

@@ -48,9 +48,14 @@ QString SavedDocumentLineSql(const WorkingLineKind& k, const QString& alias);
 // document's lines.
 QString WorkingLinesSeenSql(const WorkingLineKind& k, bool savedDocument, const QString& alias);
 
+// Whether a line table marks a working copy's lines (WorkCopy).
+bool HasWorkCopyColumn(const QString& table);
+
 // Inside the save's unit of work, for a kind whose save clears the mark: the
-// workstation's working lines under the number become the document's. The
-// series is the lines' SR (empty: not compared). Gives the lines marked.
+// workstation's working lines under the number become the document's (a
+// working copy's mark cleared too), and what they wrote into batches stays
+// (draft_batches.h). The series is the lines' SR (empty: not compared).
+// Gives the lines marked.
 int MarkWorkingLinesSaved(const Db& db, const WorkingLineKind& k, const QString& series,
                           const QString& number, const QString& computer);
 
@@ -63,15 +68,16 @@ int MarkSaleBillReturnLinesSaved(const Db& db, const QString& series, const QStr
 // REC_TYPE and ComputerName: the workstation it keeps.
 QString SavedSaleBillLineComputerSql();
 
-// Moves the workstation's working lines (and their copies) from one number to
-// another, their serials after the lines it sees there, so no two lines of
-// the document share one. The caller holds the series lock.
+// Moves the workstation's working lines (and their copies, and the journal
+// of what they wrote into batches) from one number to another, their
+// serials after the lines it sees there, so no two lines of the document
+// share one. The caller holds the series lock.
 void MoveWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,
                       const QString& computer, const QString& from, const QString& to);
 
 // New: every working line the workstation left under another number of the
 // series (saved meanwhile by another workstation, or passed over) moves to
-// next; alsoMove, when given, is called with each number the lines left, for
+// next (a working copy of a stored document stays where it is); alsoMove, when given, is called with each number the lines left, for
 // rows of the document's own that follow them. The caller holds the series
 // lock.
 void GatherWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "db/database.h"
+#include "posting/working_drafts.h"  // DropUnusedBatch
 
 enum class BatchCaller {
     Purchase,
@@ -104,12 +105,6 @@ QString NewBatchLotNo(const Db& db, UnitOfWork& uow, const QString& typedBarcode
 // their start, after their document series).
 BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchRequest& r);
 
-// Inside the caller's action: the batch of (icode, bhno) removed when the
-// document docNo made or last wrote it, it holds no opening quantity and no
-// row of any other table names it (a line taken off before its bill was
-// saved leaves nothing the sale's batch list could offer). Whether it went.
-bool DropUnusedBatch(const Db& db, const QString& icode, const QString& bhno,
-                     const QString& docNo);
 
 // The many-row form for the sheet callers: every batch of the rows settled
 // in a few statements per chunk (existing ones read together, new ones

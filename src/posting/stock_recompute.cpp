@@ -11,8 +11,11 @@
 
 QString StockLineQtySql(Engine e, const QString& line) {
     const QString kind = line + QStringLiteral(".Rec_Type");
+    // A working copy's line stands beside the stored line it copies: only
+    // the stored one counts until the copy is saved in its place.
     return QStringLiteral(
-               "CASE WHEN %1 THEN COALESCE(%3.Qnty, 0) + COALESCE(%3.Free, 0) "
+               "CASE WHEN %3.WorkCopy = 1 THEN 0 "
+               "WHEN %1 THEN COALESCE(%3.Qnty, 0) + COALESCE(%3.Free, 0) "
                "WHEN %2 THEN -(COALESCE(%3.Qnty, 0) + COALESCE(%3.Free, 0)) "
                "ELSE 0 END")
         .arg(dialect::letterIn(e, kind, QLatin1String(kStockInKinds)),
@@ -390,7 +393,7 @@ void UpdateNewBatchAndItemStock(const Db& db, const QString& icode, const QStrin
 std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {
     // Newest purchase line; among lines of one date the latest written wins.
     QSqlQuery q = db.exec(QStringLiteral("SELECT Rate FROM Sld WHERE ICode = ? AND Rec_Type = 'P' "
-                                         "ORDER BY Vdate DESC, id DESC LIMIT 1"),
+                                         "AND COALESCE(WorkCopy, 0) <> 1 ORDER BY Vdate DESC, id DESC LIMIT 1"),
                           {icode});
     if (!NextRow(q) || q.value(0).isNull()) return std::nullopt;
     return q.value(0).toDouble();
@@ -401,14 +404,15 @@ void RecalcBatchStockAndAvgRate(const Db& db, const QString& icode, const QStrin
         lockStock(db, {{icode, bhno}}, {icode});
         db.execCount(QStringLiteral(
                          "UPDATE Batch SET CurQty = COALESCE(OpQty, 0) + COALESCE(("
-                         "SELECT SUM(CASE WHEN Sld.Rec_Type IN ('P','K','L','A') THEN COALESCE(Sld.Qnty, 0) "
+                         "SELECT SUM(CASE WHEN Sld.WorkCopy = 1 THEN 0 "
+                         "WHEN Sld.Rec_Type IN ('P','K','L','A') THEN COALESCE(Sld.Qnty, 0) "
                          "+ COALESCE(Sld.Free, 0) WHEN Sld.Rec_Type IN ('S','M','R') THEN "
                          "-(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) ELSE 0 END) FROM Sld "
                          "WHERE Sld.ICode = Batch.ICode AND Sld.Bhno = Batch.Bhno), 0), "
                          "AVGRate = COALESCE((SELECT CASE WHEN SUM(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) "
                          "= 0 THEN NULL ELSE SUM(COALESCE(Sld.Total, 0)) / SUM(COALESCE(Sld.Qnty, 0) + "
                          "COALESCE(Sld.Free, 0)) END FROM Sld WHERE Sld.ICode = Batch.ICode AND "
-                         "Sld.Bhno = Batch.Bhno AND Sld.Rec_Type = 'P'), AVGRate) "
+                         "Sld.Bhno = Batch.Bhno AND Sld.Rec_Type = 'P' AND COALESCE(Sld.WorkCopy, 0) <> 1), AVGRate) "
                          "WHERE Batch.ICode = ? AND Batch.Bhno = ?"),
                      {icode, bhno});
         db.execCount(productSql(), {icode, icode});

@@ -3,9 +3,12 @@
 #include <QChar>
 #include <QSet>
 
+#include "common/draft_batches.h"
 #include "common/nulls.h"
+#include "db/dialect.h"
 #include "db/series_locks.h"
 #include "posting/stock_recompute.h"
+#include "schema/catalogue.h"
 
 namespace {
 
@@ -46,6 +49,45 @@ bool HasWorkingDraft(const Db& db, const WorkingLineKind& k, const QString& seri
         .isValid();
 }
 
+int DropWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,
+                     const QString& computer, const QString& number, const QString& counter,
+                     DraftBatches* touched) {
+    if (computer.trimmed().isEmpty() || k.recTypes.isEmpty()) return 0;
+    // Only lines of Sld move stock.
+    const bool moves = k.table.compare(QLatin1String("Sld"), Qt::CaseInsensitive) == 0;
+    DraftBatches batches;
+    QSet<QString> seen;
+    auto note = [&](const QString& icode, const QString& bhno) {
+        const QString key = icode.toUpper() + QChar(1) + bhno.toUpper();
+        if (icode.isEmpty() || seen.contains(key)) return;
+        seen.insert(key);
+        batches.append({icode, bhno});
+    };
+    int removed = 0;
+    for (const QString& table : QStringList{k.table} + k.copyTables) {
+        QVariantList params;
+        const QString where = draftLinesSql(k, table, series, computer, number, counter, params);
+        QString sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + where;
+        const bool main = table == k.table;
+        if (main && moves) {
+            for (const QVariantList& r :
+                 db.rows(sql + QStringLiteral(" RETURNING ICode, Bhno"), params)) {
+                note(NullText(r.at(0)).trimmed(), NullText(r.at(1)).trimmed());
+                ++removed;
+            }
+        } else {
+            const int n = db.execCount(sql, params);
+            if (main) removed = n;
+        }
+    }
+    // What the lines wrote into batches goes back with them.
+    for (const auto& b : PutBackDraftBatches(db, k, series, computer, number))
+        note(b.first, b.second);
+    if (!batches.isEmpty()) UpdateDocumentStock(db, batches);
+    if (touched) *touched = batches;
+    return removed;
+}
+
 int DiscardWorkingDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
                         const QString& series, const QString& computer, const QString& number,
                         const std::function<void(const DraftBatches&)>& alsoDo,
@@ -53,35 +95,120 @@ int DiscardWorkingDraft(const Db& db, const LockKey& seriesLock, const WorkingLi
     if (computer.trimmed().isEmpty() || k.recTypes.isEmpty()) return 0;
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({seriesLock});
-        // Only lines of Sld move stock.
-        const bool moves = k.table.compare(QLatin1String("Sld"), Qt::CaseInsensitive) == 0;
         DraftBatches batches;
-        QSet<QString> seen;
-        int removed = 0;
-        for (const QString& table : QStringList{k.table} + k.copyTables) {
-            QVariantList params;
-            const QString where =
-                draftLinesSql(k, table, series, computer, number, counter, params);
-            QString sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + where;
-            const bool main = table == k.table;
-            if (main && moves) {
-                for (const QVariantList& r :
-                     db.rows(sql + QStringLiteral(" RETURNING ICode, Bhno"), params)) {
-                    const QString icode = NullText(r.at(0)).trimmed(), bhno = NullText(r.at(1)).trimmed();
-                    const QString key = icode.toUpper() + QChar(1) + bhno.toUpper();
-                    if (!icode.isEmpty() && !seen.contains(key)) {
-                        seen.insert(key);
-                        batches.append({icode, bhno});
-                    }
-                    ++removed;
-                }
-            } else {
-                const int n = db.execCount(sql, params);
-                if (main) removed = n;
-            }
-        }
-        if (!batches.isEmpty()) UpdateDocumentStock(db, batches);
+        const int removed = DropWorkingLines(db, k, series, computer, number, counter, &batches);
         if (alsoDo) alsoDo(batches);
         return removed;
     });
+}
+
+const QStringList& BatchNamingTables() {
+    static const QStringList tables = [] {
+        QStringList out;
+        for (const schema::Table& t : schema::tablesOf(schema::Store::Company)) {
+            // The journal keeps a batch's image, which names no use of it.
+            if (t.name.compare(QLatin1String("Batch"), Qt::CaseInsensitive) == 0 ||
+                t.name.compare(QLatin1String("DRAFTBATCH"), Qt::CaseInsensitive) == 0)
+                continue;
+            bool code = false, batch = false;
+            for (const schema::Column& c : t.columns) {
+                code = code || c.name.compare(QLatin1String("ICode"), Qt::CaseInsensitive) == 0;
+                batch = batch || c.name.compare(QLatin1String("Bhno"), Qt::CaseInsensitive) == 0;
+            }
+            if (code && batch) out << t.name;
+        }
+        return out;
+    }();
+    return tables;
+}
+
+namespace {
+
+// Whether a row of any table but Batch names the batch.
+bool batchNamed(const Db& db, const QVariantList& key) {
+    // Table names come from the catalogue, never from input.
+    for (const QString& table : BatchNamingTables())
+        if (!db.rows(QStringLiteral("SELECT 1 FROM %1 WHERE ICode = ? AND Bhno = ? LIMIT 1")
+                         .arg(table),
+                     key)
+                 .isEmpty())
+            return true;
+    return false;
+}
+
+// Two stored values alike: Nulls, numbers by value, anything else by its text.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    const bool numeric = a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString;
+    bool na = false, nb = false;
+    const double x = a.toDouble(&na), y = b.toDouble(&nb);
+    if (numeric && na && nb) return x == y;
+    return a.toString() == b.toString();
+}
+
+}  // namespace
+
+bool DropUnusedBatch(const Db& db, const QString& icode, const QString& bhno,
+                     const QString& docNo) {
+    const QVariantList key{icode.trimmed(), bhno.trimmed()};
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch WHERE ICode = ? AND Bhno = ? AND "
+                                 "BILLNO = ? AND COALESCE(OpQty, 0) = 0"),
+                  key + QVariantList{docNo.trimmed()})
+            .toInt() == 0)
+        return false;
+    if (batchNamed(db, key)) return false;
+    return db.execCount(QStringLiteral("DELETE FROM Batch WHERE ICode = ? AND Bhno = ? AND "
+                                       "BILLNO = ? AND COALESCE(OpQty, 0) = 0"),
+                        key + QVariantList{docNo.trimmed()}) > 0;
+}
+
+DraftBatches PutBackDraftBatches(const Db& db, const WorkingLineKind& k, const QString& series,
+                                 const QString& computer, const QString& number) {
+    DraftBatches out;
+    const DraftOwner owner{&k, series, number, computer};
+    const QList<DraftBatchImage> images = ReadDraftBatches(db, owner);
+    if (images.isEmpty()) return out;
+    for (const DraftBatchImage& img : images) {
+        const QVariantList key{img.icode, img.bhno};
+        const QStringList& cols = img.columns;
+        // The row as it stands, held until the action ends.
+        const QList<QVariantList> now = db.rows(
+            QStringLiteral("SELECT id, %1 FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id "
+                           "LIMIT 1")
+                    .arg(cols.join(QStringLiteral(", "))) +
+                dialect::rowLockClause(db.engine()),
+            key);
+        if (now.isEmpty()) continue;  // gone already
+        out.append({img.icode, img.bhno});
+        const QVariantList current = now.first().mid(1);
+        if (!img.existed) {
+            // Made by the draft: it goes when nobody wrote it since and
+            // nothing else came to use it.
+            const int bill = static_cast<int>(cols.indexOf(QStringLiteral("BILLNO")));
+            const int opening = static_cast<int>(cols.indexOf(QStringLiteral("OpQty")));
+            const bool untouched = bill < 0 || img.after.size() != cols.size() ||
+                                   sameValue(current.value(bill), img.after.value(bill));
+            if (untouched && (opening < 0 || NullVal(current.value(opening)) == 0) &&
+                !batchNamed(db, key))
+                db.execCount(QStringLiteral("DELETE FROM Batch WHERE id = ?"),
+                             {now.first().first()});
+            continue;
+        }
+        if (img.before.size() != cols.size() || img.after.size() != cols.size()) continue;
+        QStringList sets;
+        QVariantList values;
+        for (int i = 0; i < cols.size(); ++i) {
+            if (!sameValue(current.at(i), img.after.at(i))) continue;  // written since
+            if (sameValue(current.at(i), img.before.at(i))) continue;
+            sets << cols.at(i) + QStringLiteral(" = ?");
+            values << img.before.at(i);
+        }
+        if (sets.isEmpty()) continue;
+        values << now.first().first();
+        db.execCount(
+            QStringLiteral("UPDATE Batch SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))),
+            values);
+    }
+    ForgetDraftBatches(db, owner);
+    return out;
 }

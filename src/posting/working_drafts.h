@@ -32,8 +32,33 @@ bool HasWorkingDraft(const Db& db, const WorkingLineKind& k, const QString& seri
 // the lines named (a kind's own clean-up, such as batches its lines made).
 // counter, when given, keeps to the lines of that counter.
 using DraftBatches = QList<QPair<QString, QString>>;
+// The same inside the caller's action (which holds the series lock): the
+// lines go, what they wrote into batches is put back, the stock of their
+// batches is summed again. touched, when given, gets the batches.
+int DropWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,
+                     const QString& computer, const QString& number = QString(),
+                     const QString& counter = QString(), DraftBatches* touched = nullptr);
 int DiscardWorkingDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
                         const QString& series, const QString& computer,
                         const QString& number = QString(),
                         const std::function<void(const DraftBatches&)>& alsoDo = {},
                         const QString& counter = QString());
+
+// Company tables other than Batch (and the draft journal) whose rows name a
+// batch by item and number.
+const QStringList& BatchNamingTables();
+
+// Inside the caller's action: the batch of (icode, bhno) removed when the
+// document docNo made or last wrote it, it holds no opening quantity and no
+// row of any other table names it (a line taken off before its bill was
+// saved leaves nothing the sale's batch list could offer). Whether it went.
+bool DropUnusedBatch(const Db& db, const QString& icode, const QString& bhno,
+                     const QString& docNo);
+
+// Inside the caller's action, once the draft's lines are gone: every batch
+// its lines wrote (draft_batches.h) is put back column by column where it
+// still holds what they wrote, and a batch they made goes when nothing names
+// it any more; the journal is forgotten. number empty: every number of the
+// series. Gives the batches (ICode, Bhno) put back or dropped.
+DraftBatches PutBackDraftBatches(const Db& db, const WorkingLineKind& k, const QString& series,
+                                 const QString& computer, const QString& number);

@@ -70,6 +70,15 @@ const std::vector<Index>& indexesOf(Store store) {
         all.push_back(Index{QStringLiteral("IX_DOCSTAMP_Key"), QStringLiteral("DOCSTAMP"),
                             {QStringLiteral("Kind"), QStringLiteral("SR"), QStringLiteral("DocNo")},
                             true});
+        // A lost reply's token looked up; old tokens let go by age.
+        all.push_back(Index{QStringLiteral("UX_DOCTOKEN_Token"), QStringLiteral("DOCTOKEN"),
+                            {QStringLiteral("Token")}, true});
+        all.push_back(Index{QStringLiteral("IX_DOCTOKEN_Made"), QStringLiteral("DOCTOKEN"),
+                            {QStringLiteral("Made")}});
+        // A draft's batches, found by the draft.
+        all.push_back(Index{QStringLiteral("IX_DRAFTBATCH_Draft"), QStringLiteral("DRAFTBATCH"),
+                            {QStringLiteral("WComputer"), QStringLiteral("WKind"),
+                             QStringLiteral("WSR"), QStringLiteral("WDocNo")}});
         return all;
     }();
     static const std::vector<Index> main = [] {

@@ -194,7 +194,7 @@ std::vector<Index> companyIndexes() {
         Index{QStringLiteral("IX_Sld_Batch_Stock"),
               QStringLiteral("Sld"),
               {QStringLiteral("ICode"), QStringLiteral("Bhno"), QStringLiteral("Rec_Type"),
-               QStringLiteral("Qnty"), QStringLiteral("Free")},
+               QStringLiteral("Qnty"), QStringLiteral("Free"), QStringLiteral("WorkCopy")},
               false},
         // The item lists' order (IName, Nulls first, id) and their name prefix match.
         Index{QStringLiteral("IX_Product_IName"),

@@ -24,7 +24,10 @@ std::vector<Table> lineTables() {
                             T("GODOWNID"), F("ICOMM"), F("SCOMM"), F("IGSTRATE"), F("IGSTAMT"),
                             F("SGSTRATE"), F("SGSTAMT"), F("CGSTRATE"), F("CGSTAMT"),
                             // The workstation of a working line's copy (counters 1 to 5).
-                            T("ComputerName")}});
+                            T("ComputerName"),
+                            // 1: a line of a workstation's working copy of a stored
+                            // document, which no stock figure or report counts.
+                            I("WorkCopy")}});
 
     // Working and parked lines of the standard billing screen, in the line layout;
     // saving the bill moves them to Sld.
@@ -61,7 +64,9 @@ std::vector<Table> lineTables() {
                              F("IGSTAMT"), F("SGSTRATE"), F("SGSTAMT"), F("CGSTRATE"), F("CGSTAMT"),
                              T("REMARK", 250),
                              // The workstation of a line under a number without a header.
-                             T("ComputerName")}});
+                             T("ComputerName"),
+                             // 1: a line of a workstation's working copy of a stored order.
+                             I("WorkCopy")}});
 
     return t;
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -561,6 +562,23 @@ void applyLayoutSteps(const Db& db, Store store, int from) {
         // digits; before it the whole number typed stood in clear.
         for (const char* table : {"Sale", "SORD", "SalR"})
             MaskStoredCardNumbers(db, QLatin1String(table));
+    }
+    if (from < 6) {
+        // From layout 6 a batch's lines are summed without a working copy's
+        // lines, so the stock index holds WorkCopy too; an index is only
+        // ever added by name, so the older one is made again here.
+        const auto ix = std::find_if(indexesOf(store).begin(), indexesOf(store).end(),
+                                     [](const Index& i) { return i.name == QLatin1String("IX_Sld_Batch_Stock"); });
+        if (ix != indexesOf(store).end()) {
+            QStringList script{QStringLiteral("DROP INDEX IF EXISTS IX_Sld_Batch_Stock")};
+            script << indexDdl(*ix, db.engine());
+            db.execDdlScript(script);
+        }
+        // A save's token was kept with the document's stamp, where the next
+        // save replaced it; from layout 6 each save keeps its own.
+        db.execCount(QStringLiteral(
+            "INSERT INTO DOCTOKEN (Token, Kind, SR, DocNo, Action) SELECT SaveToken, Kind, SR, "
+            "DocNo, 'SAVE' FROM DOCSTAMP WHERE SaveToken IS NOT NULL"));
     }
 }
 

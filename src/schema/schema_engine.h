@@ -17,7 +17,9 @@ namespace schema {
 // 2: the lines of saved sale returns carry no workstation.
 // 4: a return line ("L") holds its quantity in STKIN, not STKOUT.
 // 5: a card number is kept as its last four digits (MaskedCardNumber).
-constexpr int kLayoutVersion = 5;
+// 6: working copies (Sld.WorkCopy) left out of the stock index's sums; each
+//    save's token kept in DOCTOKEN.
+constexpr int kLayoutVersion = 6;
 
 struct EnsureReport {
     QStringList createdTables;

@@ -129,6 +129,65 @@ TEST_F(GuardFixture, ASaveTokenTellsWhetherTheSaveWentThrough) {
     EXPECT_EQ(SavedAfterAllText(guarded::saleBill(), found->number), "Bill No. A000000014 was saved.");
 }
 
+// Each action keeps its own token: another till's save of the same document
+// before the look-up does not turn "saved" into "nothing"; a delete found
+// done is told as deleted.
+TEST_F(GuardFixture, EveryActionKeepsItsOwnTokenWhateverOthersClaimAfter) {
+    const GuardedKind k = guarded::purchaseBill();
+    PendingSave mine;
+    const QString token = mine.begin();
+    const int stamp = claim(co, std::nullopt, "A00009", token);
+    // Another till loads and saves the bill before this one looks its reply up.
+    claim(co, stamp, "A00009", NewSaveToken());
+    const auto found = mine.resolve(co);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->number, "A00009");
+    EXPECT_EQ(found->action, GuardedAction::Save);
+
+    // A delete whose reply was lost: found done, told as deleted, and the
+    // next action of the screen is not run.
+    PendingSave del;
+    bool second = false;
+    const GuardedSave lost = RunGuardedDelete(co, k, del, [&](const QString& t) {
+        RunAction(co, [&](UnitOfWork&) {
+            ClaimDocument(co, k, "A", "A00009", stamp + 1, t, GuardedAction::Delete);
+        });
+        throw DbError(kServerUnreachableText);
+    });
+    EXPECT_EQ(lost.kind, GuardedSave::SavedBefore);
+    EXPECT_EQ(lost.message, "Purchase bill A00009 was deleted.");
+    ASSERT_TRUE(lost.saved.has_value());
+    EXPECT_EQ(lost.saved->action, GuardedAction::Delete);
+    // Nothing committed: told "nothing was deleted".
+    PendingSave none;
+    const GuardedSave notDone = RunGuardedDelete(co, k, none, [&](const QString&) {
+        throw DbError(kServerUnreachableText);
+    });
+    EXPECT_EQ(notDone.kind, GuardedSave::NotSaved);
+    EXPECT_EQ(notDone.message, "Nothing was deleted.");
+    // An action left pending is looked up before the next one runs.
+    PendingSave pending;
+    RunGuardedDelete(co, k, pending, [&](const QString& t) {
+        RunAction(co, [&](UnitOfWork&) {
+            ClaimDocument(co, k, "A", "A00010", std::nullopt, t, GuardedAction::Delete);
+        });
+        throw DbError(kServerUnreachableText);
+    });
+    EXPECT_FALSE(pending.unknown());
+    PendingSave again;
+    again.begin(GuardedAction::Delete);
+    const QString stale = again.token();
+    RunAction(co, [&](UnitOfWork&) {
+        ClaimDocument(co, k, "A", "A00011", std::nullopt, stale, GuardedAction::Delete);
+    });
+    const GuardedSave before = RunGuardedSave(co, k, again, [&](const QString&) { second = true; });
+    EXPECT_EQ(before.kind, GuardedSave::SavedBefore);
+    EXPECT_FALSE(second);
+    // Tokens are let go by age.
+    EXPECT_GT(ForgetDocumentTokensBefore(co, QDate(2100, 1, 1)), 0);
+    EXPECT_EQ(co.scalar("SELECT COUNT(*) FROM DOCTOKEN").toInt(), 0);
+}
+
 // PostgreSQL: a save that meets a row another session holds waits a second,
 // tells the screen who holds it, runs again, and past the limit gives up
 // with nothing written; the wait ends as soon as the row is let go.

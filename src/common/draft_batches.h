@@ -1,0 +1,68 @@
+#pragma once
+// The journal of what a workstation's working lines wrote into batches.
+//
+// An Add writes its batch at once (a batch made, its bill number, rates,
+// expiry), for a new document and for a working copy of a stored one alike.
+// Before the first such write the batch is kept as it stood (image "B", or
+// that it did not exist), and after each write as the lines left it ("A").
+// Dropping the lines (Discard, a refused or abandoned edit) puts back every
+// column that still holds what they wrote; a column another workstation has
+// written since keeps its value. Saving the document keeps what they wrote
+// and forgets the journal. The rows follow the lines when they move to
+// another number.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <type_traits>
+
+#include "common/working_lines.h"
+#include "db/database.h"
+
+// Whose lines wrote the batch: the kind, the document's series and number,
+// the workstation.
+struct DraftOwner {
+    const WorkingLineKind* kind = nullptr;
+    QString series, number, computer;
+};
+
+// The key the journal keeps a kind's drafts under: its line table and kinds.
+QString DraftKindKey(const WorkingLineKind& k);
+
+// Inside the action, around a write of a draft's (or working copy's) line
+// into a batch: the batch as it stood is kept before the first write, and
+// as the write left it after each. Names are trimmed.
+void NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icode,
+                          const QString& bhno);
+void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
+                         const QString& bhno);
+// The two around write.
+template <typename Fn>
+auto JournalDraftBatchWrite(const Db& db, const DraftOwner& o, const QString& icode,
+                            const QString& bhno, Fn write) {
+    NoteDraftBatchBefore(db, o, icode, bhno);
+    if constexpr (std::is_void_v<decltype(write())>) {
+        write();
+        NoteDraftBatchAfter(db, o, icode, bhno);
+    } else {
+        auto r = write();
+        NoteDraftBatchAfter(db, o, icode, bhno);
+        return r;
+    }
+}
+
+// One journalled batch of a draft.
+struct DraftBatchImage {
+    QString icode, bhno;
+    bool existed = true;         // the batch stood before the draft wrote it
+    QStringList columns;         // Batch's columns the images hold
+    QVariantList before, after;  // in that order
+};
+// The journal of the owner's drafts (number empty: every number of the series).
+QList<DraftBatchImage> ReadDraftBatches(const Db& db, const DraftOwner& o);
+// Forgets the journal of the owner's drafts (the document was saved, or the
+// batches were put back). number empty: every number of the series.
+void ForgetDraftBatches(const Db& db, const DraftOwner& o);
+// The journal of lines that moved from one number to another.
+void MoveDraftBatches(const Db& db, const WorkingLineKind& k, const QString& series,
+                      const QString& computer, const QString& from, const QString& to);
