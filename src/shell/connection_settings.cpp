@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include "common/clock.h"
+#include "common/document_guard.h"
 #include "common/prompts.h"
 #include "schema/schema_engine.h"
 #include "db/app_context.h"
@@ -196,6 +198,9 @@ void OpenCompanyDatabase(const QString& name) {
             gCompanyConn = OpenDatabase(s, name, kCompanyConnName);
         }
         schema::CreateCompanyTables(gCompanyConn);
+        // A lost reply is looked up by the till's next action; a month-old
+        // token tells nobody anything.
+        ForgetDocumentTokensBefore(gCompanyConn, Today().addDays(-30));
     } catch (...) {
         // The connection now names this database: none is better than one
         // that the rest of the context does not describe.

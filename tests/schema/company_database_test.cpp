@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 #include <functional>
 
+#include "common/document_guard.h"
 #include "schema/catalogue.h"
 #include "schema/company_views.h"
 #include "schema/schema_engine.h"
@@ -374,6 +375,34 @@ TEST(CompanyDatabase, AnOlderLayoutsCardNumbersKeepTheirLastFourDigitsOnce) {
     db.exec("UPDATE Sale SET CardNo = '4111111111115678' WHERE Billno = 'S1'");
     EXPECT_FALSE(EnsureStore(db, Store::Company).layoutFrom.has_value());
     EXPECT_EQ(db.scalar("SELECT CardNo FROM Sale WHERE Billno = 'S1'").toString(), "4111111111115678");
+    db.close();
+}
+
+// Layout 6: the stock index holds WorkCopy (a batch's lines are summed from
+// it alone), and the token each stamp kept is still found.
+TEST(CompanyDatabase, AnOlderLayoutGetsTheStockIndexAgainAndKeepsItsSaveTokens) {
+    TestInstallation inst;
+    Db db = OpenScratchDatabase(inst, "Layout", "layoutconn6");
+    CreateCompanyTables(db);
+    // As a layout 5 database had them: the index without WorkCopy, a token on the stamp.
+    db.execDdl("DROP INDEX IX_Sld_Batch_Stock");
+    db.execDdl("CREATE INDEX IX_Sld_Batch_Stock ON Sld (ICode, Bhno, Rec_Type, Qnty, Free)");
+    db.exec("INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo, SaveToken) VALUES ('PUR', 'P', "
+            "'P00001', 3, 'tok-1')");
+    db.exec("UPDATE SCHEMAINFO SET VERSION = 5");
+    EXPECT_EQ(EnsureStore(db, Store::Company).layoutFrom, 5);
+    const QString indexColumns =
+        db.isPg() ? QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_class c ON c.oid = "
+                                   "i.indexrelid JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
+                                   "a.attnum = ANY(i.indkey) WHERE c.relname = 'ix_sld_batch_stock'")
+                  : QStringLiteral("SELECT name FROM pragma_index_info('IX_Sld_Batch_Stock')");
+    QStringList cols;
+    for (const QString& c : rows(db, indexColumns)) cols << c.toLower();
+    EXPECT_TRUE(cols.contains("workcopy")) << cols.join(',').toStdString();
+    const auto found = FindSaveToken(db, "tok-1");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->number, "P00001");
+    EXPECT_EQ(StoredLayoutVersion(db), kLayoutVersion);
     db.close();
 }
 
