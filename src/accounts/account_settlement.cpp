@@ -13,6 +13,8 @@
 #include "common/text_format.h"
 #include "db/app_error.h"
 #include "db/series_locks.h"
+#include "inventory/stock_adjustment.h"
+#include "posting/document_claims.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
 #include "shell/user_rights.h"
@@ -89,6 +91,39 @@ std::optional<QString> settleJournalOf(const Db& db, const QString& acno) {
                                  {QString::fromLatin1(kJournal.vtype), acno, acno});
     if (!v.isValid()) return std::nullopt;
     return settleText(v);
+}
+
+// Every document the purge deletes or whose rows it takes is claimed before
+// anything goes: a screen holding one is refused at its save and stores
+// nothing without its header and ledger.
+void claimSettled(const Db& db, const SettlementEntry& e, const QString& saved) {
+    if (!e.dateWise) {
+        const QVariantList code{e.acno.trimmed()};
+        ClaimRowOwners(db, QStringLiteral("Sld"),
+                       QStringLiteral("Acno = ? AND Rec_Type <> 'A'") + saved, code);
+        ClaimRowOwners(db, QStringLiteral("Sale"), QStringLiteral("Acno = ?"), code);
+        ClaimRowOwners(db, QStringLiteral("LBill"), QStringLiteral("Acno = ?"), code);
+        ClaimRowOwners(db, QStringLiteral("SORD"), QStringLiteral("AcNo = ?"), code);
+        ClaimRowOwners(db, QStringLiteral("LedTbl"), QStringLiteral("Acno = ? OR Sacno = ?"),
+                       code + code);
+        return;
+    }
+    const QString sr = e.series.trimmed();
+    const QVariant day = SqlDateParam(e.vdate);
+    for (const SettleDayCustomer& c : e.dayCustomers) {
+        const QVariantList bills{c.code, day, sr};
+        ClaimRowOwners(db, QStringLiteral("Sld"),
+                       QStringLiteral("SR = ? AND Rec_Type <> 'A'") + saved +
+                           QStringLiteral(" AND Billno IN (") + kSettleDayBills + u')',
+                       QVariantList{sr} + bills);
+        ClaimRowOwners(db, QStringLiteral("Sale"),
+                       QStringLiteral("Acno = ? AND Vdate = ? AND SR = ?"), bills);
+        ClaimRowOwners(
+            db, QStringLiteral("LedTbl"),
+            QStringLiteral("(Sts = ? AND Billno IN (") + kSettleDayBills +
+                QStringLiteral(")) OR ((Sacno = ? OR Acno = ?) AND Sts = 'R' AND Vdate = ?)"),
+            QVariantList{kSaleStatus} + bills + QVariantList{c.code, c.code, day});
+    }
 }
 
 }  // namespace
@@ -316,6 +351,8 @@ SettlementResult RunSettlement(const Db& db, const SettlementEntry& e) {
         std::set<std::pair<QString, QString>> batches;
         QString carryAcno = code;
         const QString saved = QStringLiteral(" AND ") + settleSavedSld();
+        claimSettled(db, e, saved);
+        ClaimForWriter(db, guarded::stockAdjustment(), kAdjStampSeries, res.carryNo);
         if (!e.dateWise) {
             insertSettlementRow(db, res.srno, e, code, e.customer);
             settleCollect(

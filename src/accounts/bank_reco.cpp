@@ -6,6 +6,7 @@
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "posting/document_claims.h"
 
 namespace acc {
 
@@ -167,6 +168,9 @@ std::optional<qint64> StatementRowId(const ReportGrid& grid, int row) {
 RecoChange ToggleReco(const Db& db, qint64 ledgerId, const QDate& clearingDay) {
     // Decided on the stored mark, not on the grid's possibly older copy.
     UnitOfWork uow(db);
+    // The document the row belongs to: a screen holding it would write the
+    // mark back as it loaded it.
+    ClaimRowOwners(db, QStringLiteral("LedTbl"), QStringLiteral("id = ?"), {ledgerId});
     const QList<QVariantList> r =
         db.rows(QStringLiteral("UPDATE LedTbl SET "
                                "RefDate = CASE WHEN %1 THEN RefDate ELSE ? END, "
@@ -181,6 +185,8 @@ RecoChange ToggleReco(const Db& db, qint64 ledgerId, const QDate& clearingDay) {
 
 int FillMissingRefDate(const Db& db, const QString& acno) {
     UnitOfWork uow(db);
+    ClaimRowOwners(db, QStringLiteral("LedTbl"), QStringLiteral("Acno = ? AND RefDate IS NULL"),
+                   {acno.trimmed()});
     const int n = db.execCount(
         QStringLiteral("UPDATE LedTbl SET RefDate = Vdate WHERE Acno = ? AND RefDate IS NULL"),
         {acno.trimmed()});

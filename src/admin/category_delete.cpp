@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/nulls.h"
+#include "posting/document_claims.h"
 #include "posting/stock_recompute.h"
 
 CategoryLineKinds CategoryKindsOf(bool all, bool sale, bool purchase) {
@@ -75,6 +76,10 @@ QList<CategoryLine> LoadCategoryLines(const Db& db, CategoryBy by, const QString
 void DeleteCategoryLines(const Db& db, const QList<qint64>& ids) {
     if (ids.isEmpty()) return;
     RunAction(db, [&](UnitOfWork&) {
+        // The documents the lines belong to are claimed before the lines go.
+        QVariantList lineIds;
+        for (const qint64 id : ids) lineIds << id;
+        ClaimRowOwnersIn(db, QStringLiteral("Sld"), QStringLiteral("id"), lineIds);
         std::set<QPair<QString, QString>> batches;
         for (const qint64 id : ids) {
             const auto r =

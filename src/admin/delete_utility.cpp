@@ -9,6 +9,7 @@
 #include "inventory/batch_rename.h"
 #include "masters/item_schemes.h"
 #include "masters/master_code.h"
+#include "posting/document_claims.h"
 #include "posting/stock_recompute.h"
 
 namespace {
@@ -77,6 +78,13 @@ void RunDeleteUtility(const Db& db, const DeleteGroups& g,
                       const std::function<void(const QString& table)>& beforeTable) {
     const QStringList tables = DeleteUtilityTables(db, g);
     RunAction(db, [&](UnitOfWork&) {
+        // Every document and master emptied away is claimed first: a screen
+        // holding one is refused at its save instead of bringing it back.
+        for (const QString& table : tables) ClaimRowOwners(db, table, QStringLiteral("1 = 1"));
+        if (g.supplier && !g.heads)
+            ClaimRowOwners(db, QStringLiteral("Head"), QStringLiteral("AcType = 'S'"));
+        if (g.customer && !g.heads)
+            ClaimRowOwners(db, QStringLiteral("Head"), QStringLiteral("AcType = 'C'"));
         for (const QString& table : tables) {
             if (beforeTable) beforeTable(table);
             for (const QString& sql : dialect::emptyTableSql(db.engine(), table)) db.execPlain(sql);
@@ -163,7 +171,37 @@ void moveItemReferences(const Db& db, const QString& from, const QString& to) {
             {to, from});
 }
 
+// Every master and document whose rows the change rewrites is claimed
+// before anything moves: a screen holding one is refused at its save instead
+// of making the old code again or writing its old copy over the new rows.
+void claimItemChange(const Db& db, const QString& from, const QString& to) {
+    ClaimForWriters(db, guarded::item(), {{QString(), from}, {QString(), to}});
+    const QVariantList code{from};
+    for (const char* table : kItemTables)
+        ClaimRowOwners(db, QLatin1String(table), QStringLiteral("ICode = ?"), code);
+    // The old item's batches, under their old and their new item code.
+    ClaimRowOwners(db, QStringLiteral("Batch"), QStringLiteral("ICode = ?"), code);
+    ClaimForWritersOf(db, guarded::openingStock(),
+                      QStringLiteral("SELECT CAST(? AS TEXT) AS KeySr, Bhno AS KeyNo FROM Batch "
+                                     "WHERE ICode = ?"),
+                      {to, from});
+}
+
+void claimAccountChange(const Db& db, const QString& from, const QString& to) {
+    ClaimForWriters(db, guarded::account(), {{QString(), from}, {QString(), to}});
+    const QVariantList code{from};
+    for (const char* table : kAccountTables)
+        ClaimRowOwners(db, QLatin1String(table), QStringLiteral("Acno = ?"), code);
+    ClaimRowOwners(db, QStringLiteral("LedTbl"), QStringLiteral("Sacno = ?"), code);
+}
+
+void claimCompanyMerge(const Db& db, const QString& oldName) {
+    for (const char* table : kCompanyNameTables)
+        ClaimRowOwners(db, QLatin1String(table), QStringLiteral("Company = ?"), {oldName});
+}
+
 void changeItem(const Db& db, const QString& from, const QString& to, CodeChange plan) {
+    claimItemChange(db, from, to);
     if (plan == CodeChange::Rename) {
         db.execCount(QStringLiteral("UPDATE Product SET ICode = ? WHERE ICode = ?"), {to, from});
         db.execCount(QStringLiteral("UPDATE Batch SET ICode = ? WHERE ICode = ?"), {to, from});
@@ -195,6 +233,7 @@ void changeItem(const Db& db, const QString& from, const QString& to, CodeChange
 }
 
 void changeAccount(const Db& db, const QString& from, const QString& to, CodeChange plan) {
+    claimAccountChange(db, from, to);
     if (plan == CodeChange::Rename) {
         db.execCount(QStringLiteral("UPDATE Head SET Acno = ? WHERE Acno = ?"), {to, from});
     } else {
@@ -235,6 +274,7 @@ void changeCompany(const Db& db, const QString& from, const QString& to, CodeCha
     const QString newName = NullText(db.scalar(
         QStringLiteral("SELECT CompName FROM Company WHERE CompCode = ? ORDER BY id LIMIT 1"),
         {to}));
+    if (!oldName.trimmed().isEmpty()) claimCompanyMerge(db, oldName);
     if (!oldName.trimmed().isEmpty())
         for (const char* table : kCompanyNameTables)
             db.execCount(QStringLiteral("UPDATE %1 SET Company = ? WHERE Company = ?")

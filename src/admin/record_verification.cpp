@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "common/nulls.h"
+#include "posting/document_claims.h"
 
 namespace {
 // The bill a line belongs to: the first Sale row of its number.
@@ -53,6 +54,19 @@ int CountSaleLines(const Db& db) {
 
 void ApplyVerification(const Db& db, const QList<VerifyRow>& rows, const VerifyTicks& ticks) {
     RunAction(db, [&](UnitOfWork&) {
+        // Every bill whose sale lines change is claimed first: a screen
+        // holding one is refused at its save instead of writing it back.
+        if (ticks.date || (ticks.netRate && ticks.sale) || ticks.zeroesRates()) {
+            QVariantList bills;
+            QSet<QString> listed;
+            for (const VerifyRow& r : rows)
+                if (!listed.contains(r.billno.trimmed().toUpper())) {
+                    listed.insert(r.billno.trimmed().toUpper());
+                    bills << r.billno;
+                }
+            ClaimRowOwnersIn(db, QStringLiteral("Sld"), QStringLiteral("Billno"), bills,
+                             QStringLiteral("Rec_Type = 'S'"));
+        }
         if (ticks.date) {
             QSet<QString> done;
             for (const VerifyRow& r : rows) {

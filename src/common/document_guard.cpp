@@ -1,6 +1,8 @@
 #include "common/document_guard.h"
 
+#include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 #include "common/clock.h"
 #include "common/prompts.h"
@@ -49,9 +51,10 @@ QString lower(const QString& caption) {
 
 int ReadDocumentStamp(const Db& db, const GuardedKind& k, const QString& series,
                       const QString& number) {
-    return db.scalar(QStringLiteral("SELECT ChangeNo FROM DOCSTAMP WHERE Kind = ? AND SR = ? AND "
-                                    "DocNo = ?"),
-                     keyOf(k, series, number))
+    return db
+        .scalar(QStringLiteral("SELECT ChangeNo FROM DOCSTAMP WHERE Kind = ? AND SR = ? AND "
+                               "DocNo = ?"),
+                keyOf(k, series, number))
         .toInt();
 }
 
@@ -85,9 +88,8 @@ DocumentStamps ReadDocumentStamps(const Db& db, const GuardedKind& k, const QStr
 DocumentChangedElsewhere::DocumentChangedElsewhere(const GuardedKind& k, const QString& number)
     : AppError(ChangedElsewhereText(k, number)), kind_(k), number_(number.trimmed()) {}
 
-int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series,
-                  const QString& number, std::optional<int> loaded, const QString& token,
-                  GuardedAction action) {
+int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series, const QString& number,
+                  std::optional<int> loaded, const QString& token, GuardedAction action) {
     const QVariantList key = keyOf(k, series, number);
     // The token is kept for the action in DOCTOKEN, where no later claim
     // replaces it; the stamp's own column is no longer written.
@@ -130,12 +132,69 @@ void ClaimForWriter(const Db& db, const GuardedKind& k, const QString& series,
     ClaimDocument(db, k, series, number, std::nullopt);
 }
 
+namespace {
+// Every claimed row raised once, whatever the statement proposes: keys are
+// made alike (trimmed, upper case) and distinct before they meet the table.
+const char* kRaiseClaimedStamp =
+    " ON CONFLICT (Kind, SR, DocNo) DO UPDATE SET ChangeNo = DOCSTAMP.ChangeNo + 1";
+}  // namespace
+
+void ClaimForWriters(const Db& db, const GuardedKind& k, const QList<DocumentKey>& keys) {
+    // Sorted, so that two writers meet the stamps' rows in one order.
+    QList<std::pair<QString, QString>> distinct;
+    {
+        QSet<QString> seen;
+        for (const DocumentKey& d : keys) {
+            const QString no = d.number.trimmed().toUpper();
+            if (no.isEmpty()) continue;
+            const QString sr = d.series.trimmed().toUpper();
+            if (!seen.contains(stampKey(sr, no))) {
+                seen.insert(stampKey(sr, no));
+                distinct.append({sr, no});
+            }
+        }
+    }
+    std::sort(distinct.begin(), distinct.end());
+    constexpr int kPerStatement = 250;
+    for (int at = 0; at < distinct.size(); at += kPerStatement) {
+        const int n = std::min<int>(kPerStatement, distinct.size() - at);
+        QStringList rows;
+        QVariantList params;
+        for (int i = at; i < at + n; ++i) {
+            rows << QStringLiteral("(?, ?, ?, 1)");
+            params << k.kind << distinct.at(i).first << distinct.at(i).second;
+        }
+        db.execCount(QStringLiteral("INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo) VALUES ") +
+                         rows.join(QStringLiteral(", ")) + QLatin1String(kRaiseClaimedStamp),
+                     params);
+    }
+}
+
+void ClaimForWritersOf(const Db& db, const GuardedKind& k, const QString& keysSql,
+                       const QVariantList& params) {
+    // The WHERE keeps SQLite from reading ON CONFLICT as a join's ON.
+    db.execCount(
+        QStringLiteral(
+            "INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo) SELECT CAST(? AS TEXT), c.SR, "
+            "c.DocNo, "
+            "1 FROM (SELECT DISTINCT UPPER(TRIM(COALESCE(CAST(q.KeySr AS TEXT), ''))) "
+            "AS SR, UPPER(TRIM(CAST(q.KeyNo AS TEXT))) AS DocNo FROM (") +
+            keysSql +
+            QStringLiteral(") q WHERE q.KeyNo IS NOT NULL) c WHERE c.DocNo <> '' ORDER BY c.SR, "
+                           "c.DocNo") +
+            QLatin1String(kRaiseClaimedStamp),
+        QVariantList{k.kind} + params);
+}
+
 QString ChangedElsewhereText(const GuardedKind& k, const QString& number) {
     const QString head = k.caption + QLatin1Char(' ') + number.trimmed() +
-                         QStringLiteral(" was changed or deleted on another workstation after it "
-                                        "was loaded. Nothing was saved.");
+                         QStringLiteral(
+                             " was changed or deleted on another workstation after it "
+                             "was loaded. Nothing was saved.");
     if (k.master) return head + QStringLiteral(" The stored one is shown.");
-    return head + QChar(13) + QStringLiteral("Yes: load the stored %1 (your changes are dropped).").arg(lower(k.caption)) +
+    return head + QChar(13) +
+           QStringLiteral("Yes: load the stored %1 (your changes are dropped).")
+               .arg(lower(k.caption)) +
            QChar(13) + QStringLiteral("No: keep your lines as a new %1.").arg(lower(k.caption));
 }
 
@@ -160,10 +219,11 @@ std::optional<SavedByToken> FindSaveToken(const Db& db, const QString& token) {
         QStringLiteral("SELECT Kind, SR, DocNo, Action FROM DOCTOKEN WHERE Token = ? LIMIT 1"),
         {token});
     if (r.isEmpty()) return std::nullopt;
-    return SavedByToken{r[0][0].toString(), r[0][1].toString(), r[0][2].toString(),
-                        r[0][3].toString().compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0
-                            ? GuardedAction::Delete
-                            : GuardedAction::Save};
+    return SavedByToken{
+        r[0][0].toString(), r[0][1].toString(), r[0][2].toString(),
+        r[0][3].toString().compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0
+            ? GuardedAction::Delete
+            : GuardedAction::Save};
 }
 
 int ForgetDocumentTokensBefore(const Db& db, const QDate& day) {
@@ -188,7 +248,9 @@ QString SavedAfterAllText(const GuardedKind& k, const QString& number) {
     return k.caption + QLatin1Char(' ') + number.trimmed() + QStringLiteral(" was saved.");
 }
 
-QString NotSavedLinesKeptText() { return QStringLiteral("Nothing was saved; your lines are kept."); }
+QString NotSavedLinesKeptText() {
+    return QStringLiteral("Nothing was saved; your lines are kept.");
+}
 
 QString DeletedAfterAllText(const GuardedKind& k, const QString& number) {
     return k.caption + QLatin1Char(' ') + number.trimmed() + QStringLiteral(" was deleted.");
@@ -227,8 +289,8 @@ GuardedSave lookUp(const Db& db, const GuardedKind& k, PendingSave& pending) {
 }
 
 GuardedSave runGuarded(const Db& db, const GuardedKind& k, PendingSave& pending,
-                       const std::function<void(const QString& token)>& save,
-                       bool refusalAsOutcome, GuardedAction action) {
+                       const std::function<void(const QString& token)>& save, bool refusalAsOutcome,
+                       GuardedAction action) {
     if (pending.unknown()) {
         // The pending action is told whatever this one is: a lost delete
         // found done is never followed by a save of what it deleted.

@@ -22,8 +22,8 @@
 #include "db/database.h"
 
 struct GuardedKind {
-    QString kind;     // the stamp's kind key
-    QString caption;  // how messages name the document: "Purchase bill"
+    QString kind;         // the stamp's kind key
+    QString caption;      // how messages name the document: "Purchase bill"
     bool master = false;  // a master: the only choice is to load the stored one
 };
 
@@ -96,9 +96,9 @@ enum class GuardedAction { Save, Delete };
 // document (loaded empty) just raises it. token, when given, is kept for
 // this action alone (see NewSaveToken), with what it does. Gives the stamp
 // the screen keeps from now on.
-int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series,
-                  const QString& number, std::optional<int> loaded,
-                  const QString& token = QString(), GuardedAction action = GuardedAction::Save);
+int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series, const QString& number,
+                  std::optional<int> loaded, const QString& token = QString(),
+                  GuardedAction action = GuardedAction::Save);
 
 // Inside the action of any other writer of a stored document's rows (a
 // utility, an import, a merge, a renumbering): raises the document's stamp,
@@ -106,6 +106,18 @@ int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series,
 // is written over what this writer did.
 void ClaimForWriter(const Db& db, const GuardedKind& k, const QString& series,
                     const QString& number);
+
+// The same for many documents of one kind at once (a writer that touches
+// many): a few statements, whatever the number of documents.
+struct DocumentKey {
+    QString series, number;
+};
+void ClaimForWriters(const Db& db, const GuardedKind& k, const QList<DocumentKey>& keys);
+// The same for the documents a query names: keysSql selects two text
+// columns named KeySr and KeyNo (bound with params; a bound value selected
+// as a column is written CAST(? AS TEXT)); blank numbers are left.
+void ClaimForWritersOf(const Db& db, const GuardedKind& k, const QString& keysSql,
+                       const QVariantList& params = {});
 
 // The question a screen asks when its save was refused: Yes loads the stored
 // document, No keeps the lines as a new one. A master is only told.

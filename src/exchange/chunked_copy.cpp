@@ -9,6 +9,7 @@
 
 #include "db/dialect.h"
 #include "db/sqlite_transfer.h"
+#include "posting/document_claims.h"
 #include "schema/catalogue.h"
 
 namespace {
@@ -174,6 +175,14 @@ int chunkIndexOf(const QStringList& names, const QString& name) {
     return -1;
 }
 
+// Whether rows written into the table claim the documents and masters they
+// belong to: a screen holding one is refused at its save instead of writing
+// its old copy over what the copy brought. A database without stamps (a
+// staging file) claims nothing.
+bool chunkClaimsOwners(const Db& destination, const QString& table) {
+    return HoldsGuardedRows(table) && destination.tableExists(QStringLiteral("DOCSTAMP"));
+}
+
 ChunkedCopyResult copyChunkedByKey(const Db& source, const Db& destination,
                                    const ChunkedCopyPlan& plan, const ChunkedCopyHooks& hooks) {
     if (plan.matchColumns.isEmpty()) throw DbError(QStringLiteral("no key columns to match on"));
@@ -213,6 +222,7 @@ ChunkedCopyResult copyChunkedByKey(const Db& source, const Db& destination,
     QStringList destRead{plan.destinationIdColumn};
     destRead << plan.matchColumns;
     const int perLookup = dialect::valuesPerStatement(de);
+    const bool claims = chunkClaimsOwners(destination, plan.table);
 
     // INSERT: the copied columns, then the fixed ones.
     QStringList insNames;
@@ -318,6 +328,12 @@ ChunkedCopyResult copyChunkedByKey(const Db& source, const Db& destination,
             }
         }
         if (!updCols.empty()) {
+            // The rows found are claimed before they are written.
+            if (claims && !toUpdate.empty()) {
+                QVariantList ids;
+                for (const auto& u : toUpdate) ids << QVariant(u.first);
+                ClaimRowOwnersIn(destination, plan.table, plan.destinationIdColumn, ids);
+            }
             for (size_t at = 0; at < toUpdate.size(); at += perUpdate) {
                 const int n = static_cast<int>(std::min<size_t>(perUpdate, toUpdate.size() - at));
                 QVariantList values;
@@ -345,9 +361,14 @@ ChunkedCopyResult copyChunkedByKey(const Db& source, const Db& destination,
             QSet<QString> written;
             std::vector<int> rk;
             for (int i = 0; i < plan.matchColumns.size(); ++i) rk.push_back(i);
-            for (const QVariantList& w : destination.rows(insertSql(n), values))
+            QVariantList firstKeys;
+            for (const QVariantList& w : destination.rows(insertSql(n), values)) {
                 written.insert(keyOf(w, rk));
+                firstKeys << w.at(0);
+            }
             result.inserted += written.size();
+            // Rows new to the table: a screen that found none there is refused too.
+            if (claims) ClaimRowOwnersIn(destination, plan.table, firstKey, firstKeys);
             for (int i = 0; i < n; ++i) {
                 const QVariantList& r = *toInsert[at + i];
                 if (written.contains(keyOf(r, keyAt))) {
@@ -606,6 +627,7 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
     const int perInsert = RowsPerInsert(destination.engine(), valuesPerRow, plan.chunkRows);
     const int perLookup = dialect::valuesPerStatement(destination.engine());
     const int firstDescribe = 1 + static_cast<int>(cols.size());
+    const bool claims = chunkClaimsOwners(destination, plan.table);
 
     ChunkedCopyResult result;
     QVariant lastKey, lastTie;
@@ -692,6 +714,7 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
                 }
                 out.swap(kept);
             }
+            QVariantList synids;  // the chunk's rows written
             for (size_t at = 0; at < out.size(); at += perInsert) {
                 const int n = static_cast<int>(std::min<size_t>(perInsert, out.size() - at));
                 QVariantList values;
@@ -704,12 +727,16 @@ ChunkedCopyResult CopyChunked(const Db& source, const Db& destination, const Chu
                 }
                 QSet<qlonglong> written;
                 for (const QVariantList& w :
-                     destination.rows(chunkInsertSql(plan, cols, n), values))
+                     destination.rows(chunkInsertSql(plan, cols, n), values)) {
                     written.insert(w.at(0).toLongLong());
+                    synids << w.at(0);
+                }
                 result.inserted += written.size();
                 for (int i = 0; i < n; ++i)
                     if (!written.contains(out[at + i]->at(0).toLongLong())) refuse(*out[at + i]);
             }
+            // Lines that join a stored document claim it, as any other writer does.
+            if (claims) ClaimRowOwnersIn(destination, plan.table, QStringLiteral("SYNID"), synids);
         }
         lastChunkMissing = missing.size() == keys.size();
         if (hooks.afterChunk && !hooks.afterChunk(result.read, result.chunks)) {

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "common/document_guard.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
 
@@ -90,6 +91,11 @@ QString NextDeliveryStatus(const QString& shown) {
 
 void SwitchOrderStatus(const Db& db, const QString& sr, const QString& billno,
                        const QString& shown) {
-    db.execCount(QStringLiteral("UPDATE SORD SET DELIVERYSTATUS = ? WHERE BillNo = ? AND Sr = ?"),
-                 {NextDeliveryStatus(shown), billno, sr});
+    RunAction(db, [&](UnitOfWork&) {
+        // A sale order screen holding the order would write its old status back.
+        ClaimForWriter(db, guarded::saleOrder(), sr, billno);
+        db.execCount(
+            QStringLiteral("UPDATE SORD SET DELIVERYSTATUS = ? WHERE BillNo = ? AND Sr = ?"),
+            {NextDeliveryStatus(shown), billno, sr});
+    });
 }

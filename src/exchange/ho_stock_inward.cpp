@@ -4,6 +4,7 @@
 #include <QSet>
 #include <optional>
 
+#include "common/document_guard.h"
 #include "common/document_number.h"
 #include "common/nulls.h"
 #include "db/series_locks.h"
@@ -211,6 +212,15 @@ HoImportOutcome ImportHoDocument(const Db& server, const Db& branch, const QStri
             return r;
         }
         r.number = TakeTransferNumber(branch, uow, TransferKind::In, QString());
+        // The receipt and the batches whose rates it writes are claimed first:
+        // an opening stock entry held on a screen is refused at its save.
+        ClaimForWriter(branch, guarded::stockIn(), TransferKindCode(TransferKind::In), r.number);
+        {
+            QList<DocumentKey> batches;
+            for (const HoLinePlan& p : plan)
+                if (p.batch) batches.append({p.batch->icode, p.batch->bhno});
+            ClaimForWriters(branch, guarded::openingStock(), batches);
+        }
         QList<QPair<QString, QString>> touched;
         int srno = 0;
         for (const HoLinePlan& p : plan) {

@@ -8,6 +8,7 @@
 
 #include "common/card_number.h"
 #include "common/dates.h"
+#include "common/document_guard.h"
 #include "common/nulls.h"
 #include "db/dialect.h"
 #include "db/series_locks.h"
@@ -25,7 +26,10 @@ enum class SrcKind { Text, Number, NumberOr0, Date, Fixed, CardNumber };
 
 struct SrcColumn {
     SrcColumn(const char* t, const char* f, SrcKind k = SrcKind::Text, QVariant v = {})
-        : target(QString::fromLatin1(t)), field(QString::fromLatin1(f)), kind(k), fixed(std::move(v)) {}
+        : target(QString::fromLatin1(t)),
+          field(QString::fromLatin1(f)),
+          kind(k),
+          fixed(std::move(v)) {}
     QString target;  // company column
     QString field;   // source field, read without letter case
     SrcKind kind;
@@ -35,86 +39,143 @@ struct SrcColumn {
 using SrcRow = QVariantList;  // values in the order of a column list
 
 const QList<SrcColumn>& saleHeaderColumns() {
-    static const QList<SrcColumn> c = {
-        {"Billno", "Billno"},       {"Vdate", "Vdate", SrcKind::Date},
-        {"Acno", "Acno"},           {"Acname", "ACNAME"},
-        {"Samt", "SAMT", SrcKind::Number},         {"Discount", "Discount", SrcKind::Number},
-        {"TaxAmt", "TaxAmt", SrcKind::Number},     {"Bamt", "BAMT", SrcKind::Number},
-        {"InvTime", "INVTIME"},     {"InvUser", "InvUser"},
-        {"RecAmt", "recAmt", SrcKind::Number},     {"BalAmt", "BALAMt", SrcKind::Number},
-        {"DiscRate", "DiscRate", SrcKind::Number}, {"Pamt_Type", "Pamt_Type"},
-        {"CardNo", "CardNo", SrcKind::CardNumber}, {"CardExpiry", "CardExpiry"},
-        {"Sr", "Sr"},               {"CounterNo", nullptr, SrcKind::Fixed, QStringLiteral("B")},
-        {"Mobile", "MOBILE"},       {"CustName", "CUSTNAME"},
-        {"Add1", "add1"},           {"Add2", "add2"},
-        {"Roundoff", "RoundOff"},   {"SMAN", "Sman"},
-        {"IDiscamt", "IDISCAMT", SrcKind::Number}, {"AddAmt", "Addamt", SrcKind::NumberOr0}};
+    static const QList<SrcColumn> c = {{"Billno", "Billno"},
+                                       {"Vdate", "Vdate", SrcKind::Date},
+                                       {"Acno", "Acno"},
+                                       {"Acname", "ACNAME"},
+                                       {"Samt", "SAMT", SrcKind::Number},
+                                       {"Discount", "Discount", SrcKind::Number},
+                                       {"TaxAmt", "TaxAmt", SrcKind::Number},
+                                       {"Bamt", "BAMT", SrcKind::Number},
+                                       {"InvTime", "INVTIME"},
+                                       {"InvUser", "InvUser"},
+                                       {"RecAmt", "recAmt", SrcKind::Number},
+                                       {"BalAmt", "BALAMt", SrcKind::Number},
+                                       {"DiscRate", "DiscRate", SrcKind::Number},
+                                       {"Pamt_Type", "Pamt_Type"},
+                                       {"CardNo", "CardNo", SrcKind::CardNumber},
+                                       {"CardExpiry", "CardExpiry"},
+                                       {"Sr", "Sr"},
+                                       {"CounterNo", nullptr, SrcKind::Fixed, QStringLiteral("B")},
+                                       {"Mobile", "MOBILE"},
+                                       {"CustName", "CUSTNAME"},
+                                       {"Add1", "add1"},
+                                       {"Add2", "add2"},
+                                       {"Roundoff", "RoundOff"},
+                                       {"SMAN", "Sman"},
+                                       {"IDiscamt", "IDISCAMT", SrcKind::Number},
+                                       {"AddAmt", "Addamt", SrcKind::NumberOr0}};
     return c;
 }
 
 const QList<SrcColumn>& saleLineColumns() {
-    static const QList<SrcColumn> c = {
-        {"Billno", "Billno"},      {"Vdate", "Vdate", SrcKind::Date},
-        {"Acno", "Acno"},          {"Acname", "ACNAME"},
-        {"ICode", "icode"},        {"Iname", "IName"},
-        {"Bhno", "BHNO"},          {"Qnty", "Qnty", SrcKind::Number},
-        {"Free", "Free", SrcKind::Number},         {"Rate", "Rate", SrcKind::Number},
-        {"Disc", "Disc", SrcKind::Number},         {"Total", "Total", SrcKind::Number},
-        {"Tax", "Tax"},            {"Rec_type", nullptr, SrcKind::Fixed, QStringLiteral("S")},
-        {"Srno", "srno", SrcKind::Number},         {"Extra1", "Extra1", SrcKind::Number},
-        {"STKIn", nullptr, SrcKind::Fixed, 0},          {"STKOut", "Stkout", SrcKind::Number},
-        {"Sr", "Sr"},              {"CounterNo", "CounterNo"},
-        {"NetSRate", "NetsRate", SrcKind::Number}, {"NetPRate", "NetPRate", SrcKind::Number},
-        {"NetSAmt", "NetSamt", SrcKind::Number},   {"NetPAmt", "NetPAMt", SrcKind::Number},
-        {"IRate", "iRate", SrcKind::Number},       {"ITotal", "ITotal", SrcKind::Number},
-        {"LotNo", "Lotno"},        {"AcType", "ACType"},
-        {"Sman", "Sman"},          {"IDISC", "iDisc", SrcKind::Number}};
+    static const QList<SrcColumn> c = {{"Billno", "Billno"},
+                                       {"Vdate", "Vdate", SrcKind::Date},
+                                       {"Acno", "Acno"},
+                                       {"Acname", "ACNAME"},
+                                       {"ICode", "icode"},
+                                       {"Iname", "IName"},
+                                       {"Bhno", "BHNO"},
+                                       {"Qnty", "Qnty", SrcKind::Number},
+                                       {"Free", "Free", SrcKind::Number},
+                                       {"Rate", "Rate", SrcKind::Number},
+                                       {"Disc", "Disc", SrcKind::Number},
+                                       {"Total", "Total", SrcKind::Number},
+                                       {"Tax", "Tax"},
+                                       {"Rec_type", nullptr, SrcKind::Fixed, QStringLiteral("S")},
+                                       {"Srno", "srno", SrcKind::Number},
+                                       {"Extra1", "Extra1", SrcKind::Number},
+                                       {"STKIn", nullptr, SrcKind::Fixed, 0},
+                                       {"STKOut", "Stkout", SrcKind::Number},
+                                       {"Sr", "Sr"},
+                                       {"CounterNo", "CounterNo"},
+                                       {"NetSRate", "NetsRate", SrcKind::Number},
+                                       {"NetPRate", "NetPRate", SrcKind::Number},
+                                       {"NetSAmt", "NetSamt", SrcKind::Number},
+                                       {"NetPAmt", "NetPAMt", SrcKind::Number},
+                                       {"IRate", "iRate", SrcKind::Number},
+                                       {"ITotal", "ITotal", SrcKind::Number},
+                                       {"LotNo", "Lotno"},
+                                       {"AcType", "ACType"},
+                                       {"Sman", "Sman"},
+                                       {"IDISC", "iDisc", SrcKind::Number}};
     return c;
 }
 
 const QList<SrcColumn>& purHeaderColumns() {
-    static const QList<SrcColumn> c = {
-        {"Billno", "Billno"},   {"Vdate", "Vdate", SrcKind::Date},
-        {"PBillNo", "PBillno"}, {"PDate", "PDATE", SrcKind::Date},
-        {"Acno", "Acno"},       {"Acname", "ACNAME"},
-        {"Samt", "SAMT", SrcKind::Number},         {"DiscAmt", "DiscAMT", SrcKind::Number},
-        {"TaxAmt", "TaxAmt", SrcKind::Number},     {"Bamt", "BAMT", SrcKind::Number},
-        {"Pamt_Type", "Pamt_Type"}, {"InvTime", "INVTIME"},
-        {"InvUser", "InvUser"},     {"RecAmt", "recAmt", SrcKind::Number},
-        {"BalAmt", "BALAMt", SrcKind::Number},     {"DiscRate", "DiscRate", SrcKind::Number},
-        {"SR", "Sr"},               {"IDISCAMT", "IDISCAMT", SrcKind::Number}};
+    static const QList<SrcColumn> c = {{"Billno", "Billno"},
+                                       {"Vdate", "Vdate", SrcKind::Date},
+                                       {"PBillNo", "PBillno"},
+                                       {"PDate", "PDATE", SrcKind::Date},
+                                       {"Acno", "Acno"},
+                                       {"Acname", "ACNAME"},
+                                       {"Samt", "SAMT", SrcKind::Number},
+                                       {"DiscAmt", "DiscAMT", SrcKind::Number},
+                                       {"TaxAmt", "TaxAmt", SrcKind::Number},
+                                       {"Bamt", "BAMT", SrcKind::Number},
+                                       {"Pamt_Type", "Pamt_Type"},
+                                       {"InvTime", "INVTIME"},
+                                       {"InvUser", "InvUser"},
+                                       {"RecAmt", "recAmt", SrcKind::Number},
+                                       {"BalAmt", "BALAMt", SrcKind::Number},
+                                       {"DiscRate", "DiscRate", SrcKind::Number},
+                                       {"SR", "Sr"},
+                                       {"IDISCAMT", "IDISCAMT", SrcKind::Number}};
     return c;
 }
 
 const QList<SrcColumn>& purLineColumns() {
-    static const QList<SrcColumn> c = {
-        {"Billno", "Billno"},      {"Vdate", "Vdate", SrcKind::Date},
-        {"Acno", "Acno"},          {"Acname", "ACNAME"},
-        {"ICode", "icode"},        {"Iname", "IName"},
-        {"Bhno", "BHNO"},          {"Qnty", "Qnty", SrcKind::Number},
-        {"Free", "Free", SrcKind::Number},         {"Rate", "Rate", SrcKind::Number},
-        {"Disc", "Disc", SrcKind::Number},         {"Total", "Total", SrcKind::Number},
-        {"Tax", "Tax"},            {"Rec_type", nullptr, SrcKind::Fixed, QStringLiteral("P")},
-        {"Srno", "srno", SrcKind::Number},         {"Extra1", "Extra1", SrcKind::NumberOr0},
-        {"STKIn", "Stkin", SrcKind::Number},       {"STKOut", nullptr, SrcKind::Fixed, 0},
-        {"Sr", "Sr"},              {"CounterNo", nullptr, SrcKind::Fixed, QStringLiteral("1")},
-        {"NetSRate", "NetsRate", SrcKind::Number}, {"NetPRate", "NetPRate", SrcKind::NumberOr0},
-        {"NetSAmt", "NetSamt", SrcKind::NumberOr0}, {"NetPAmt", "NetPAMt", SrcKind::NumberOr0},
-        {"IRate", "iRate", SrcKind::NumberOr0},    {"ITotal", "ITotal", SrcKind::NumberOr0},
-        {"LotNo", "Lotno"},        {"AcType", "ACType"},
-        {"Sman", "Sman"},          {"IDISC", "iDisc", SrcKind::Number}};
+    static const QList<SrcColumn> c = {{"Billno", "Billno"},
+                                       {"Vdate", "Vdate", SrcKind::Date},
+                                       {"Acno", "Acno"},
+                                       {"Acname", "ACNAME"},
+                                       {"ICode", "icode"},
+                                       {"Iname", "IName"},
+                                       {"Bhno", "BHNO"},
+                                       {"Qnty", "Qnty", SrcKind::Number},
+                                       {"Free", "Free", SrcKind::Number},
+                                       {"Rate", "Rate", SrcKind::Number},
+                                       {"Disc", "Disc", SrcKind::Number},
+                                       {"Total", "Total", SrcKind::Number},
+                                       {"Tax", "Tax"},
+                                       {"Rec_type", nullptr, SrcKind::Fixed, QStringLiteral("P")},
+                                       {"Srno", "srno", SrcKind::Number},
+                                       {"Extra1", "Extra1", SrcKind::NumberOr0},
+                                       {"STKIn", "Stkin", SrcKind::Number},
+                                       {"STKOut", nullptr, SrcKind::Fixed, 0},
+                                       {"Sr", "Sr"},
+                                       {"CounterNo", nullptr, SrcKind::Fixed, QStringLiteral("1")},
+                                       {"NetSRate", "NetsRate", SrcKind::Number},
+                                       {"NetPRate", "NetPRate", SrcKind::NumberOr0},
+                                       {"NetSAmt", "NetSamt", SrcKind::NumberOr0},
+                                       {"NetPAmt", "NetPAMt", SrcKind::NumberOr0},
+                                       {"IRate", "iRate", SrcKind::NumberOr0},
+                                       {"ITotal", "ITotal", SrcKind::NumberOr0},
+                                       {"LotNo", "Lotno"},
+                                       {"AcType", "ACType"},
+                                       {"Sman", "Sman"},
+                                       {"IDISC", "iDisc", SrcKind::Number}};
     return c;
 }
 
 const QList<SrcColumn>& batchColumns() {
-    static const QList<SrcColumn> c = {
-        {"Icode", "icode"}, {"Bhno", "BHNO"}, {"IName", "IName"},
-        {"MRP", "MRP", SrcKind::Number},   {"SRate", "SRate", SrcKind::Number},
-        {"PRate", "PRate", SrcKind::Number}, {"NRate", "NRATE", SrcKind::Number},
-        {"OpQty", "OpQty", SrcKind::Number}, {"CurQty", "CurQty", SrcKind::Number},
-        {"Lotno", "Lotno"}, {"Stax", "STax"}, {"SR", "Sr"}, {"PCODE", "PCode"},
-        {"BILLNO", "Billno"}, {"SSize", "SSize"},
-        {"AvgRate", "AvgRate", SrcKind::Number}, {"OPRate", "OPRate", SrcKind::Number}};
+    static const QList<SrcColumn> c = {{"Icode", "icode"},
+                                       {"Bhno", "BHNO"},
+                                       {"IName", "IName"},
+                                       {"MRP", "MRP", SrcKind::Number},
+                                       {"SRate", "SRate", SrcKind::Number},
+                                       {"PRate", "PRate", SrcKind::Number},
+                                       {"NRate", "NRATE", SrcKind::Number},
+                                       {"OpQty", "OpQty", SrcKind::Number},
+                                       {"CurQty", "CurQty", SrcKind::Number},
+                                       {"Lotno", "Lotno"},
+                                       {"Stax", "STax"},
+                                       {"SR", "Sr"},
+                                       {"PCODE", "PCode"},
+                                       {"BILLNO", "Billno"},
+                                       {"SSize", "SSize"},
+                                       {"AvgRate", "AvgRate", SrcKind::Number},
+                                       {"OPRate", "OPRate", SrcKind::Number}};
     return c;
 }
 
@@ -133,28 +194,48 @@ const QList<SrcColumn>& manufacturerColumns() {
 }
 
 const QList<SrcColumn>& accountColumns() {
-    static const QList<SrcColumn> c = {
-        {"ACNAME", "ACNAME"}, {"ACNo", "Acno"},   {"ADD1", "add1"},
-        {"ADD2", "add2"},     {"PHNo", "PhNO"},   {"Mno", "MNO"},
-        {"EMAIL", "EMAIL"},   {"FAX", "Fax"},     {"STATUS", "Status"},
-        {"DISC", "Disc", SrcKind::Number},        {"VatNo", "VatNo"},
-        {"CSTNo", "CstNo"},   {"DR", "dr", SrcKind::Number},
-        {"CR", "cr", SrcKind::Number},            {"Remark", "Remark"},
-        {"ACType", "ACType"}, {"GName", "GName"}, {"DOB", "DOB"},
-        {"DOA", "DOA"},       {"CURBAL", "CurBal", SrcKind::NumberOr0},
-        {"PANNO", "PANNO"}};
+    static const QList<SrcColumn> c = {{"ACNAME", "ACNAME"},
+                                       {"ACNo", "Acno"},
+                                       {"ADD1", "add1"},
+                                       {"ADD2", "add2"},
+                                       {"PHNo", "PhNO"},
+                                       {"Mno", "MNO"},
+                                       {"EMAIL", "EMAIL"},
+                                       {"FAX", "Fax"},
+                                       {"STATUS", "Status"},
+                                       {"DISC", "Disc", SrcKind::Number},
+                                       {"VatNo", "VatNo"},
+                                       {"CSTNo", "CstNo"},
+                                       {"DR", "dr", SrcKind::Number},
+                                       {"CR", "cr", SrcKind::Number},
+                                       {"Remark", "Remark"},
+                                       {"ACType", "ACType"},
+                                       {"GName", "GName"},
+                                       {"DOB", "DOB"},
+                                       {"DOA", "DOA"},
+                                       {"CURBAL", "CurBal", SrcKind::NumberOr0},
+                                       {"PANNO", "PANNO"}};
     return c;
 }
 
 const QList<SrcColumn>& itemColumns() {
-    static const QList<SrcColumn> c = {
-        {"ICode", "icode"},     {"IName", "IName"},       {"IGroup", "IGROUP"},
-        {"Packing", "Packing"}, {"Company", "Company"},   {"Stax", "STax"},
-        {"Ptax", "PTAX"},       {"MinQty", "MINQty", SrcKind::Number},
-        {"MaxQty", "MAXQty", SrcKind::Number},            {"BoxSize", "BOXSIZE", SrcKind::Number},
-        {"Opqty", "OpQty", SrcKind::Number},              {"PRate", "PRate", SrcKind::Number},
-        {"SRate", "SRate", SrcKind::Number},              {"Curqty", "CurQty", SrcKind::Number},
-        {"IType", "IType"},     {"IMAGEPATH", "IMAGEPATH"}, {"ItemDisc", "ITEMDISC"}};
+    static const QList<SrcColumn> c = {{"ICode", "icode"},
+                                       {"IName", "IName"},
+                                       {"IGroup", "IGROUP"},
+                                       {"Packing", "Packing"},
+                                       {"Company", "Company"},
+                                       {"Stax", "STax"},
+                                       {"Ptax", "PTAX"},
+                                       {"MinQty", "MINQty", SrcKind::Number},
+                                       {"MaxQty", "MAXQty", SrcKind::Number},
+                                       {"BoxSize", "BOXSIZE", SrcKind::Number},
+                                       {"Opqty", "OpQty", SrcKind::Number},
+                                       {"PRate", "PRate", SrcKind::Number},
+                                       {"SRate", "SRate", SrcKind::Number},
+                                       {"Curqty", "CurQty", SrcKind::Number},
+                                       {"IType", "IType"},
+                                       {"IMAGEPATH", "IMAGEPATH"},
+                                       {"ItemDisc", "ITEMDISC"}};
     return c;
 }
 
@@ -179,9 +260,10 @@ QList<SrcRow> readSourceRows(const Db& source, const QString& table, const QStri
         QVariantList params;
         for (const QString& k : part) params << k.trimmed().toUpper();
         params += extraParams;
-        QString sql = QStringLiteral("SELECT * FROM %1 WHERE UPPER(TRIM(%2)) IN (%3)")
-                          .arg(table, keyColumn,
-                               QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        QString sql =
+            QStringLiteral("SELECT * FROM %1 WHERE UPPER(TRIM(%2)) IN (%3)")
+                .arg(table, keyColumn,
+                     QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         if (!extra.isEmpty()) sql += QStringLiteral(" AND ") + extra;
         if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
         QSqlQuery q = source.exec(sql, params);
@@ -201,16 +283,26 @@ QList<SrcRow> readSourceRows(const Db& source, const QString& table, const QStri
                 const SrcColumn& c = cols.at(k);
                 const QVariant v = at2.at(k) < 0 ? QVariant() : q.value(at2.at(k));
                 switch (c.kind) {
-                case SrcKind::Fixed: row << c.fixed; break;
-                case SrcKind::Text: row << NullText(v); break;
-                case SrcKind::CardNumber: row << MaskedCardNumber(NullText(v)); break;
-                case SrcKind::Number: row << (v.isNull() ? QVariant() : QVariant(NullVal(v))); break;
-                case SrcKind::NumberOr0: row << NullVal(v); break;
-                case SrcKind::Date: {
-                    const QDate d = StoredDate(v);
-                    row << (d.isValid() ? SqlDateParam(d) : QVariant());
-                    break;
-                }
+                    case SrcKind::Fixed:
+                        row << c.fixed;
+                        break;
+                    case SrcKind::Text:
+                        row << NullText(v);
+                        break;
+                    case SrcKind::CardNumber:
+                        row << MaskedCardNumber(NullText(v));
+                        break;
+                    case SrcKind::Number:
+                        row << (v.isNull() ? QVariant() : QVariant(NullVal(v)));
+                        break;
+                    case SrcKind::NumberOr0:
+                        row << NullVal(v);
+                        break;
+                    case SrcKind::Date: {
+                        const QDate d = StoredDate(v);
+                        row << (d.isValid() ? SqlDateParam(d) : QVariant());
+                        break;
+                    }
                 }
             }
             out << row;
@@ -222,18 +314,18 @@ QList<SrcRow> readSourceRows(const Db& source, const QString& table, const QStri
 // Codes of keys that the company's table holds (trimmed, upper case). Company
 // keys are stored trimmed and compare without letter case, so the index serves.
 QSet<QString> sourceHeldCodes(const Db& db, const QString& table, const QString& column,
-                        const QStringList& keys) {
+                              const QStringList& keys) {
     QSet<QString> out;
     const int per = 300;
     for (int at = 0; at < keys.size(); at += per) {
         const QStringList part = keys.mid(at, per);
         QVariantList params;
         for (const QString& k : part) params << k.trimmed().toUpper();
-        for (const QVariantList& r : db.rows(
-                 QStringLiteral("SELECT DISTINCT UPPER(TRIM(%2)) FROM %1 WHERE %2 IN (%3)")
-                     .arg(table, column,
-                          QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                 params))
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT DISTINCT UPPER(TRIM(%2)) FROM %1 WHERE %2 IN (%3)")
+                         .arg(table, column,
+                              QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                     params))
             out.insert(r.at(0).toString());
     }
     return out;
@@ -245,15 +337,16 @@ QString sourceBillKey(const QString& sr, const QString& billno) {
 
 // Copies the source rows of codes the company lacks; returns the codes written.
 QSet<QString> copyMissingSourceMasters(const Db& source, const Db& company, const QString& table,
-                                 const QString& sourceKey, const QString& companyKey,
-                                 const QList<SrcColumn>& cols, const QStringList& codes) {
+                                       const QString& sourceKey, const QString& companyKey,
+                                       const QList<SrcColumn>& cols, const QStringList& codes) {
     QSet<QString> wanted;
     for (const QString& c : codes)
         if (!c.trimmed().isEmpty()) wanted.insert(c.trimmed().toUpper());
-    wanted -= sourceHeldCodes(company, table, companyKey, QStringList(wanted.begin(), wanted.end()));
+    wanted -=
+        sourceHeldCodes(company, table, companyKey, QStringList(wanted.begin(), wanted.end()));
     if (wanted.isEmpty()) return {};
-    const QList<SrcRow> rows = readSourceRows(source, table, sourceKey,
-                                              QStringList(wanted.begin(), wanted.end()), cols);
+    const QList<SrcRow> rows =
+        readSourceRows(source, table, sourceKey, QStringList(wanted.begin(), wanted.end()), cols);
     // One row per code: the source's first.
     const int keyAt = [&] {
         for (int i = 0; i < cols.size(); ++i)
@@ -286,6 +379,7 @@ struct SourceBillKind {
     int hSr, hAcno;
     bool copiesBatches;
     void (*post)(const Db&, UnitOfWork&, const Parameters&, const QString&, Warnings&);
+    GuardedKind (*guarded)();  // the bills' stamp
 };
 
 // Line columns shared by both kinds.
@@ -293,19 +387,20 @@ constexpr int kSrcLineBill = 0, kSrcLineIcode = 4, kSrcLineBhno = 6, kSrcLineSr 
 
 // Bills (series/number) the company holds among the numbers: headers and
 // lines of the kind.
-QSet<QString> heldSourceBills(const Db& db, const SourceBillKind& kind, const QStringList& numbers) {
+QSet<QString> heldSourceBills(const Db& db, const SourceBillKind& kind,
+                              const QStringList& numbers) {
     QSet<QString> out;
     for (int at = 0; at < numbers.size(); at += 300) {
         const QStringList part = numbers.mid(at, 300);
         QVariantList params;
         for (const QString& k : part) params << k.trimmed().toUpper();
         const QString in = QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','));
-        for (const QVariantList& r : db.rows(
-                 QStringLiteral("SELECT SR, Billno FROM %2 WHERE Billno IN (%1) "
-                                "UNION SELECT SR, Billno FROM Sld WHERE Rec_type = ? AND "
-                                "Billno IN (%1)")
-                     .arg(in, kind.headTable),
-                 params + QVariantList{kind.lineKind} + params))
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT SR, Billno FROM %2 WHERE Billno IN (%1) "
+                                    "UNION SELECT SR, Billno FROM Sld WHERE Rec_type = ? AND "
+                                    "Billno IN (%1)")
+                         .arg(in, kind.headTable),
+                     params + QVariantList{kind.lineKind} + params))
             out.insert(sourceBillKey(NullText(r.at(0)), NullText(r.at(1))));
     }
     return out;
@@ -420,6 +515,13 @@ SourceImportReport importSourceBills(const Db& source, const Db& company, const 
         // Read again under the series locks: a bill another workstation
         // wrote since the questions is left.
         const QSet<QString> held = heldSourceBills(company, kind, numbers);
+        // Every bill written, replaced or new, is claimed before its rows go
+        // in: a screen holding the stored one is refused at its save.
+        QList<DocumentKey> claimed;
+        for (const QString& k : bills)
+            if (!skip.contains(k) && (!held.contains(k) || replace.contains(k)))
+                claimed.append({k.section(QLatin1Char('/'), 0, 0), k.section(QLatin1Char('/'), 1)});
+        ClaimForWriters(company, kind.guarded(), claimed);
         QList<SrcRow> newHeads, newLines;
         QStringList partyCodes, itemCodes, posted;
         QSet<QPair<QString, QString>> touched, batchPairs;
@@ -470,10 +572,11 @@ SourceImportReport importSourceBills(const Db& source, const Db& company, const 
         InsertImportRows(company, kind.headTable, sourceTargetsOf(hc), newHeads);
         InsertImportRows(company, QStringLiteral("Sld"), sourceTargetsOf(lc), newLines);
         copyMissingSourceMasters(source, company, QStringLiteral("Head"), QStringLiteral("Acno"),
-                           QStringLiteral("ACNo"), accountColumns(), partyCodes);
+                                 QStringLiteral("ACNo"), accountColumns(), partyCodes);
         if (kind.copiesBatches) copyMissingBatches(source, company, batchPairs);
-        copyMissingSourceMasters(source, company, QStringLiteral("Product"), QStringLiteral("ICode"),
-                           QStringLiteral("ICode"), itemColumns(), itemCodes);
+        copyMissingSourceMasters(source, company, QStringLiteral("Product"),
+                                 QStringLiteral("ICode"), QStringLiteral("ICode"), itemColumns(),
+                                 itemCodes);
         for (const QString& no : posted) kind.post(company, uow, params, no, warnings);
         UpdateDocumentStock(company, touched);
     });
@@ -498,9 +601,16 @@ Db OpenImportSource(bool databaseFile, const QString& location, const QStringLis
 SourceImportReport ImportSourceSales(const Db& source, const Db& company, const Parameters& params,
                                      const QList<SourceListRow>& rows, Prompts& ask,
                                      const std::function<void()>& step) {
-    const SourceBillKind kind{QStringLiteral("Sale"), QStringLiteral("S"), kSaleStatus,
-                              &saleHeaderColumns(), &saleLineColumns(), 16, 2, false,
-                              &PostSaleLedger};
+    const SourceBillKind kind{QStringLiteral("Sale"),
+                              QStringLiteral("S"),
+                              kSaleStatus,
+                              &saleHeaderColumns(),
+                              &saleLineColumns(),
+                              16,
+                              2,
+                              false,
+                              &PostSaleLedger,
+                              &guarded::saleBill};
     const SourceImportReport report = importSourceBills(source, company, params, kind, rows, ask);
     for (int i = 0; i < rows.size(); ++i)
         if (step) step();
@@ -510,9 +620,16 @@ SourceImportReport ImportSourceSales(const Db& source, const Db& company, const 
 SourceImportReport ImportSourcePurchases(const Db& source, const Db& company,
                                          const Parameters& params, const QList<SourceListRow>& rows,
                                          Prompts& ask) {
-    const SourceBillKind kind{QStringLiteral("Pur"), QStringLiteral("P"), kPurchaseStatus,
-                              &purHeaderColumns(), &purLineColumns(), 16, 4, true,
-                              &PostPurchaseLedger};
+    const SourceBillKind kind{QStringLiteral("Pur"),
+                              QStringLiteral("P"),
+                              kPurchaseStatus,
+                              &purHeaderColumns(),
+                              &purLineColumns(),
+                              16,
+                              4,
+                              true,
+                              &PostPurchaseLedger,
+                              &guarded::purchaseBill};
     return importSourceBills(source, company, params, kind, rows, ask);
 }
 
@@ -528,7 +645,8 @@ SourceImportReport importSourceMasters(const Db& source, const Db& company, cons
         if (r.ticked) codes << r.code;
     RunAction(company, [&](UnitOfWork& uow) {
         uow.lock({locks::masterCode(table, key)});
-        report.written = copyMissingSourceMasters(source, company, table, key, key, cols, codes).size();
+        report.written =
+            copyMissingSourceMasters(source, company, table, key, key, cols, codes).size();
     });
     for (int i = 0; i < rows.size(); ++i)
         if (step) step();
@@ -556,18 +674,19 @@ SourceImportReport ImportSourceItems(const Db& source, const Db& company,
         uow.lock({locks::masterCode(QStringLiteral("Company"), QStringLiteral("CompCode")),
                   locks::masterCode(QStringLiteral("IGroup"), QStringLiteral("GCode")),
                   locks::masterCode(QStringLiteral("Product"), QStringLiteral("ICode"))});
-        const QSet<QString> copied =
-            copyMissingSourceMasters(source, company, QStringLiteral("Product"), QStringLiteral("ICode"),
-                               QStringLiteral("ICode"), itemColumns(), codes);
+        const QSet<QString> copied = copyMissingSourceMasters(
+            source, company, QStringLiteral("Product"), QStringLiteral("ICode"),
+            QStringLiteral("ICode"), itemColumns(), codes);
         report.written = copied.size();
         // Category and manufacturer of the items copied, by name.
         QSet<QString> groups, makers;
-        for (const SrcRow& r : readSourceRows(source, QStringLiteral("Product"),
-                                              QStringLiteral("ICode"),
-                                              QStringList(copied.begin(), copied.end()),
-                                              itemColumns())) {
-            if (!r.at(2).toString().trimmed().isEmpty()) groups.insert(r.at(2).toString().trimmed().toUpper());
-            if (!r.at(4).toString().trimmed().isEmpty()) makers.insert(r.at(4).toString().trimmed().toUpper());
+        for (const SrcRow& r :
+             readSourceRows(source, QStringLiteral("Product"), QStringLiteral("ICode"),
+                            QStringList(copied.begin(), copied.end()), itemColumns())) {
+            if (!r.at(2).toString().trimmed().isEmpty())
+                groups.insert(r.at(2).toString().trimmed().toUpper());
+            if (!r.at(4).toString().trimmed().isEmpty())
+                makers.insert(r.at(4).toString().trimmed().toUpper());
         }
         struct NamedMaster {
             QString table, nameColumn, codeColumn;
@@ -575,15 +694,16 @@ SourceImportReport ImportSourceItems(const Db& source, const Db& company,
             QSet<QString> names;
         };
         for (const NamedMaster& m :
-             {NamedMaster{QStringLiteral("IGroup"), QStringLiteral("GName"), QStringLiteral("GCode"),
-                          &categoryColumns(), groups},
+             {NamedMaster{QStringLiteral("IGroup"), QStringLiteral("GName"),
+                          QStringLiteral("GCode"), &categoryColumns(), groups},
               NamedMaster{QStringLiteral("Company"), QStringLiteral("CompName"),
                           QStringLiteral("CompCode"), &manufacturerColumns(), makers}}) {
             QSet<QString> wanted = m.names;
-            wanted -= sourceHeldCodes(company, m.table, m.nameColumn, QStringList(wanted.begin(), wanted.end()));
+            wanted -= sourceHeldCodes(company, m.table, m.nameColumn,
+                                      QStringList(wanted.begin(), wanted.end()));
             if (wanted.isEmpty()) continue;
-            const QList<SrcRow> found = readSourceRows(source, m.table, m.nameColumn,
-                                                       QStringList(wanted.begin(), wanted.end()), *m.cols);
+            const QList<SrcRow> found = readSourceRows(
+                source, m.table, m.nameColumn, QStringList(wanted.begin(), wanted.end()), *m.cols);
             QStringList theirCodes;
             for (const SrcRow& r : found) theirCodes << r.at(1).toString();
             // A code the company holds under another name is not written.

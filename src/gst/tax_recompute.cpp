@@ -9,6 +9,7 @@
 #include "common/text_format.h"
 #include "common/working_lines.h"
 #include "db/dialect.h"
+#include "posting/document_claims.h"
 #include "posting/document_gst.h"
 #include "purchase/purchase_bill.h"
 #include "schema/catalogue.h"
@@ -323,7 +324,9 @@ void recalc(const Db& db, const Member& m) {
     const FigureGroup net{{QStringLiteral("NetSRate"), QStringLiteral("NetSAmt")},
                           QStringLiteral("Sld.NetSRate IS NULL")};
     QList<QVariantList> lines, included;
+    QVariantList filled;  // documents with a figure to fill
     for (const Document& d : readDocuments(db, m)) {
+        const qsizetype before = lines.size();
         for (const Line& l : d.lines) {
             if (!l.lacksSplit) continue;
             const LineFigures f = lineFigures(m.rules, d, l);
@@ -336,7 +339,11 @@ void recalc(const Db& db, const Member& m) {
             lines << row;
         }
         if (d.lacksIncludedTax) included << QVariantList{d.id, 1, includedTax(m.rules, d)};
+        if (lines.size() > before || d.lacksIncludedTax) filled << d.id;
     }
+    // A screen holding one of them would save its copy without the figures
+    // over them: the documents are claimed before anything is filled.
+    ClaimRowOwnersIn(db, QLatin1String(m.header), QStringLiteral("id"), filled);
     writeRows(db, "Sld", {split, net}, lines);
     writeRows(db, m.header,
               {{{QStringLiteral("IDISCAMT")},

@@ -8,6 +8,7 @@
 #include "common/numbering.h"
 #include "db/like.h"
 #include "masters/batch_service.h"
+#include "posting/document_claims.h"
 #include "posting/stock_recompute.h"
 #include "printing/labels/label_template.h"
 #include "printing/labels/label_writers.h"
@@ -143,6 +144,9 @@ void UpdateBatchRates(const Db& db, const BatchRates& r, bool alsoProduct) {
     RunAction(db, [&](UnitOfWork& uow) {
         // Lot numbers are given out under this lock.
         uow.lock({locks::lotNumber()});
+        // The batch's opening stock entry (and the item) holds these rates.
+        ClaimForWriter(db, guarded::openingStock(), r.icode, r.bhno);
+        if (alsoProduct) ClaimForWriter(db, guarded::item(), QString(), r.icode);
         db.execCount(QStringLiteral("UPDATE Batch SET Mrp = ?, PRate = ?, SRate = ?, NRate = ?, "
                                     "LotNo = ? WHERE ICode = ? AND Bhno = ?"),
                      {r.mrp, r.prate, r.srate, r.nrate, r.lotNo.trimmed(), r.icode, r.bhno});
@@ -167,6 +171,7 @@ void DeleteBatchRow(const Db& db, qint64 id) {
         const QString bhno = NullText(rows.first()[1]);
         if (CheckBatchDelete(db, icode, bhno) == BatchDeleteCase::InUse)
             throw AppError(kBatchTransactionExist);
+        ClaimForWriter(db, guarded::openingStock(), icode, bhno);
         db.execCount(QStringLiteral("DELETE FROM Batch WHERE id = ?"), {id});
         // The item's stock is the sum of its batches: the deleted one's
         // opening stock goes with it.
@@ -180,8 +185,13 @@ int DeleteDuplicateBatches(const Db& db) {
         const QString repeats = QStringLiteral(
             "FROM Batch WHERE id NOT IN (SELECT MIN(id) FROM Batch GROUP BY ICode, Bhno, LotNo)");
         QList<QPair<QString, QString>> touched;
-        for (const QVariantList& r : db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno ") + repeats))
+        QList<DocumentKey> keys;
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno ") + repeats)) {
             touched.append({NullText(r[0]), NullText(r[1])});
+            keys.append({NullText(r[0]), NullText(r[1])});
+        }
+        ClaimForWriters(db, guarded::openingStock(), keys);
         const int removed = db.execCount(QStringLiteral("DELETE ") + repeats);
         // The kept twin and its item count the stock once again.
         UpdateDocumentStock(db, touched);
@@ -194,10 +204,10 @@ int DeleteDuplicateBatches(const Db& db) {
 LotGeneration GenerateBatchLots(const Db& db) {
     // Read once, then given out a slice at a time: each slice's action holds
     // the lot number and the batches it writes only while it runs.
-    const auto batches = db.rows(QStringLiteral(
-        "SELECT Batch.id, Batch.ICode, Product.id FROM Batch LEFT JOIN Product ON "
-        "Product.ICode = Batch.ICode WHERE COALESCE(Batch.LotNo, '') = '' "
-        "ORDER BY Batch.Bhno NULLS FIRST, Batch.id"));
+    const auto batches = db.rows(
+        QStringLiteral("SELECT Batch.id, Batch.ICode, Product.id FROM Batch LEFT JOIN Product ON "
+                       "Product.ICode = Batch.ICode WHERE COALESCE(Batch.LotNo, '') = '' "
+                       "ORDER BY Batch.Bhno NULLS FIRST, Batch.id"));
     constexpr qsizetype kBatchesPerAction = 500;
     LotGeneration g;
     for (qsizetype from = 0; from < batches.size(); from += kBatchesPerAction) {
@@ -205,6 +215,11 @@ LotGeneration GenerateBatchLots(const Db& db) {
             uow.lock({locks::lotNumber()});
             LotGeneration s;
             const qsizetype to = std::min(batches.size(), from + kBatchesPerAction);
+            QVariantList slice;
+            for (qsizetype i = from; i < to; ++i)
+                if (!batches[i][2].isNull()) slice << batches[i][0];
+            ClaimRowOwnersIn(db, QStringLiteral("Batch"), QStringLiteral("id"), slice,
+                             QStringLiteral("COALESCE(LotNo, '') = ''"));
             for (qsizetype i = from; i < to; ++i) {
                 const QVariantList& b = batches[i];
                 if (b[2].isNull()) {
@@ -254,13 +269,20 @@ int UpdateSaleNetRates(const Db& db, const std::function<void(int, int)>& progre
     // own: the bar moves, and a till that saves or edits a bill meanwhile
     // waits at most for one slice's lines.
     constexpr int kSlice = 2000;
+    const QString where =
+        QStringLiteral("Rec_Type = 'S' AND id BETWEEN ? AND ? AND %1 <> 0").arg(kLineNetRate);
     const QString sql = QStringLiteral(
                             "UPDATE Sld SET NetPRate = %1, NetPAmt = %1 * COALESCE(Qnty, 0) "
-                            "WHERE Rec_Type = 'S' AND id BETWEEN ? AND ? AND %1 <> 0")
-                            .arg(kLineNetRate);
+                            "WHERE ")
+                            .arg(kLineNetRate) +
+                        where;
     for (int from = 0; from < total; from += kSlice) {
         const int to = std::min(total, from + kSlice) - 1;
-        RunAction(db, [&](UnitOfWork&) { db.execCount(sql, {ids[from], ids[to]}); });
+        RunAction(db, [&](UnitOfWork&) {
+            // The bills whose lines the slice rewrites are claimed first.
+            ClaimRowOwners(db, QStringLiteral("Sld"), where, {ids[from], ids[to]});
+            db.execCount(sql, {ids[from], ids[to]});
+        });
         if (progress) progress(to + 1, total);
     }
     return total;

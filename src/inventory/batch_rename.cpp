@@ -3,6 +3,7 @@
 #include "common/nulls.h"
 #include "db/like.h"
 #include "masters/item_schemes.h"
+#include "posting/document_claims.h"
 #include "posting/stock_recompute.h"
 
 namespace {
@@ -93,6 +94,7 @@ BatchChange ChangeBatchNumber(const Db& db, const QString& icode, const QString&
         if (apply && plan != asked) throw AppError(kBatchChangedMeanwhile);
         QString to = NewBatchNumber(newBhno);
         if (plan == BatchChange::Merge) to = *storedBatch(db, code, to);
+        if (apply) ClaimBatchMove(db, code, from, code, to);
         if (apply && plan == BatchChange::Rename) {
             moveLines(db, code, from, to);
             db.execCount(QStringLiteral("UPDATE Batch SET Bhno = ? WHERE ICode = ? AND Bhno = ?"),
@@ -103,6 +105,14 @@ BatchChange ChangeBatchNumber(const Db& db, const QString& icode, const QString&
         UpdateDocumentStock(db, {{code, to}});
         return plan;
     });
+}
+
+void ClaimBatchMove(const Db& db, const QString& fromItem, const QString& fromBhno,
+                    const QString& toItem, const QString& toBhno) {
+    ClaimForWriters(db, guarded::openingStock(), {{fromItem, fromBhno}, {toItem, toBhno}});
+    const QVariantList batch{fromItem, fromBhno};
+    for (const char* table : kBatchLineTables)
+        ClaimRowOwners(db, QLatin1String(table), QStringLiteral("ICode = ? AND Bhno = ?"), batch);
 }
 
 void MergeBatchInto(const Db& db, const QString& fromItem, const QString& fromBhno,

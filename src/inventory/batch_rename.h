@@ -50,5 +50,10 @@ BatchChange ChangeBatchNumber(const Db& db, const QString& icode, const QString&
 // of the change utility two items' batches of one number.
 void MergeBatchInto(const Db& db, const QString& fromItem, const QString& fromBhno,
                     const QString& toItem, const QString& toBhno);
+// Inside the caller's action, before a batch moves (renamed or merged): the
+// opening stock of both batches and every document whose lines name the
+// old one are claimed, so a screen holding one is refused at its save.
+void ClaimBatchMove(const Db& db, const QString& fromItem, const QString& fromBhno,
+                    const QString& toItem, const QString& toBhno);
 inline const QString kBatchChangedMeanwhile =
     QStringLiteral("The batches of this item were changed meanwhile; nothing was changed.");

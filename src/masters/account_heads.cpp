@@ -111,13 +111,15 @@ std::optional<QString> GstinRefusal(const QString& gstin, const QString& state) 
     static const QRegularExpression pattern(
         QStringLiteral("^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z][1-9A-Z]Z[0-9A-Z]$"));
     if (!pattern.match(g).hasMatch())
-        return QStringLiteral("Invalid GSTIN %1 !!\nA GSTIN has 15 characters: the state's 2 "
-                              "digits, the PAN (AAAAA9999A), 1 entity character, Z and a check "
-                              "character.")
+        return QStringLiteral(
+                   "Invalid GSTIN %1 !!\nA GSTIN has 15 characters: the state's 2 "
+                   "digits, the PAN (AAAAA9999A), 1 entity character, Z and a check "
+                   "character.")
             .arg(g);
     if (g[14] != gstinCheckCharacter(g.left(14)))
-        return QStringLiteral("Invalid GSTIN %1 !!\nIts check character does not match the "
-                              "rest: a character was mistyped.")
+        return QStringLiteral(
+                   "Invalid GSTIN %1 !!\nIts check character does not match the "
+                   "rest: a character was mistyped.")
             .arg(g);
     const QString chosen = gstStateCode(state);
     if (!chosen.isEmpty() && chosen != g.left(2))
@@ -225,9 +227,8 @@ std::optional<Refusal> SaveAccount(const Db& db, UnitOfWork& uow, AccountEntry& 
         if (codeProposed) {
             e.code = TakeMasterCode(db, uow, MasterCode::Account, e.name);
         } else {
-            QSqlQuery q =
-                db.exec(QStringLiteral("SELECT Acno, AcName FROM Head WHERE Acno = ? LIMIT 1"),
-                        {e.code});
+            QSqlQuery q = db.exec(
+                QStringLiteral("SELECT Acno, AcName FROM Head WHERE Acno = ? LIMIT 1"), {e.code});
             if (NextRow(q))
                 return Refusal{HeldBy(QStringLiteral("Account"), NullText(q.value(0)),
                                       NullText(q.value(1)), QStringLiteral("code")),
@@ -399,9 +400,9 @@ std::optional<QString> DeleteAccount(const Db& db, UnitOfWork&, const QString& a
         const QString name =
             NullText(db.scalar(QStringLiteral("SELECT AcName FROM Head WHERE Acno = ?"), {acno}));
         const bool named = !name.isEmpty() && name != acno;
-        return InUseRefusal(
-            QStringLiteral("Account %1").arg(named ? QStringLiteral("%1 (%2)").arg(acno, name) : acno),
-            users);
+        return InUseRefusal(QStringLiteral("Account %1")
+                                .arg(named ? QStringLiteral("%1 (%2)").arg(acno, name) : acno),
+                            users);
     }
     db.exec(QStringLiteral("DELETE FROM Head WHERE Acno = ?"), {acno});
     ClaimDocument(db, guarded::account(), QString(), acno, std::nullopt);
@@ -441,6 +442,10 @@ QList<QStringList> HeadList(const Db& db, bool byGroup, const QString& filter) {
 
 void MoveAccountsToGroup(const Db& db, UnitOfWork&, const QStringList& acnos,
                          const QString& group) {
+    // An account screen holding one would save its old group back.
+    QList<DocumentKey> keys;
+    for (const QString& acno : acnos) keys.append({QString(), acno});
+    ClaimForWriters(db, guarded::account(), keys);
     for (const QString& acno : acnos)
         db.exec(QStringLiteral("UPDATE Head SET GName = ? WHERE AcNo = ?"), {group, acno});
 }

@@ -7,6 +7,7 @@
 #include "db/like.h"
 #include "db/series_locks.h"
 #include "masters/master_checks.h"
+#include "posting/document_claims.h"
 #include "schema/schema_engine.h"
 
 const std::vector<GroupRename>& GroupRenames() {
@@ -136,10 +137,10 @@ std::optional<Refusal> SaveGroup(const Db& db, UnitOfWork& uow, const GroupEntry
                 {e.name, e.name, e.parent, e.mainGroup, e.acType, e.acSide, e.index});
     } else {
         // The name is the group's key: its letter case stays as stored.
-        db.exec(QStringLiteral(
-                    "UPDATE Grp SET GCode = GName, Gtype = ?, MainGroup = ?, AcType = ?, "
-                    "AcSide = ?, IndexId = ? WHERE id = ?"),
-                {e.parent, e.mainGroup, e.acType, e.acSide, e.index, holder});
+        db.exec(
+            QStringLiteral("UPDATE Grp SET GCode = GName, Gtype = ?, MainGroup = ?, AcType = ?, "
+                           "AcSide = ?, IndexId = ? WHERE id = ?"),
+            {e.parent, e.mainGroup, e.acType, e.acSide, e.index, holder});
     }
     return std::nullopt;
 }
@@ -191,9 +192,13 @@ void ResetGroupsToStandard(const Db& db) {
     }
     db.exec(QStringLiteral("DELETE FROM Grp"));
     InsertMissingStandardGroups(db, uow);
-    for (const GroupRename& r : GroupRenames())
+    for (const GroupRename& r : GroupRenames()) {
+        // An account screen holding one would save its old group back.
+        ClaimRowOwners(db, QStringLiteral("Head"), QStringLiteral("GName = ?"),
+                       {QString::fromUtf8(r.oldName)});
         db.exec(QStringLiteral("UPDATE Head SET GName = ? WHERE GName = ?"),
                 {QString::fromUtf8(r.standardName), QString::fromUtf8(r.oldName)});
+    }
 
     // Groups accounts still name that no row holds now.
     QSqlQuery q = db.exec(

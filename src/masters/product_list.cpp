@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QSqlError>
 
+#include "common/document_guard.h"
 #include "common/nulls.h"
 #include "masters/master_code.h"
 
@@ -20,9 +21,9 @@ ItemListSpec ProductListSpec() {
                  {QStringLiteral("SRate"), QStringLiteral("SRate"), QStringLiteral("#0.00"), right},
                  {QStringLiteral("PRate"), QStringLiteral("PRate"), QStringLiteral("#0.00"), right},
                  {QStringLiteral("LotNo"), QStringLiteral("Lotno"), QString(), left}};
-    s.filterFields = {{QStringLiteral("ICODE")},   {QStringLiteral("IName")},
-                      {QStringLiteral("IGroup")},  {QStringLiteral("Company")},
-                      {QStringLiteral("STax")},    {QStringLiteral("PTax")}};
+    s.filterFields = {{QStringLiteral("ICODE")},  {QStringLiteral("IName")},
+                      {QStringLiteral("IGroup")}, {QStringLiteral("Company")},
+                      {QStringLiteral("STax")},   {QStringLiteral("PTax")}};
     s.orderBy = QStringLiteral("ICode");
     return s;
 }
@@ -31,9 +32,9 @@ BarcodeRebuild RebuildProductBarcodes(const Db& db, UnitOfWork& uow, const QStri
     BarcodeRebuild done;
     // The item master registers barcodes under the same series.
     LockMasterCodeSeries(uow, MasterCode::Product);
-    done.removed = db.execCount(QStringLiteral(
-        "DELETE FROM PRODUCT_BR WHERE NOT EXISTS "
-        "(SELECT 1 FROM Product WHERE Product.ICode = PRODUCT_BR.ICODE)"));
+    done.removed = db.execCount(
+        QStringLiteral("DELETE FROM PRODUCT_BR WHERE NOT EXISTS "
+                       "(SELECT 1 FROM Product WHERE Product.ICode = PRODUCT_BR.ICODE)"));
 
     // Barcodes compare without letter case, as the column does.
     QSet<QString> held;
@@ -56,6 +57,18 @@ BarcodeRebuild RebuildProductBarcodes(const Db& db, UnitOfWork& uow, const QStri
             listed.append({NullText(items.value(0)).trimmed(), NullText(items.value(1)).trimmed()});
     }
 
+    // The items whose barcodes are registered are claimed first, as every
+    // writer of an item's rows claims it.
+    {
+        QSet<QString> pending = held;
+        QList<DocumentKey> items;
+        for (const auto& [icode, lot] : listed) {
+            if (lot.isEmpty() || pending.contains(lot.toLower())) continue;
+            pending.insert(lot.toLower());
+            items.append({QString(), icode});
+        }
+        ClaimForWriters(db, guarded::item(), items);
+    }
     QSqlQuery insert(db.handle());
     if (!insert.prepare(QStringLiteral("INSERT INTO PRODUCT_BR (ICODE, LOTNO) VALUES (?, ?)")))
         throw DbError(insert.lastError().text());

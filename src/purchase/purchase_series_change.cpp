@@ -5,6 +5,7 @@
 #include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/view_log.h"
+#include "posting/document_claims.h"
 #include "posting/ledger_posting.h"
 #include "purchase/purchase_bill.h"
 
@@ -12,8 +13,7 @@ std::optional<PurchaseBillSummary> GetPurchaseBill(const Db& db, const QString& 
     const auto rows = db.rows(
         QStringLiteral("SELECT Billno, PBillno, ACNAME, BAMT, (SELECT COUNT(*) FROM Sld s WHERE "
                        "s.Billno = p.Billno AND ") +
-            SavedLineSql("s") +
-            QStringLiteral(") FROM Pur p WHERE Billno = ? ORDER BY id LIMIT 1"),
+            SavedLineSql("s") + QStringLiteral(") FROM Pur p WHERE Billno = ? ORDER BY id LIMIT 1"),
         {billNo.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
@@ -68,6 +68,13 @@ SeriesChange ChangePurchaseSeries(const Db& db, const Db& mainDb, const Paramete
             out.message = SeriesNumberUsedMessage(to);
             return;
         }
+        // The bill under its old and its new number: a screen holding either
+        // is refused at its save instead of writing lines under the old one.
+        ClaimForWriters(db, guarded::purchaseBill(), {{oldSr, from}, {sr, to}});
+        ClaimRowOwners(db, QStringLiteral("Pur"), QStringLiteral("Billno = ?"), {from});
+        ClaimRowOwners(
+            db, QStringLiteral("Sld"),
+            QStringLiteral("Billno = ? AND Rec_Type IN ('P', 'R') AND ") + SavedLineSql(), {from});
         db.execCount(QStringLiteral("UPDATE Pur SET Billno = ?, SR = ? WHERE Billno = ?"),
                      {to, sr, from});
         // The batches this bill made name it. Working lines that workstations
