@@ -13,7 +13,6 @@
 #include "common/text_format.h"
 #include "db/app_error.h"
 #include "db/series_locks.h"
-#include "inventory/stock_adjustment.h"
 #include "posting/document_claims.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
@@ -352,7 +351,7 @@ SettlementResult RunSettlement(const Db& db, const SettlementEntry& e) {
         QString carryAcno = code;
         const QString saved = QStringLiteral(" AND ") + settleSavedSld();
         claimSettled(db, e, saved);
-        ClaimForWriter(db, guarded::stockAdjustment(), kAdjStampSeries, res.carryNo);
+        ClaimForWriter(db, guarded::stockAdjustment(), AdjustmentNumbering().series, res.carryNo);
         if (!e.dateWise) {
             insertSettlementRow(db, res.srno, e, code, e.customer);
             settleCollect(
