@@ -1,5 +1,6 @@
 #include "inventory/frmAdjment.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "inventory/frmStockConversion.h"
 #include "inventory/stock_guard.h"
 #include "inventory/stock_pick.h"
+#include "posting/working_drafts.h"
 #include "printing/report_render_ui.h"
 #include "schema/staging_file.h"
 #include "ui/entry_boxes_ui.h"
@@ -67,7 +69,8 @@ frmAdjment::frmAdjment(QWidget* parent)
     FitHeadings(ListofItem);
     FitHeadings(lVBatch);
 
-    connect(txtSrNo, &QLineEdit::textChanged, this, &frmAdjment::LoadAdjDocument);
+    session_.computer = computer_;
+    connect(txtSrNo, &QLineEdit::textChanged, this, &frmAdjment::numberTyped);
     connect(cmdAdd, &QPushButton::clicked, this, &frmAdjment::cmdAdd_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmAdjment::cmdModify_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmAdjment::cmdDelete_Click);
@@ -171,21 +174,25 @@ void frmAdjment::layoutControls() {
     enterAsTabIn({txtActQty}, true);
     onEnter(txtVdate, [this] { txtVdate->selectAll(); });
     onLeave(txtActQty, [this] { leaveActualQty(); });
+    // Enter in the remark box enters the line; leaving the box enters nothing.
     onKey(txtRemark, [this](QKeyEvent* k) {
         if (!IsEnterKey(k)) return false;
         SaveAdjLine();
         return true;
     });
-    onLeave(txtRemark, [this] { SaveAdjLine(); });
     resize(1020, 660);
 }
 
 void frmAdjment::Billno() {
-    txtSrNo->setText(NextAdjustmentNumber(gCompanyConn));
-    LoadAdjDocument();
+    const WorkingLineKind& k = AdjustmentWorkingLines();
+    // Lines left unsaved from before: asked about before the number is taken.
+    if (HasWorkingDraft(gCompanyConn, k, QString(), session_.computer) &&
+        prompts().ask(kAppTitle, LeftDraftQuestion(), Icon::Question) != Answer::Yes)
+        DiscardWorkingDraft(gCompanyConn, AdjustmentSeriesLock(), k, QString(), session_.computer);
+    openNumber(NewAdjNumber(gCompanyConn, session_.computer));
 }
 
-int frmAdjment::ASrNo_Call() { return NextAdjustmentLineNo(gCompanyConn, txtSrNo->text()); }
+int frmAdjment::ASrNo_Call() { return NextAdjustmentLineNo(gCompanyConn, session_); }
 
 void frmAdjment::ClearEntry() {
     for (QLineEdit* b : {aIName, aICode, aBHNo, static_cast<QLineEdit*>(txtActQty), aMin, aMax,
@@ -195,21 +202,80 @@ void frmAdjment::ClearEntry() {
 
 void frmAdjment::LoadAdjDocument() {
     try {
-        const AdjShown shown = ShowAdjDocument(gCompanyConn, txtSrNo->text());
+        const QList<AdjLine> lines = AdjSessionLines(gCompanyConn, session_);
         QList<QStringList> rows;
-        for (const AdjLine& l : shown.lines) rows << AdjDocumentCells(l);
+        for (const AdjLine& l : lines) rows << AdjDocumentCells(l);
         FillTreeRows(Lv1, rows);
-        txtTotalValue->setText(PlainNumber(AdjDocumentTotal(shown.lines)));
-        numberTaken_ = !shown.lines.isEmpty();
-        stamp_ = shown.stamp;
+        txtTotalValue->setText(PlainNumber(AdjDocumentTotal(lines)));
     } catch (const AppError& e) {
         TellError(e.text());
     }
+    updateButtons();
 }
 
 void frmAdjment::showNumber(const QString& billno) {
     const QSignalBlocker block(txtSrNo);
     txtSrNo->setText(billno);
+}
+
+void frmAdjment::openNumber(const QString& billno) {
+    showNumber(billno);
+    try {
+        OpenAdjDocument(gCompanyConn, session_, billno);
+    } catch (const AppError& e) {
+        TellError(e.text());
+    }
+    LoadAdjDocument();
+}
+
+void frmAdjment::numberTyped(const QString& billno) {
+    if (billno.trimmed() == session_.billno) return;
+    if (!leaveDocument(false)) {
+        showNumber(session_.billno);
+        return;
+    }
+    openNumber(billno);
+}
+
+bool frmAdjment::lineTyped() const {
+    for (const QLineEdit* b :
+         {txtBarcode, aIName, aBHNo, static_cast<QLineEdit*>(txtActQty), txtRemark})
+        if (!b->text().trimmed().isEmpty()) return true;
+    return false;
+}
+
+bool frmAdjment::leaveDocument(bool typedLine) {
+    bool changed = typedLine && lineTyped();
+    try {
+        changed = changed || AdjDocumentChanged(gCompanyConn, session_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
+    }
+    if (changed && prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+        return false;
+    try {
+        LeaveAdjDocument(gCompanyConn, session_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
+    }
+    if (typedLine) ClearEntry();
+    return true;
+}
+
+void frmAdjment::closeEvent(QCloseEvent* event) {
+    if (saving_ || !leaveDocument(true)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void frmAdjment::updateButtons() {
+    const bool draft = session_.started && !session_.stored;
+    cmdModify->setEnabled(!draft);
+    cmdRemove->setEnabled(!draft);
 }
 
 void frmAdjment::LoadAdjList() {
@@ -254,9 +320,6 @@ void frmAdjment::SaveAdjLine() {
     saving_ = true;
     leaveActualQty();
     AdjLineEntry e;
-    e.billno = txtSrNo->text();
-    e.numberTaken = numberTaken_;
-    e.stamp = stamp_;
     e.iname = aIName->text();
     e.icode = aICode->text();
     e.bhno = aBHNo->text();
@@ -265,36 +328,10 @@ void frmAdjment::SaveAdjLine() {
     e.vdate = txtVdate->date().value_or(QDate());
     e.remark = txtRemark->text();
     AdjLineResult r;
-    GuardedSave g;
     try {
-        g = RunGuardedSave(gCompanyConn, guarded::stockAdjustment(), pending_,
-                           [&](const QString& token) {
-                               e.token = token;
-                               r = ::SaveAdjLine(gCompanyConn, e);
-                           });
-    } catch (const DocumentChangedElsewhere& refused) {
-        settleRefused(refused.number(), false);
-        saving_ = false;
-        return;
+        r = AddAdjLine(gCompanyConn, session_, e);
     } catch (const AppError& err) {
         TellError(err.text());
-        saving_ = false;
-        return;
-    }
-    if (g.kind == GuardedSave::SavedBefore) {
-        // The line went in with the reply that was lost: shown, not stored again.
-        TellSaveOutcome(g);
-        showNumber(g.saved->number);
-        ClearEntry();
-        LoadAdjDocument();
-        enterAsTab_ = false;
-        aIName->setFocus();
-        saving_ = false;
-        return;
-    }
-    if (g.kind != GuardedSave::Done) {
-        // The line stays in its boxes for the next try.
-        TellSaveOutcome(g);
         saving_ = false;
         return;
     }
@@ -313,7 +350,6 @@ void frmAdjment::SaveAdjLine() {
     // The number given (the proposal, or the next free one when it was taken)
     // and the stock the line was counted against.
     showNumber(r.billno);
-    listed_.note(kAdjStampSeries, r.billno, r.stamp);
     cqty_ = r.current;
     txtCQty->setText(PlainNumber(r.current));
     ClearEntry();
@@ -323,29 +359,108 @@ void frmAdjment::SaveAdjLine() {
     saving_ = false;
 }
 
-void frmAdjment::settleRefused(const QString& billno, bool deleting) {
-    const auto loadStored = [this, billno] {
-        showNumber(billno);
-        LoadAdjDocument();
-        return numberTaken_;
-    };
-    const auto startFresh = [this] { Billno(); };
-    if (deleting) {
-        SettleDeleteRefused(guarded::stockAdjustment(), billno, loadStored, startFresh);
-        return;
+bool frmAdjment::saveDocument() {
+    bool changed = false;
+    try {
+        changed = AdjDocumentChanged(gCompanyConn, session_);
+        // A document opened and left as it was: nothing to save.
+        if (!changed) LeaveAdjDocument(gCompanyConn, session_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
     }
-    // The line in the boxes is the screen's only unsaved line: it stays there
-    // for a new document, its difference taken again when it is stored.
-    SettleChangedElsewhere(guarded::stockAdjustment(), billno, loadStored, startFresh, [this] {
-        Billno();
-        txtRemark->setFocus();
-    });
+    if (!changed) return true;
+    std::optional<int> stamp;
+    GuardedSave g;
+    try {
+        g = RunGuardedSave(
+            gCompanyConn, guarded::stockAdjustment(), pending_,
+            [&](const QString& token) { stamp = SaveAdjDocument(gCompanyConn, session_, token); });
+    } catch (const DocumentChangedElsewhere& refused) {
+        settleRefused(refused.number());
+        return false;
+    } catch (const AppError& err) {
+        TellError(err.text());
+        return false;
+    }
+    if (g.kind == GuardedSave::SavedBefore) {
+        // Saved with the reply that was lost.
+        TellSaveOutcome(g);
+        return true;
+    }
+    if (g.kind != GuardedSave::Done) {
+        // The lines stay for the next try.
+        TellSaveOutcome(g);
+        return false;
+    }
+    if (stamp) listed_.note(kAdjStampSeries, session_.billno, *stamp);
+    return true;
 }
 
-void frmAdjment::cmdAdd_Click() { aIName->setFocus(); }
+void frmAdjment::settleRefused(const QString& billno) {
+    SettleChangedElsewhere(
+        guarded::stockAdjustment(), billno,
+        [this, billno] {
+            // The copy goes; the stored document is opened afresh.
+            try {
+                LeaveAdjDocument(gCompanyConn, session_);
+            } catch (const AppError& e) {
+                TellError(e.text());
+            }
+            openNumber(billno);
+            return session_.stored;
+        },
+        [this] { Billno(); },
+        [this] {
+            // The screen's lines become a new document of this workstation.
+            try {
+                KeepAdjAsNew(gCompanyConn, session_);
+            } catch (const AppError& e) {
+                TellError(e.text());
+            }
+            showNumber(session_.billno);
+            LoadAdjDocument();
+        });
+}
+
+void frmAdjment::settleDeleteRefused(const QString& billno) {
+    SettleDeleteRefused(
+        guarded::stockAdjustment(), billno,
+        [this, billno] {
+            // Shown unless the screen holds a change of another document,
+            // which stays as it is.
+            const bool same = billno.compare(session_.billno, Qt::CaseInsensitive) == 0;
+            try {
+                if (!same && AdjDocumentChanged(gCompanyConn, session_))
+                    return !::LoadAdjDocument(gCompanyConn, billno).isEmpty();
+                LeaveAdjDocument(gCompanyConn, session_);
+            } catch (const AppError& e) {
+                TellError(e.text());
+                return true;
+            }
+            openNumber(billno);
+            return session_.stored;
+        },
+        [this] { Billno(); });
+}
+
+void frmAdjment::cmdAdd_Click() {
+    // A line in the boxes is entered; else the cursor goes to the item for one.
+    if (lineTyped())
+        SaveAdjLine();
+    else
+        aIName->setFocus();
+}
 
 void frmAdjment::cmdModify_Click() {
-    if (QTreeWidgetItem* i = LV2->currentItem()) txtSrNo->setText(i->text(0));
+    QTreeWidgetItem* i = LV2->currentItem();
+    if (!i) return;
+    if (txtSrNo->text() != i->text(0)) {
+        txtSrNo->setText(i->text(0));
+        return;
+    }
+    // The number shown already: opened afresh once what it holds may go.
+    if (leaveDocument(false)) openNumber(i->text(0));
 }
 
 void frmAdjment::cmdDelete_Click() {
@@ -353,13 +468,8 @@ void frmAdjment::cmdDelete_Click() {
     if (!i) return;
     const QString icode = i->text(1);
     if (prompts().ask(kAppTitle, kDeleteLine, Icon::Critical) != Answer::Yes) return;
-    const QString billno = txtSrNo->text().trimmed();
     try {
-        stamp_ = DeleteAdjItemLines(gCompanyConn, billno, icode, stamp_).stamp;
-        listed_.note(kAdjStampSeries, billno, *stamp_);
-    } catch (const DocumentChangedElsewhere&) {
-        settleRefused(billno, true);
-        return;
+        DeleteAdjItemLines(gCompanyConn, session_, icode);
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -369,24 +479,40 @@ void frmAdjment::cmdDelete_Click() {
 void frmAdjment::cmdRemove_Click() {
     QTreeWidgetItem* i = LV2->currentItem();
     if (!i) return;
-    const QString billno = i->text(0);
-    // The shown document as loaded, another as the list showed it.
-    const bool shown =
-        numberTaken_ && billno.trimmed().compare(txtSrNo->text().trimmed(), Qt::CaseInsensitive) == 0;
-    const std::optional<int> stamp = shown ? stamp_ : std::optional<int>(listed_.of(kAdjStampSeries, billno));
+    const QString billno = i->text(0).trimmed();
+    // The shown document as opened, another as the list showed it.
+    const bool shown = session_.stored && billno.compare(session_.billno, Qt::CaseInsensitive) == 0;
+    const std::optional<int> stamp =
+        shown ? session_.stamp : std::optional<int>(listed_.of(kAdjStampSeries, billno));
+    bool removed = false;
     if (prompts().ask(kAppTitle, kRemoveDocument, Icon::Critical) == Answer::Yes) {
         try {
-            RemoveAdjDocument(gCompanyConn, billno, stamp);
+            const GuardedSave g = RunGuardedDelete(
+                gCompanyConn, guarded::stockAdjustment(), pending_, [&](const QString& token) {
+                    listed_.note(
+                        kAdjStampSeries, billno,
+                        RemoveAdjDocument(gCompanyConn, billno, stamp, session_.computer, token)
+                            .stamp);
+                });
+            TellSaveOutcome(g);
+            removed = g.kind == GuardedSave::Done || g.kind == GuardedSave::SavedBefore;
         } catch (const DocumentChangedElsewhere&) {
-            settleRefused(billno.trimmed(), true);
+            settleDeleteRefused(billno);
             LoadAdjList();
             return;
         } catch (const AppError& e) {
             TellError(e.text());
         }
     }
+    // The next number, unless that would drop a change of the shown document
+    // (the shown one removed took its copy with it).
     try {
-        Billno();
+        if (removed && shown) {
+            Billno();
+        } else if (!AdjDocumentChanged(gCompanyConn, session_)) {
+            LeaveAdjDocument(gCompanyConn, session_);
+            Billno();
+        }
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -394,6 +520,7 @@ void frmAdjment::cmdRemove_Click() {
 }
 
 void frmAdjment::cmdYes_Click() {
+    if (!saveDocument()) return;
     try {
         Billno();
     } catch (const AppError& e) {

@@ -40,7 +40,8 @@ public:
     QPushButton* cmdExport = nullptr;
 
     // The shown document's change stamp (nothing: a new document).
-    const std::optional<int>& stamp() const { return stamp_; }
+    const std::optional<int>& stamp() const { return session_.stamp; }
+    const AdjSession& session() const { return session_; }
 
 public slots:
     void Billno();
@@ -60,19 +61,36 @@ public slots:
 protected:
     void itemNamed(const StockItem& it) override;
     void batchLeft() override;
+    // Leaving with a line typed or a changed document asks before dropping
+    // them; No stays.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
     void leaveActualQty();
     // The number shown without reloading its lines.
     void showNumber(const QString& billno);
-    // A line store or delete refused by the stamp.
-    void settleRefused(const QString& billno, bool deleting);
+    // Opens the number, lines and all.
+    void openNumber(const QString& billno);
+    // The number box changed: the document shown is left first.
+    void numberTyped(const QString& billno);
+    // The line boxes hold a line not entered yet.
+    bool lineTyped() const;
+    // Leaves the document shown: a change (and with typedLine, a line not
+    // entered) is asked about first; No keeps it and gives false.
+    bool leaveDocument(bool typedLine);
+    // "&Yes": the document saved when it holds a change; false when it
+    // stays on screen (refused, or not sent).
+    bool saveDocument();
+    // The save refused by the stamp.
+    void settleRefused(const QString& billno);
+    // A delete refused by the stamp: told, the stored document shown.
+    void settleDeleteRefused(const QString& billno);
+    // Modify and Remove would leave a new document's lines: not while it holds any.
+    void updateButtons();
 
     bool saving_ = false;
-    // The shown document holds stored lines: lines go to its number as it is.
-    bool numberTaken_ = false;
-    std::optional<int> stamp_;
+    AdjSession session_;
     // The stamps of the documents LV2 lists, as listed.
     DocumentStamps listed_;
     PendingSave pending_;

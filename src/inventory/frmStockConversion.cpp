@@ -1,6 +1,7 @@
 #include "inventory/frmStockConversion.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include "inventory/stock_pick.h"
 #include "inventory/stock_pick_lists_ui.h"
 #include "masters/products.h"
+#include "posting/working_drafts.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
@@ -62,7 +64,7 @@ frmStockConversion::frmStockConversion(QWidget* parent)
                          static_cast<QTreeView*>(LvBatchF)})
         FitHeadings(l);
 
-    connect(txtSRNo, &QLineEdit::textChanged, this, &frmStockConversion::LoadConversionLines);
+    connect(txtSRNo, &QLineEdit::textChanged, this, &frmStockConversion::numberTyped);
     connect(cmdAdd, &QPushButton::clicked, this, &frmStockConversion::cmdAdd_Click);
     connect(Command1, &QPushButton::clicked, this, &frmStockConversion::Command1_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmStockConversion::cmdDelete_Click);
@@ -241,6 +243,36 @@ void frmStockConversion::wireFlow() {
 
 void frmStockConversion::cancelOperation() {
     if (Frame1->isVisible()) Frame1->hide();
+}
+
+bool frmStockConversion::mayLeave(bool typedLine) {
+    bool changed = ConversionChanged(doc_);
+    if (typedLine)
+        for (const QLineEdit* b : {txtBarcode, aIName, aBHNo, static_cast<QLineEdit*>(txtQty)})
+            changed = changed || !b->text().trimmed().isEmpty();
+    return !changed ||
+           prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) == Answer::Yes;
+}
+
+void frmStockConversion::closeEvent(QCloseEvent* event) {
+    if (!mayLeave(true)) {
+        event->ignore();
+        return;
+    }
+    // What was dropped is not held any more.
+    clearLoose();
+    doc_.lines = doc_.storedLines;
+    drawGrid();
+    event->accept();
+}
+
+void frmStockConversion::numberTyped() {
+    if (txtSRNo->text() == doc_.srNo) return;
+    if (!mayLeave(false)) {
+        showNumber(doc_.srNo);
+        return;
+    }
+    LoadConversionLines();
 }
 
 void frmStockConversion::Billno() {
@@ -542,11 +574,15 @@ void frmStockConversion::Command4_Click() {
     // The conversion on the entry screen as loaded, another as listed.
     const bool onScreen =
         doc_.loaded && doc_.srNo.trimmed().compare(billno, Qt::CaseInsensitive) == 0;
+    const std::optional<int> stamp =
+        onScreen ? doc_.stamp : std::optional<int>(listed_.of(kConvStampSeries, billno));
     try {
-        listed_.note(
-            kConvStampSeries, billno,
-            DeleteConversion(gCompanyConn, billno,
-                             onScreen ? doc_.stamp : std::optional<int>(listed_.of(kConvStampSeries, billno))));
+        const GuardedSave g = RunGuardedDelete(
+            gCompanyConn, guarded::stockConversion(), pending_, [&](const QString& token) {
+                listed_.note(kConvStampSeries, billno,
+                             DeleteConversion(gCompanyConn, billno, stamp, token));
+            });
+        TellSaveOutcome(g);
     } catch (const DocumentChangedElsewhere&) {
         SettleDeleteRefused(
             guarded::stockConversion(), billno,

@@ -90,6 +90,9 @@ protected:
     void batchLeft() override;
     // Escape closes the list of packed products; the entry stays.
     void cancelOperation() override;
+    // Leaving with a changed grid or a loose line typed and not added asks
+    // before dropping them; No stays.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
@@ -105,6 +108,11 @@ private:
     void afterSave();
     // The number shown without reloading its lines.
     void showNumber(const QString& billno);
+    // The number box changed: a changed grid is asked about first.
+    void numberTyped();
+    // The grid holds a change (with typedLine: or the loose boxes a line not
+    // added); asked about, true when it may go.
+    bool mayLeave(bool typedLine);
 
     ConvDocument doc_;
     PendingSave pending_;

@@ -1,6 +1,7 @@
 #include "inventory/frmStockEntry.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -82,6 +83,42 @@ frmStockEntry::frmStockEntry(QWidget* parent)
         FillItemList();
         ListofItem->show();
     });
+    entryStarted();
+}
+
+QStringList frmStockEntry::boxTexts() const {
+    QStringList out;
+    for (const QLineEdit* b : std::initializer_list<const QLineEdit*>{
+             aBarCode, txtBHNo, txtBatchStyle, txtColour, txtSize, txtOpQty, txtMRP, txtSRate,
+             txtPRate, txtNRate, txtMfgDate, txtExPdate, txtPCode})
+        out << b->text();
+    for (const QComboBox* c :
+         std::initializer_list<const QComboBox*>{txtIName, txtICode, txtBrand, txtTax})
+        out << c->currentText();
+    return out;
+}
+
+void frmStockEntry::entryStarted() { started_ = boxTexts(); }
+
+bool frmStockEntry::mayDropEntry() {
+    if (boxTexts() == started_) return true;
+    return prompts().ask(kAppTitle, kCancelEntryQuestion, Icon::Information) == Answer::Yes;
+}
+
+void frmStockEntry::keepNewEntry(bool kept) {
+    cmdEdit->setEnabled(!kept);
+    cmdDelete->setEnabled(!kept);
+}
+
+void frmStockEntry::closeEvent(QCloseEvent* event) {
+    if (!mayDropEntry()) {
+        keepNewEntry(mode_ == kLineModeNew);
+        event->ignore();
+        return;
+    }
+    // What was dropped is not held any more.
+    clearBatch();
+    event->accept();
 }
 
 void frmStockEntry::layoutControls() {
@@ -290,6 +327,8 @@ void frmStockEntry::takeBack(const StockEntryFill& f) {
     takenICode_ = f.icode;
     takenBhno_ = f.bhno;
     stamp_ = f.stamp;
+    entryStarted();
+    keepNewEntry(false);
 }
 
 void frmStockEntry::batchByNumber() {
@@ -333,6 +372,8 @@ void frmStockEntry::clearBatch() {
     takenICode_.clear();
     takenBhno_.clear();
     stamp_.reset();
+    entryStarted();
+    keepNewEntry(false);
 }
 
 OpeningStockBatch frmStockEntry::entry() const {
@@ -470,10 +511,12 @@ void frmStockEntry::afterSave() {
 }
 
 void frmStockEntry::cmdAdd_Click() {
+    if (!mayDropEntry()) return;
     clearBatch();
     txtIName->setEditText(QString());
     aBarCode->clear();
     txtICode->setEditText(QString());
+    entryStarted();
     aBarCode->setFocus();
 }
 
@@ -486,7 +529,7 @@ const StockBatchRow* frmStockEntry::selectedBatch() const {
 
 void frmStockEntry::cmdEdit_Click() {
     const StockBatchRow* r = selectedBatch();
-    if (!r) return;
+    if (!r || !mayDropEntry()) return;
     if (const auto f = TakeBackOpeningBatch(gCompanyConn, txtICode->currentText(), r->bhno)) {
         StockEntryFill b = *f;
         b.iname.clear();
@@ -510,9 +553,16 @@ void frmStockEntry::cmdDelete_Click() {
             prompts().tell(kAppTitle, kBatchInUse, Icon::Critical);
             return;
         }
-        if (prompts().ask(kAppTitle, kDeleteBatchQuestion, Icon::Critical) == Answer::Yes &&
-            !DeleteOpeningBatch(gCompanyConn, id, stamp))
-            prompts().tell(kAppTitle, kBatchInUse, Icon::Critical);
+        if (prompts().ask(kAppTitle, kDeleteBatchQuestion, Icon::Critical) == Answer::Yes) {
+            bool deleted = true;
+            const GuardedSave g = RunGuardedDelete(
+                gCompanyConn, guarded::openingStock(), pending_, [&](const QString& token) {
+                    deleted = DeleteOpeningBatch(gCompanyConn, id, stamp, token);
+                });
+            TellSaveOutcome(g);
+            if (g.kind == GuardedSave::Done && !deleted)
+                prompts().tell(kAppTitle, kBatchInUse, Icon::Critical);
+        }
     } catch (const DocumentChangedElsewhere&) {
         SettleDeleteRefused(
             guarded::openingStock(), bhno,
@@ -568,7 +618,8 @@ void frmStockEntry::cmdImportStock_Click() {
 }
 
 void frmStockEntry::askCancel() {
-    if (prompts().ask(kAppTitle, kCancelEntryQuestion, Icon::Information) != Answer::Yes) return;
+    // An entry left as it was taken back or started is dropped without a question.
+    if (!mayDropEntry()) return;
     clearBatch();
     txtBHNo->setFocus();
 }

@@ -77,6 +77,9 @@ public slots:
 
 protected:
     std::optional<bool> screenEvent(QObject* watched, QEvent* event) override;
+    // Leaving an entry changed since it was taken back or started asks
+    // before it is dropped; No stays.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutControls();
@@ -97,12 +100,21 @@ private:
     void takeBack(const StockEntryFill& f);
     // After a save: the list again, the batch boxes empty.
     void afterSave();
+    // The entry's boxes as they read now.
+    QStringList boxTexts() const;
+    // The entry as taken back or started is the one to compare with from now.
+    void entryStarted();
+    // The boxes changed since: asks before they are dropped; true when they may go.
+    bool mayDropEntry();
+    // Edit and Delete would leave a new entry the user chose to keep.
+    void keepNewEntry(bool kept);
 
     QString mode_ = kLineModeNew;
     // The batch taken back and its stamp as it was read.
     QString takenICode_, takenBhno_;
     std::optional<int> stamp_;
     DocumentStamps listed_;  // the stamps of the listed batches
+    QStringList started_;    // the entry's boxes as taken back or started
     PendingSave pending_;
     QString bargen_, labelFormat_, labelReport_;
     QList<StockBatchRow> batches_;

@@ -231,14 +231,7 @@ void frmstockoutwordtoBranch::layoutControls() {
     connect(cmdSave, &QPushButton::clicked, this, &frmstockoutwordtoBranch::cmdSave_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmstockoutwordtoBranch::cmdPrint_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(txtSRNo, &QLineEdit::textChanged, this, [this](const QString& t) {
-        try {
-            OpenTransfer(gCompanyConn, session_, t);
-        } catch (const AppError& e) {
-            TellError(e.text());
-        }
-        LoadEntryLines();
-    });
+    connect(txtSRNo, &QLineEdit::textChanged, this, &frmstockoutwordtoBranch::numberTyped);
     connect(txtIName, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (TransferItemByName(gCompanyConn, t)) return;
         if (!t.isEmpty()) ListofItem->show();
@@ -287,34 +280,54 @@ void frmstockoutwordtoBranch::openNumber(const QString& number) {
         TellError(e.text());
     }
     LoadEntryLines();
+    openedStore_ = txtFrom->text().trimmed();
+    openedDate_ = txtVdate->text();
 }
 
-bool frmstockoutwordtoBranch::holdsDraft() const {
-    if (!session_.started || session_.stored || session_.computer.trimmed().isEmpty()) return false;
+void frmstockoutwordtoBranch::numberTyped(const QString& number) {
+    if (number.trimmed() == session_.number) return;
+    if (!leaveTransfer(false)) {
+        const QSignalBlocker block(txtSRNo);
+        txtSRNo->setText(session_.number);
+        return;
+    }
+    openNumber(number);
+}
+
+bool frmstockoutwordtoBranch::holdsChange(bool typedLine) const {
+    if (typedLine)
+        for (const QLineEdit* b : {txtBarcode, txtICode, txtIName, txtBHNo})
+            if (!b->text().trimmed().isEmpty()) return true;
+    if (session_.stored &&
+        (txtFrom->text().trimmed().compare(openedStore_, Qt::CaseInsensitive) != 0 ||
+         txtVdate->text() != openedDate_))
+        return true;
     try {
-        return HasWorkingDraft(gCompanyConn, TransferWorkingLines(session_.kind),
-                               TransferKindCode(session_.kind), session_.computer, session_.number);
+        return TransferChanged(gCompanyConn, session_);
     } catch (const AppError&) {
-        // Unreadable now: the lines stay, offered again on the next New.
+        // Unreadable now: what the screen holds stays, offered again on the next New.
         return false;
     }
 }
 
+bool frmstockoutwordtoBranch::leaveTransfer(bool typedLine) {
+    if (holdsChange(typedLine) &&
+        prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+        return false;
+    try {
+        LeaveTransfer(gCompanyConn, session_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
+    }
+    if (typedLine) ClearLineBoxes();
+    return true;
+}
+
 void frmstockoutwordtoBranch::closeEvent(QCloseEvent* event) {
-    if (holdsDraft()) {
-        if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes) {
-            event->ignore();
-            return;
-        }
-        const TransferKind k = session_.kind;
-        try {
-            DiscardWorkingDraft(gCompanyConn, TransferSeriesLock(k), TransferWorkingLines(k),
-                                TransferKindCode(k), session_.computer, session_.number);
-        } catch (const AppError& e) {
-            TellError(e.text());
-            event->ignore();
-            return;
-        }
+    if (busy_ || !leaveTransfer(true)) {
+        event->ignore();
+        return;
     }
     event->accept();
 }
@@ -323,14 +336,20 @@ void frmstockoutwordtoBranch::settleRefused(const QString& number) {
     SettleChangedElsewhere(
         TransferGuard(session_.kind), number,
         [this, number] {
+            // The copy goes; the saved transfer is opened afresh.
+            try {
+                LeaveTransfer(gCompanyConn, session_);
+            } catch (const AppError& e) {
+                TellError(e.text());
+            }
             openNumber(number);
             return session_.stored;
         },
         [this] { EntryNo(); },
         [this] {
-            // The lines as shown become this workstation's new transfer.
+            // The screen's lines become this workstation's new transfer.
             try {
-                KeepTransferAsNew(gCompanyConn, session_, shown_);
+                KeepTransferAsNew(gCompanyConn, session_);
             } catch (const AppError& e) {
                 TellError(e.text());
             }
@@ -397,8 +416,8 @@ void frmstockoutwordtoBranch::CalcLineTotal() {
 }
 
 bool frmstockoutwordtoBranch::ConfirmExit() {
-    // A draft's own question (discard its lines?) is the one asked then.
-    if (!holdsDraft() &&
+    // A change has its own question (discard it?), asked as the screen closes.
+    if (!holdsChange(true) &&
         prompts().ask(kAppTitle, QStringLiteral("Do you want to Cancel  &  Exit   ?"),
                       Icon::Question) != Answer::Yes)
         return false;
@@ -489,6 +508,26 @@ void frmstockoutwordtoBranch::BarcodeEntered() {
     busy_ = false;
 }
 
+void frmstockoutwordtoBranch::BarcodeLeft() {
+    const QString text = txtBarcode->text().trimmed();
+    if (text.isEmpty() || busy_) return;
+    try {
+        if (!sPrefix_.isEmpty() && text.startsWith(sPrefix_)) {
+            if (const auto e =
+                    ScaleEntry(gCompanyConn, entry(), text, sPrefix_, iCodeLength_, weightLength_))
+                showEntry(*e);
+        } else if (const auto b = TransferBatchByLot(gCompanyConn, text)) {
+            TransferEntry e = entry();
+            FillEntryFromBatch(e, *b);
+            e.barcode = text;
+            showEntry(e);
+        }
+    } catch (const std::exception& e) {
+        prompts().tell(kAppTitle, QStringLiteral("Error:") + QString::fromUtf8(e.what()),
+                       Icon::None);
+    }
+}
+
 void frmstockoutwordtoBranch::FindBatchByCodeBatch() {
     const auto b = TransferBatchByCodeBatch(gCompanyConn, txtICode->text(), txtBHNo->text());
     if (!b) return;
@@ -517,9 +556,6 @@ void frmstockoutwordtoBranch::cmdAdd_Click() {
     TransferOutcome o;
     try {
         o = AddTransferLine(gCompanyConn, session_, entry());
-    } catch (const DocumentChangedElsewhere& e) {
-        settleRefused(e.number());
-        return;
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, e.text(), Icon::Critical);
         return;
@@ -606,9 +642,6 @@ void frmstockoutwordtoBranch::changeQty(int delta) {
     if (id == 0) return;
     try {
         ChangeTransferQty(gCompanyConn, session_, id, delta);
-    } catch (const DocumentChangedElsewhere& e) {
-        settleRefused(e.number());
-        return;
     } catch (const std::exception& e) {
         TellError(QString::fromUtf8(e.what()));
     }
@@ -638,9 +671,6 @@ void frmstockoutwordtoBranch::cmdDelete_Click() {
                       Icon::Critical) == Answer::Yes) {
         try {
             DeleteTransferLine(gCompanyConn, session_, id);
-        } catch (const DocumentChangedElsewhere& e) {
-            settleRefused(e.number());
-            return;
         } catch (const std::exception& e) {
             TellError(QString::fromUtf8(e.what()));
         }
@@ -821,8 +851,9 @@ bool frmstockoutwordtoBranch::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::FocusOut) {
+        // Leaving the box adds nothing: a line goes in only by Enter or Add.
         if (watched == txtBarcode && !txtIName->hasFocus())
-            BarcodeEntered();
+            BarcodeLeft();
         else if (watched == txtIName && !ListofItem->hasFocus())
             itemNameLeft();
         else if (watched == txtBHNo && !lVBatch->hasFocus() && !txtBHNo->text().isEmpty())

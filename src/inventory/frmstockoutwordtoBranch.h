@@ -30,8 +30,10 @@ public:
     void ReadScaleParams();
     void CalcLineTotal();
     bool ConfirmExit();
-    // The barcode box left or entered: scale barcode or batch barcode, then Add.
+    // Enter in the barcode box: scale barcode or batch barcode, then Add.
     void BarcodeEntered();
+    // The barcode box left: its batch fills the boxes; nothing is added.
+    void BarcodeLeft();
     void FindBatchByCodeBatch();
 
     QLineEdit* txtSRNo = nullptr;
@@ -64,8 +66,8 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // Leaving a new transfer whose lines this workstation holds asks to
-    // discard them (their stock put back); No stays.
+    // Leaving a changed transfer (a new one's lines, a changed copy of a
+    // saved one, a line typed and not added) asks to discard it; No stays.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -76,9 +78,15 @@ private:
     void itemNameLeft();
     // Opens the number as the box shows it, lines and all.
     void openNumber(const QString& number);
-    // The screen holds its own unsaved lines (a new transfer's draft).
-    bool holdsDraft() const;
-    // A change refused by the stamp of the saved transfer.
+    // The number box changed: the transfer shown is left first.
+    void numberTyped(const QString& number);
+    // The transfer holds a change: its lines, or the store or date of a
+    // saved one. With typedLine, a line typed and not added counts too.
+    bool holdsChange(bool typedLine) const;
+    // Leaves the transfer shown, asking first when it holds a change; No
+    // keeps it and gives false.
+    bool leaveTransfer(bool typedLine);
+    // A Save refused by the stamp of the saved transfer.
     void settleRefused(const QString& number);
 
     TransferSession session_;
@@ -90,6 +98,7 @@ private:
     int iCodeLength_ = 0, weightLength_ = 0;
     bool busy_ = false;
     QString savedNumber_;  // the transfer the last Save saved; empty when refused
+    QString openedStore_, openedDate_;  // a saved transfer's store and date as opened
 
 public:
     // The report window of the last Print (tests read its model).

@@ -6,21 +6,104 @@
 #include "common/figure_limits.h"
 #include "common/grid_export.h"
 #include "common/nulls.h"
-#include "db/app_context.h"
 #include "common/text_format.h"
+#include "db/app_context.h"
 #include "db/series_locks.h"
 #include "inventory/stock_pick.h"
 #include "posting/stock_recompute.h"
+#include "posting/working_copy.h"
+#include "posting/working_drafts.h"
 #include "reports/grid_staging.h"
 
-int NextAdjustmentLineNo(const Db& db, const QString& billno) {
-    const QVariant last = db.scalar(
-        QStringLiteral("SELECT MAX(SRNO) FROM Sld WHERE Billno = ? AND Rec_Type = 'A'"),
-        {billno.trimmed()});
-    return static_cast<int>(NullVal(last)) + 1;
+namespace {
+
+// "Sld.Billno = ? AND <kind> AND <own>" for the session's working lines.
+QString ownLines(const AdjSession& s, QVariantList& params) {
+    const WorkingLineKind& k = AdjustmentWorkingLines();
+    params << s.billno.trimmed();
+    QString sql = QStringLiteral("Sld.Billno = ? AND ") +
+                  WorkingKindLinesSql(k, QStringLiteral("Sld"), QString(), params);
+    params << s.computer;
+    return sql + QStringLiteral(" AND ") + OwnWorkingLineSql(k, QStringLiteral("Sld"));
 }
 
-AdjLineResult SaveAdjLine(const Db& db, const AdjLineEntry& e) {
+// The working lines need their workstation.
+void requireComputer(const AdjSession& s) {
+    if (s.computer.trimmed().isEmpty())
+        throw AppError(QStringLiteral("A working copy needs the workstation's name."));
+}
+
+// What the document's lines of the batch add to its stock: the stored
+// lines, or the working copy's.
+double documentQty(const Db& db, const AdjSession& s, const QString& icode, const QString& bhno,
+                   bool copy) {
+    QVariantList params;
+    QString where;
+    if (copy) {
+        where = ownLines(s, params);
+    } else {
+        params << s.billno.trimmed();
+        where = QStringLiteral("Sld.Billno = ? AND Sld.Rec_Type = 'A' AND ") + SavedLineSql();
+    }
+    params << icode << bhno;
+    return NullVal(db.scalar(
+        QStringLiteral("SELECT SUM(COALESCE(Qnty, 0) + COALESCE(Free, 0)) FROM Sld WHERE ") +
+            where + QStringLiteral(" AND Sld.ICode = ? AND Sld.Bhno = ?"),
+        params));
+}
+
+}  // namespace
+
+const WorkingLineKind& AdjustmentWorkingLines() {
+    static const WorkingLineKind k = [] {
+        WorkingLineKind w;
+        w.recTypes = {QStringLiteral("A")};
+        return w;
+    }();
+    return k;
+}
+
+LockKey AdjustmentSeriesLock() {
+    return locks::documentSeries(QStringLiteral("Sld"), QStringLiteral("A"));
+}
+
+void OpenAdjDocument(const Db& db, AdjSession& s, const QString& number) {
+    s.billno = number.trimmed();
+    s.stored = s.started = false;
+    s.stamp.reset();
+    if (s.billno.isEmpty()) return;
+    // The stamp before the lines: a save committed in between is then refused.
+    const int stamp = ReadDocumentStamp(db, guarded::stockAdjustment(), kAdjStampSeries, s.billno);
+    s.stored = db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND Rec_Type = 'A' "
+                                        "AND ") +
+                             SavedLineSql() + QStringLiteral(" LIMIT 1"),
+                         {s.billno})
+                   .isValid();
+    const WorkingLineKind& k = AdjustmentWorkingLines();
+    if (s.stored) {
+        s.stamp = stamp;
+        s.started = true;
+        if (!s.computer.trimmed().isEmpty())
+            OpenWorkingCopy(db, AdjustmentSeriesLock(), k, QString(), s.billno, s.computer);
+        return;
+    }
+    s.started = HasWorkingDraft(db, k, QString(), s.computer, s.billno);
+}
+
+QString NewAdjNumber(const Db& db, const QString& computer) {
+    return NewWorkingNumber(db, AdjustmentSeriesLock(), AdjustmentWorkingLines(), QString(),
+                            computer, [&] { return NextAdjustmentNumber(db); });
+}
+
+int NextAdjustmentLineNo(const Db& db, const AdjSession& s) {
+    QVariantList params;
+    const QString own = ownLines(s, params);
+    return static_cast<int>(NullVal(
+               db.scalar(QStringLiteral("SELECT MAX(Sld.Srno) FROM Sld WHERE ") + own, params))) +
+           1;
+}
+
+AdjLineResult AddAdjLine(const Db& db, AdjSession& s, const AdjLineEntry& e) {
     AdjLineResult r;
     const QVariant stax = db.scalar(QStringLiteral("SELECT STax FROM Product WHERE IName = ?"),
                                     {e.iname});
@@ -54,34 +137,42 @@ AdjLineResult SaveAdjLine(const Db& db, const AdjLineEntry& e) {
         r.error = kAdjInvalidDate;
         return r;
     }
+    requireComputer(s);
+    AdjSession next = s;
     RunAction(db, [&](UnitOfWork& uow) {
-        if (e.numberTaken) {
-            uow.lock({locks::documentSeries(QStringLiteral("Sld"), QStringLiteral("A"))});
-            r.billno = e.billno.trimmed();
+        next = s;
+        if (next.started) {
+            uow.lock({AdjustmentSeriesLock()});
         } else {
-            r.billno = TakeAdjustmentNumber(db, uow, e.billno);
+            next.billno = TakeAdjustmentNumber(db, uow, s.billno);
+            next.started = true;
         }
-        // A number taken anew is a new document whatever was shown.
-        r.stamp = ClaimDocument(db, guarded::stockAdjustment(), kAdjStampSeries, r.billno,
-                                r.billno == e.billno.trimmed() ? e.stamp : std::nullopt, e.token);
+        r.billno = next.billno;
         // The difference is taken from the stock as it stands now, not as
         // it was shown: a sale saved meanwhile must not leave the batch off.
         UpdateBatchStock(db, e.icode, e.bhno);
         r.current = NullVal(db.scalar(
             QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
             {e.icode, e.bhno}));
+        // A copy's lines count once it is saved in the stored lines' place.
+        if (next.stored)
+            r.current += documentQty(db, next, e.icode, e.bhno, true) -
+                         documentQty(db, next, e.icode, e.bhno, false);
         r.qnty = actual - r.current;
         r.total = r.qnty * e.rate;
-        r.srno = NextAdjustmentLineNo(db, r.billno);
+        r.srno = NextAdjustmentLineNo(db, next);
+        const QVariant copy = next.stored ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
         db.exec(QStringLiteral(
                     "INSERT INTO Sld (Billno, ICode, Iname, Qnty, Rate, Total, Vdate, Srno, "
-                    "Rec_Type, Bhno, Acname, Acno, Free, Tax, Disc, MRP, Extra2, REMARK) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, ?, '', 0, ?, 0, 0, ?, ?)"),
-                {r.billno, e.icode, e.iname, r.qnty, e.rate, r.total, SqlDateParam(e.vdate),
-                 r.srno, e.bhno, kAdjStockName, NullText(stax), PlainNumber(r.current),
-                 e.remark});
+                    "Rec_Type, Bhno, Acname, Acno, Free, Tax, Disc, MRP, Extra2, REMARK, "
+                    "ComputerName, WorkCopy) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, ?, '', 0, ?, 0, 0, ?, ?, ?, ?)"),
+                {r.billno, e.icode, e.iname, r.qnty, e.rate, r.total, SqlDateParam(e.vdate), r.srno,
+                 e.bhno, kAdjStockName, NullText(stax), PlainNumber(r.current), e.remark,
+                 next.computer, copy});
         UpdateDocumentStock(db, {{e.icode, e.bhno}});
     });
+    s = next;
     return r;
 }
 
@@ -90,7 +181,7 @@ static QList<AdjLine> ReadAdjLines(const Db& db, const QString& where, const QVa
     QList<AdjLine> out;
     const auto rows = db.rows(
         QStringLiteral("SELECT Billno, Vdate, Iname, ICode, Bhno, Extra2, Qnty, Rate, Total, "
-                       "Srno, REMARK FROM Sld WHERE Rec_Type = 'A'") +
+                       "Srno, REMARK FROM Sld WHERE Sld.Rec_Type = 'A'") +
             where + order,
         params);
     for (const auto& v : rows) {
@@ -112,16 +203,17 @@ static QList<AdjLine> ReadAdjLines(const Db& db, const QString& where, const QVa
 }
 
 QList<AdjLine> LoadAdjDocument(const Db& db, const QString& billno) {
-    return ReadAdjLines(db, QStringLiteral(" AND Billno = ?"), {billno.trimmed()},
-                        QStringLiteral(" ORDER BY Srno, id"));
+    return ReadAdjLines(db, QStringLiteral(" AND Billno = ? AND ") + SavedLineSql(),
+                        {billno.trimmed()}, QStringLiteral(" ORDER BY Srno, id"));
 }
 
-AdjShown ShowAdjDocument(const Db& db, const QString& billno) {
-    AdjShown s;
-    const int stamp = ReadDocumentStamp(db, guarded::stockAdjustment(), kAdjStampSeries, billno);
-    s.lines = LoadAdjDocument(db, billno);
-    if (!s.lines.isEmpty()) s.stamp = stamp;
-    return s;
+QList<AdjLine> AdjSessionLines(const Db& db, const AdjSession& s) {
+    // Without a workstation a stored document is shown as stored.
+    if (s.computer.trimmed().isEmpty()) return LoadAdjDocument(db, s.billno);
+    QVariantList params;
+    const QString own = ownLines(s, params);
+    return ReadAdjLines(db, QStringLiteral(" AND ") + own, params,
+                        QStringLiteral(" ORDER BY Srno, id"));
 }
 
 double AdjDocumentTotal(const QList<AdjLine>& lines) {
@@ -131,7 +223,8 @@ double AdjDocumentTotal(const QList<AdjLine>& lines) {
 }
 
 QList<AdjLine> LoadAdjList(const Db& db) {
-    return ReadAdjLines(db, QString(), {}, QStringLiteral(" ORDER BY Billno, Srno, id"));
+    return ReadAdjLines(db, QStringLiteral(" AND ") + SavedLineSql(), {},
+                        QStringLiteral(" ORDER BY Billno, Srno, id"));
 }
 
 static QString Cell(const QVariant& v) { return v.isNull() ? QString() : NullText(v); }
@@ -162,36 +255,97 @@ QStringList AdjListCells(const AdjLine& l) {
             Cell(l.qnty), Cell(l.rate), Money(l.total), Cell(l.srno), l.remark};
 }
 
-// Deletes the "A" lines matched and recomputes every batch they named.
-static AdjDeleted DeleteAdjLines(const Db& db, const QString& billno, const QString* icode,
-                                 std::optional<int> stamp) {
-    return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::documentSeries(QStringLiteral("Sld"), QStringLiteral("A"))});
-        AdjDeleted out;
-        out.stamp = ClaimDocument(db, guarded::stockAdjustment(), kAdjStampSeries, billno, stamp);
-        QString cond = QStringLiteral(" WHERE Billno = ? AND Rec_Type = 'A'");
-        QVariantList params{billno.trimmed()};
-        if (icode) {
-            cond += QStringLiteral(" AND ICode = ?");
-            params << *icode;
-        }
+int DeleteAdjItemLines(const Db& db, AdjSession& s, const QString& icode) {
+    requireComputer(s);
+    const int removed = RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({AdjustmentSeriesLock()});
+        QVariantList params;
+        const QString own = ownLines(s, params);
+        params << icode;
         QList<QPair<QString, QString>> batches;
-        for (const auto& v :
-             db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld") + cond, params))
+        for (const auto& v : db.rows(QStringLiteral("DELETE FROM Sld WHERE ") + own +
+                                         QStringLiteral(" AND Sld.ICode = ? RETURNING ICode, Bhno"),
+                                     params))
             batches.push_back({NullText(v[0]), NullText(v[1])});
-        out.lines = db.execCount(QStringLiteral("DELETE FROM Sld") + cond, params);
         UpdateDocumentStock(db, batches);
+        return static_cast<int>(batches.size());
+    });
+    // A new document with no line left holds no number.
+    if (!s.stored)
+        s.started = HasWorkingDraft(db, AdjustmentWorkingLines(), QString(), s.computer, s.billno);
+    return removed;
+}
+
+bool AdjDocumentChanged(const Db& db, const AdjSession& s) {
+    if (s.computer.trimmed().isEmpty() || s.billno.trimmed().isEmpty()) return false;
+    const WorkingLineKind& k = AdjustmentWorkingLines();
+    if (s.stored) return WorkingCopyDiffers(db, k, QString(), s.billno, s.computer);
+    return HasWorkingDraft(db, k, QString(), s.computer, s.billno);
+}
+
+void LeaveAdjDocument(const Db& db, AdjSession& s) {
+    if (s.computer.trimmed().isEmpty() || s.billno.trimmed().isEmpty() || !s.started) return;
+    const WorkingLineKind& k = AdjustmentWorkingLines();
+    if (s.stored)
+        DropWorkingCopy(db, AdjustmentSeriesLock(), k, QString(), s.billno, s.computer);
+    else
+        DiscardWorkingDraft(db, AdjustmentSeriesLock(), k, QString(), s.computer, s.billno);
+    if (!s.stored) s.started = false;
+}
+
+std::optional<int> SaveAdjDocument(const Db& db, AdjSession& s, const QString& token) {
+    if (!s.started || s.computer.trimmed().isEmpty()) return std::nullopt;
+    const WorkingLineKind& k = AdjustmentWorkingLines();
+    if (!s.stored && !HasWorkingDraft(db, k, QString(), s.computer, s.billno)) return std::nullopt;
+    const int stamp = RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({AdjustmentSeriesLock()});
+        const int claimed = ClaimDocument(db, guarded::stockAdjustment(), kAdjStampSeries, s.billno,
+                                          s.stored ? s.stamp : std::nullopt, token);
+        if (s.stored)
+            PutWorkingCopyInPlace(db, k, QString(), s.billno, s.computer);
+        else
+            MarkWorkingLinesSaved(db, k, QString(), s.billno, s.computer);
+        return claimed;
+    });
+    s.stored = true;
+    s.stamp = stamp;
+    return stamp;
+}
+
+void KeepAdjAsNew(const Db& db, AdjSession& s) {
+    requireComputer(s);
+    AdjSession next = s;
+    RunAction(db, [&](UnitOfWork& uow) {
+        next = s;
+        next.billno = TakeAdjustmentNumber(db, uow, QString());
+        if (s.stored)
+            WorkingCopyAsNew(db, AdjustmentWorkingLines(), QString(), s.billno, next.billno,
+                             s.computer);
+        else
+            MoveWorkingLines(db, AdjustmentWorkingLines(), QString(), s.computer, s.billno,
+                             next.billno);
+        next.stored = false;
+        next.started = true;
+        next.stamp.reset();
+    });
+    s = next;
+}
+
+AdjDeleted RemoveAdjDocument(const Db& db, const QString& billno, std::optional<int> stamp,
+                             const QString& computer, const QString& token) {
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({AdjustmentSeriesLock()});
+        AdjDeleted out;
+        out.stamp = ClaimDocument(db, guarded::stockAdjustment(), kAdjStampSeries, billno, stamp,
+                                  token, GuardedAction::Delete);
+        out.lines = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND "
+                                             "Rec_Type = 'A' AND ") +
+                                  SavedLineSql(),
+                              {billno.trimmed()})
+                        .toInt();
+        DeleteWithWorkingCopy(db, AdjustmentWorkingLines(), QString(), billno, computer);
         return out;
     });
-}
-
-AdjDeleted DeleteAdjItemLines(const Db& db, const QString& billno, const QString& icode,
-                              std::optional<int> stamp) {
-    return DeleteAdjLines(db, billno, &icode, stamp);
-}
-
-AdjDeleted RemoveAdjDocument(const Db& db, const QString& billno, std::optional<int> stamp) {
-    return DeleteAdjLines(db, billno, nullptr, stamp);
 }
 
 void FillAdjReport(const Db& staging, const QList<QStringList>& shownLines,

@@ -183,7 +183,27 @@ void LoadConversionLines(const Db& db, ConvDocument& d) {
         l.exp = NullText(v[13]);
         d.lines.push_back(l);
     }
+    d.storedLines = d.lines;
     SumCostRate(d);
+}
+
+namespace {
+bool sameFigure(const QString& a, const QString& b) {
+    return a.trimmed().toDouble() == b.trimmed().toDouble();
+}
+bool sameLine(const ConvLine& a, const ConvLine& b) {
+    return a.icode == b.icode && a.iname == b.iname && a.bhno == b.bhno && a.q == b.q &&
+           a.rate == b.rate && a.mrp == b.mrp && a.lotNo == b.lotNo && a.size == b.size &&
+           a.colour == b.colour && a.mfg == b.mfg && a.exp == b.exp &&
+           sameFigure(a.totalQty, b.totalQty) && sameFigure(a.totalValue, b.totalValue);
+}
+}  // namespace
+
+bool ConversionChanged(const ConvDocument& d) {
+    if (d.lines.size() != d.storedLines.size()) return true;
+    for (int i = 0; i < d.lines.size(); ++i)
+        if (!sameLine(d.lines[i], d.storedLines[i])) return true;
+    return false;
 }
 
 bool ConversionExists(const Db& db, const QString& billno) {
@@ -196,6 +216,7 @@ void KeepConversionAsNew(const Db& db, ConvDocument& d) {
     d.srNo = NextConversionNumber(db);
     d.loaded = false;
     d.stamp.reset();
+    d.storedLines.clear();
     d.mode = ConvLineMode::New;
     d.editedRow = -1;
 }
@@ -306,14 +327,16 @@ ConvSaveResult SaveConversion(const Db& db, ConvDocument& d, const QString& toke
     d.srNo = r.billno;
     d.loaded = true;
     d.stamp = r.stamp;
+    d.storedLines = d.lines;
     return r;
 }
 
-int DeleteConversion(const Db& db, const QString& billno, std::optional<int> stamp) {
+int DeleteConversion(const Db& db, const QString& billno, std::optional<int> stamp,
+                     const QString& token) {
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(QStringLiteral("Sld"), kPktSeries)});
-        const int claimed =
-            ClaimDocument(db, guarded::stockConversion(), kConvStampSeries, billno, stamp);
+        const int claimed = ClaimDocument(db, guarded::stockConversion(), kConvStampSeries, billno,
+                                          stamp, token, GuardedAction::Delete);
         QList<QPair<QString, QString>> touched;
         for (const auto& v :
              db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE Billno = ?"),

@@ -2,9 +2,10 @@
 // Stock conversion (frmStockConversion): loose stock packed into a packed
 // item. A conversion is stored only as Sld lines under "PKT" and five digits:
 // one output line "K" and one consumed line "M" per grid row. The screen's
-// boxes and grid live here as a plain document model. Its lines are written
-// only by the save, so the screen holds no working lines; a save and a
-// delete claim the conversion's change stamp (guarded::stockConversion(),
+// boxes and grid live here as a plain document model: the grid is the
+// screen's own copy of the lines, written only by the save, so the screen
+// holds no working lines and a stored conversion changes only in its save
+// or delete, each claiming its change stamp (guarded::stockConversion(),
 // series "K").
 #include <QDate>
 #include <QList>
@@ -58,6 +59,8 @@ struct ConvDocument {
     double fqty = 0, fmrp = 0, fsrate = 0, fprate = 0;  // as their boxes read them
     QString fexp, fmfg, fsize, fcolour, fstyle, fbrand, ffit, remark;
     QList<ConvLine> lines;
+    // The lines as loaded or last saved (none for a new conversion).
+    QList<ConvLine> storedLines;
     ConvLineMode mode = ConvLineMode::New;
     int editedRow = -1;
 };
@@ -101,6 +104,9 @@ void DeleteConvLine(ConvDocument& d, int row);
 void LoadConversionLines(const Db& db, ConvDocument& d);
 // Whether lines hold the conversion's number.
 bool ConversionExists(const Db& db, const QString& billno);
+// Whether the grid holds a change: a line added, taken out or changed since
+// the conversion was loaded or saved (figures compared by value).
+bool ConversionChanged(const ConvDocument& d);
 // A save refused by the stamp, kept as a new conversion: the next number,
 // no stamp; the boxes and grid stay.
 void KeepConversionAsNew(const Db& db, ConvDocument& d);
@@ -117,9 +123,10 @@ struct ConvSaveResult {
 // item.
 ConvSaveResult SaveConversion(const Db& db, ConvDocument& d, const QString& token = QString());
 // Every line of a conversion and the recompute of its batches, one
-// transaction that claims its stamp (as loaded or listed) first; gives the
-// stamp after.
-int DeleteConversion(const Db& db, const QString& billno, std::optional<int> stamp);
+// transaction that claims its stamp (as loaded or listed; token kept with
+// it) first; gives the stamp after.
+int DeleteConversion(const Db& db, const QString& billno, std::optional<int> stamp,
+                     const QString& token = QString());
 
 // "List of Packed Products": the output lines of the conversions dated from
 // `from` to `upto` (both included), as the list's cells (ID, SRNO, DATE,

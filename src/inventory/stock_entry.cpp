@@ -172,14 +172,15 @@ bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno) {
                .toInt() > 0;
 }
 
-bool DeleteOpeningBatch(const Db& db, qint64 id, std::optional<int> stamp) {
+bool DeleteOpeningBatch(const Db& db, qint64 id, std::optional<int> stamp, const QString& token) {
     return RunAction(db, [&](UnitOfWork&) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, Bhno FROM Batch WHERE id = ?"), {id});
         if (!NextRow(q)) return true;
         const QString icode = NullText(q.value(0)), bhno = NullText(q.value(1));
         q = QSqlQuery();
         if (BatchHasLines(db, icode, bhno)) return false;
-        ClaimDocument(db, guarded::openingStock(), icode, bhno, stamp);
+        ClaimDocument(db, guarded::openingStock(), icode, bhno, stamp, token,
+                      GuardedAction::Delete);
         db.execCount(QStringLiteral("DELETE FROM Batch WHERE id = ?"), {id});
         UpdateProductStock(db, icode);
         return true;

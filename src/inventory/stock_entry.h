@@ -80,8 +80,10 @@ QStringList StockBatchHeadings(const QString& colourCaption, const QString& size
 bool BatchHasLines(const Db& db, const QString& icode, const QString& bhno);
 // Deletes the batch of that identity unless a line names it (then false,
 // nothing deleted); the check, the claim of its stamp (as taken back or
-// listed) and the delete are one action. The question is asked before.
-bool DeleteOpeningBatch(const Db& db, qint64 id, std::optional<int> stamp);
+// listed; token kept with it) and the delete are one action. The question
+// is asked before.
+bool DeleteOpeningBatch(const Db& db, qint64 id, std::optional<int> stamp,
+                        const QString& token = QString());
 // The stamps of the item's batches as its batch list shows them.
 DocumentStamps OpeningBatchStamps(const Db& db, const QString& icode);
 

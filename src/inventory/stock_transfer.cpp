@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "billing/sale_bill.h"
+#include "common/draft_batches.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
@@ -13,6 +14,7 @@
 #include "inventory/store_master.h"
 #include "masters/batch_service.h"
 #include "posting/stock_recompute.h"
+#include "posting/working_copy.h"
 #include "posting/working_drafts.h"
 
 namespace {
@@ -90,25 +92,28 @@ TransferBatch batchRow(const QVariantList& r) {
 
 bool isFull(const QString& number) { return number.size() > 1 + kDigits; }
 
-// The lines the session sees (one value: the workstation). A session of no
+// The lines the session sees (one value: the workstation): its own working
+// lines (its draft, or its copy of the saved transfer). A session of no
 // workstation writes its lines saved, and sees them so.
 QString seenLines(const TransferSession& s) {
-    return WorkingLinesSeenSql(TransferWorkingLines(s.kind),
-                               s.stored || s.computer.trimmed().isEmpty(), QStringLiteral("Sld"));
+    return WorkingLinesSeenSql(TransferWorkingLines(s.kind), s.computer.trimmed().isEmpty(),
+                               QStringLiteral("Sld"));
 }
 
-// What a line written now carries as its workstation: none into a saved
-// transfer (the line is part of it at once), else the draft's.
+// What a line written now carries as its workstation, and whether it is a
+// line of a working copy.
 QVariant lineComputer(const TransferSession& s) {
-    if (s.stored || s.computer.trimmed().isEmpty()) return QVariant(QMetaType(QMetaType::QString));
+    if (s.computer.trimmed().isEmpty()) return QVariant(QMetaType(QMetaType::QString));
     return s.computer;
 }
+QVariant lineWorkCopy(const TransferSession& s) {
+    return s.stored ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
+}
 
-// Inside the action of a change to a saved transfer: its stamp claimed.
-void claimStored(const Db& db, TransferSession& s, const QString& token = QString()) {
-    if (s.stored)
-        s.stamp = ClaimDocument(db, TransferGuard(s.kind), TransferKindCode(s.kind), s.number,
-                                s.stamp, token);
+// A saved transfer changes on a working copy, which needs the workstation.
+void requireCopy(const TransferSession& s) {
+    if (s.stored && s.computer.trimmed().isEmpty())
+        throw AppError(QStringLiteral("A working copy needs the workstation's name."));
 }
 
 // The batch a line books to: among the item's batches carrying the barcode,
@@ -184,14 +189,40 @@ void OpenTransfer(const Db& db, TransferSession& s, const QString& number) {
                       SavedDocumentLineSql(w, QStringLiteral("Sld")) + QStringLiteral(" LIMIT 1"),
                   {s.number, kind})
             .isValid();
-    if (s.stored) s.stamp = stamp;
-    s.started = s.stored || (!s.computer.trimmed().isEmpty() &&
-                             HasWorkingDraft(db, w, kind, s.computer, s.number));
+    if (s.stored) {
+        s.stamp = stamp;
+        s.started = true;
+        if (!s.computer.trimmed().isEmpty())
+            OpenWorkingCopy(db, TransferSeriesLock(s.kind), w, kind, s.number, s.computer);
+        return;
+    }
+    s.started =
+        !s.computer.trimmed().isEmpty() && HasWorkingDraft(db, w, kind, s.computer, s.number);
 }
 
 QString NewTransferNumber(const Db& db, TransferKind k, const QString& computer) {
     return NewWorkingNumber(db, TransferSeriesLock(k), TransferWorkingLines(k), TransferKindCode(k),
                             computer, [&] { return NextTransferNumber(db, k); });
+}
+
+bool TransferChanged(const Db& db, const TransferSession& s) {
+    if (s.computer.trimmed().isEmpty() || s.number.trimmed().isEmpty()) return false;
+    const WorkingLineKind& w = TransferWorkingLines(s.kind);
+    const QString kind = TransferKindCode(s.kind);
+    if (s.stored) return WorkingCopyDiffers(db, w, kind, s.number, s.computer);
+    return HasWorkingDraft(db, w, kind, s.computer, s.number);
+}
+
+void LeaveTransfer(const Db& db, TransferSession& s) {
+    if (s.computer.trimmed().isEmpty() || s.number.trimmed().isEmpty() || !s.started) return;
+    const WorkingLineKind& w = TransferWorkingLines(s.kind);
+    const QString kind = TransferKindCode(s.kind);
+    if (s.stored) {
+        DropWorkingCopy(db, TransferSeriesLock(s.kind), w, kind, s.number, s.computer);
+        return;
+    }
+    DiscardWorkingDraft(db, TransferSeriesLock(s.kind), w, kind, s.computer, s.number);
+    s.started = false;
 }
 
 TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const TransferEntry& e) {
@@ -268,13 +299,13 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
         return out;
     }
 
+    requireCopy(s);
     TransferSession next = s;
     RunAction(db, [&](UnitOfWork& uow) {
         QList<LockKey> keys{TransferSeriesLock(s.kind)};
         if (newBatch) keys << locks::lotNumber();
         uow.lock(keys);
         next = s;
-        claimStored(db, next);
         if (!next.started) {
             next.number = TakeTransferNumber(db, uow, s.kind, s.number);
             next.started = true;
@@ -304,7 +335,10 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
             r.exp = e.exp;
             r.godown = QString();
             r.typedBarcode = barcode;
-            WriteBatchNew_StorePro(db, uow, r);
+            // Kept in the draft's journal: lines left unsaved take the batch away.
+            JournalDraftBatchWrite(
+                db, DraftOwner{&TransferWorkingLines(s.kind), kind, next.number, next.computer},
+                icode, bhno, [&] { WriteBatchNew_StorePro(db, uow, r); });
         }
         const QList<QVariantList> line =
             db.rows(QStringLiteral("SELECT id, Qnty, ICode, Bhno FROM Sld WHERE Billno = ? AND "
@@ -358,9 +392,9 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
                     "INSERT INTO Sld (Billno, Rec_Type, LotNo, Vdate, GODOWN, ICode, Iname, Bhno, "
                     "Qnty, Rate, Total, STKIN, STKOUT, Free, Disc, IDISC, LotDisc, Acno, Acname, "
                     "Tax, UNIT, Srno, SR, ACTYPE, MRP, SSize, Colour, STYLE, COMPANY, FIT, EXP, "
-                    "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt, ComputerName) VALUES (?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?)"),
+                    "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt, ComputerName, WorkCopy) VALUES "
+                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {next.number,
                  kind,
                  barcode,
@@ -391,7 +425,8 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
                  e.heldSRate * e.qty,
                  e.heldNRate,
                  e.heldNRate * e.qty,
-                 lineComputer(next)});
+                 lineComputer(next),
+                 lineWorkCopy(next)});
         }
         UpdateDocumentStock(db, touched);
     });
@@ -404,23 +439,17 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
 bool ChangeTransferQty(const Db& db, TransferSession& s, qint64 id, int delta) {
     const QString kind = TransferKindCode(s.kind);
     const bool in = s.kind == TransferKind::In;
-    TransferSession next = s;
-    const bool changed = RunAction(db, [&](UnitOfWork& uow) {
+    requireCopy(s);
+    return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({TransferSeriesLock(s.kind)});
-        next = s;
         const QList<QVariantList> r = db.rows(
             QStringLiteral("SELECT Qnty, Rate, ICode, Bhno FROM Sld WHERE id = ? AND Billno = ? "
                            "AND Rec_Type = ? AND ") +
                 seenLines(s),
             {id, s.number, kind, s.computer});
-        if (r.isEmpty()) {
-            // Gone from a saved transfer: refused when another changed it.
-            claimStored(db, next);
-            return false;
-        }
+        if (r.isEmpty()) return false;
         const double qty = NullVal(r[0][0]);
         if (delta < 0 && qty <= 1) return false;
-        claimStored(db, next);
         const double newQty = qty + delta;
         db.execCount(QStringLiteral("UPDATE Sld SET Qnty = ?, Total = ?, STKIN = ?, STKOUT = ? "
                                     "WHERE id = ?"),
@@ -428,30 +457,22 @@ bool ChangeTransferQty(const Db& db, TransferSession& s, qint64 id, int delta) {
         UpdateDocumentStock(db, {{NullText(r[0][2]), NullText(r[0][3])}});
         return true;
     });
-    s = next;
-    return changed;
 }
 
 bool DeleteTransferLine(const Db& db, TransferSession& s, qint64 id) {
     const QString kind = TransferKindCode(s.kind);
-    TransferSession next = s;
-    const bool deleted = RunAction(db, [&](UnitOfWork& uow) {
+    requireCopy(s);
+    return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({TransferSeriesLock(s.kind)});
-        next = s;
-        // A line gone meanwhile is still a change to the saved transfer.
-        claimStored(db, next);
         const QList<QVariantList> r =
-            db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ? AND Billno = ? AND "
+            db.rows(QStringLiteral("DELETE FROM Sld WHERE id = ? AND Billno = ? AND "
                                    "Rec_Type = ? AND ") +
-                        seenLines(s),
+                        seenLines(s) + QStringLiteral(" RETURNING ICode, Bhno"),
                     {id, s.number, kind, s.computer});
         if (r.isEmpty()) return false;
-        db.execCount(QStringLiteral("DELETE FROM Sld WHERE id = ?"), {id});
         UpdateDocumentStock(db, {{NullText(r[0][0]), NullText(r[0][1])}});
         return true;
     });
-    s = next;
-    return deleted;
 }
 
 TransferOutcome SaveTransfer(const Db& db, TransferSession& s, const QString& store,
@@ -465,19 +486,20 @@ TransferOutcome SaveTransfer(const Db& db, TransferSession& s, const QString& st
     out.ok = true;
     // An empty transfer writes nothing; its number stays on offer.
     if (!s.started) return out;
+    requireCopy(s);
     const QString kind = TransferKindCode(s.kind);
+    const WorkingLineKind& w = TransferWorkingLines(s.kind);
     TransferSession next = s;
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({TransferSeriesLock(s.kind)});
         next = s;
-        if (!next.stored) {
-            if (!next.computer.trimmed().isEmpty())
-                MarkWorkingLinesSaved(db, TransferWorkingLines(s.kind), kind, next.number,
-                                      next.computer);
-            next.stored = true;
-            next.stamp.reset();
-        }
-        next.stamp = ClaimDocument(db, TransferGuard(s.kind), kind, next.number, next.stamp, token);
+        next.stamp = ClaimDocument(db, TransferGuard(s.kind), kind, next.number,
+                                   s.stored ? s.stamp : std::nullopt, token);
+        if (s.stored)
+            PutWorkingCopyInPlace(db, w, kind, next.number, next.computer);
+        else if (!next.computer.trimmed().isEmpty())
+            MarkWorkingLinesSaved(db, w, kind, next.number, next.computer);
+        next.stored = true;
         db.execCount(QStringLiteral("UPDATE Sld SET GODOWN = ?, Vdate = ? WHERE Billno = ? AND "
                                     "Rec_Type = ? AND ") +
                          SavedLineSql(),
@@ -487,64 +509,22 @@ TransferOutcome SaveTransfer(const Db& db, TransferSession& s, const QString& st
     return out;
 }
 
-void KeepTransferAsNew(const Db& db, TransferSession& s, const QList<TransferLine>& shown) {
+void KeepTransferAsNew(const Db& db, TransferSession& s) {
+    if (s.computer.trimmed().isEmpty())
+        throw AppError(QStringLiteral("A working copy needs the workstation's name."));
     const QString kind = TransferKindCode(s.kind);
-    const bool in = s.kind == TransferKind::In;
+    const WorkingLineKind& w = TransferWorkingLines(s.kind);
     TransferSession next = s;
     RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({TransferSeriesLock(s.kind)});
         next = s;
         next.number = TakeTransferNumber(db, uow, s.kind, QString());
+        if (s.stored)
+            WorkingCopyAsNew(db, w, kind, s.number, next.number, s.computer);
+        else
+            MoveWorkingLines(db, w, kind, s.computer, s.number, next.number);
         next.stored = false;
         next.started = true;
         next.stamp.reset();
-        QList<QPair<QString, QString>> touched;
-        int srno = 0;
-        for (const TransferLine& l : shown) {
-            db.exec(
-                QStringLiteral(
-                    "INSERT INTO Sld (Billno, Rec_Type, LotNo, Vdate, GODOWN, ICode, Iname, Bhno, "
-                    "Qnty, Rate, Total, STKIN, STKOUT, Free, Disc, IDISC, LotDisc, Acno, Acname, "
-                    "Tax, UNIT, Srno, SR, ACTYPE, MRP, SSize, Colour, STYLE, COMPANY, FIT, EXP, "
-                    "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt, IRATE, ITotal, ComputerName) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {next.number,
-                 kind,
-                 l.lotNo,
-                 SqlDateParam(l.vdate),
-                 l.godown,
-                 l.icode,
-                 l.iname,
-                 l.bhno,
-                 l.qty,
-                 l.rate,
-                 l.total,
-                 in ? l.qty : 0.0,
-                 in ? 0.0 : l.qty,
-                 l.tax,
-                 l.unit,
-                 ++srno,
-                 kind,
-                 kind,
-                 l.mrp,
-                 l.size,
-                 l.colour,
-                 l.style,
-                 l.brand,
-                 l.fit,
-                 l.exp,
-                 l.mfg,
-                 l.netSRate,
-                 l.netSAmt,
-                 l.netPRate,
-                 l.netPAmt,
-                 l.iRate,
-                 l.iTotal,
-                 lineComputer(next)});
-            touched << qMakePair(l.icode, l.bhno);
-        }
-        UpdateDocumentStock(db, touched);
     });
     s = next;
 }

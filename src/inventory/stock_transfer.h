@@ -5,10 +5,12 @@
 // batches and items it touched.
 //
 // The lines of a new transfer are the workstation's working lines (its
-// draft) until Save makes them the saved transfer; a saved transfer opened
-// again by its number takes each change straight into its stored lines,
-// every change and Save claiming its change stamp (guarded::stockOut() or
-// stockIn(), series the kind's letter).
+// draft, counted in stock as they are added) until Save makes them the saved
+// transfer. A saved transfer opened again by its number is changed on a
+// working copy of its lines, which no stock figure counts; only its Save
+// (one action that claims its change stamp, guarded::stockOut() or
+// stockIn(), series the kind's letter, and puts the copy in the stored
+// lines' place) changes it.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -45,21 +47,30 @@ QString TakeTransferNumber(const Db& db, UnitOfWork& uow, TransferKind k, const 
 struct TransferSession {
     TransferKind kind = TransferKind::Out;
     QString number;
-    // The workstation: a new transfer's lines are its working lines (none
-    // named: the lines are saved as they are written).
+    // The workstation: the transfer's lines are its working lines (none
+    // named: a new transfer's lines are saved as they are written, and a
+    // saved transfer cannot be changed).
     QString computer;
     bool started = false;  // lines hold the number: this workstation's draft or the saved transfer
-    bool stored = false;   // the number is a saved transfer: changes go into it, claimed
+    bool stored = false;   // the number is a saved transfer: changes go to its working copy
     std::optional<int> stamp;  // the saved transfer's stamp as opened
 };
 // Opens the number typed or proposed: stored when saved lines of the kind
-// hold it (its stamp read before them), started too when the workstation's
-// own working lines do. Another workstation's draft under the number is not
-// this transfer: the number is then taken anew with the first line.
+// hold it (its stamp read before them, then its working copy made), started
+// too when the workstation's own working lines do. Another workstation's
+// draft under the number is not this transfer: the number is then taken
+// anew with the first line.
 void OpenTransfer(const Db& db, TransferSession& s, const QString& number);
 // New: the proposal, with the workstation's drafts left under other numbers
 // gathered under it (the caller asked about them first).
 QString NewTransferNumber(const Db& db, TransferKind k, const QString& computer);
+// Whether the session holds a change: a new transfer's draft lines, or a
+// working copy that differs from the saved lines.
+bool TransferChanged(const Db& db, const TransferSession& s);
+// Leaving the transfer unsaved: a draft's lines go (their stock and the
+// batches they made put back), a copy is dropped; the saved transfer is as
+// saved.
+void LeaveTransfer(const Db& db, TransferSession& s);
 
 // The entry boxes of a line and the values held from the last batch look-up.
 struct TransferEntry {
@@ -83,20 +94,22 @@ inline const QString kOtherProductBarcode =
 
 // Add: the checks (goods move by a quantity above 0; figures no shop means
 // are refused naming their box), then the line of this barcode raised or a
-// new line inserted (stock in: a barcode not on file gets its batch), the
+// new line inserted (stock in: a barcode not on file gets its batch, kept in
+// the draft's journal so that leaving the lines unsaved takes it away), the
 // number taken with the first line, then the recompute. Into a saved
-// transfer the stamp is claimed first (DocumentChangedElsewhere).
+// transfer the line goes to its working copy: nothing saved changes.
 TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const TransferEntry& e);
 // Qty (+ ) / Qty ( - ): the line of the transfer with this id; lowering only
-// above 1. A saved transfer's stamp is claimed before the change.
+// above 1.
 bool ChangeTransferQty(const Db& db, TransferSession& s, qint64 id, int delta);
 // Deletes the line of the transfer with this id; false when there is none.
-// A saved transfer's stamp is claimed first.
 bool DeleteTransferLine(const Db& db, TransferSession& s, qint64 id);
-// Save: "Invalid Entry !!" for an unknown store; else, in one action, a
-// draft's working lines become the saved transfer, the stamp is claimed
-// (token kept with it) and store and date are restamped on the lines. An
-// empty transfer writes nothing. The caller then offers the next number.
+// Save: "Invalid Entry !!" for an unknown store; else, in one action, the
+// stamp is claimed (DocumentChangedElsewhere when the saved transfer changed
+// since it was opened; token kept with it), a draft's lines become the
+// saved transfer or a copy takes the stored lines' place, and store and
+// date are restamped on the lines. An empty transfer writes nothing. The
+// caller then offers the next number.
 TransferOutcome SaveTransfer(const Db& db, TransferSession& s, const QString& store,
                              const QDate& date, const QString& token = QString());
 
@@ -115,10 +128,9 @@ struct TransferLine {
 QList<TransferLine> TransferLines(const Db& db, const TransferSession& s);
 // A line of the transfer by id (Edit).
 std::optional<TransferLine> TransferLineById(const Db& db, const TransferSession& s, qint64 id);
-// A change refused by the stamp, kept as a new transfer: the lines the
-// screen showed are written under the next number as the workstation's
-// working lines (their stock moved), the session now that draft.
-void KeepTransferAsNew(const Db& db, TransferSession& s, const QList<TransferLine>& shown);
+// "No" after a refused Save: the copy's lines become this workstation's new
+// transfer under the next free number (counted in stock from now on).
+void KeepTransferAsNew(const Db& db, TransferSession& s);
 
 // --- Look-ups of the entry boxes ---
 

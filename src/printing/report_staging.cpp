@@ -801,10 +801,12 @@ void FillTransferReport(const QString& billNo, const QString& kind) {
     stage([&] {
         Document doc;
         const MaybeRow c = company();
-        const QList<Row> ls = readRows(
-            gCompanyConn,
-            QStringLiteral("SELECT * FROM Sld WHERE Billno = ? AND Rec_Type = ? ORDER BY Srno, id"),
-            {billNo, kind});
+        const QList<Row> ls =
+            readRows(gCompanyConn,
+                     // The saved transfer: no workstation's working copy of it.
+                     QStringLiteral("SELECT * FROM Sld WHERE Billno = ? AND Rec_Type = ? AND ") +
+                         SavedLineSql() + QStringLiteral(" ORDER BY Srno, id"),
+                     {billNo, kind});
         if (ls.isEmpty()) return doc;
         const QString store = text(col(ls.last(), "GODOWN"));
         const MaybeRow g =

@@ -304,16 +304,19 @@ TEST_F(AccountSettlementTest, SettlementsWhileWorkstationsAdjustStockUseEachNumb
                                 return;
                             }
                             for (int i = 0; i < 3; ++i) {
+                                AdjSession s;
+                                s.computer = QStringLiteral("TILL-%1").arg(w);
+                                s.billno = NextAdjustmentNumber(c);  // the proposal shown
                                 AdjLineEntry a;
-                                a.billno = NextAdjustmentNumber(c);
                                 a.iname = QStringLiteral("TEA");
                                 a.icode = QStringLiteral("T1");
                                 a.bhno = QStringLiteral("B2");
                                 a.actual = 40 + w + i;
                                 a.rate = 40;
                                 a.vdate = QDate(2024, 4, 20);
-                                const AdjLineResult r = SaveAdjLine(c, a);
+                                const AdjLineResult r = AddAdjLine(c, s, a);
                                 if (!r.error.isEmpty()) throw AppError(r.error);
+                                SaveAdjDocument(c, s);
                             }
                         });
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

@@ -10,11 +10,12 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "ui/entry_boxes_ui.h"
-#include "ui/open_document_ui.h"
 #include "form_keys.h"
 #include "inventory_fixture.h"
 #include "layout_check.h"
+#include "posting/stock_recompute.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
 
 namespace {
@@ -25,11 +26,13 @@ struct AdjmentForm : InventoryFixture {
     QStringList opened;
     void SetUp() override {
         InventoryFixture::SetUp();
+        gComputerName = QStringLiteral("TILL-1");
         exec(
             "INSERT INTO Batch (ICode, Bhno, IName, OpQty, CurQty, PRate, SRate, MRP, LotNo) "
             "VALUES ('ABC001', 'B1', 'SHIRT', 10, 10, 20, 30, 35, '555'), "
             "('ABC001', 'B2', 'SHIRT', 5, 5, 20, 30, 35, '556'), "
             "('JNS001', 'J1', 'JEANS', 3, 3, 700, 900, 999, '557')");
+        ReUpdateStock(gCompanyConn);
         SetOpenDocumentHook([this](const QString& t) {
             opened << t;
             return true;
@@ -37,7 +40,41 @@ struct AdjmentForm : InventoryFixture {
     }
     void TearDown() override {
         SetOpenDocumentHook(nullptr);
+        gComputerName.clear();
         InventoryFixture::TearDown();
+    }
+    // Every column of the lines, batches and items.
+    static std::string dump() {
+        QStringList out;
+        for (const char* sql : {"SELECT * FROM Sld ORDER BY id", "SELECT * FROM Batch ORDER BY id",
+                                "SELECT * FROM Product ORDER BY id"}) {
+            QStringList rows;
+            for (const QVariantList& r : gCompanyConn.rows(QString::fromLatin1(sql))) {
+                QStringList cells;
+                for (const QVariant& v : r) cells << NullText(v);
+                rows << cells.join(u':');
+            }
+            out << rows.join(u'\n');
+        }
+        return out.join(u'\n').toStdString();
+    }
+    // A stored document of two lines, saved on another workstation.
+    static QString stored() {
+        AdjSession s;
+        s.computer = QStringLiteral("TILL-9");
+        OpenAdjDocument(gCompanyConn, s, NextAdjustmentNumber(gCompanyConn));
+        for (const auto& [bhno, actual] : {std::pair{"B1", 8.0}, std::pair{"B2", 4.0}}) {
+            AdjLineEntry e;
+            e.iname = QStringLiteral("SHIRT");
+            e.icode = QStringLiteral("ABC001");
+            e.bhno = QString::fromLatin1(bhno);
+            e.actual = actual;
+            e.rate = 20;
+            e.vdate = QDate(2026, 4, 5);
+            EXPECT_EQ(AddAdjLine(gCompanyConn, s, e).error, "");
+        }
+        SaveAdjDocument(gCompanyConn, s);
+        return s.billno;
     }
     static double batchQty(const char* bhno) {
         return num("SELECT CurQty FROM Batch WHERE Bhno = ?", {QString::fromUtf8(bhno)});
@@ -296,46 +333,210 @@ TEST_F(AdjmentForm, TheCountedQuantityIsReadAsTyped) {
     }
 }
 
-// A line is stored into its document at once: a document changed on another
-// workstation since it was shown refuses the line, which then goes to a new
-// document (No) or waits while the stored one is shown (Yes).
-TEST_F(AdjmentForm, ALineRefusedByTheStampGoesToANewDocumentOrTheStoredOneIsShown) {
+// A line goes in only by Enter in its last box or by Add: leaving the
+// remark box, No and the window's close store nothing, and closing with a
+// line typed asks first.
+TEST_F(AdjmentForm, ATypedLineIsEnteredOnlyByEnterOrAdd) {
     frmAdjment f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);
     SHOW_OR_SKIP(f);
-    into(f.aIName);
-    typeLine(f, "SHIRT", "B1", "7", "ONE");
-    ASSERT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'A00001'"), 1);
-    const auto changedElsewhere = [] {
-        exec("UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1 WHERE DocNo = 'A00001'");
+    const std::string before = dump();
+    const auto typeUnentered = [&](const char* batch, const char* actual) {
+        into(f.aIName);
+        type(QStringLiteral("SHIRT"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.aBHNo);
+        type(QString::fromLatin1(batch));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtActQty);
+        type(QString::fromLatin1(actual));
+        press(Qt::Key_Return);
+        ASSERT_EQ(focus(), f.txtRemark);
+        type(QStringLiteral("NOT YET"));
+    };
+    typeUnentered("B1", "9");
+    press(Qt::Key_Tab);  // the remark box left
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    for (const auto& leave : {std::function<void()>([&] { f.cmdNo->click(); }),
+                              std::function<void()>([&] { f.close(); })}) {
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::No};
+        leave();
+        EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+        EXPECT_DOUBLE_EQ(batchQty("B1"), 10);
+        EXPECT_EQ(f.txtActQty->text(), "9");
+    }
+
+    // Add enters it; a second line typed and the window closed with Yes:
+    // nothing is left and the stock is as it was.
+    f.cmdAdd->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A' AND Bhno = 'B1'"), 1);
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 9);
+    EXPECT_TRUE(f.txtActQty->text().isEmpty());
+    typeUnentered("B2", "50");
+    inst.prompts.answers = {Answer::Yes};
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(dump(), before);
+}
+
+// A stored document opened again and changed (a line added, one deleted, one
+// typed and not entered, a barcode left in its box) is left by No, the
+// window's close or another number: asked, and on Yes every line, batch and
+// item is as stored. Opened and left without a change, nothing is asked.
+TEST_F(AdjmentForm, AStoredDocumentIsLeftAsStoredByEveryExit) {
+    const QString number = stored();
+    const std::string before = dump();
+    const auto open = [&](frmAdjment& f) {
+        f.LoadAdjList();
+        ASSERT_GT(f.LV2->topLevelItemCount(), 0);
+        f.LV2->setCurrentItem(f.LV2->topLevelItem(0));
+        f.cmdModify->click();
+        ASSERT_EQ(f.txtSrNo->text(), number);
+        ASSERT_TRUE(f.session().stored);
+        ASSERT_EQ(f.Lv1->topLevelItemCount(), 2);
+    };
+    struct Exit {
+        const char* name;
+        std::function<void(frmAdjment&)> leave;
+    };
+    const Exit exits[] = {
+        {"No", [](frmAdjment& f) { f.cmdNo->click(); }},
+        {"close", [](frmAdjment& f) { f.close(); }},
+        {"another number", [](frmAdjment& f) { f.txtSrNo->setText(QStringLiteral("A00009")); }}};
+    for (const Exit& x : exits) {
+        SCOPED_TRACE(x.name);
+        frmAdjment f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        open(f);
+        // Opened and left unchanged: nothing asked, nothing left behind.
+        inst.prompts.asked.clear();
+        x.leave(f);
+        EXPECT_TRUE(inst.prompts.asked.isEmpty()) << inst.prompts.asked.join("; ").toStdString();
+        EXPECT_EQ(dump(), before);
+        if (!f.isVisible()) SHOW_OR_SKIP(f);
+        open(f);
+
+        // A line deleted and one counted: nothing stored moves.
+        // "&Delete" takes the item's lines: both.
+        f.Lv1->setCurrentItem(f.Lv1->topLevelItem(0));
+        inst.prompts.answers = {Answer::Yes};
+        f.cmdDelete->click();
+        EXPECT_EQ(f.Lv1->topLevelItemCount(), 0);
+        into(f.aIName);
+        typeLine(f, "SHIRT", "B1", "6", "RECOUNT");
+        ASSERT_EQ(f.Lv1->topLevelItemCount(), 1);
+        // Counted against what the document leaves once saved: 10 without its -2.
+        EXPECT_EQ(f.Lv1->topLevelItem(0)->text(4), "-4");
+        EXPECT_DOUBLE_EQ(batchQty("B1"), 8);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NULL"), 2);
+        // A line typed and not entered, a barcode left in its box.
+        into(f.aIName);
+        type(QStringLiteral("SHIRT"));
+        fill(f.txtBarcode, QStringLiteral("556"));
+        press(Qt::Key_Tab);
+
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::Yes};
+        x.leave(f);
+        EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+// "&Yes" saves the document in one action: refused when another workstation
+// saved it since it was opened; No keeps the screen's lines as a new
+// document, Yes shows the stored one.
+TEST_F(AdjmentForm, ASaveRefusedByTheStampKeepsTheLinesAsNewOrShowsTheStoredOne) {
+    const QString number = stored();
+    frmAdjment f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    ASSERT_EQ(f.txtSrNo->text(), "A00002");
+    const auto changedElsewhere = [&] {
+        exec("UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1 WHERE DocNo = ?", {number});
     };
 
+    fill(f.txtSrNo, number);
+    ASSERT_TRUE(f.session().stored);
+    into(f.aIName);
+    typeLine(f, "JEANS", "J1", "1", "ONE");
     changedElsewhere();
     inst.prompts.answers = {Answer::No};
-    typeLine(f, "SHIRT", "B2", "4", "TWO");
-    ASSERT_FALSE(inst.prompts.asked.isEmpty());
-    EXPECT_EQ(inst.prompts.asked.last(),
-              ChangedElsewhereText(guarded::stockAdjustment(), QStringLiteral("A00001")));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), 1);
-    EXPECT_DOUBLE_EQ(batchQty("B2"), 5);
+    f.cmdYes->click();
+    EXPECT_EQ(inst.prompts.asked.last(), ChangedElsewhereText(guarded::stockAdjustment(), number));
+    // The stored document as it was; the lines (the one being added too) a
+    // new document of this workstation, counted in stock from now on.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NULL", {number}),
+              2);
     EXPECT_EQ(f.txtSrNo->text(), "A00002");
-    EXPECT_EQ(f.Lv1->topLevelItemCount(), 0);
-    EXPECT_EQ(f.aBHNo->text(), "B2");
-    EXPECT_EQ(focus(), f.txtRemark);
-    press(Qt::Key_Return);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'A00002' AND Bhno = 'B2'"), 1);
-    EXPECT_DOUBLE_EQ(batchQty("B2"), 4);
+    EXPECT_FALSE(f.session().stored);
+    EXPECT_EQ(f.Lv1->topLevelItemCount(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'A00002' AND ComputerName = "
+                    "'TILL-1' AND WorkCopy IS NULL"),
+              3);
+    EXPECT_DOUBLE_EQ(batchQty("J1"), 1);
+    // A new draft: Modify and Remove would leave it.
+    EXPECT_FALSE(f.cmdModify->isEnabled());
+    EXPECT_FALSE(f.cmdRemove->isEnabled());
+    f.cmdYes->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'A00002' AND ComputerName IS NULL"),
+              3);
+    EXPECT_EQ(f.txtSrNo->text(), "A00003");
+    EXPECT_TRUE(f.cmdModify->isEnabled());
 
-    fill(f.txtSrNo, QStringLiteral("A00001"));
+    // Yes: the stored one shown, the screen's change dropped.
+    fill(f.txtSrNo, number);
+    into(f.aIName);
+    typeLine(f, "JEANS", "J1", "0", "ZERO");
     changedElsewhere();
     inst.prompts.answers = {Answer::Yes};
-    into(f.aIName);
-    typeLine(f, "SHIRT", "B2", "3", "THREE");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'A00001'"), 1);
-    EXPECT_EQ(f.txtSrNo->text(), "A00001");
-    EXPECT_EQ(f.Lv1->topLevelItemCount(), 1);
+    f.cmdYes->click();
+    EXPECT_EQ(f.txtSrNo->text(), number);
+    EXPECT_TRUE(f.session().stored);
+    EXPECT_EQ(f.Lv1->topLevelItemCount(), 2);
     EXPECT_EQ(f.stamp(), std::optional<int>(ReadDocumentStamp(
-                             gCompanyConn, guarded::stockAdjustment(), "A", "A00001")));
+                             gCompanyConn, guarded::stockAdjustment(), "A", number)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NULL", {number}),
+              2);
+    EXPECT_DOUBLE_EQ(batchQty("J1"), 1);
+}
+
+// A delete refused by the stamp is only told (nothing typed is at stake),
+// never offered as a new document; the stored one is shown. Removed from the
+// screen that shows it, its working copy goes with it.
+TEST_F(AdjmentForm, ARefusedRemoveIsOnlyToldAndAShownOneGoesWithItsCopy) {
+    const QString number = stored();
+    frmAdjment f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    fill(f.txtSrNo, number);
+    ASSERT_TRUE(f.session().stored);
+    f.LoadAdjList();
+    f.LV2->setCurrentItem(f.LV2->topLevelItem(0));
+    exec("UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1 WHERE DocNo = ?", {number});
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdRemove->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList{"Do you want to Delete This entry  ?"});
+    EXPECT_EQ(inst.prompts.told.last(), DeleteRefusedText(guarded::stockAdjustment(), number));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NULL", {number}),
+              2);
+    EXPECT_EQ(f.txtSrNo->text(), number);
+    EXPECT_EQ(f.Lv1->topLevelItemCount(), 2);
+
+    f.LV2->setCurrentItem(f.LV2->topLevelItem(0));
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdRemove->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_DOUBLE_EQ(batchQty("B1"), 10);
+    EXPECT_DOUBLE_EQ(batchQty("B2"), 5);
+    EXPECT_EQ(f.txtSrNo->text(), "A00001");
+    EXPECT_FALSE(f.session().stored);
+    EXPECT_EQ(f.LV2->topLevelItemCount(), 0);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <QTableWidget>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <functional>
 
-#include "ui/entry_boxes_ui.h"
-#include "ui/open_document_ui.h"
 #include "form_keys.h"
 #include "inventory_fixture.h"
 #include "layout_check.h"
+#include "posting/working_drafts.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
 
 namespace {
@@ -387,6 +389,83 @@ TEST_F(ConversionForm, ASaveRefusedByTheStampKeepsTheGridAsANewConversion) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'PKT00002'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'PKT00001'"), 2);
     EXPECT_DOUBLE_EQ(batchQty("RIC001", "B1"), stock - 2);
+}
+
+// Every column of the lines, batches and items.
+std::string conversionDump() {
+    QStringList out;
+    for (const char* sql : {"SELECT * FROM Sld ORDER BY id", "SELECT * FROM Batch ORDER BY id",
+                            "SELECT * FROM Product ORDER BY id"})
+        for (const QVariantList& r : gCompanyConn.rows(QString::fromLatin1(sql))) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << NullText(v);
+            out << cells.join(u':');
+        }
+    return out.join(u'\n').toStdString();
+}
+
+// No and the window's close ask before a conversion's lines are dropped, as
+// every document does, and keep them on No; a stored conversion changed on
+// the screen and left (No, the close, another number) is as stored, and one
+// left unchanged asks nothing.
+TEST_F(ConversionForm, ChangedLinesAreAskedAboutBeforeTheyAreDropped) {
+    frmStockConversion f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    typeOutput(f, "10");
+    typeLoose(f, "RICE B", "B1", "0.5");
+    ASSERT_EQ(f.document().lines.size(), 1);
+    for (const auto& leave : {std::function<void()>([&] { f.cmdNo->click(); }),
+                              std::function<void()>([&] { f.close(); })}) {
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::No};
+        leave();
+        EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.document().lines.size(), 1);
+        EXPECT_EQ(f.MSGrid->rowCount(), 2);
+    }
+    f.cmdYes->click();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'PKT00001'"), 2);
+    const std::string before = conversionDump();
+
+    struct Exit {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Exit exits[] = {
+        {"No", [&] { f.cmdNo->click(); }},
+        {"close", [&] { f.close(); }},
+        {"another number", [&] { f.txtSRNo->setText(QStringLiteral("PKT00009")); }}};
+    for (const Exit& x : exits) {
+        SCOPED_TRACE(x.name);
+        if (!f.isVisible()) SHOW_OR_SKIP(f);
+        fill(f.txtSRNo, QStringLiteral("PKT00001"));
+        ASSERT_TRUE(f.document().loaded);
+        inst.prompts.asked.clear();
+        x.leave();
+        EXPECT_TRUE(inst.prompts.asked.isEmpty()) << inst.prompts.asked.join("; ").toStdString();
+        if (!f.isVisible()) SHOW_OR_SKIP(f);
+        fill(f.txtSRNo, QStringLiteral("PKT00001"));
+        ASSERT_EQ(f.document().lines.size(), 1);
+
+        // The line deleted from the grid, a loose line typed and not added, a
+        // barcode left in its box.
+        f.MSGrid->setCurrentCell(0, 1);
+        inst.prompts.answers = {Answer::Yes};
+        f.cmdDelete->click();
+        EXPECT_TRUE(f.document().lines.isEmpty());
+        into(f.aIName);
+        type(QStringLiteral("SOAP"));
+        fill(f.txtBarcode, QStringLiteral("702"));
+        leave(f.txtBarcode);
+
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::Yes};
+        x.leave();
+        EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+        EXPECT_EQ(conversionDump(), before);
+    }
 }
 
 }  // namespace

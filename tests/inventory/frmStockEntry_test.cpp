@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <functional>
 
 #include "common/document_guard.h"
 #include "common/parameters.h"
@@ -312,6 +313,82 @@ TEST_F(StockEntryForm, ABatchChangedElsewhereSinceItWasTakenBackIsRefused) {
     inst.prompts.answers = {Answer::Yes};
     click(f.cmdDelete);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
+}
+
+// Every column of the lines, batches and items.
+std::string entryDump() {
+    QStringList out;
+    for (const char* sql : {"SELECT * FROM Sld ORDER BY id", "SELECT * FROM Batch ORDER BY id",
+                            "SELECT * FROM Product ORDER BY id"})
+        for (const QVariantList& r : gCompanyConn.rows(QString::fromLatin1(sql))) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << NullText(v);
+            out << cells.join(u':');
+        }
+    return out.join(u'\n').toStdString();
+}
+
+// A batch taken back and changed is left by Exit, the window's close or
+// Escape only after the question, and then as stored; taken back and left
+// unchanged, nothing is asked. A new entry kept on No stays, with Edit and
+// Delete (which would drop it) shut until it is saved or cleared.
+TEST_F(StockEntryForm, AnEntryIsDroppedOnlyAfterTheQuestion) {
+    frmStockEntry f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(show(f));
+    enterRice(f, "12");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Batch"), 1);
+    const std::string before = entryDump();
+    struct Exit {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Exit exits[] = {{"Exit", [&] { f.cmdExit->click(); }},
+                          {"close", [&] { f.close(); }},
+                          {"Escape", [&] {
+                               into(f.txtOpQty);
+                               press(Qt::Key_Escape);
+                           }}};
+    for (const Exit& x : exits) {
+        SCOPED_TRACE(x.name);
+        if (!f.isVisible()) ASSERT_TRUE(show(f));
+        select(f.LV1, 0);
+        click(f.cmdEdit);
+        ASSERT_EQ(f.mode(), "EDIT");
+        inst.prompts.asked.clear();
+        x.leave();
+        EXPECT_TRUE(inst.prompts.asked.isEmpty()) << inst.prompts.asked.join("; ").toStdString();
+        if (!f.isVisible()) ASSERT_TRUE(show(f));
+        select(f.LV1, 0);
+        click(f.cmdEdit);
+        fill(f.txtOpQty, QStringLiteral("30"));
+        fill(f.txtMRP, QStringLiteral("50"));
+        inst.prompts.answers = {Answer::No};
+        x.leave();
+        EXPECT_EQ(inst.prompts.asked, QStringList{kCancelEntryQuestion});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.txtOpQty->text(), "30");
+        EXPECT_TRUE(f.cmdEdit->isEnabled());
+        inst.prompts.answers = {Answer::Yes};
+        x.leave();
+        EXPECT_EQ(entryDump(), before);
+    }
+
+    // A new entry kept on No: Edit and Delete shut until it is saved.
+    if (!f.isVisible()) ASSERT_TRUE(show(f));
+    click(f.cmdAdd);
+    into(f.txtIName);
+    type(QStringLiteral("SOAP"));
+    inst.prompts.answers = {Answer::No};
+    f.close();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.cmdEdit->isEnabled());
+    EXPECT_FALSE(f.cmdDelete->isEnabled());
+    inst.prompts.answers = {Answer::Yes};
+    click(f.cmdAdd);
+    EXPECT_TRUE(f.cmdEdit->isEnabled());
+    EXPECT_TRUE(f.cmdDelete->isEnabled());
+    EXPECT_EQ(entryDump(), before);
 }
 
 }  // namespace

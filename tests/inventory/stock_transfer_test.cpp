@@ -105,6 +105,7 @@ TEST_F(TransferFixture, NumbersFollowTheLargestOfTheirKind) {
 
 TEST_F(TransferFixture, StockOutRaisesOneLinePerBarcodeAndMovesStockAtOnce) {
     TransferSession s;
+    s.computer = QStringLiteral("TILL-1");
     s.number = NextTransferNumber(gCompanyConn, TransferKind::Out);
     ASSERT_TRUE(AddTransferLine(gCompanyConn, s, entry(QStringLiteral("890001"))).ok);
     ASSERT_TRUE(AddTransferLine(gCompanyConn, s, entry(QStringLiteral("890001"))).ok);
@@ -159,7 +160,20 @@ TEST_F(TransferFixture, StockOutRaisesOneLinePerBarcodeAndMovesStockAtOnce) {
     EXPECT_TRUE(SaveTransfer(gCompanyConn, empty, QStringLiteral("BR1"), QDate(2026, 4, 6)).ok);
     EXPECT_EQ(NextTransferNumber(gCompanyConn, TransferKind::Out), QStringLiteral("Y0000002"));
 
-    EXPECT_TRUE(DeleteTransferLine(gCompanyConn, s, id));
+    // Opened again: the line deleted from the working copy moves nothing
+    // until the save puts the copy in place.
+    OpenTransfer(gCompanyConn, s, QStringLiteral("Y0000001"));
+    ASSERT_TRUE(s.stored);
+    const QList<TransferLine> copy = TransferLines(gCompanyConn, s);
+    ASSERT_EQ(copy.size(), 1);
+    EXPECT_NE(copy[0].id, id);
+    EXPECT_FALSE(DeleteTransferLine(gCompanyConn, s, id));
+    EXPECT_TRUE(DeleteTransferLine(gCompanyConn, s, copy[0].id));
+    EXPECT_EQ(stock("B1"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'Y0000001' AND ComputerName IS NULL"),
+              1);
+    EXPECT_TRUE(SaveTransfer(gCompanyConn, s, QStringLiteral("BR9"), QDate(2026, 4, 6)).ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     EXPECT_EQ(stock("B1"), 10);
 }
 
@@ -310,6 +324,59 @@ TEST_F(TransferFixture, StockInCreatesTheBatchOfANewBarcodeAndRefusesAnotherItem
     ASSERT_TRUE(AddTransferLine(gCompanyConn, s, wrongBatch).ok);
     EXPECT_EQ(text("SELECT Bhno FROM Sld WHERE LotNo = '890001'"), QStringLiteral("B1"));
     EXPECT_EQ(stock("B1"), 11);
+}
+
+// A stock-in line of a barcode new to the file makes its batch; lines left
+// unsaved (a new transfer's, or a saved transfer's working copy) take the
+// batch away with them, a saved line keeps it.
+TEST_F(TransferFixture, ABatchMadeByAnUnsavedStockInLineGoesWithIt) {
+    const auto newBarcode = [](double qty) {
+        TransferEntry e;
+        e.store = QStringLiteral("BR1");
+        e.date = QDate(2026, 4, 5);
+        e.barcode = QStringLiteral("7700");
+        e.icode = QStringLiteral("I1");
+        e.iname = QStringLiteral("SHIRT");
+        e.bhno = QStringLiteral("N1");
+        e.qty = qty;
+        e.rate = 40;
+        e.total = qty * 40;
+        return e;
+    };
+    const auto batches = [] { return count("SELECT COUNT(*) FROM Batch WHERE LotNo = '7700'"); };
+    TransferSession s;
+    s.kind = TransferKind::In;
+    s.computer = QStringLiteral("TILL-1");
+    OpenTransfer(gCompanyConn, s, NextTransferNumber(gCompanyConn, TransferKind::In));
+    ASSERT_TRUE(AddTransferLine(gCompanyConn, s, newBarcode(3)).ok);
+    EXPECT_EQ(batches(), 1);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE LotNo = '7700'"), 3);
+    LeaveTransfer(gCompanyConn, s);
+    EXPECT_EQ(batches(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+
+    // Saved with its transfer: the batch stays, nothing journalled is left.
+    ASSERT_TRUE(AddTransferLine(gCompanyConn, s, newBarcode(2)).ok);
+    ASSERT_TRUE(SaveTransfer(gCompanyConn, s, QStringLiteral("BR1"), QDate(2026, 4, 5)).ok);
+    EXPECT_EQ(batches(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+
+    // The saved transfer opened again: a new barcode's batch made on its
+    // copy counts no stock and goes when the copy is left.
+    OpenTransfer(gCompanyConn, s, s.number);
+    ASSERT_TRUE(s.stored);
+    TransferEntry other = newBarcode(4);
+    other.barcode = QStringLiteral("7701");
+    other.bhno = QStringLiteral("N2");
+    ASSERT_TRUE(AddTransferLine(gCompanyConn, s, other).ok);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE LotNo = '7701'"), 0);
+    EXPECT_TRUE(TransferChanged(gCompanyConn, s));
+    LeaveTransfer(gCompanyConn, s);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE LotNo = '7701'"), 0);
+    EXPECT_EQ(batches(), 1);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE LotNo = '7700'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
 }
 
 TEST_F(TransferFixture, ATypedNumberOfAnotherKindListsAndChangesNothing) {

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <functional>
 
 #include "batch_fixture.h"
 #include "common/document_guard.h"
@@ -16,6 +17,7 @@
 #include "inventory/frmstockoutwordtoBranch.h"
 #include "inventory/store_master.h"
 #include "layout_check.h"
+#include "posting/stock_recompute.h"
 #include "posting/working_drafts.h"
 #include "printing/report_template.h"
 #include "store_rows.h"
@@ -418,7 +420,23 @@ TEST_F(TransferForms, ANewTransfersLinesAreADraftOfferedForDiscardOnLeavingAndOn
     }
 }
 
-TEST_F(TransferForms, AChangeRefusedByTheStampKeepsTheLinesAsANewTransferByKeys) {
+// Every column of the lines, batches and items.
+std::string transferDump() {
+    QStringList out;
+    for (const char* sql : {"SELECT * FROM Sld ORDER BY id", "SELECT * FROM Batch ORDER BY id",
+                            "SELECT * FROM Product ORDER BY id"})
+        for (const QVariantList& r : gCompanyConn.rows(QString::fromLatin1(sql))) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << NullText(v);
+            out << cells.join(u':');
+        }
+    return out.join(u'\n').toStdString();
+}
+
+// A saved transfer opened again changes on the screen only: Save claims it in
+// one action, refused when another workstation saved it since; No keeps the
+// screen's lines as a new transfer, Yes shows the saved one.
+TEST_F(TransferForms, ASaveRefusedByTheStampKeepsTheLinesAsNewOrShowsTheSavedOne) {
     const Till till("TILL-1");
     SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH")));
     auto* f = open<frmstockoutwordtoBranch>("frmstockoutwordtoBranch");
@@ -429,51 +447,173 @@ TEST_F(TransferForms, AChangeRefusedByTheStampKeepsTheLinesAsANewTransferByKeys)
     press(Qt::Key_Return);
     f->cmdSave->click();
     ASSERT_EQ(f->txtSRNo->text(), QStringLiteral("Y0000002"));
+    const auto stock = [] { return num("SELECT CurQty FROM Batch WHERE Bhno = 'B1'"); };
+    const auto storedQty = [] {
+        return num("SELECT Qnty FROM Sld WHERE Billno = 'Y0000001' AND ComputerName IS NULL");
+    };
 
-    // The saved transfer opened again, then changed on another workstation.
+    // Opened again and raised on the screen: nothing saved moves.
     fill(f->txtSRNo, QStringLiteral("Y0000001"));
     ASSERT_TRUE(f->session().stored);
     ASSERT_EQ(f->Lv1->topLevelItemCount(), 1);
+    f->Command1->click();
+    EXPECT_EQ(f->Lv1->topLevelItem(0)->text(10), QStringLiteral("2"));
+    EXPECT_EQ(storedQty(), 1);
+    EXPECT_EQ(stock(), 9);
+    // Another workstation raises and saves it first.
     {
         const Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(), "forms_other");
         TransferSession s;
         s.computer = QStringLiteral("TILL-2");
         OpenTransfer(other, s, QStringLiteral("Y0000001"));
-        ASSERT_TRUE(
-            ChangeTransferQty(other, s, f->Lv1->topLevelItem(0)->text(18).toLongLong(), +1));
+        const QList<TransferLine> lines = TransferLines(other, s);
+        ASSERT_EQ(lines.size(), 1);
+        ASSERT_TRUE(ChangeTransferQty(other, s, lines[0].id, +4));
+        ASSERT_TRUE(SaveTransfer(other, s, QStringLiteral("BR1"), QDate(2026, 4, 5)).ok);
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("forms_other"));
-    const double stock = num("SELECT CurQty FROM Batch WHERE Bhno = 'B1'");
+    EXPECT_EQ(storedQty(), 5);
+    EXPECT_EQ(stock(), 5);
 
-    // Qty (+ ) from the stale screen is refused, nothing written; No keeps
-    // the lines as shown as this workstation's new transfer.
+    // No: the saved transfer as the other saved it; the screen's lines a new
+    // transfer of this workstation, counted in stock from now on.
     inst.prompts.answers = {Answer::No};
-    f->Command1->click();
+    f->cmdSave->click();
     EXPECT_EQ(lastAsked(), ChangedElsewhereText(guarded::stockOut(), QStringLiteral("Y0000001")));
-    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'Y0000001'"), 2);
+    EXPECT_EQ(storedQty(), 5);
     EXPECT_EQ(f->txtSRNo->text(), QStringLiteral("Y0000002"));
     EXPECT_FALSE(f->session().stored);
-    EXPECT_EQ(f->Lv1->topLevelItemCount(), 1);
+    ASSERT_EQ(f->Lv1->topLevelItemCount(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'Y0000002' AND ComputerName = "
-                    "'TILL-1' AND Qnty = 1"),
+                    "'TILL-1' AND Qnty = 2 AND WorkCopy IS NULL"),
               1);
-    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'B1'"), stock - 1);
+    EXPECT_EQ(stock(), 3);
     f->cmdSave->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'Y0000002' AND ComputerName IS NULL"),
               1);
     EXPECT_EQ(f->txtSRNo->text(), QStringLiteral("Y0000003"));
 
-    // Yes loads the stored one.
+    // Yes: the saved one shown, the screen's change dropped; a change from it
+    // is saved.
     fill(f->txtSRNo, QStringLiteral("Y0000001"));
+    f->Command1->click();
     exec("UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1 WHERE DocNo = 'Y0000001'");
     inst.prompts.answers = {Answer::Yes};
-    f->Command1->click();
-    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'Y0000001'"), 2);
+    f->cmdSave->click();
+    EXPECT_EQ(storedQty(), 5);
     EXPECT_EQ(f->txtSRNo->text(), QStringLiteral("Y0000001"));
     EXPECT_TRUE(f->session().stored);
+    EXPECT_EQ(f->Lv1->topLevelItem(0)->text(10), QStringLiteral("5"));
     f->Command1->click();
-    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'Y0000001'"), 3);
+    f->cmdSave->click();
+    EXPECT_EQ(storedQty(), 6);
+    EXPECT_EQ(stock(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+}
+
+// A saved transfer opened again and changed (a line raised, a line added, a
+// stock-in's new barcode with its batch, a barcode left in its box) is left
+// by Cancel, Escape, the window's close or another number: asked, and on Yes
+// every line, batch and item is as saved. Opened and left unchanged, Cancel
+// and the close ask nothing.
+TEST_F(TransferForms, ASavedTransferIsLeftAsSavedByEveryExit) {
+    const Till till("TILL-1");
+    SaveStore(gCompanyConn, st(QStringLiteral("BR1"), QStringLiteral("BRANCH")));
+    batch(QStringLiteral("I1"), QStringLiteral("B2"), QStringLiteral("890002"), 60, 10, 42, 10);
+    ReUpdateStock(gCompanyConn);
+    struct Exit {
+        const char* name;
+        std::function<void(frmstockoutwordtoBranch*)> leave;
+        bool asksUnchanged;
+    };
+    const Exit exits[] = {
+        {"Cancel", [](frmstockoutwordtoBranch* f) { f->cmdCancel->click(); }, false},
+        {"close", [](frmstockoutwordtoBranch* f) { f->close(); }, false},
+        {"Escape",
+         [](frmstockoutwordtoBranch* f) {
+             into(f->txtQty);
+             press(Qt::Key_Escape);
+         },
+         true},
+        {"another number",
+         [](frmstockoutwordtoBranch* f) { f->txtSRNo->setText(QStringLiteral("Z1")); }, false}};
+    for (const TransferKind kind : {TransferKind::Out, TransferKind::In}) {
+        const char* form =
+            kind == TransferKind::Out ? "frmstockoutwordtoBranch" : "frmStockInwordfromBranch";
+        SCOPED_TRACE(form);
+        TransferSession made;
+        made.kind = kind;
+        made.computer = QStringLiteral("TILL-9");
+        TransferEntry e;
+        e.store = QStringLiteral("BR1");
+        e.date = QDate(2026, 4, 5);
+        FillEntryFromBatch(e, *TransferBatchByLot(gCompanyConn, QStringLiteral("890001")));
+        e.qty = 2;
+        e.total = 2 * e.rate;
+        ASSERT_TRUE(AddTransferLine(gCompanyConn, made, e).ok);
+        ASSERT_TRUE(SaveTransfer(gCompanyConn, made, QStringLiteral("BR1"), e.date).ok);
+        const std::string before = transferDump();
+        for (const Exit& x : exits) {
+            SCOPED_TRACE(x.name);
+            auto* f = open<frmstockoutwordtoBranch>(form);
+            ASSERT_TRUE(show(*f));
+            QPointer<frmstockoutwordtoBranch> alive(f);
+            fill(f->txtSRNo, made.number);
+            ASSERT_TRUE(f->session().stored);
+            ASSERT_EQ(f->Lv1->topLevelItemCount(), 1);
+            if (!x.asksUnchanged) {
+                inst.prompts.asked.clear();
+                x.leave(f);
+                EXPECT_TRUE(inst.prompts.asked.isEmpty());
+                EXPECT_EQ(transferDump(), before);
+                if (!f->isVisible()) {
+                    ASSERT_TRUE(waitUntil([&] { return alive.isNull(); }));
+                    f = open<frmstockoutwordtoBranch>(form);
+                    ASSERT_TRUE(show(*f));
+                    alive = f;
+                }
+                fill(f->txtSRNo, made.number);
+                ASSERT_TRUE(f->session().stored);
+            }
+
+            f->Command1->click();
+            into(f->txtBarcode);
+            if (kind == TransferKind::In) {
+                // A barcode new to the file: its batch is made by Add.
+                type(QStringLiteral("7700"));
+                press(Qt::Key_Return);
+                ASSERT_EQ(focus(), f->txtIName);
+                type(QStringLiteral("SHIRT"));
+                press(Qt::Key_Return);
+                fill(f->txtBHNo, QStringLiteral("N1"));
+                fill(f->txtQty, QStringLiteral("3"));
+                f->cmdAdd->click();
+                EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE LotNo = '7700'"), 1);
+            } else {
+                type(QStringLiteral("890002"));
+                press(Qt::Key_Return);
+            }
+            EXPECT_EQ(f->Lv1->topLevelItemCount(), 2);
+            // A barcode left in its box is never applied by leaving.
+            into(f->txtBarcode);
+            type(QStringLiteral("890001"));
+            leave(f->txtBarcode);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NULL",
+                            {made.number}),
+                      1);
+
+            inst.prompts.asked.clear();
+            inst.prompts.answers = {Answer::Yes};
+            x.leave(f);
+            EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+            EXPECT_EQ(transferDump(), before);
+            // Left by another number: the line still in its boxes goes with the screen.
+            inst.prompts.answers = {Answer::Yes};
+            if (f->isVisible()) FormManager::instance().close(QString::fromLatin1(form));
+            ASSERT_TRUE(waitUntil([&] { return alive.isNull(); }));
+        }
+    }
 }
 
 }  // namespace
