@@ -174,9 +174,10 @@ void frmAdjment::layoutControls() {
     enterAsTabIn({txtActQty}, true);
     onEnter(txtVdate, [this] { txtVdate->selectAll(); });
     onLeave(txtActQty, [this] { leaveActualQty(); });
-    // Enter in the remark box enters the line; leaving the box enters nothing.
+    // Enter or Tab in the remark box, its last, enters the line; the box
+    // left any other way (a click, the window closed, "&No") enters nothing.
     onKey(txtRemark, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k)) return false;
+        if (!IsEnterKey(k) && k->key() != Qt::Key_Tab) return false;
         SaveAdjLine();
         return true;
     });

@@ -336,7 +336,7 @@ TEST_F(AdjmentForm, TheCountedQuantityIsReadAsTyped) {
 // A line goes in only by Enter in its last box or by Add: leaving the
 // remark box, No and the window's close store nothing, and closing with a
 // line typed asks first.
-TEST_F(AdjmentForm, ATypedLineIsEnteredOnlyByEnterOrAdd) {
+TEST_F(AdjmentForm, ATypedLineIsEnteredOnlyByItsKeysOrAdd) {
     frmAdjment f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);
     SHOW_OR_SKIP(f);
@@ -355,7 +355,7 @@ TEST_F(AdjmentForm, ATypedLineIsEnteredOnlyByEnterOrAdd) {
         type(QStringLiteral("NOT YET"));
     };
     typeUnentered("B1", "9");
-    press(Qt::Key_Tab);  // the remark box left
+    f.txtVdate->setFocus(Qt::MouseFocusReason);  // the remark box left by a click
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
     for (const auto& leave : {std::function<void()>([&] { f.cmdNo->click(); }),
                               std::function<void()>([&] { f.close(); })}) {
@@ -375,7 +375,12 @@ TEST_F(AdjmentForm, ATypedLineIsEnteredOnlyByEnterOrAdd) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A' AND Bhno = 'B1'"), 1);
     EXPECT_DOUBLE_EQ(batchQty("B1"), 9);
     EXPECT_TRUE(f.txtActQty->text().isEmpty());
+    // Tab out of the remark box, the line's last, enters it too.
     typeUnentered("B2", "50");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A' AND Bhno = 'B2'"), 1);
+    EXPECT_EQ(focus(), f.aIName);
+    typeUnentered("B2", "40");
     inst.prompts.answers = {Answer::Yes};
     f.close();
     EXPECT_FALSE(f.isVisible());
