@@ -36,6 +36,12 @@ void NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icod
                           const QString& bhno);
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
                          const QString& bhno);
+// After a write that made the batch under a number known only once it was
+// made (a lot-number scheme names a batch after its identity): kept as made
+// by the draft, and as the write left it. A batch the draft noted before
+// keeps that first image.
+void NoteDraftBatchMade(const Db& db, const DraftOwner& o, const QString& icode,
+                        const QString& bhno);
 // The two around write.
 template <typename Fn>
 auto JournalDraftBatchWrite(const Db& db, const DraftOwner& o, const QString& icode,

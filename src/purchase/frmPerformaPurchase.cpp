@@ -419,9 +419,7 @@ void frmPerformaPurchase::showTotals(const BillTotals& t) {
 void frmPerformaPurchase::LoadLineList() {
     LV1->clear();
     try {
-        lines_ = ListProformaLines(gCompanyConn, txtBillno->text(), computer_, loaded_);
-        // What the screen keeps should the saved document change elsewhere.
-        listed_ = loaded_ ? ProformaLinesForCopy(gCompanyConn, header(), computer_) : ListedLines();
+        lines_ = ListProformaLines(gCompanyConn, txtBillno->text(), computer_);
         QList<QStringList> rows;
         for (const ProformaListLine& l : lines_)
             rows << QStringList{l.icode,       l.iname,
@@ -442,9 +440,43 @@ void frmPerformaPurchase::LoadLineList() {
 
 // --- Document ----------------------------------------------------------------------
 
-void frmPerformaPurchase::ReadPerformaPurchase() {
+bool frmPerformaPurchase::leaveCopyFor(const QString& number) {
+    if (copyNo_.isEmpty() || copyNo_.compare(number.trimmed(), Qt::CaseInsensitive) == 0)
+        return true;
+    ProformaHeader held;
+    held.billNo = copyNo_;
+    held.loaded = true;
     try {
-        const auto rec = ::ReadPerformaPurchase(gCompanyConn, txtBillno->text(), computer_);
+        if (LeaveProformaDraft(gCompanyConn, held, computer_) == DraftLeft::Kept) return false;
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
+    }
+    copyNo_.clear();
+    return true;
+}
+
+void frmPerformaPurchase::ReadPerformaPurchase() {
+    const QString number = txtBillno->text().trimmed();
+    // The document held for change already: its copy and stamp stand.
+    if (!copyNo_.isEmpty() && copyNo_.compare(number, Qt::CaseInsensitive) == 0) {
+        LoadLineList();
+        return;
+    }
+    // Another number shown: the document held for change is left first;
+    // kept, it stays on the screen.
+    if (!leaveCopyFor(number)) {
+        const QSignalBlocker quiet(txtBillno);
+        txtBillno->setText(copyNo_);
+        return;
+    }
+    try {
+        const auto rec = ::ReadPerformaPurchase(gCompanyConn, txtBillno->text());
+        // Its lines as this workstation's working copy, after its stamp.
+        if (rec) {
+            OpenProformaCopy(gCompanyConn, rec->header, computer_);
+            copyNo_ = rec->header.billNo;
+        }
         if (rec) {
             const ProformaHeader& h = rec->header;
             showEntering(true);
@@ -500,6 +532,9 @@ void frmPerformaPurchase::cmdnew_Click() {
         Pt1->setEnabled(true);
         cmdImport->setEnabled(true);
         cmdSavePrint->setEnabled(true);
+        // A new document is neither picked nor deleted: it is saved or left.
+        cmdEdit->setEnabled(false);
+        cmdDelete->setEnabled(false);
         showEntering(true);
         txtAcName->setFocus();
         return;
@@ -541,7 +576,12 @@ void frmPerformaPurchase::cmdnew_Click() {
 }
 
 void frmPerformaPurchase::afterSave() {
+    // The working copy is the stored document now.
+    copyNo_.clear();
+    loaded_ = false;
+    stamp_.reset();
     showEntering(false);
+    setLockedControls();
     Pt2->setEnabled(false);
     cmdImport->setEnabled(false);
     lineEdit_ = false;
@@ -567,29 +607,40 @@ void frmPerformaPurchase::cmdDelete_Click() {
     const ProformaHeader h = header();
     if (h.billNo.isEmpty()) return;
     if (prompts().ask(kAppTitle, ProformaDeleteQuestion(h.billNo), Icon::Critical) == Answer::Yes) {
+        std::variant<Warnings, ProformaRefusal> r = Warnings();
+        GuardedSave sent;
         try {
-            auto r =
-                DeleteProformaPurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName);
-            if (auto* no = std::get_if<ProformaRefusal>(&r))
-                prompts().tell(kAppTitle, no->text, Icon::Critical);
-            else
-                std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
+            sent = RunGuardedDelete(
+                gCompanyConn, guarded::proformaPurchase(), pending_, [&](const QString& token) {
+                    r = DeleteProformaPurchase(gCompanyConn, gMainConn, h, params_, computer_,
+                                               gUserName, token);
+                });
         } catch (const DocumentChangedElsewhere& e) {
-            return changedElsewhere(e);
+            // Nothing typed is kept by a delete: told, and the stored one shown.
+            prompts().tell(kAppTitle, DeleteRefusedText(e.kind(), e.number()), Icon::Information);
+            return showStored(e);
         } catch (const AppError& e) {
             prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+            return;
+        }
+        if (sent.kind != GuardedSave::Done) {
+            TellSaveOutcome(sent);
+            // Not deleted (or not known yet): the document stays as it is.
+            if (sent.kind != GuardedSave::SavedBefore) return;
+        } else if (auto* no = std::get_if<ProformaRefusal>(&r)) {
+            prompts().tell(kAppTitle, no->text, Icon::Critical);
+        } else {
+            std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
         }
     }
-    // After either answer the screen is cleared.
-    for (QLineEdit* e : {txtBillno, txtAcName, txtAcNo, txtSAmt, txtBamt, txtTaxAmt, txtDiscAmt})
-        e->clear();
+    // After either answer the screen is cleared (an unchanged copy goes).
     cmdRefresh_Click();
 }
 
 void frmPerformaPurchase::cmdRefresh_Click() {
     if (leaveDraft() == DraftLeft::Kept) return;
     cmdnew->setEnabled(true);
-    if (SavedDocumentsLocked(params_)) setLockedControls();
+    setLockedControls();
     cmdLogOff->setEnabled(true);
     showEntering(false);
     Pt1->setEnabled(false);
@@ -610,6 +661,7 @@ void frmPerformaPurchase::cmdRefresh_Click() {
         w->hide();
     loaded_ = false;
     stamp_.reset();
+    copyNo_.clear();
     txtBillno->clear();
     txtAdd->clear();
     clearHeaderBoxes();
@@ -835,10 +887,6 @@ void frmPerformaPurchase::cmdAdd_Click() {
         const auto& added = std::get<ProformaAddedLine>(r);
         heldLotNo_ = added.lotNo;
         txtBHNo->setText(added.bhno);
-        if (added.stamp) stamp_ = added.stamp;
-    } catch (const DocumentChangedElsewhere& err) {
-        changedElsewhere(err);
-        return;
     } catch (const AppError& err) {
         TellError(err.text());
         return;
@@ -885,11 +933,6 @@ void frmPerformaPurchase::cmdRemove_Click() {
             RemoveProformaLine(gCompanyConn, header(), params_, computer_, lines_.at(row).srno);
         if (const auto* no = std::get_if<ProformaRefusal>(&r))
             prompts().tell(kAppTitle, no->text, Icon::Critical);
-        else if (const auto& stamp = std::get<RemovedLine>(r).stamp)
-            stamp_ = stamp;
-    } catch (const DocumentChangedElsewhere& e) {
-        changedElsewhere(e);
-        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -1016,26 +1059,38 @@ std::optional<bool> frmPerformaPurchase::screenEvent(QObject* watched, QEvent* e
     return std::nullopt;
 }
 
-void frmPerformaPurchase::changedElsewhere(const DocumentChangedElsewhere& e) {
-    const ProformaHeader h = header();
+void frmPerformaPurchase::showStored(const DocumentChangedElsewhere& e) {
     try {
-        if (AskLoadStored(e)) {
-            // The stored document replaces whatever this screen held.
-            DiscardProformaLines(gCompanyConn, h.billNo, computer_);
-            ReadPerformaPurchase();
-            if (!loaded_) {
-                prompts().tell(kAppTitle, DeletedElsewhereText(e.kind(), e.number()),
-                               Icon::Information);
-                cmdRefresh_Click();
-            }
-            return;
-        }
-        // The lines on the screen become a new document of this workstation.
-        const QString next = KeepProformaLinesAsNew(gCompanyConn, h, computer_, listed_);
+        // The stored document replaces whatever this screen held.
+        DiscardProformaLines(gCompanyConn, txtBillno->text(), computer_);
+    } catch (const AppError& x) {
+        TellError(x.text());
+        return;
+    }
+    copyNo_.clear();
+    loaded_ = false;
+    stamp_.reset();
+    ReadPerformaPurchase();
+    if (!loaded_) {
+        prompts().tell(kAppTitle, DeletedElsewhereText(e.kind(), e.number()), Icon::Information);
+        cmdRefresh_Click();
+    }
+}
+
+void frmPerformaPurchase::changedElsewhere(const DocumentChangedElsewhere& e) {
+    if (AskLoadStored(e)) return showStored(e);
+    try {
+        // This workstation's lines become a new document of a fresh number.
+        const QString next = KeepProformaLinesAsNew(gCompanyConn, header(), computer_);
+        copyNo_.clear();
+        loaded_ = false;
+        stamp_.reset();
         txtBillno->setText(next);
         showEntering(true);
         Pt1->setEnabled(true);
         Pt2->setEnabled(true);
+        cmdEdit->setEnabled(false);
+        cmdDelete->setEnabled(false);
     } catch (const AppError& x) {
         TellError(x.text());
     }
@@ -1043,7 +1098,9 @@ void frmPerformaPurchase::changedElsewhere(const DocumentChangedElsewhere& e) {
 
 DraftLeft frmPerformaPurchase::leaveDraft() {
     try {
-        return LeaveProformaDraft(gCompanyConn, txtBillno->text(), computer_);
+        const DraftLeft left = LeaveProformaDraft(gCompanyConn, header(), computer_);
+        if (left != DraftLeft::Kept) copyNo_.clear();
+        return left;
     } catch (const AppError& e) {
         TellError(e.text());
         return DraftLeft::Kept;
@@ -1115,12 +1172,7 @@ void frmPerformaPurchase::chkall_Click() {
 
 void frmPerformaPurchase::cmdImp_Click() {
     try {
-        const ImportResult r =
-            ImportProformaSheet(gCompanyConn, header(), params_, computer_, importRows_, prompts());
-        if (r.stamp) stamp_ = r.stamp;
-    } catch (const DocumentChangedElsewhere& e) {
-        changedElsewhere(e);
-        return;
+        ImportProformaSheet(gCompanyConn, header(), params_, computer_, importRows_, prompts());
     } catch (const AppError& e) {
         TellError(e.text());
         return;

@@ -141,8 +141,13 @@ private:
     // The document on the screen was changed or deleted elsewhere: the
     // stored one loaded, or the lines kept as a new document.
     void changedElsewhere(const DocumentChangedElsewhere& e);
-    // Leaving the document: the workstation's unsaved lines are asked for.
+    // The stored document in place of what the screen held (told when gone).
+    void showStored(const DocumentChangedElsewhere& e);
+    // Leaving the document: a change of the workstation's lines is asked for.
     DraftLeft leaveDraft();
+    // Another number shown: the saved document held for change is left (a
+    // change asked for); false when it is kept.
+    bool leaveCopyFor(const QString& number);
 
     Parameters params_;
     bool loaded_ = false;  // a saved document is on the screen
@@ -157,7 +162,7 @@ private:
     ItemListModel* itemModel_ = nullptr;
     std::optional<int> stamp_;  // the saved document's change stamp, from its load
     PendingSave pending_;       // a save whose reply was lost
-    ListedLines listed_;        // the saved document's lines as last listed
+    QString copyNo_;            // the saved document whose working copy the screen holds
 };
 
 // Registers frmPerformaPurchase with the form manager.

@@ -23,15 +23,9 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/form_style_ui.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/nulls.h"
-#include "ui/pick_list_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/products.h"
@@ -40,12 +34,17 @@
 #include "purchase/purchase_order_sizes.h"
 #include "purchase/size_grid_ui.h"
 #include "ui/enter_as_tab_ui.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
+#include "ui/pick_list_ui.h"
+#include "ui/tree_list_ui.h"
 
 namespace {
 
 const QString kOrderCaption = QStringLiteral("Purchase Order Entry");
-
 
 }  // namespace
 
@@ -159,11 +158,11 @@ void frmPurchaseOrderEntry::layoutControls() {
     Label25 = NamedLabel(Frame5, QStringLiteral("Style"), "Label25");
     Label25->setToolTip(QStringLiteral("Click for the item's batches"));
     Label25->installEventFilter(this);
-    layDetailBoxes({QString(), QStringLiteral("Batch"), QStringLiteral("MRP"),
-                    QStringLiteral("NRate"), QStringLiteral("Mfg Date"), QStringLiteral("Exp Date."),
-                    QStringLiteral("Disc Rs."), QStringLiteral("Tax"), QStringLiteral("Fit Type"),
-                    QStringLiteral("Brand")},
-                   Label25, true);
+    layDetailBoxes(
+        {QString(), QStringLiteral("Batch"), QStringLiteral("MRP"), QStringLiteral("NRate"),
+         QStringLiteral("Mfg Date"), QStringLiteral("Exp Date."), QStringLiteral("Disc Rs."),
+         QStringLiteral("Tax"), QStringLiteral("Fit Type"), QStringLiteral("Brand")},
+        Label25, true);
 
     Frame7 = new SizeGridPanel(this);
     // The form watches the panel's boxes for its own Enter and Escape.
@@ -319,7 +318,8 @@ void frmPurchaseOrderEntry::ClearOrderScreen() {
     payKindOf_.clear();
     loaded_ = false;
     stamp_.reset();
-    listed_ = ListedLines();
+    copySr_.clear();
+    copyNo_.clear();
 }
 
 void frmPurchaseOrderEntry::clearLineBoxes() {
@@ -357,21 +357,12 @@ void frmPurchaseOrderEntry::LoadOrderLines() {
     OrderLines lines;
     try {
         lines = ::LoadOrderLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(),
-                                 computer_, loaded_);
+                                 computer_);
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
     lines_ = lines.rows;
-    // What the screen keeps should the saved order change elsewhere.
-    listed_ = ListedLines();
-    if (loaded_) {
-        try {
-            listed_ = OrderLinesForCopy(gCompanyConn, header(), computer_);
-        } catch (const AppError& e) {
-            TellError(e.text());
-        }
-    }
     QList<QStringList> rows;
     for (const OrderListLine& l : lines_)
         rows << (lineCells(l, l.netSAmt, PlainNumber(l.free))
@@ -399,12 +390,55 @@ void frmPurchaseOrderEntry::FillItemList() {
 
 // --- Reading, opening ------------------------------------------------------------
 
-void frmPurchaseOrderEntry::ReadPurchaseOrder() {
-    std::optional<OrderRecord> rec;
+bool frmPurchaseOrderEntry::holdsCopyOf(const QString& sr, const QString& number) const {
+    return !copyNo_.isEmpty() && copyNo_.compare(number.trimmed(), Qt::CaseInsensitive) == 0 &&
+           copySr_.compare(sr.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool frmPurchaseOrderEntry::leaveCopyFor(const QString& sr, const QString& number) {
+    if (copyNo_.isEmpty() || holdsCopyOf(sr, number)) return true;
+    OrderHeader held;
+    held.sr = copySr_;
+    held.billNo = copyNo_;
+    held.saved = true;
     try {
-        rec = ::ReadPurchaseOrder(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text());
+        if (LeaveOrderDraft(gCompanyConn, held, computer_) == DraftLeft::Kept) return false;
     } catch (const AppError& e) {
         TellError(e.text());
+        return false;
+    }
+    copySr_.clear();
+    copyNo_.clear();
+    return true;
+}
+
+void frmPurchaseOrderEntry::ReadPurchaseOrder() {
+    const QString sr = txtS->text().trimmed().toUpper();
+    // The order held for change already: its copy and stamp stand.
+    if (holdsCopyOf(sr, txtSRNo->text())) {
+        LoadOrderLines();
+        return;
+    }
+    // Another order on the screen: the one held for change is left first;
+    // kept, it stays on the screen.
+    if (!leaveCopyFor(sr, txtSRNo->text())) {
+        const QSignalBlocker quiet(txtSRNo);
+        txtS->setText(copySr_);
+        txtSRNo->setText(copyNo_);
+        return;
+    }
+    std::optional<OrderRecord> rec;
+    try {
+        rec = ::ReadPurchaseOrder(gCompanyConn, sr, txtSRNo->text());
+        // Its lines as this workstation's working copy, after its stamp.
+        if (rec) {
+            OpenOrderCopy(gCompanyConn, rec->header, computer_);
+            copySr_ = rec->header.sr.trimmed().toUpper();
+            copyNo_ = rec->header.billNo.trimmed();
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
+        rec.reset();
     }
     if (rec) {
         const OrderHeader& h = rec->header;
@@ -495,14 +529,25 @@ void frmPurchaseOrderEntry::debitNote() {
 }
 
 void frmPurchaseOrderEntry::cancelOperation() {
-    // Lines of a new order are asked for in their own words.
-    const DraftLeft draft = leaveDraft();
-    if (draft == DraftLeft::Kept) return;
-    if (draft == DraftLeft::None &&
-        prompts().ask(windowTitle(), QStringLiteral("Cancel operation?"), Icon::Question) !=
-            Answer::Yes)
+    const OrderHeader h = header();
+    try {
+        // Lines changed are asked for in their own words; else the cancel
+        // question, and an order opened but not changed goes without a trace.
+        if (OrderLinesChanged(gCompanyConn, h, computer_)) {
+            if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+                return;
+            DiscardOrderLines(gCompanyConn, h.sr, h.billNo, computer_);
+        } else {
+            if (prompts().ask(windowTitle(), QStringLiteral("Cancel operation?"), Icon::Question) !=
+                Answer::Yes)
+                return;
+            // An unchanged copy, or lines taken off again, leave nothing behind.
+            DiscardOrderLines(gCompanyConn, h.sr, h.billNo, computer_);
+        }
+    } catch (const AppError& e) {
+        TellError(e.text());
         return;
-    // The lines stay under their number; New or the number brings them back.
+    }
     ClearOrderScreen();
     LV1->clear();
     lines_.clear();
@@ -575,6 +620,9 @@ void frmPurchaseOrderEntry::cmdnew_Click() {
 }
 
 void frmPurchaseOrderEntry::afterSave() {
+    // The working copy is the stored order now.
+    copySr_.clear();
+    copyNo_.clear();
     LV1->clear();
     lines_.clear();
     txtTQty->setText(QStringLiteral("Total Qty: "));
@@ -614,45 +662,67 @@ void frmPurchaseOrderEntry::cmdDelete_Click() {
     const OrderHeader h = header();
     if (h.billNo.isEmpty()) return;
     if (prompts().ask(kAppTitle, DeleteEntryQuestion(h.billNo), Icon::Critical) == Answer::Yes) {
-        bool refused = false;
-        std::optional<DocumentChangedElsewhere> changed;
-        if (!deleteTold([&] {
-                try {
-                    auto r = DeletePurchaseOrder(gCompanyConn, gMainConn, h, params_, computer_,
-                                                 gUserName);
-                    if (const auto* no = std::get_if<OrderRefusal>(&r)) {
-                        tellRefusal(*no);
-                        refused = true;
-                        return;
-                    }
-                    std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
-                } catch (const DocumentChangedElsewhere& e) {
-                    changed = e;
-                }
-            }) ||
-            refused)
+        std::variant<Warnings, OrderRefusal> r = Warnings();
+        GuardedSave sent;
+        try {
+            sent = RunGuardedDelete(gCompanyConn, guarded::purchaseOrder(), pending_,
+                                    [&](const QString& token) {
+                                        r = DeletePurchaseOrder(gCompanyConn, gMainConn, h, params_,
+                                                                computer_, gUserName, token);
+                                    });
+        } catch (const DocumentChangedElsewhere& e) {
+            // Nothing typed is kept by a delete: told, and the stored order shown.
+            prompts().tell(kAppTitle, DeleteRefusedText(e.kind(), e.number()), Icon::Information);
+            showStored(e);
             return;
-        if (changed) return changedElsewhere(*changed);
+        } catch (const AppError& e) {
+            prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
+            return;
+        }
+        if (sent.kind != GuardedSave::Done) {
+            TellSaveOutcome(sent);
+            // Not deleted (or not known yet): the order stays as it is.
+            if (sent.kind != GuardedSave::SavedBefore) return;
+        } else if (const auto* no = std::get_if<OrderRefusal>(&r)) {
+            tellRefusal(*no);
+            return;
+        } else {
+            std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
+        }
     }
     cmdRefresh_Click();
 }
 
-void frmPurchaseOrderEntry::changedElsewhere(const DocumentChangedElsewhere& e) {
+void frmPurchaseOrderEntry::showStored(const DocumentChangedElsewhere& e) {
     const OrderHeader h = header();
     try {
-        if (AskLoadStored(e)) {
-            // The stored order replaces whatever this screen held.
-            DiscardOrderLines(gCompanyConn, h.sr, h.billNo, computer_);
-            ReadPurchaseOrder();
-            if (!loaded_) {
-                prompts().tell(kAppTitle, DeletedElsewhereText(e.kind(), e.number()),
-                               Icon::Information);
-                cmdRefresh_Click();
-            }
-            return;
-        }
-        // The lines on the screen become a new order of this workstation.
-        const QString next = KeepOrderLinesAsNew(gCompanyConn, h, computer_, listed_);
+        // The stored order replaces whatever this screen held.
+        DiscardOrderLines(gCompanyConn, h.sr, h.billNo, computer_);
+    } catch (const AppError& x) {
+        TellError(x.text());
+        return;
+    }
+    copySr_.clear();
+    copyNo_.clear();
+    loaded_ = false;
+    stamp_.reset();
+    ReadPurchaseOrder();
+    if (!loaded_) {
+        prompts().tell(kAppTitle, DeletedElsewhereText(e.kind(), e.number()), Icon::Information);
+        cmdRefresh_Click();
+    }
+}
+
+void frmPurchaseOrderEntry::changedElsewhere(const DocumentChangedElsewhere& e) {
+    if (AskLoadStored(e)) return showStored(e);
+    const OrderHeader h = header();
+    try {
+        // This workstation's lines become a new order of a fresh number.
+        const QString next = KeepOrderLinesAsNew(gCompanyConn, h, computer_);
+        copySr_.clear();
+        copyNo_.clear();
+        loaded_ = false;
+        stamp_.reset();
         txtSRNo->setText(next);
         ReadPurchaseOrder();
         cmdEdit->setEnabled(false);
@@ -665,7 +735,12 @@ void frmPurchaseOrderEntry::changedElsewhere(const DocumentChangedElsewhere& e) 
 
 DraftLeft frmPurchaseOrderEntry::leaveDraft() {
     try {
-        return LeaveOrderDraft(gCompanyConn, txtS->text(), txtSRNo->text(), computer_);
+        const DraftLeft left = LeaveOrderDraft(gCompanyConn, header(), computer_);
+        if (left != DraftLeft::Kept) {
+            copySr_.clear();
+            copyNo_.clear();
+        }
+        return left;
     } catch (const AppError& e) {
         TellError(e.text());
         return DraftLeft::Kept;
@@ -889,10 +964,6 @@ bool frmPurchaseOrderEntry::addLines(const QList<OrderLineEntry>& entries) {
                 tellRefusal(*no);
                 return false;
             }
-            if (const auto& stamp = std::get<AddedOrderLine>(r).stamp) stamp_ = stamp;
-        } catch (const DocumentChangedElsewhere& err) {
-            changedElsewhere(err);
-            return false;
         } catch (const AppError& err) {
             TellError(err.text());
             return false;
@@ -937,10 +1008,6 @@ void frmPurchaseOrderEntry::cmdRemove_Click() {
             tellRefusal(*no);
             return;
         }
-        if (const auto& stamp = std::get<RemovedLine>(r).stamp) stamp_ = stamp;
-    } catch (const DocumentChangedElsewhere& e) {
-        changedElsewhere(e);
-        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -960,10 +1027,6 @@ void frmPurchaseOrderEntry::Command1_Click() {
     try {
         r = AddOrderSizeSet(gCompanyConn, header(), params_, computer_, Frame7->rows(),
                             Frame7->totalQty(), lineEntry(), Frame7->entry(), prompts());
-        if (r.stamp) stamp_ = r.stamp;
-    } catch (const DocumentChangedElsewhere& e) {
-        changedElsewhere(e);
-        return;
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -1018,7 +1081,8 @@ void frmPurchaseOrderEntry::wireKeys() {
     itemBoxes(items);
     quantityFlow(lineQuantityFlow(Check1, [this] { Frame7->open(); }));
     batchList(LVBatch, [this] { takeBatchPick(); });
-    lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
+    lineGrid(
+        LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
     seriesKey(txtS, {txtSRNo, aVdate});
     onKey(aVPdate, [this](QKeyEvent* k) { return billDateKey(k); });
 
@@ -1082,7 +1146,7 @@ std::optional<bool> frmPurchaseOrderEntry::screenEvent(QObject* watched, QEvent*
 bool frmPurchaseOrderEntry::linesHeld() {
     try {
         return HasOrderLines(gCompanyConn, txtS->text().trimmed().toUpper(), txtSRNo->text(),
-                             computer_, loaded_);
+                             computer_);
     } catch (const AppError&) {
         return false;
     }

@@ -10,9 +10,9 @@
 #include "common/parameters.h"
 #include "purchase/purchase_bill.h"
 #include "purchase/purchase_order.h"
-#include "ui/document_opener.h"
 #include "ui/batch_line_boxes_ui.h"
 #include "ui/document_frame_ui.h"
+#include "ui/document_opener.h"
 #include "ui/supplier_document_boxes_ui.h"
 
 class DateBox;
@@ -32,8 +32,8 @@ class QTreeWidget;
 class SizeGridPanel;
 
 class frmPurchaseOrderEntry : public DocumentFrame,
-                    public SupplierDocumentBoxes,
-                    public BatchLineBoxes {
+                              public SupplierDocumentBoxes,
+                              public BatchLineBoxes {
     Q_OBJECT
 public:
     explicit frmPurchaseOrderEntry(QWidget* parent = nullptr);
@@ -46,14 +46,12 @@ public:
     const QString& lastSavedOrderNo() const { return lastSaved_; }
     OrderHeader header() const;
 
-
     QTableView* ListofItem = nullptr;
     QCheckBox* Check1 = nullptr;      // "Set Multiple Size"
     SizeGridPanel* Frame7 = nullptr;  // "Size Details"
 
     QLabel* Label25 = nullptr;  // "Style": a click shows or hides the batch list
     QTreeWidget* LVBatch = nullptr;
-
 
     QLineEdit* txtTaxAmt = nullptr;
 
@@ -114,8 +112,15 @@ private:
     // The order on the screen was changed or deleted elsewhere: the stored
     // one loaded, or the lines kept as a new order.
     void changedElsewhere(const DocumentChangedElsewhere& e);
-    // Leaving the order: the workstation's unsaved lines are asked for.
+    // The stored order in place of what the screen held (told when it is gone).
+    void showStored(const DocumentChangedElsewhere& e);
+    // Leaving the order: a change of the workstation's lines is asked for.
     DraftLeft leaveDraft();
+    // Whether the screen holds the working copy of that saved order.
+    bool holdsCopyOf(const QString& sr, const QString& number) const;
+    // Another number shown: the saved order held for change is left (a
+    // change asked for); false when it is kept.
+    bool leaveCopyFor(const QString& sr, const QString& number);
 
     Parameters params_;
     ItemListModel* itemModel_ = nullptr;
@@ -130,7 +135,7 @@ private:
     QList<OrderListLine> lines_;
     std::optional<int> stamp_;  // the saved order's change stamp, from its load
     PendingSave pending_;       // a save whose reply was lost
-    ListedLines listed_;        // the saved order's lines as last listed
+    QString copySr_, copyNo_;   // the saved order whose working copy the screen holds
 };
 
 // Registers frmPurchaseOrderEntry with the form manager.

@@ -22,21 +22,21 @@
 #include "accounts/bill_allocation.h"
 #include "common/clock.h"
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/keys_ui.h"
-#include "ui/form_style_ui.h"
-#include "ui/grid_export_ui.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
-#include "ui/tree_list_ui.h"
 #include "db/app_context.h"
 #include "masters/item_list_model.h"
 #include "masters/products.h"
 #include "printing/report_render_ui.h"
 #include "purchase/purchase_bill.h"
 #include "purchase/purchase_return.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
+#include "ui/grid_export_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/tree_list_ui.h"
 
 // The return voucher's own names; not the whole namespace, which would
 // clash with other documents' refusals.
@@ -115,10 +115,15 @@ void frmpurreturn::build() {
     optCredit = named(new QRadioButton(QStringLiteral("Credit")), "optCredit");
     optCash = named(new QRadioButton(QStringLiteral("Cash")), "optCash");
     int c = 0;
-    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"Sr No.", txtS}, {nullptr, txtSRNo}, {"Date", aVdate}, {"Party", txtAcNo},
-             {nullptr, txtAcName}, {"Ref No.", txtRefNo}, {"Ref. Date", aRefDate},
-             {"Disc @", txtDiscRate}}) {
+    for (auto [label, w] :
+         std::initializer_list<std::pair<const char*, QWidget*>>{{"Sr No.", txtS},
+                                                                 {nullptr, txtSRNo},
+                                                                 {"Date", aVdate},
+                                                                 {"Party", txtAcNo},
+                                                                 {nullptr, txtAcName},
+                                                                 {"Ref No.", txtRefNo},
+                                                                 {"Ref. Date", aRefDate},
+                                                                 {"Disc @", txtDiscRate}}) {
         if (label) head->addWidget(new QLabel(QString::fromLatin1(label)), 0, c++);
         head->addWidget(w, 0, c++);
     }
@@ -138,10 +143,15 @@ void frmpurreturn::build() {
     txtTotal = new NumberBox(this, "txtTotal");
     cmdAdd = named(new QPushButton(QStringLiteral("Add")), "cmdAdd");
     c = 0;
-    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"Code/BarCode", txtICode}, {"Item Name", txtIName}, {"Batch", txtBHNo},
-             {"Qnty", txtQty}, {"Rate", txtRate}, {"Disc", txtDisc}, {"Tax", txtTax},
-             {"Total", txtTotal}}) {
+    for (auto [label, w] :
+         std::initializer_list<std::pair<const char*, QWidget*>>{{"Code/BarCode", txtICode},
+                                                                 {"Item Name", txtIName},
+                                                                 {"Batch", txtBHNo},
+                                                                 {"Qnty", txtQty},
+                                                                 {"Rate", txtRate},
+                                                                 {"Disc", txtDisc},
+                                                                 {"Tax", txtTax},
+                                                                 {"Total", txtTotal}}) {
         panel->addWidget(new QLabel(QString::fromLatin1(label)), 0, c);
         panel->addWidget(w, 1, c++);
     }
@@ -149,7 +159,8 @@ void frmpurreturn::build() {
     panel->setColumnStretch(1, 3);
     root->addWidget(Pt1);
 
-    root->addWidget(new QLabel(QStringLiteral("Press Del Button for Delete and Dbl Click for Edit")));
+    root->addWidget(
+        new QLabel(QStringLiteral("Press Del Button for Delete and Dbl Click for Edit")));
     LV1 = named(new QTreeWidget, "LV1");
     LV1->setRootIsDecorated(false);
     LV1->setHeaderLabels({"ICODE", "INAME", "QTY", "RATE", "DISC%", "TOTAL", "TAX", "SRNO", "BHNO",
@@ -204,10 +215,16 @@ void frmpurreturn::build() {
     txtTotalItems = named(new QLabel(QStringLiteral("Total Items:")), "txtTotalItems");
     txtTQty = named(new QLabel(QStringLiteral("Total Qty:")), "txtTQty");
     c = 0;
-    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"Sub Total :", txtSamt}, {"Discount :", txtDiscount}, {"Other(+/-) :", txtOther},
-             {"GST Amt :", txtTaxAmt}, {"CGST Amt :", txtCGSTAmt}, {"SGST Amt :", txtSGSTAmt},
-             {"IGST Amt :", txtIGSTAmt}, {"Cess Amt :", txtScharge}, {"Grand Total:", txtBamt}}) {
+    for (auto [label, w] :
+         std::initializer_list<std::pair<const char*, QWidget*>>{{"Sub Total :", txtSamt},
+                                                                 {"Discount :", txtDiscount},
+                                                                 {"Other(+/-) :", txtOther},
+                                                                 {"GST Amt :", txtTaxAmt},
+                                                                 {"CGST Amt :", txtCGSTAmt},
+                                                                 {"SGST Amt :", txtSGSTAmt},
+                                                                 {"IGST Amt :", txtIGSTAmt},
+                                                                 {"Cess Amt :", txtScharge},
+                                                                 {"Grand Total:", txtBamt}}) {
         totals->addWidget(new QLabel(QString::fromLatin1(label)), c / 5, 2 * (c % 5));
         totals->addWidget(w, c / 5, 2 * (c % 5) + 1);
         ++c;
@@ -225,9 +242,9 @@ void frmpurreturn::build() {
         {Command1, Command4, cmdnew, cmdedit, cmdDelete, cmdSavePrint, cmdRefresh, cmdLogOff}));
 
     for (QWidget* w : std::initializer_list<QWidget*>{
-             txtSRNo, txtS, aVdate, txtAcNo, txtAcName, txtRefNo, aRefDate, txtDiscRate, optCredit,
-             optCash, txtICode, txtIName, txtBHNo, txtQty, txtRate, txtDisc, txtTax, txtTotal,
-             cmdAdd, LV1, txtOther, Lv2})
+             txtSRNo,   txtS,     aVdate,   txtAcNo,  txtAcName, txtRefNo, aRefDate, txtDiscRate,
+             optCredit, optCash,  txtICode, txtIName, txtBHNo,   txtQty,   txtRate,  txtDisc,
+             txtTax,    txtTotal, cmdAdd,   LV1,      txtOther,  Lv2})
         w->installEventFilter(this);
 
     // Pick lists float over the screen under their boxes.
@@ -284,7 +301,8 @@ void frmpurreturn::wireFlow() {
     connect(cmdAdd, &QPushButton::clicked, this, &frmpurreturn::addLine);
     connect(cmdRemove, &QPushButton::clicked, this, &frmpurreturn::removeLine);
     connect(cmdModify, &QPushButton::clicked, this, &frmpurreturn::openLine);
-    connect(cmdedit, &QPushButton::clicked, this, [this] { Frame2->setVisible(!Frame2->isVisible()); });
+    connect(cmdedit, &QPushButton::clicked, this,
+            [this] { Frame2->setVisible(!Frame2->isVisible()); });
     connect(cmdClose, &QPushButton::clicked, Frame2, &QWidget::hide);
     connect(cmdEditED, &QPushButton::clicked, this, &frmpurreturn::editSelected);
     connect(cmdDelete, &QPushButton::clicked, this, &frmpurreturn::deleteSelected);
@@ -323,9 +341,10 @@ void frmpurreturn::buildLists(QVBoxLayout* root) {
     txtFilter = named(new QLineEdit, "txtFilter");
     LVPUR = named(new QTreeWidget, "LVPUR");
     LVPUR->setRootIsDecorated(false);
-    LVPUR->setHeaderLabels({"CODE", "NAME", "QTY", "RATE", "TOTAL", "DISC%", "NTOTAL", "TAX",
-                            "FREE", "SRNO", "BHNO", "LOTNO", "Size", "Colour", "MRP", "EXP", "MFG",
-                            "DISC RS", "Style", "Brand/Company", "Fit Type", "Entry No", "Date"});
+    LVPUR->setHeaderLabels({"CODE",   "NAME",          "QTY",      "RATE",     "TOTAL", "DISC%",
+                            "NTOTAL", "TAX",           "FREE",     "SRNO",     "BHNO",  "LOTNO",
+                            "Size",   "Colour",        "MRP",      "EXP",      "MFG",   "DISC RS",
+                            "Style",  "Brand/Company", "Fit Type", "Entry No", "Date"});
     Command2 = named(new QPushButton(QStringLiteral("Add")), "Command2");
     Command3 = named(new QPushButton(QStringLiteral("Close")), "Command3");
     get->addWidget(new QLabel(QStringLiteral("Filter:")), 0, 0);
@@ -355,9 +374,11 @@ void frmpurreturn::buildLists(QVBoxLayout* root) {
     Command7 = named(new QPushButton(QStringLiteral("Delete")), "Command7");
     Command8 = named(new QPushButton(QStringLiteral("&Add")), "Command8");
     int c = 0;
-    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"Bill No.", txtBillno}, {"Amount.", txtRecAmt}, {"Bal amt:", txtBalance},
-             {"Adj amt:", txtAdjAmount}}) {
+    for (auto [label, w] :
+         std::initializer_list<std::pair<const char*, QWidget*>>{{"Bill No.", txtBillno},
+                                                                 {"Amount.", txtRecAmt},
+                                                                 {"Bal amt:", txtBalance},
+                                                                 {"Adj amt:", txtAdjAmount}}) {
         adj->addWidget(new QLabel(QString::fromLatin1(label)), 0, c++);
         adj->addWidget(w, 0, c++);
     }
@@ -369,7 +390,6 @@ void frmpurreturn::buildLists(QVBoxLayout* root) {
     F3->hide();
     root->addWidget(F3, 1);
 }
-
 
 ReturnHeader frmpurreturn::header() const {
     // A date box left blank counts as today.
@@ -389,6 +409,7 @@ ReturnHeader frmpurreturn::header() const {
     h.cash = optCash->isChecked();
     h.loaded = loaded_;
     h.stamp = stamp_;
+    h.droppedSetOffs = droppedSetOffs_;
     return h;
 }
 
@@ -467,13 +488,14 @@ void frmpurreturn::wireKeys() {
         txtBHNo);
     onKey(txtBHNo, [this](QKeyEvent* k) { return batchBoxKey(k); });
     onKey(txtQty, Qt::Key_F2, [this] { showBatchList(); });
-    lineGrid(LV1, [this] { openLine(); }, [this] { removeLine(); });
+    lineGrid(
+        LV1, [this] { openLine(); }, [this] { removeLine(); });
     seriesKey(txtS, {txtSRNo});
 
     // Enter moves on in the order staff type a return; some boxes act first.
-    next_ = {{txtSRNo, aVdate},      {aVdate, txtAcName},    {txtAcNo, txtAcName},
-             {txtRefNo, aRefDate},   {aRefDate, txtDiscRate}, {txtQty, txtRate},
-             {txtDisc, txtTax},      {txtTax, txtTotal},      {txtTotal, cmdAdd}};
+    next_ = {{txtSRNo, aVdate},    {aVdate, txtAcName},     {txtAcNo, txtAcName},
+             {txtRefNo, aRefDate}, {aRefDate, txtDiscRate}, {txtQty, txtRate},
+             {txtDisc, txtTax},    {txtTax, txtTotal},      {txtTotal, cmdAdd}};
     onKey(txtS, [this](QKeyEvent* k) {
         if (!IsEnterKey(k)) return false;
         txtS->setText(txtS->text().trimmed().toUpper());
@@ -660,10 +682,10 @@ void frmpurreturn::fillBatchList() {
     LVBatch->clear();
     batches_ = FillPurchaseBatchList(gCompanyConn, txtICode->text());
     for (const BatchListRow& b : batches_)
-        LVBatch->addTopLevelItem(new QTreeWidgetItem(QStringList{
-            b.bhno, PlainNumber(b.curQty), Money(b.nrate), Money(b.prate), Money(b.srate),
-            Money(b.mrp), b.lotNo, b.colour, b.size, b.mfg, b.exp, b.style, b.company, b.fit,
-            b.brand}));
+        LVBatch->addTopLevelItem(new QTreeWidgetItem(
+            QStringList{b.bhno, PlainNumber(b.curQty), Money(b.nrate), Money(b.prate),
+                        Money(b.srate), Money(b.mrp), b.lotNo, b.colour, b.size, b.mfg, b.exp,
+                        b.style, b.company, b.fit, b.brand}));
     if (LVBatch->topLevelItemCount() > 0) LVBatch->setCurrentItem(LVBatch->topLevelItem(0));
 }
 
@@ -745,8 +767,8 @@ void frmpurreturn::takeItemCode() {
         return;
     }
     // A barcode: one piece of its batch goes in at once.
-    const auto lot = FindReturnItemByLotNo(gCompanyConn, code,
-                                           params_.Negative.trimmed() == QLatin1String("1"));
+    const auto lot =
+        FindReturnItemByLotNo(gCompanyConn, code, params_.Negative.trimmed() == QLatin1String("1"));
     if (!lot) return;
     txtICode->setText(lot->icode);
     txtIName->setText(lot->iname);
@@ -775,21 +797,15 @@ void frmpurreturn::addLine() {
     e.disc = txtDisc->number();
     e.tax = txtTax->currentText();
     e.total = txtTotal->text().trimmed().isEmpty() ? -1 : txtTotal->number();
-    std::variant<purr::AddedReturnLine, purr::Refusal> r;
-    try {
-        r = AddReturnLine(gCompanyConn, params_, header(), gComputerName, e);
-    } catch (const DocumentChangedElsewhere& x) {
-        changedElsewhere(x);
-        return;
-    }
+    const auto r = AddReturnLine(gCompanyConn, params_, header(), gComputerName, e);
     if (const auto* x = std::get_if<purr::Refusal>(&r)) {
         if (!x->text.isEmpty()) prompts().tell(kAppTitle, x->text, Icon::Critical);
-        if (x->showBatches) showBatchList();
+        if (x->showBatches)
+            showBatchList();
         else if (QWidget* w = findChild<QWidget*>(x->focus))
             w->setFocus();
         return;
     }
-    if (const auto& stamp = std::get<purr::AddedReturnLine>(r).stamp) stamp_ = stamp;
     clearPanel();
     loadLines();
     txtICode->setFocus();
@@ -802,7 +818,8 @@ void frmpurreturn::clearPanel() {
     itemLookedUp_.clear();
     batches_.clear();
     LVBatch->clear();
-    for (QWidget* w : {static_cast<QWidget*>(ListofItem), static_cast<QWidget*>(LVBatch)}) w->hide();
+    for (QWidget* w : {static_cast<QWidget*>(ListofItem), static_cast<QWidget*>(LVBatch)})
+        w->hide();
     for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtICode, txtIName, txtQty, txtDisc,
                                                           txtRate, txtTotal, txtBHNo})
         b->clear();
@@ -832,17 +849,9 @@ void frmpurreturn::removeLine() {
     if (!it) return;
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) == Answer::Yes) {
-        try {
-            const auto r =
-                RemoveReturnLine(gCompanyConn, header(), gComputerName, it->text(7).toInt());
-            if (const auto* x = std::get_if<purr::Refusal>(&r))
-                prompts().tell(kAppTitle, x->text, Icon::Critical);
-            else if (const auto& stamp = std::get<RemovedLine>(r).stamp)
-                stamp_ = stamp;
-        } catch (const DocumentChangedElsewhere& x) {
-            changedElsewhere(x);
-            return;
-        }
+        const auto r = RemoveReturnLine(gCompanyConn, header(), gComputerName, it->text(7).toInt());
+        if (const auto* x = std::get_if<purr::Refusal>(&r))
+            prompts().tell(kAppTitle, x->text, Icon::Critical);
     }
     loadLines();
 }
@@ -850,8 +859,6 @@ void frmpurreturn::removeLine() {
 void frmpurreturn::loadLines() {
     LV1->clear();
     const ReturnHeader h = header();
-    // What the screen keeps should the saved return change elsewhere.
-    listed_ = loaded_ ? purr::ReturnLinesForCopy(gCompanyConn, h, gComputerName) : ListedLines();
     for (const ReturnLineRow& l : LoadReturnLines(gCompanyConn, h, gComputerName))
         LV1->addTopLevelItem(new QTreeWidgetItem(
             QStringList{l.icode, l.iname, Money(l.qty), Money(l.rate), Money(l.disc),
@@ -914,13 +921,18 @@ void frmpurreturn::newOrSave() {
     if (sent.kind != GuardedSave::Done) {
         TellSaveOutcome(sent);
         lastSaved_ = sent.saved ? sent.saved->number : QString();
-        if (sent.kind == GuardedSave::SavedBefore) refresh();
+        if (sent.kind == GuardedSave::SavedBefore) {
+            // Its working copy is the stored return now.
+            forgetCopy();
+            refresh();
+        }
         return;
     }
     if (const auto* x = std::get_if<purr::Refusal>(&r)) {
         lastSaved_.clear();
         prompts().tell(kAppTitle, x->text, Icon::Critical);
-        if (x->refresh) refresh();
+        if (x->refresh)
+            refresh();
         else if (QWidget* w = findChild<QWidget*>(x->focus))
             w->setFocus();
         return;
@@ -928,10 +940,13 @@ void frmpurreturn::newOrSave() {
     SavedReturn s = std::get<SavedReturn>(r);
     lastSaved_ = s.billNo;
     if (!s.shownNo.isEmpty())
-        prompts().tell(kAppTitle, QStringLiteral("Number ") + s.shownNo +
-                                      QStringLiteral(" was taken meanwhile; the return is saved as ") +
-                                      s.billNo);
+        prompts().tell(kAppTitle,
+                       QStringLiteral("Number ") + s.shownNo +
+                           QStringLiteral(" was taken meanwhile; the return is saved as ") +
+                           s.billNo);
     s.warnings.show(kAppTitle, Icon::Critical);
+    // Its working copy is the stored return now.
+    forgetCopy();
     refresh();
 }
 
@@ -962,11 +977,10 @@ void frmpurreturn::refresh() {
     if (leaveDraft() == DraftLeft::Kept) return;
     showEntering(false);
     for (QPushButton* b : {cmdnew, cmdedit, cmdDelete, cmdLogOff}) b->setEnabled(true);
-    loaded_ = false;
-    stamp_.reset();
+    forgetCopy();
     clearPanel();
-    for (QLineEdit* b : std::initializer_list<QLineEdit*>{txtAcNo, txtAcName, txtSRNo, txtRefNo,
-                                                          txtOther})
+    for (QLineEdit* b :
+         std::initializer_list<QLineEdit*>{txtAcNo, txtAcName, txtSRNo, txtRefNo, txtOther})
         b->clear();
     txtCustomerType->setText(QStringLiteral("Local"));
     Pt1->setEnabled(false);
@@ -983,9 +997,44 @@ void frmpurreturn::loadPurr() {
 
 // The number box loads whatever number it is given: a saved return, or the
 // lines this workstation keeps under a number not saved yet.
+void frmpurreturn::forgetCopy() {
+    loaded_ = false;
+    stamp_.reset();
+    copyNo_.clear();
+    droppedSetOffs_.clear();
+}
+
+bool frmpurreturn::leaveCopyFor(const QString& number) {
+    if (copyNo_.isEmpty() || copyNo_.compare(number.trimmed(), Qt::CaseInsensitive) == 0)
+        return true;
+    ReturnHeader held = header();
+    held.billNo = copyNo_;
+    held.loaded = true;
+    try {
+        if (purr::LeaveReturnDraft(gCompanyConn, held, gComputerName) == DraftLeft::Kept)
+            return false;
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return false;
+    }
+    forgetCopy();
+    return true;
+}
+
 void frmpurreturn::readReturn(const QString& number) {
     if (reading_) return;
     const QScopedValueRollback<bool> once(reading_, true);
+    // The return held for change already: its copy and stamp stand.
+    if (!copyNo_.isEmpty() && copyNo_.compare(number.trimmed(), Qt::CaseInsensitive) == 0) {
+        loadLines();
+        return;
+    }
+    // Another number shown: the return held for change is left first; kept,
+    // it stays on the screen.
+    if (!leaveCopyFor(number)) {
+        txtSRNo->setText(copyNo_);
+        return;
+    }
     try {
         const auto r = ReadPurReturn(gCompanyConn, number);
         if (const auto* x = std::get_if<purr::Refusal>(&r)) {
@@ -1006,8 +1055,12 @@ void frmpurreturn::readReturn(const QString& number) {
             txtDiscRate->setText(PlainNumber(h.discRate));
             txtOther->setText(PlainNumber(h.other));
             (h.cash ? optCash : optCredit)->setChecked(true);
+            // Its lines as this workstation's working copy, after its stamp.
+            purr::OpenReturnCopy(gCompanyConn, h, gComputerName);
             loaded_ = true;
             stamp_ = h.stamp;
+            copyNo_ = h.billNo;
+            droppedSetOffs_.clear();
         } else {
             loaded_ = false;
             stamp_.reset();
@@ -1019,8 +1072,10 @@ void frmpurreturn::readReturn(const QString& number) {
 }
 
 void frmpurreturn::showNumber(const QString& number) {
-    if (txtSRNo->text() == number) readReturn(number);
-    else txtSRNo->setText(number);
+    if (txtSRNo->text() == number)
+        readReturn(number);
+    else
+        txtSRNo->setText(number);
 }
 
 void frmpurreturn::editSelected() {
@@ -1052,12 +1107,28 @@ void frmpurreturn::deleteReturn(const QString& no) {
         Warnings w;
         ReturnHeader h = header();
         h.billNo = no.trimmed();
+        std::optional<purr::Refusal> refused;
+        GuardedSave sent;
         try {
-            if (const auto r = DeleteReturn(gCompanyConn, gMainConn, params_, h, gUserName, &w))
-                prompts().tell(kAppTitle, r->text, Icon::Critical);
+            sent = RunGuardedDelete(gCompanyConn, guarded::purchaseReturn(), pending_,
+                                    [&](const QString& token) {
+                                        refused = DeleteReturn(gCompanyConn, gMainConn, params_, h,
+                                                               gUserName, gComputerName, token, &w);
+                                    });
         } catch (const DocumentChangedElsewhere& x) {
-            changedElsewhere(x);
+            // Nothing typed is kept by a delete: told, and the stored return shown.
+            prompts().tell(kAppTitle, DeleteRefusedText(x.kind(), x.number()), Icon::Information);
+            return showStored(x);
+        } catch (const AppError& x) {
+            TellError(x.text());
             return;
+        }
+        if (sent.kind != GuardedSave::Done) {
+            TellSaveOutcome(sent);
+            // Not deleted (or not known yet): the return stays as it is.
+            if (sent.kind != GuardedSave::SavedBefore) return;
+        } else if (refused) {
+            prompts().tell(kAppTitle, refused->text, Icon::Critical);
         }
         w.show(kAppTitle, Icon::Critical);
     }
@@ -1075,13 +1146,31 @@ void frmpurreturn::getPurchaseLines() {
 
 void frmpurreturn::loadPurchaseLines() {
     LVPUR->clear();
-    for (const PurchaseLineRow& l : LoadSupplierPurchaseLines(
-             gCompanyConn, txtAcNo->text(), txtRefNo->text(), txtFilter->text()))
-        LVPUR->addTopLevelItem(new QTreeWidgetItem(QStringList{
-            l.icode, l.iname, Money(l.qty), Money(l.rate), Money(l.total), Money(l.disc),
-            Money(l.netAmt), l.tax, PlainNumber(l.free), QString::number(l.srno), l.bhno, l.lotNo,
-            l.size, l.colour, Money(l.mrp), l.exp, l.mfg, PlainNumber(l.lotDisc), l.style,
-            l.company, l.fit, l.billNo, l.vdate}));
+    for (const PurchaseLineRow& l : LoadSupplierPurchaseLines(gCompanyConn, txtAcNo->text(),
+                                                              txtRefNo->text(), txtFilter->text()))
+        LVPUR->addTopLevelItem(new QTreeWidgetItem(QStringList{l.icode,
+                                                               l.iname,
+                                                               Money(l.qty),
+                                                               Money(l.rate),
+                                                               Money(l.total),
+                                                               Money(l.disc),
+                                                               Money(l.netAmt),
+                                                               l.tax,
+                                                               PlainNumber(l.free),
+                                                               QString::number(l.srno),
+                                                               l.bhno,
+                                                               l.lotNo,
+                                                               l.size,
+                                                               l.colour,
+                                                               Money(l.mrp),
+                                                               l.exp,
+                                                               l.mfg,
+                                                               PlainNumber(l.lotDisc),
+                                                               l.style,
+                                                               l.company,
+                                                               l.fit,
+                                                               l.billNo,
+                                                               l.vdate}));
     if (LVPUR->topLevelItemCount() > 0) LVPUR->setCurrentItem(LVPUR->topLevelItem(0));
 }
 
@@ -1123,9 +1212,9 @@ void frmpurreturn::loadAdjustments() {
     MSGrid1->clear();
     const SetOffs s = LoadAdjustments(gCompanyConn, header(), gComputerName);
     for (const SetOffRow& r : s.rows)
-        MSGrid1->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{QString::number(r.id), r.billNo, r.vdate, Money(r.bamt), Money(r.adjAmt),
-                        Money(r.recAmt)}));
+        MSGrid1->addTopLevelItem(
+            new QTreeWidgetItem(QStringList{QString::number(r.id), r.billNo, r.vdate, Money(r.bamt),
+                                            Money(r.adjAmt), Money(r.recAmt)}));
     txtAdjAmount->setText(Money(s.adjusted));
     txtBalance->setText(Money(grandTotal() - s.adjusted));
     LV3->clear();
@@ -1136,15 +1225,8 @@ void frmpurreturn::loadAdjustments() {
 }
 
 void frmpurreturn::addSetOff() {
-    std::variant<double, purr::Refusal> r;
-    try {
-        r = AddSetOff(gCompanyConn, header(), gComputerName, grandTotal(), txtBillno->text(),
-                      txtRecAmt->number(), &stamp_);
-    } catch (const DocumentChangedElsewhere& x) {
-        F3->hide();
-        changedElsewhere(x);
-        return;
-    }
+    const auto r = AddSetOff(gCompanyConn, header(), gComputerName, grandTotal(), txtBillno->text(),
+                             txtRecAmt->number());
     if (const auto* x = std::get_if<purr::Refusal>(&r)) {
         prompts().tell(kAppTitle, x->text, Icon::Critical);
         return;
@@ -1161,35 +1243,37 @@ void frmpurreturn::deleteSetOff() {
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete record ?"),
                       Icon::Critical) != Answer::Yes)
         return;
-    try {
-        if (const auto stamp = DeleteSetOff(gCompanyConn, header(), it->text(0).toLongLong()))
-            stamp_ = stamp;
-    } catch (const DocumentChangedElsewhere& x) {
-        F3->hide();
-        changedElsewhere(x);
-        return;
-    }
+    const qint64 id = it->text(0).toLongLong();
+    // A stored set-off of the saved return goes with its save.
+    if (DeleteSetOff(gCompanyConn, header(), gComputerName, id)) droppedSetOffs_ << id;
     loadAdjustments();
 }
 
 void frmpurreturn::openDocument(const DocumentRequest& request) { showNumber(request.number); }
 
-void frmpurreturn::changedElsewhere(const DocumentChangedElsewhere& e) {
+void frmpurreturn::showStored(const DocumentChangedElsewhere& e) {
     const ReturnHeader h = header();
     try {
-        if (AskLoadStored(e)) {
-            // The stored return replaces whatever this screen held.
-            purr::DiscardReturnLines(gCompanyConn, h, gComputerName);
-            readReturn(h.billNo);
-            if (!loaded_) {
-                prompts().tell(kAppTitle, DeletedElsewhereText(e.kind(), e.number()),
-                               Icon::Information);
-                refresh();
-            }
-            return;
-        }
-        // The lines on the screen become a new return of this workstation.
-        const QString next = purr::KeepReturnLinesAsNew(gCompanyConn, h, gComputerName, listed_);
+        // The stored return replaces whatever this screen held.
+        purr::DiscardReturnLines(gCompanyConn, h, gComputerName);
+    } catch (const AppError& x) {
+        TellError(x.text());
+        return;
+    }
+    forgetCopy();
+    readReturn(h.billNo);
+    if (!loaded_) {
+        prompts().tell(kAppTitle, DeletedElsewhereText(e.kind(), e.number()), Icon::Information);
+        refresh();
+    }
+}
+
+void frmpurreturn::changedElsewhere(const DocumentChangedElsewhere& e) {
+    if (AskLoadStored(e)) return showStored(e);
+    try {
+        // This workstation's lines become a new return of a fresh number.
+        const QString next = purr::KeepReturnLinesAsNew(gCompanyConn, header(), gComputerName);
+        forgetCopy();
         showNumber(next);
         cmdedit->setEnabled(false);
         cmdDelete->setEnabled(false);
@@ -1202,7 +1286,12 @@ void frmpurreturn::changedElsewhere(const DocumentChangedElsewhere& e) {
 
 DraftLeft frmpurreturn::leaveDraft() {
     try {
-        return purr::LeaveReturnDraft(gCompanyConn, header(), gComputerName);
+        const DraftLeft left = purr::LeaveReturnDraft(gCompanyConn, header(), gComputerName);
+        if (left != DraftLeft::Kept) {
+            copyNo_.clear();
+            droppedSetOffs_.clear();
+        }
+        return left;
     } catch (const AppError& e) {
         TellError(e.text());
         return DraftLeft::Kept;

@@ -156,8 +156,15 @@ private:
     // The return on the screen was changed or deleted elsewhere: the stored
     // one loaded, or the lines kept as a new return.
     void changedElsewhere(const DocumentChangedElsewhere& e);
-    // Leaving the return: the workstation's unsaved lines are asked for.
+    // The stored return in place of what the screen held (told when gone).
+    void showStored(const DocumentChangedElsewhere& e);
+    // Leaving the return: a change of the workstation's lines is asked for.
     DraftLeft leaveDraft();
+    // Another number shown: the saved return held for change is left (a
+    // change asked for); false when it is kept.
+    bool leaveCopyFor(const QString& number);
+    // The screen holds no saved return any more.
+    void forgetCopy();
 
     Parameters params_;
     QString lastSaved_;
@@ -171,9 +178,10 @@ private:
     // The name the item look-up last ran for.
     QString itemLookedUp_;
     QList<BatchListRow> batches_;
-    std::optional<int> stamp_;  // the saved return's change stamp, from its load
-    PendingSave pending_;       // a save whose reply was lost
-    ListedLines listed_;        // the saved return's lines as last listed
+    std::optional<int> stamp_;      // the saved return's change stamp, from its load
+    PendingSave pending_;           // a save whose reply was lost
+    QString copyNo_;                // the saved return whose working copy the screen holds
+    QList<qint64> droppedSetOffs_;  // its stored set-offs taken off: they go with its save
 };
 
 void RegisterPurReturnForm();

@@ -67,17 +67,21 @@ void writeFresh(const Db& db, UnitOfWork& uow, const ProformaHeader& h, const QS
     b.acno = h.acno.trimmed();
     b.mfg = mfg;
     b.barcode = cell(c, kImpLotNo);
-    const BatchResult batch = WriteBatchNew_StorePro(db, uow, ProformaImportBatchRequest(b));
+    // The line is the workstation's own until the save: what the batch
+    // takes goes back when it is dropped.
+    const BatchResult batch = WriteDraftLineBatch(db, uow, ProformaLineOwner(bill, computer),
+                                                  ProformaImportBatchRequest(b));
     const QString bhno = batch.bhno.isEmpty() ? b.bhno : batch.bhno;
-    const int srno = NextProformaSrno(db, bill, computer, h.loaded);
+    const int srno = NextProformaSrno(db, bill, computer);
     // A sheet row has no size or colour: written as any empty one.
     const QString nill = NillIfEmpty(QString());
     db.execCount(
         QStringLiteral("INSERT INTO Sld (ICode, IName, Acno, AcName, Qnty, Rate, Disc, Total, Tax, "
                        "Bhno, Free, STKIn, LotNo, SSize, MRP, Colour, Exp, Mfg, LOTDISC, NetPRate, "
                        "NetPAmt, NetSRate, NetSAmt, Billno, Vdate, Srno, Rec_Type, SR, ACType, "
-                       "STKOut, IDISC, ComputerName) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, ?, "
-                       "?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, 'K', 'K', 'K', 0, 0, ?)"),
+                       "STKOut, IDISC, ComputerName, WorkCopy) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, "
+                       "?, 0, ?, ?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, 'K', 'K', 'K', 0, 0, "
+                       "?, ?)"),
         {icode,
          iname,
          h.acno.trimmed(),
@@ -100,7 +104,8 @@ void writeFresh(const Db& db, UnitOfWork& uow, const ProformaHeader& h, const QS
          bill,
          SqlDateParam(h.vdate),
          srno,
-         computer});
+         computer,
+         h.loaded ? QVariant(1) : QVariant(QMetaType(QMetaType::Int))});
     UpdateDocumentStock(db, {{icode, bhno}});
 }
 
@@ -240,12 +245,8 @@ ImportResult ImportProformaRows(const Db& db, const ProformaHeader& h, const Par
                       locks::lotNumber()});
             out.written = 0;
             out.refused = Warnings();
-            // A saved document takes the rows as its own: claimed once, each
-            // line then with the stamp the one before left.
-            ProformaHeader held = h;
-            held.stamp = ClaimStoredDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
-                                             h.billNo, h.loaded, h.stamp);
-            out.stamp = held.stamp;
+            // The rows go among the workstation's own lines (a saved
+            // document's working copy): the stored document changes at its save.
             for (const Kept& k : kept) {
                 if (k.fresh) {
                     // Another workstation may have made the batch meanwhile.
@@ -259,20 +260,14 @@ ImportResult ImportProformaRows(const Db& db, const ProformaHeader& h, const Par
                     ++out.written;
                     continue;
                 }
-                const auto r = AddProformaLine(db, held, p, computer, k.entry);
-                if (const auto* no = std::get_if<ProformaRefusal>(&r)) {
+                const auto r = AddProformaLine(db, h, p, computer, k.entry);
+                if (const auto* no = std::get_if<ProformaRefusal>(&r))
                     out.refused.add(no->text);
-                } else {
+                else
                     ++out.written;
-                    if (const auto& stamp = std::get<ProformaAddedLine>(r).stamp)
-                        held.stamp = out.stamp = stamp;
-                }
             }
         });
-    } catch (const DocumentChangedElsewhere&) {
-        throw;
     } catch (const AppError& e) {
-        out.stamp.reset();
         out.written = 0;
         out.refused = Warnings();
         out.error = e.text();

@@ -62,12 +62,11 @@ struct ImportResult {
     int skipped = 0;   // rows left out (unknown item, No, a refused check)
     QString error;     // the reason nothing was imported; empty when it went in
     Warnings refused;  // rows the line Add refused inside the action
-    std::optional<int> stamp;  // a saved document's stamp after the rows went in
 };
 // The pass and the action on rows already read. Messages and questions of
 // the pass go through `ui`; `refused` and `error` are for the caller to show.
-// A saved document changed elsewhere since it was loaded throws
-// DocumentChangedElsewhere (nothing imported).
+// The rows go among the workstation's own lines, a saved document's
+// working copy when the screen holds one.
 ImportResult ImportProformaRows(const Db& db, const ProformaHeader& h, const Parameters& p,
                                 const QString& computer, const QList<QStringList>& rows,
                                 Prompts& ui);

@@ -8,15 +8,16 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/figure_limits.h"
-#include "common/text_format.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
+#include "common/text_format.h"
 #include "common/view_log.h"
 #include "common/working_lines.h"
 #include "db/series_locks.h"
 #include "masters/batch_variants.h"
 #include "masters/item_schemes.h"
 #include "posting/stock_recompute.h"
+#include "posting/working_copy.h"
 #include "printing/report_staging.h"
 #include "purchase/purchase_bill.h"
 #include "purchase/purchase_lines.h"
@@ -37,9 +38,9 @@ const WorkingLineKind& proformaLines() {
 }
 
 // The document's lines a workstation sees (one value: the workstation): its
-// own unsaved lines, and on a saved document the document's saved lines.
-QString proformaSeen(bool loaded) {
-    return WorkingLinesSeenSql(proformaLines(), loaded, QStringLiteral("Sld"));
+// own working lines, a new document's or the working copy of a saved one.
+QString proformaSeen() {
+    return WorkingLinesSeenSql(proformaLines(), false, QStringLiteral("Sld"));
 }
 
 const QString kLinesOf =
@@ -60,22 +61,25 @@ using BatchKeys = std::set<std::pair<QString, QString>>;
 
 BatchKeys batchesOf(const Db& db, const QString& where, const QVariantList& v) {
     BatchKeys keys;
-    for (const QVariantList& r : db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE ") + where, v))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE ") + where, v))
         keys.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
     return keys;
 }
 
 void recompute(const Db& db, const BatchKeys& keys) { UpdateDocumentStock(db, keys); }
 
-QList<LockKey> documentLock() {
-    return {locks::documentSeries(kPerForma, kProformaPurchaseSr)};
-}
+QList<LockKey> documentLock() { return {locks::documentSeries(kPerForma, kProformaPurchaseSr)}; }
 
 }  // namespace
 
 // A saved document takes no change, however it was reached.
 bool ProformaLocked(const Db& db, const Parameters& p, const QString& billNo) {
     return SavedDocumentsLocked(p) && headerExists(db, billNo);
+}
+
+DraftOwner ProformaLineOwner(const QString& billNo, const QString& computer) {
+    return DraftOwner{&proformaLines(), kProformaLineKind, billNo.trimmed(), computer};
 }
 
 DocumentNumbering ProformaPurchaseNumbering() {
@@ -169,20 +173,21 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> ProformaAddedLine {
             uow.lock({documentLock().front(), locks::lotNumber()});
+            // The line is the workstation's own (a saved document's working
+            // copy, or a new one's) until the save.
             ProformaAddedLine out;
-            out.stamp = ClaimStoredDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
-                                            bill, h.loaded, h.stamp);
             BatchKeys touched;
-            const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + proformaSeen(h.loaded);
+            const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + proformaSeen();
             if (e.edit) {
                 out.srno = e.srno;
                 // The line's former batch and item lose its quantity too.
                 touched = batchesOf(db, where, {bill, e.srno, computer});
                 if (touched.empty())
-                    throw ProformaRefused{ProformaRefusal{QStringLiteral("The line is no longer there."),
-                                                  QStringLiteral("txtICode")}};
+                    throw ProformaRefused{
+                        ProformaRefusal{QStringLiteral("The line is no longer there."),
+                                        QStringLiteral("txtICode")}};
             } else {
-                out.srno = NextProformaSrno(db, bill, computer, h.loaded);
+                out.srno = NextProformaSrno(db, bill, computer);
             }
             ProformaBatch pb;
             pb.mode = e.edit ? QStringLiteral("EDIT") : kLineModeNew;
@@ -201,17 +206,34 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
             pb.colour = e.colour;
             pb.mfg = e.mfg;
             pb.exp = e.exp;
-            const BatchResult batch = WriteBatchNew_StorePro(db, uow, ProformaBatchRequest(db, pb));
+            // What the batch takes goes back when the line is dropped.
+            const BatchResult batch = WriteDraftLineBatch(
+                db, uow, ProformaLineOwner(bill, computer), ProformaBatchRequest(db, pb));
             out.bhno = batch.bhno.isEmpty() ? pb.bhno : batch.bhno;
             out.lotNo = batch.lotNo;
-            const QVariantList values{e.icode.trimmed(), e.iname,      h.acno.trimmed(),
-                                      h.acname.trimmed(), e.qty,       e.rate,
-                                      e.disc,           total,         e.tax,
-                                      out.bhno,         e.free,        e.qty + e.free,
-                                      out.lotNo,        e.size,        e.mrp,
-                                      e.colour,         e.exp,         e.mfg,
-                                      e.lotDisc,        net.netPRate,  net.netPAmt,
-                                      net.netSRate,     net.netSAmt};
+            const QVariantList values{e.icode.trimmed(),
+                                      e.iname,
+                                      h.acno.trimmed(),
+                                      h.acname.trimmed(),
+                                      e.qty,
+                                      e.rate,
+                                      e.disc,
+                                      total,
+                                      e.tax,
+                                      out.bhno,
+                                      e.free,
+                                      e.qty + e.free,
+                                      out.lotNo,
+                                      e.size,
+                                      e.mrp,
+                                      e.colour,
+                                      e.exp,
+                                      e.mfg,
+                                      e.lotDisc,
+                                      net.netPRate,
+                                      net.netPAmt,
+                                      net.netSRate,
+                                      net.netSAmt};
             const QString cols = QStringLiteral(
                 "ICode, IName, Acno, AcName, Qnty, Rate, Disc, Total, Tax, Bhno, Free, STKIn, "
                 "LotNo, SSize, MRP, Colour, Exp, Mfg, LOTDISC, NetPRate, NetPAmt, NetSRate, "
@@ -224,11 +246,13 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
             } else {
                 db.execCount(
                     QStringLiteral("INSERT INTO Sld (%1, Billno, Vdate, Srno, Rec_Type, SR, "
-                                   "ACType, STKOut, IDISC, ComputerName) VALUES (?, ?, ?, ?, "
-                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                   "?, ?, ?, 'K', 'K', 'K', 0, 0, ?)")
+                                   "ACType, STKOut, IDISC, ComputerName, WorkCopy) VALUES (?, ?, "
+                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?, ?, ?, ?, 'K', 'K', 'K', 0, 0, ?, ?)")
                         .arg(cols),
-                    values + QVariantList{bill, SqlDateParam(h.vdate), out.srno, computer});
+                    values +
+                        QVariantList{bill, SqlDateParam(h.vdate), out.srno, computer,
+                                     h.loaded ? QVariant(1) : QVariant(QMetaType(QMetaType::Int))});
             }
             touched.insert({e.icode.trimmed().toUpper(), out.bhno});
             recompute(db, touched);
@@ -246,10 +270,9 @@ std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db, cons
     if (ProformaLocked(db, p, bill)) return ProformaRefusal{kProformaLocked, QString()};
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
+        // Only the workstation's own line: a saved document changes at its save.
         RemovedLine out;
-        out.stamp = ClaimStoredDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr, bill,
-                                        h.loaded, h.stamp);
-        const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + proformaSeen(h.loaded);
+        const QString where = kLinesOf + QStringLiteral("Sld.Srno = ? AND ") + proformaSeen();
         const QVariantList v{bill, srno, computer};
         const BatchKeys touched = batchesOf(db, where, v);
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, v);
@@ -258,14 +281,17 @@ std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db, cons
     });
 }
 
-QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
-                                          const QString& computer, bool loaded) {
+namespace {
+
+// The document's "K" lines of the condition (after its number's value).
+QList<ProformaListLine> listLines(const Db& db, const QString& billNo, const QString& which,
+                                  const QVariantList& whichParams) {
     QList<ProformaListLine> out;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT ICode, IName, Bhno, Qnty, Free, Rate, Disc, Total, Tax, "
-                            "Srno, SSize, Colour, Mfg, Exp, LotNo, MRP, id FROM Sld WHERE ") +
-                 kLinesOf + proformaSeen(loaded) + QStringLiteral(" ORDER BY Srno, id"),
-             {billNo.trimmed(), computer})) {
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ICode, IName, Bhno, Qnty, Free, Rate, Disc, Total, Tax, "
+                                "Srno, SSize, Colour, Mfg, Exp, LotNo, MRP, id FROM Sld WHERE ") +
+                     kLinesOf + which + QStringLiteral(" ORDER BY Srno, id"),
+                 QVariantList{billNo.trimmed()} + whichParams)) {
         ProformaListLine l;
         l.icode = NullText(r.at(0));
         l.iname = NullText(r.at(1));
@@ -289,9 +315,21 @@ QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
     return out;
 }
 
-int NextProformaSrno(const Db& db, const QString& billNo, const QString& computer, bool loaded) {
+// The saved document's stored lines.
+QList<ProformaListLine> storedLines(const Db& db, const QString& billNo) {
+    return listLines(db, billNo, SavedDocumentLineSql(proformaLines(), QStringLiteral("Sld")), {});
+}
+
+}  // namespace
+
+QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
+                                          const QString& computer) {
+    return listLines(db, billNo, proformaSeen(), {computer});
+}
+
+int NextProformaSrno(const Db& db, const QString& billNo, const QString& computer) {
     return static_cast<int>(NullVal(db.scalar(
-               QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE ") + kLinesOf + proformaSeen(loaded),
+               QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE ") + kLinesOf + proformaSeen(),
                {billNo.trimmed(), computer}))) +
            1;
 }
@@ -313,10 +351,10 @@ std::optional<ProformaItemFound> ProformaItemByCode(const Db& db, const QString&
         f.tax = item->ptax;
         return f;
     }
-    const QList<QVariantList> rows = db.rows(
-        QStringLiteral("SELECT ICode, IName, Bhno, SRate, Colour, LotNo FROM Batch WHERE "
-                       "LotNo = ? ORDER BY id LIMIT 1"),
-        {text});
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT ICode, IName, Bhno, SRate, Colour, LotNo FROM Batch WHERE "
+                               "LotNo = ? ORDER BY id LIMIT 1"),
+                {text});
     if (rows.isEmpty()) return std::nullopt;
     ProformaItemFound f;
     f.byBarcode = true;
@@ -397,7 +435,7 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
     // A saved document's lines are counted after its claim: one deleted
     // elsewhere is told as such.
     const ProformaRefusal noLines{kProformaNothingToSave, QString(), Icon::Information};
-    if (!h.loaded && ListProformaLines(db, h.billNo, computer, false).isEmpty()) return noLines;
+    if (!h.loaded && ListProformaLines(db, h.billNo, computer).isEmpty()) return noLines;
     if (h.loaded && ProformaLocked(db, p, h.billNo))
         return ProformaRefusal{kProformaLocked, QString()};
     SavedProforma out;
@@ -410,7 +448,8 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
             if (h.loaded) {
                 out.stamp = ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
                                                shown, true, h.stamp, token);
-                if (ListProformaLines(db, shown, computer, true).isEmpty())
+                // The working copy is the document from now on.
+                if (ListProformaLines(db, shown, computer).isEmpty())
                     throw ProformaRefused{noLines};
             }
             bool loaded = h.loaded && headerExists(db, shown);
@@ -420,13 +459,16 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
                                           QStringLiteral("SR = 'K' AND Rec_Type = 'K' AND "
                                                          "ComputerName = ?"),
                                           {computer});
-                if (bill != shown) out.shownNo = shown;
+                if (bill != shown) {
+                    out.shownNo = shown;
+                    MoveDraftBatches(db, proformaLines(), kProformaLineKind, computer, shown, bill);
+                }
                 if (!h.loaded)
                     out.stamp =
                         ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr,
                                            bill, false, std::nullopt, token);
             }
-            const QList<ProformaListLine> lines = ListProformaLines(db, bill, computer, loaded);
+            const QList<ProformaListLine> lines = ListProformaLines(db, bill, computer);
             BatchKeys keys;
             for (const ProformaListLine& l : lines)
                 keys.insert({l.icode.trimmed().toUpper(), l.bhno.trimmed()});
@@ -466,8 +508,12 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
                              common + QVariantList{bill, kProformaPurchaseSr});
                 out.created = false;
             }
-            // The lines now belong to the document, not to the workstation.
-            MarkWorkingLinesSaved(db, proformaLines(), kProformaLineKind, bill, computer);
+            // The lines now belong to the document, not to the workstation: a
+            // saved document's working copy takes its stored lines' place.
+            if (loaded)
+                PutWorkingCopyInPlace(db, proformaLines(), kProformaLineKind, bill, computer);
+            else
+                MarkWorkingLinesSaved(db, proformaLines(), kProformaLineKind, bill, computer);
             out.billNo = bill;
             LogPurchaseDocument(
                 db, mainDb, user,
@@ -486,8 +532,7 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
     return out;
 }
 
-std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo,
-                                                   const QString& computer) {
+std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo) {
     const int stamp =
         ReadDocumentStamp(db, guarded::proformaPurchase(), kProformaPurchaseSr, billNo);
     const QList<QVariantList> rows =
@@ -512,20 +557,15 @@ std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& 
         h.acname = s->acname;
         h.region = s->ctype.trimmed().isEmpty() ? QStringLiteral("Local") : s->ctype;
     }
-    rec.totals = CalcPerformaTotals(db, ListProformaLines(db, h.billNo, computer, true), h.region,
-                                    h.discRate);
+    rec.totals = CalcPerformaTotals(db, storedLines(db, h.billNo), h.region, h.discRate);
     return rec;
 }
 
-QString ProformaDeleteQuestion(const QString& billNo) {
-    return DeleteEntryQuestion(billNo);
-}
+QString ProformaDeleteQuestion(const QString& billNo) { return DeleteEntryQuestion(billNo); }
 
-std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, const Db& mainDb,
-                                                               const ProformaHeader& h,
-                                                               const Parameters& p,
-                                                               const QString& computer,
-                                                               const QString& user) {
+std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(
+    const Db& db, const Db& mainDb, const ProformaHeader& h, const Parameters& p,
+    const QString& computer, const QString& user, const QString& token) {
     Warnings w;
     const QString bill = h.billNo.trimmed();
     if (bill.isEmpty()) return w;
@@ -534,24 +574,29 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
     RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
         if (h.loaded)
-            ClaimSavedDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr, bill, true,
-                               h.stamp);
+            ClaimDocument(db, guarded::proformaPurchase(), kProformaPurchaseSr, bill,
+                          h.stamp.value_or(0), token, GuardedAction::Delete);
         // A document not saved is only this workstation's lines.
         const bool saved = h.loaded && headerExists(db, bill);
-        const QString where = kLinesOf + proformaSeen(saved);
-        const QVariantList v{bill, computer};
-        amount = CalcPerformaTotals(db, ListProformaLines(db, bill, computer, saved), h.region,
-                                    h.discRate)
+        amount = CalcPerformaTotals(
+                     db, saved ? storedLines(db, bill) : ListProformaLines(db, bill, computer),
+                     h.region, h.discRate)
                      .billAmt;
-        const BatchKeys touched = batchesOf(db, where, v);
-        db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, v);
-        if (saved)
+        if (saved) {
+            DeleteWithWorkingCopy(db, proformaLines(), kProformaLineKind, bill, computer);
             db.execCount(QStringLiteral("DELETE FROM PerForma WHERE Billno = ? AND SR = ?"),
                          {bill, kProformaPurchaseSr});
-        recompute(db, touched);
+        } else {
+            DropWorkingLines(db, proformaLines(), kProformaLineKind, computer, bill);
+        }
         LogPurchaseDocument(db, mainDb, user,
-                            {bill, h.vdateText, amount, kLogRemove, QStringLiteral("Performa"),
-                             h.acname.trimmed(), {}});
+                            {bill,
+                             h.vdateText,
+                             amount,
+                             kLogRemove,
+                             QStringLiteral("Performa"),
+                             h.acname.trimmed(),
+                             {}});
     });
     ForwardViewLog(db, mainDb);
     return w;
@@ -559,26 +604,29 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, con
 
 // --- Guards ---------------------------------------------------------------------
 
-ListedLines ProformaLinesForCopy(const Db& db, const ProformaHeader& h, const QString& computer) {
-    return ListLinesForCopy(db, QStringLiteral("Sld"), kLinesOf + proformaSeen(h.loaded),
-                            {h.billNo.trimmed(), computer});
+int OpenProformaCopy(const Db& db, const ProformaHeader& h, const QString& computer) {
+    return OpenWorkingCopy(db, documentLock().first(), proformaLines(), kProformaLineKind, h.billNo,
+                           computer);
 }
 
-QString KeepProformaLinesAsNew(const Db& db, const ProformaHeader& h, const QString& computer,
-                               const ListedLines& lines) {
+bool ProformaLinesChanged(const Db& db, const ProformaHeader& h, const QString& computer) {
+    return WorkingLinesChanged(db, proformaLines(), kProformaLineKind, computer, h.billNo,
+                               h.loaded);
+}
+
+QString KeepProformaLinesAsNew(const Db& db, const ProformaHeader& h, const QString& computer) {
     return RunAction(db, [&](UnitOfWork& uow) {
         uow.lock(documentLock());
-        const QString next = NextProformaPurchaseNo(db);
-        const DraftBatches batches = WriteListedLinesAsNew(
-            db, proformaLines(), lines, kProformaLineKind, h.billNo, next, computer);
-        UpdateDocumentStock(db, batches);
+        const QString next = FreshDocumentNumber(db, ProformaPurchaseNumbering(),
+                                                 guarded::proformaPurchase(), kProformaPurchaseSr);
+        KeepWorkingLinesAsNew(db, proformaLines(), kProformaLineKind, h.billNo, next, computer);
         return next;
     });
 }
 
-DraftLeft LeaveProformaDraft(const Db& db, const QString& billNo, const QString& computer) {
-    return LeaveDraft(db, documentLock().first(), proformaLines(), kProformaLineKind, computer,
-                      billNo);
+DraftLeft LeaveProformaDraft(const Db& db, const ProformaHeader& h, const QString& computer) {
+    return LeaveWorkingLines(db, documentLock().first(), proformaLines(), kProformaLineKind,
+                             computer, h.billNo, h.loaded);
 }
 
 void OfferLeftProformaDraft(const Db& db, const QString& computer) {

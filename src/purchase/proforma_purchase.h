@@ -1,12 +1,13 @@
 #pragma once
 // The proforma purchase (challan): a PerForma header of SR "P" numbered "K"
 // and five digits, and its Sld lines of kind "K" written as they are added,
-// each raising the stock of its batch at once. The screen
+// a new document's each raising the stock of its batch at once. The screen
 // (frmPerformaPurchase) maps keys onto these calls.
 //
-// A line not yet saved under a header carries its workstation
-// (Sld.ComputerName) and is seen only by it; the save clears the mark and the
-// lines then belong to the document.
+// A line not yet saved carries its workstation (Sld.ComputerName) and is
+// seen only by it: a new document's lines, or the working copy of a saved
+// document opened for change (working_copy.h), which moves no stock; the
+// stored document changes only at its save, which clears the mark.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -25,6 +26,10 @@
 inline const QString kProformaPurchaseSr = QStringLiteral("P");
 inline const QString kProformaLineKind = QStringLiteral("K");
 
+// Whose are the workstation's lines under the number, for the journal of
+// what they write into batches (draft_batches.h).
+DraftOwner ProformaLineOwner(const QString& billNo, const QString& computer);
+
 // PerForma rows of SR "P", numbers "K" + 5 digits, lines in Sld.
 DocumentNumbering ProformaPurchaseNumbering();
 // "K00001" with no saved header, else one past the largest; an AppError
@@ -41,9 +46,9 @@ struct ProformaHeader {
     QString acno, acname, add1;
     QString region = QStringLiteral("Local");  // the supplier's CType, "Local" when empty
     double discRate = 0, recAmt = 0;
-    bool loaded = false;  // the screen holds a saved document
-    // The saved document's change stamp, read when it was loaded: every
-    // change written into it claims the document with it.
+    bool loaded = false;  // the screen holds a saved document (its working copy)
+    // The saved document's change stamp, read when it was loaded: its save
+    // or delete claims the document with it.
     std::optional<int> stamp;
 };
 
@@ -98,15 +103,16 @@ std::optional<QString> ProformaMrpQuestion(const Db& db, const ProformaLineEntry
 using ProformaAddedLine = AddedLine;
 // Writes the line (new, or the taken-back one) with its batch and recomputes
 // its batch and item, and the former ones of a retargeted line: one action.
-// A saved document is claimed (DocumentChangedElsewhere when changed
-// elsewhere since it was loaded).
+// The line is the workstation's own (on a saved document, in its working
+// copy); what the batch takes is journalled, put back when the lines are
+// dropped.
 std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
                                                                  const ProformaHeader& h,
                                                                  const Parameters& p,
                                                                  const QString& computer,
                                                                  ProformaLineEntry e);
-// Removes a line and recomputes its batch and item: one action; a saved
-// document is claimed as by the Add.
+// Removes one of the workstation's own lines and recomputes its batch and
+// item: one action.
 std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
                                                               const Parameters& p,
                                                               const QString& computer, int srno);
@@ -117,11 +123,12 @@ struct ProformaListLine {
     int srno = 0;
     qint64 id = 0;
 };
-// The document's "K" lines the workstation sees, by serial.
+// The document's "K" lines the workstation sees (its own: a new document's
+// or a saved one's working copy), by serial.
 QList<ProformaListLine> ListProformaLines(const Db& db, const QString& billNo,
-                                          const QString& computer, bool loaded);
+                                          const QString& computer);
 // The serial of the next line.
-int NextProformaSrno(const Db& db, const QString& billNo, const QString& computer, bool loaded);
+int NextProformaSrno(const Db& db, const QString& billNo, const QString& computer);
 // This workstation's unsaved "K" lines under the number: the draft its
 // screen asks about on leaving.
 bool HasUnsavedProformaLines(const Db& db, const QString& billNo, const QString& computer);
@@ -172,44 +179,47 @@ struct SavedProforma {
 };
 inline const QString kProformaNothingToSave = QStringLiteral("No Records For Save !! ");
 // A saved document is claimed with h.stamp first (DocumentChangedElsewhere:
-// nothing written); token: the save's (PendingSave).
+// nothing written), then its working copy takes its stored lines' place;
+// token: the save's (PendingSave).
 std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
     const Db& db, const Db& mainDb, const ProformaHeader& h, const Parameters& p,
     const QString& computer, const QString& user, const QString& token = QString());
 
 struct ProformaRecord {
     ProformaHeader header;
-    BillTotals totals;  // recomputed from the lines
+    BillTotals totals;  // recomputed from the stored lines
 };
 // With its change stamp, read first.
-std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo,
-                                                   const QString& computer);
+std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& billNo);
 
 // The delete question (DeleteEntryQuestion) for the bill.
 QString ProformaDeleteQuestion(const QString& billNo);
-// Lines, header and the recompute of their batches in one action, a saved
-// document claimed with h.stamp (one not saved loses only the workstation's
-// own lines); the log row after it.
-std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(const Db& db, const Db& mainDb,
-                                                               const ProformaHeader& h,
-                                                               const Parameters& p,
-                                                               const QString& computer,
-                                                               const QString& user);
+// Lines (the workstation's working copy with them), header and the
+// recompute of their batches in one action, a saved document claimed with
+// h.stamp (token: the delete's); one not saved loses only the workstation's
+// own lines. The log row after it.
+std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(
+    const Db& db, const Db& mainDb, const ProformaHeader& h, const Parameters& p,
+    const QString& computer, const QString& user, const QString& token = QString());
 
 // --- Guards ---------------------------------------------------------------------
 
-// The lines the screen lists, as it lists them (a saved document's).
-ListedLines ProformaLinesForCopy(const Db& db, const ProformaHeader& h, const QString& computer);
-// The listed lines as the workstation's own under the next number, which is
-// given, with their stock: the document on the screen was changed elsewhere
-// and its lines are kept as a new one.
-QString KeepProformaLinesAsNew(const Db& db, const ProformaHeader& h, const QString& computer,
-                               const ListedLines& lines);
-// The draft questions (purchase_document_guards.h) for the document's lines.
-DraftLeft LeaveProformaDraft(const Db& db, const QString& billNo, const QString& computer);
+// A saved document opened for change (after ReadPerformaPurchase, which
+// reads its stamp): its lines copied as the workstation's working copy.
+// Gives the lines copied.
+int OpenProformaCopy(const Db& db, const ProformaHeader& h, const QString& computer);
+// Whether leaving the document would drop a change: a saved one's working
+// copy differs from its stored lines (h.loaded), or a new one holds lines.
+bool ProformaLinesChanged(const Db& db, const ProformaHeader& h, const QString& computer);
+// The workstation's lines (the working copy of the document on the screen,
+// changed elsewhere meanwhile) as a new document under a fresh number,
+// which is given, with their stock.
+QString KeepProformaLinesAsNew(const Db& db, const ProformaHeader& h, const QString& computer);
+// Leaving the document (purchase_document_guards.h, LeaveWorkingLines).
+DraftLeft LeaveProformaDraft(const Db& db, const ProformaHeader& h, const QString& computer);
 void OfferLeftProformaDraft(const Db& db, const QString& computer);
-// Discards the workstation's own lines under the number, their stock put
-// back (answered Yes to loading the stored document).
+// Drops the workstation's own lines under the number (a working copy too),
+// their stock and what they wrote into batches put back.
 void DiscardProformaLines(const Db& db, const QString& billNo, const QString& computer);
 
 // The default template of the print.

@@ -1,7 +1,5 @@
 #include "purchase/pur_return_voucher.h"
 
-#include "purchase/purchase_return.h"
-
 #include <QDateTime>
 #include <algorithm>
 
@@ -22,7 +20,9 @@
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "posting/working_copy.h"
 #include "printing/report_staging.h"
+#include "purchase/purchase_return.h"
 
 namespace purr {
 
@@ -45,13 +45,12 @@ const WorkingLineKind& voucherLines() {
     return k;
 }
 
-// The lines a workstation sees under a number: on a new return its own
-// working lines only (another workstation may have saved the number shown
-// meanwhile); on a saved return opened for change, the return's lines (owner
-// cleared at save) and the lines it has added since.
-QString voucherSeen(bool loaded) {
-    return WorkingLinesSeenSql(voucherLines(), loaded, QStringLiteral("Sld"));
-}
+// The lines a workstation sees under a number: its own working lines, of a
+// new return (another workstation may have saved the number shown
+// meanwhile) or the working copy of a saved return opened for change.
+QString voucherSeen() { return WorkingLinesSeenSql(voucherLines(), false, QStringLiteral("Sld")); }
+
+LockKey seriesLock(const QString& sr) { return locks::documentSeries(kTable, sr); }
 
 DocumentNumbering numbering(const QString& series) {
     DocumentNumbering n;
@@ -75,8 +74,9 @@ bool headExists(const Db& db, const QString& acno) {
 }
 
 bool saved(const Db& db, const QString& number, const QString& sr) {
-    return db.scalar(QStringLiteral("SELECT 1 FROM Purr WHERE Billno = ? AND SR = ? LIMIT 1"),
-                     {number.trimmed(), sr})
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Purr WHERE Billno = ? AND SR = ? LIMIT 1"),
+                {number.trimmed(), sr})
         .isValid();
 }
 
@@ -89,7 +89,7 @@ Batches lineBatches(const Db& db, const ReturnHeader& h, const QString& computer
     QString sql = QStringLiteral(
                       "SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'R' "
                       "AND ") +
-                  voucherSeen(h.loaded);
+                  voucherSeen();
     if (srno) {
         sql += QStringLiteral(" AND Srno = ?");
         v << *srno;
@@ -102,7 +102,8 @@ Batches lineBatches(const Db& db, const ReturnHeader& h, const QString& computer
 // A saved return that a purchase took cannot change.
 void refuseIfUsed(const Db& db, const QString& number, const QString& sr) {
     if (!saved(db, number, sr)) return;
-    if (auto m = UsedReturnMessage(db, number)) throw VoucherRefused{Refusal{*m, QString(), false, true}};
+    if (auto m = UsedReturnMessage(db, number))
+        throw VoucherRefused{Refusal{*m, QString(), false, true}};
 }
 
 const QString kReturnLogType = QStringLiteral("Pur Return");
@@ -191,7 +192,7 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
     const auto rows = db.rows(
         QStringLiteral("SELECT id, ICode, Qnty, Rate, Disc, Total, Tax FROM Sld WHERE Billno = ? "
                        "AND SR = ? AND Rec_Type = 'R' AND ") +
-            voucherSeen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
+            voucherSeen() + QStringLiteral(" ORDER BY Srno, id"),
         {h.billNo.trimmed(), sr, computer});
     QStringList codes;
     for (const QVariantList& r : rows) codes << NullText(r.at(1)).trimmed().toUpper();
@@ -206,7 +207,8 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
         l.total = NullVal(r.at(5));
         l.taxCode = NullText(r.at(6)).trimmed();
         l.tax = ReadTaxCode(db, l.taxCode);
-        if (l.tax.found && slabs.contains(l.icode.toUpper())) l.slabs = slabs.value(l.icode.toUpper());
+        if (l.tax.found && slabs.contains(l.icode.toUpper()))
+            l.slabs = slabs.value(l.icode.toUpper());
         in << l;
     }
     TaxBillIn bill;
@@ -223,33 +225,33 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
         if (o.skipped) {
             // No tax row: the line carries no GST.
             const double m = (l.rate - l.rate * l.disc * 0.01) * (1 - h.discRate * 0.01);
-            db.execCount(QStringLiteral("UPDATE Sld SET NetPRate = ?, NetPAmt = ?, IDISC = 0, "
-                                        "TaxValue = ?, TaxAmt = 0, SGSTRATE = 0, SGSTAMT = 0, "
-                                        "CGSTRATE = 0, CGSTAMT = 0, IGSTRATE = 0, IGSTAMT = 0 "
-                                        "WHERE id = ?"),
-                         {m, l.qty * m, (l.total - l.total * l.disc * 0.01) *
-                                            (1 - h.discRate * 0.01),
-                          rows[i].at(0)});
+            db.execCount(
+                QStringLiteral("UPDATE Sld SET NetPRate = ?, NetPAmt = ?, IDISC = 0, "
+                               "TaxValue = ?, TaxAmt = 0, SGSTRATE = 0, SGSTAMT = 0, "
+                               "CGSTRATE = 0, CGSTAMT = 0, IGSTRATE = 0, IGSTAMT = 0 "
+                               "WHERE id = ?"),
+                {m, l.qty * m, (l.total - l.total * l.disc * 0.01) * (1 - h.discRate * 0.01),
+                 rows[i].at(0)});
             continue;
         }
         QString code = l.taxCode;
         if (o.fromSlab) {
             // The purchase code of the slab's rate, the line's own when none.
-            const QVariant c = db.scalar(
-                QStringLiteral("SELECT TaxCode FROM Tax WHERE TaxRate = ? AND TaxType = "
-                               "'Purchase' ORDER BY id LIMIT 1"),
-                {o.gstRate});
+            const QVariant c =
+                db.scalar(QStringLiteral("SELECT TaxCode FROM Tax WHERE TaxRate = ? AND TaxType = "
+                                         "'Purchase' ORDER BY id LIMIT 1"),
+                          {o.gstRate});
             if (c.isValid() && !NullText(c).trimmed().isEmpty()) code = NullText(c).trimmed();
         }
         // Both passes in one write: the taxable value without the included
         // tax, and its tax at the line's rate.
-        db.execCount(QStringLiteral("UPDATE Sld SET NetPRate = ?, NetPAmt = ?, IDISC = ?, Tax = ?, "
-                                    "TaxValue = ?, TaxAmt = ?, SGSTRATE = ?, SGSTAMT = ?, "
-                                    "CGSTRATE = ?, CGSTAMT = ?, IGSTRATE = ?, IGSTAMT = ? "
-                                    "WHERE id = ?"),
-                     {o.netSRate, o.netSAmt, o.share, code, o.taxValue,
-                      o.taxValue * o.gstRate * 0.01, o.sgstRate, o.sgstAmt, o.cgstRate, o.cgstAmt,
-                      o.igstRate, o.igstAmt, rows[i].at(0)});
+        db.execCount(
+            QStringLiteral("UPDATE Sld SET NetPRate = ?, NetPAmt = ?, IDISC = ?, Tax = ?, "
+                           "TaxValue = ?, TaxAmt = ?, SGSTRATE = ?, SGSTAMT = ?, "
+                           "CGSTRATE = ?, CGSTAMT = ?, IGSTRATE = ?, IGSTAMT = ? "
+                           "WHERE id = ?"),
+            {o.netSRate, o.netSAmt, o.share, code, o.taxValue, o.taxValue * o.gstRate * 0.01,
+             o.sgstRate, o.sgstAmt, o.cgstRate, o.cgstAmt, o.igstRate, o.igstAmt, rows[i].at(0)});
     }
     ReturnTotals t;
     t.subTotal = b.subTotal;
@@ -274,6 +276,38 @@ ReturnTotals CalcReturnTaxesAlone(const Db& db, const ReturnHeader& h, const QSt
     });
 }
 
+namespace {
+
+// Whether a working copy's line may go out of its batch: the batch as it
+// would stand with the copy saved in the stored lines' place (the stored
+// lines' pieces back in, the copy's other lines' out), a changed line's own
+// pieces not counted.
+ReturnStockCheck copyStock(const Db& db, const ReturnHeader& h, const QString& computer,
+                           const ReturnLineEntry& e, const QString& icode, const QString& bhno) {
+    ReturnStockCheck c = CheckStk(db, icode, bhno, e.qty);
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM Batch WHERE ICode = ? AND Bhno = ? LIMIT 1"),
+                   {icode, bhno})
+             .isValid())
+        return c;
+    const QString sums = QStringLiteral(
+        "SELECT COALESCE(SUM(COALESCE(Qnty, 0) + COALESCE(Free, 0)), 0) FROM Sld WHERE Billno = ? "
+        "AND SR = ? AND Rec_Type = 'R' AND ICode = ? AND Bhno = ? AND ");
+    const QVariantList key{h.billNo.trimmed(), seriesOf(h), icode, bhno};
+    const double stored =
+        NullVal(db.scalar(sums + SavedDocumentLineSql(voucherLines(), QStringLiteral("Sld")), key));
+    QString own = sums + voucherSeen();
+    QVariantList ownKey = key + QVariantList{computer};
+    if (e.edit) {
+        own += QStringLiteral(" AND Srno <> ?");
+        ownKey << e.srno;
+    }
+    c.current += stored - NullVal(db.scalar(own, ownKey));
+    c.shortOf = e.qty > c.current;
+    return c;
+}
+
+}  // namespace
+
 std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Parameters& p,
                                                      const ReturnHeader& h, const QString& computer,
                                                      const ReturnLineEntry& e) {
@@ -285,11 +319,13 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
         return RunAction(db, [&](UnitOfWork& uow) -> AddedReturnLine {
             uow.lock({locks::documentSeries(kTable, sr)});
             if (!headExists(db, h.acno))
-                throw VoucherRefused{{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")}};
+                throw VoucherRefused{
+                    {QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")}};
             if (icode.isEmpty() ||
                 !db.scalar(QStringLiteral("SELECT 1 FROM Product WHERE ICode = ? LIMIT 1"), {icode})
                      .isValid())
-                throw VoucherRefused{{QStringLiteral("Invalid Item !!"), QStringLiteral("txtICode")}};
+                throw VoucherRefused{
+                    {QStringLiteral("Invalid Item !!"), QStringLiteral("txtICode")}};
             if (bhno.isEmpty()) throw VoucherRefused{{QString(), QStringLiteral("txtBHNo"), true}};
             if (e.qty <= 0)
                 throw VoucherRefused{{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")}};
@@ -298,19 +334,20 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
             refuseIfUsed(db, bill, sr);
             if (p.Negative.trimmed() == QLatin1String("1")) {
                 // The rule of returns inside a purchase bill.
-                const ReturnStockCheck c = ReturnLineStock(db, {bill, sr, e.srno, e.edit}, icode,
-                                                           bhno, e.qty, voucherSeen(h.loaded),
-                                                           computer);
+                const ReturnStockCheck c =
+                    h.loaded ? copyStock(db, h, computer, e, icode, bhno)
+                             : ReturnLineStock(db, {bill, sr, e.srno, e.edit}, icode, bhno, e.qty,
+                                               voucherSeen(), computer);
                 if (c.shortOf)
                     throw VoucherRefused{
                         {ReturnStockMessage(c.current, e.qty, u'\r'), QStringLiteral("txtQty")}};
             }
             if (e.rate <= 0)
-                throw VoucherRefused{{QStringLiteral("Invalid Rate !!"), QStringLiteral("txtRate")}};
+                throw VoucherRefused{
+                    {QStringLiteral("Invalid Rate !!"), QStringLiteral("txtRate")}};
+            // The line is the workstation's own (a saved return's working
+            // copy, or a new return's) until the save.
             AddedReturnLine added;
-            // A saved return's lines change as they are written.
-            added.stamp =
-                ClaimStoredDocument(db, guarded::purchaseReturn(), sr, bill, h.loaded, h.stamp);
 
             const QString iname =
                 e.iname.trimmed().isEmpty()
@@ -324,7 +361,7 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
                                "FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
                 {icode, bhno});
             const QVariantList batch =
-                b.isEmpty() ? QVariantList{QString(), 0.0, QString(), QString(), QString(),
+                b.isEmpty() ? QVariantList{QString(), 0.0,       QString(), QString(), QString(),
                                            QString(), QString(), QString(), QString()}
                             : b.first();
             Batches touched{{icode, bhno}};
@@ -340,15 +377,16 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
                                    "?, SSize = ?, Colour = ?, Mfg = ?, Exp = ?, Style = ?, "
                                    "Company = ?, FIT = ? WHERE Billno = ? AND SR = ? AND Srno = ? "
                                    "AND Rec_Type = 'R' AND ") +
-                        voucherSeen(h.loaded),
-                    vdate + QVariantList{icode, iname, h.acno.trimmed(), h.acname.trimmed(), e.qty,
-                                         e.rate, e.disc, total, e.tax.trimmed(), e.qty, sr, bhno} +
+                        voucherSeen(),
+                    vdate +
+                        QVariantList{icode, iname, h.acno.trimmed(), h.acname.trimmed(), e.qty,
+                                     e.rate, e.disc, total, e.tax.trimmed(), e.qty, sr, bhno} +
                         batch + QVariantList{bill, sr, e.srno, computer});
             } else {
                 const auto same = db.rows(
                     QStringLiteral("SELECT id, Qnty, Srno FROM Sld WHERE Billno = ? AND SR = ? AND "
                                    "Rec_Type = 'R' AND ICode = ? AND Bhno = ? AND ") +
-                        voucherSeen(h.loaded) + QStringLiteral(" ORDER BY id LIMIT 1"),
+                        voucherSeen() + QStringLiteral(" ORDER BY id LIMIT 1"),
                     {bill, sr, icode, bhno, computer});
                 if (!same.isEmpty()) {
                     const double qty = NullVal(same[0].at(1)) + e.qty;
@@ -360,15 +398,16 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
                             "STKIn = 0, STKOut = ?, IRate = 0, ACType = ?, LotNo = ?, SSize = ?, "
                             "Colour = ?, Mfg = ?, Exp = ?, Style = ?, Company = ?, FIT = ? "
                             "WHERE id = ?"),
-                        vdate + QVariantList{h.acno.trimmed(), h.acname.trimmed(), iname, qty,
-                                             e.rate, e.disc, e.rate * qty, e.tax.trimmed(), qty,
-                                             sr, batch.at(0)} +
+                        vdate +
+                            QVariantList{h.acno.trimmed(), h.acname.trimmed(), iname, qty, e.rate,
+                                         e.disc, e.rate * qty, e.tax.trimmed(), qty, sr,
+                                         batch.at(0)} +
                             batch.mid(2) + QVariantList{same[0].at(0)});
                 } else {
                     srno = static_cast<int>(NullVal(db.scalar(
                                QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR "
                                               "= ? AND Rec_Type = 'R' AND ") +
-                                   voucherSeen(h.loaded),
+                                   voucherSeen(),
                                {bill, sr, computer}))) +
                            1;
                     const double total = e.total >= 0 ? e.total : e.qty * e.rate;
@@ -377,13 +416,15 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
                             "INSERT INTO Sld (Billno, Vdate, ICode, IName, Bhno, AcNo, AcName, "
                             "Qnty, Free, Rate, Disc, Total, Rec_Type, Tax, Srno, STKIn, STKOut, "
                             "SR, ACType, ComputerName, LotNo, MRP, SSize, Colour, Mfg, Exp, "
-                            "Style, Company, FIT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, "
-                            "'R', ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            "Style, Company, FIT, WorkCopy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, "
+                            "?, ?, ?, 'R', ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         QVariantList{bill} + vdate +
                             QVariantList{icode, iname, bhno, h.acno.trimmed(), h.acname.trimmed(),
-                                         e.qty, e.rate, e.disc, total, e.tax.trimmed(), srno,
-                                         e.qty, sr, sr, computer} +
-                            batch);
+                                         e.qty, e.rate, e.disc, total, e.tax.trimmed(), srno, e.qty,
+                                         sr, sr, computer} +
+                            batch +
+                            QVariantList{h.loaded ? QVariant(1)
+                                                  : QVariant(QMetaType(QMetaType::Int))});
                 }
             }
             CalcReturnTaxes(db, h, computer);
@@ -403,13 +444,12 @@ std::variant<RemovedLine, Refusal> RemoveReturnLine(const Db& db, const ReturnHe
         return RunAction(db, [&](UnitOfWork& uow) {
             uow.lock({locks::documentSeries(kTable, sr)});
             refuseIfUsed(db, h.billNo, sr);
+            // Only the workstation's own line: a saved return changes at its save.
             RemovedLine out;
-            out.stamp =
-                ClaimStoredDocument(db, guarded::purchaseReturn(), sr, h.billNo, h.loaded, h.stamp);
             const Batches touched = lineBatches(db, h, computer, srno);
             db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? "
                                         "AND Rec_Type = 'R' AND ") +
-                             voucherSeen(h.loaded),
+                             voucherSeen(),
                          {h.billNo.trimmed(), sr, srno, computer});
             CalcReturnTaxes(db, h, computer);
             UpdateDocumentStock(db, touched);
@@ -426,7 +466,7 @@ QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const 
          db.rows(QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'R' "
                                 "AND ")
                          .arg(PurchaseLineColumns(QStringLiteral("NetSAmt"))) +
-                     voucherSeen(h.loaded) + QStringLiteral(" ORDER BY Srno, id"),
+                     voucherSeen() + QStringLiteral(" ORDER BY Srno, id"),
                  {h.billNo.trimmed(), seriesOf(h), computer}))
         out << ReadPurchaseLine<ReturnLineRow>(r, nullptr, &ReturnLineRow::company);
     return out;
@@ -471,6 +511,7 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                                               {sr, computer});
                 if (r.billNo != h.billNo.trimmed()) {
                     out.shownNo = h.billNo.trimmed();
+                    MoveDraftBatches(db, voucherLines(), sr, computer, out.shownNo, r.billNo);
                     // This workstation's set-offs go with its lines.
                     db.execCount(QStringLiteral("UPDATE Paym SET SRNo = ? WHERE SRNo = ? AND "
                                                 "Refno = ? AND ComputerName = ?"),
@@ -484,8 +525,7 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                 // The return's GST is its lines', to the paisa.
                 const DocumentGst gst = SettleDocumentGst(
                     db,
-                    QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") +
-                        voucherSeen(h.loaded),
+                    QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + voucherSeen(),
                     {r.billNo, sr, computer});
                 out.totals.igst = gst.igst;
                 out.totals.sgst = gst.sgst;
@@ -518,10 +558,10 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                                       t.igst,
                                       t.sgst,
                                       t.cgst};
-            const QStringList cols{"Vdate",   "Refno",    "RefDate", "Acno",    "Acname",
-                                   "Samt",    "Other",    "Bamt",    "Pamt_type", "InvUser",
-                                   "TaxAmt",  "BalAmt",   "RecAmt",  "DiscRate", "DiscAmt",
-                                   "IGSTAMT", "SGSTAMT",  "CGSTAMT"};
+            const QStringList cols{"Vdate",   "Refno",   "RefDate", "Acno",      "Acname",
+                                   "Samt",    "Other",   "Bamt",    "Pamt_type", "InvUser",
+                                   "TaxAmt",  "BalAmt",  "RecAmt",  "DiscRate",  "DiscAmt",
+                                   "IGSTAMT", "SGSTAMT", "CGSTAMT"};
             const QVariant id = db.scalar(
                 QStringLiteral("SELECT id FROM Purr WHERE Billno = ? AND SR = ?"), {r.billNo, sr});
             if (!id.isValid()) {
@@ -539,16 +579,26 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                              common + QVariantList{id});
                 out.created = false;
             }
-            // The lines now belong to the saved return.
-            db.execCount(QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ?, "
-                                        "ComputerName = NULL WHERE Billno = ? AND SR = ? AND "
-                                        "Rec_Type = 'R' AND ") +
-                             voucherSeen(h.loaded),
+            db.execCount(QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ? WHERE "
+                                        "Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") +
+                             voucherSeen(),
                          {SqlDateParam(r.vdate), r.acno.trimmed(), r.acname.trimmed(), r.billNo, sr,
                           computer});
+            // The lines now belong to the saved return: a saved return's
+            // working copy takes its stored lines' place, their stock with it.
+            if (h.loaded)
+                PutWorkingCopyInPlace(db, voucherLines(), sr, r.billNo, computer);
+            else
+                MarkWorkingLinesSaved(db, voucherLines(), sr, r.billNo, computer);
             db.execCount(QStringLiteral("UPDATE Paym SET ComputerName = NULL WHERE SRNo = ? AND "
                                         "Refno = ? AND ComputerName = ?"),
                          {r.billNo, sr, computer});
+            // Stored set-offs taken off on the screen go with the save.
+            if (h.loaded)
+                for (const qint64 id : h.droppedSetOffs)
+                    db.execCount(QStringLiteral("DELETE FROM Paym WHERE id = ? AND SRNo = ? AND "
+                                                "Refno = ?"),
+                                 {id, r.billNo, sr});
             UpdateDocumentStock(db, batches);
             PostPurReturnLedger(db, uow, p, r.billNo, out.warnings);
             LogPurchaseDocument(db, mainDb, user,
@@ -599,7 +649,8 @@ std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
     out.discAmt = NullVal(r.at(9));
     out.taxAmt = NullVal(r.at(10));
     out.bamt = NullVal(r.at(11));
-    h.cash = NullText(r.at(12)).trimmed().compare(QLatin1String("Credit"), Qt::CaseInsensitive) != 0;
+    h.cash =
+        NullText(r.at(12)).trimmed().compare(QLatin1String("Credit"), Qt::CaseInsensitive) != 0;
     h.loaded = true;
     h.stamp = stamp;
     return out;
@@ -607,6 +658,7 @@ std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
 
 std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parameters& p,
                                     const ReturnHeader& h, const QString& user,
+                                    const QString& computer, const QString& token,
                                     Warnings* warnings) {
     const QString no = h.billNo.trimmed();
     const QString sr = seriesOf(h);
@@ -622,36 +674,30 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
                                "Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
                 {no, sr});
             const QVariant used = db.scalar(
-                QStringLiteral("SELECT Billno FROM Pur WHERE DRCRNO = ? ORDER BY id LIMIT 1"), {no});
+                QStringLiteral("SELECT Billno FROM Pur WHERE DRCRNO = ? ORDER BY id LIMIT 1"),
+                {no});
             if (used.isValid())
-                throw VoucherRefused{{QStringLiteral("Credit note adjusted in Purchase no.     :     ") +
-                                   NullText(used).trimmed() + QStringLiteral("    "),
-                               QString(), false, true}};
+                throw VoucherRefused{
+                    {QStringLiteral("Credit note adjusted in Purchase no.     :     ") +
+                         NullText(used).trimmed() + QStringLiteral("    "),
+                     QString(), false, true}};
             // Changed or deleted elsewhere since it was opened: nothing goes.
-            ClaimSavedDocument(db, guarded::purchaseReturn(), sr, no, true, h.stamp);
+            ClaimDocument(db, guarded::purchaseReturn(), sr, no, h.stamp.value_or(0), token,
+                          GuardedAction::Delete);
             if (rows.isEmpty()) throw VoucherRefused{{QString(), QString(), false, true}};
             head = rows.first();
-            Batches batches;
-            for (const QVariantList& r :
-                 db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? "
-                                        "AND Rec_Type = 'R'"),
-                         {no, sr}))
-                batches << QPair<QString, QString>{NullText(r.at(0)).trimmed(),
-                                                   NullText(r.at(1)).trimmed()};
             db.execCount(QStringLiteral("DELETE FROM Purr WHERE Billno = ? AND SR = ?"), {no, sr});
-            db.execCount(
-                QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'R'"),
-                {no, sr});
+            // The stored lines, and the working copy this workstation held.
+            DeleteWithWorkingCopy(db, voucherLines(), sr, no, computer);
             db.execCount(
                 QStringLiteral("DELETE FROM Paym WHERE SRNo = ? AND Acno = ? AND Refno = ?"),
                 {no, NullText(head.at(1)).trimmed(), sr});
             // The header is gone: the posting leaves no rows.
             PostPurReturnLedger(db, uow, p, no, w);
-            UpdateDocumentStock(db, batches);
-            LogPurchaseDocument(db, mainDb, user,
-                                {no, DateDMY(DateFromText(NullText(head.at(5)))),
-                                 NullVal(head.at(4)), kLogRemove, kReturnLogType,
-                                 NullText(head.at(2)).trimmed(), NullText(head.at(3)).trimmed()});
+            LogPurchaseDocument(
+                db, mainDb, user,
+                {no, DateDMY(DateFromText(NullText(head.at(5)))), NullVal(head.at(4)), kLogRemove,
+                 kReturnLogType, NullText(head.at(2)).trimmed(), NullText(head.at(3)).trimmed()});
         });
     } catch (const VoucherRefused& r) {
         if (r.refusal.text.isEmpty()) return std::nullopt;
@@ -671,35 +717,27 @@ bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
     return HasWorkingDraft(db, voucherLines(), series, computer, number);
 }
 
-ListedLines ReturnLinesForCopy(const Db& db, const ReturnHeader& h, const QString& computer) {
-    return ListLinesForCopy(db, QStringLiteral("Sld"),
-                            QStringLiteral("Sld.Billno = ? AND Sld.SR = ? AND Sld.Rec_Type = 'R' "
-                                           "AND ") +
-                                voucherSeen(h.loaded),
-                            {h.billNo.trimmed(), seriesOf(h), computer});
+int OpenReturnCopy(const Db& db, const ReturnHeader& h, const QString& computer) {
+    const QString sr = seriesOf(h);
+    return OpenWorkingCopy(db, seriesLock(sr), voucherLines(), sr, h.billNo, computer);
 }
 
-QString KeepReturnLinesAsNew(const Db& db, const ReturnHeader& h, const QString& computer,
-                             const ListedLines& lines) {
-    const QString sr = seriesOf(h);
-    return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::documentSeries(kTable, sr)});
-        const QString next = NextReturnNumber(db, sr);
-        const DraftBatches batches =
-            WriteListedLinesAsNew(db, voucherLines(), lines, sr, h.billNo, next, computer);
-        // Set-offs made with the workstation's lines go with them.
-        db.execCount(QStringLiteral("UPDATE Paym SET SRNo = ? WHERE SRNo = ? AND Refno = ? AND "
-                                    "ComputerName = ?"),
-                     {next, h.billNo.trimmed(), sr, computer});
-        UpdateDocumentStock(db, batches);
-        return next;
-    });
+bool ReturnLinesChanged(const Db& db, const ReturnHeader& h, const QString& computer) {
+    if (h.billNo.trimmed().isEmpty()) return false;
+    if (WorkingLinesChanged(db, voucherLines(), seriesOf(h), computer, h.billNo, h.loaded))
+        return true;
+    // A saved return's set-offs made or taken off on the screen.
+    return h.loaded && (!h.droppedSetOffs.isEmpty() ||
+                        db.scalar(QStringLiteral("SELECT 1 FROM Paym WHERE SRNo = ? AND Refno = ? "
+                                                 "AND ComputerName = ? LIMIT 1"),
+                                  {h.billNo.trimmed(), seriesOf(h), computer})
+                            .isValid());
 }
 
 namespace {
 
-// The set-offs the workstation made with its unsaved lines (under number,
-// or any number of the series).
+// The set-offs the workstation made with its unsaved lines or its working
+// copy (under number, or any number of the series).
 void dropOwnSetOffs(const Db& db, const QString& sr, const QString& computer,
                     const QString& number) {
     QString sql = QStringLiteral("DELETE FROM Paym WHERE Refno = ? AND ComputerName = ?");
@@ -713,24 +751,41 @@ void dropOwnSetOffs(const Db& db, const QString& sr, const QString& computer,
 
 }  // namespace
 
-DraftLeft LeaveReturnDraft(const Db& db, const ReturnHeader& h, const QString& computer) {
+QString KeepReturnLinesAsNew(const Db& db, const ReturnHeader& h, const QString& computer) {
     const QString sr = seriesOf(h);
-    return LeaveDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer, h.billNo,
-                      [&](const DraftBatches&) { dropOwnSetOffs(db, sr, computer, h.billNo); });
+    return RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({seriesLock(sr)});
+        const QString next = FreshDocumentNumber(db, numbering(sr), guarded::purchaseReturn(), sr);
+        KeepWorkingLinesAsNew(db, voucherLines(), sr, h.billNo, next, computer);
+        // Set-offs made with the workstation's lines go with them.
+        db.execCount(QStringLiteral("UPDATE Paym SET SRNo = ? WHERE SRNo = ? AND Refno = ? AND "
+                                    "ComputerName = ?"),
+                     {next, h.billNo.trimmed(), sr, computer});
+        return next;
+    });
+}
+
+DraftLeft LeaveReturnDraft(const Db& db, const ReturnHeader& h, const QString& computer) {
+    if (h.billNo.trimmed().isEmpty()) return DraftLeft::None;
+    const bool changed = ReturnLinesChanged(db, h, computer);
+    if (changed && prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+        return DraftLeft::Kept;
+    // An unchanged copy goes without a word.
+    DiscardReturnLines(db, h, computer);
+    return changed ? DraftLeft::Discarded : DraftLeft::None;
 }
 
 void OfferLeftReturnDraft(const Db& db, const QString& series, const QString& computer) {
     const QString sr =
         series.trimmed().isEmpty() ? QStringLiteral("R") : series.trimmed().toUpper();
-    OfferLeftDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer,
+    OfferLeftDraft(db, seriesLock(sr), voucherLines(), sr, computer,
                    [&](const DraftBatches&) { dropOwnSetOffs(db, sr, computer, QString()); });
 }
 
 void DiscardReturnLines(const Db& db, const ReturnHeader& h, const QString& computer) {
     if (h.billNo.trimmed().isEmpty()) return;
     const QString sr = seriesOf(h);
-    DiscardWorkingDraft(db, locks::documentSeries(kTable, sr), voucherLines(), sr, computer,
-                        h.billNo,
+    DiscardWorkingDraft(db, seriesLock(sr), voucherLines(), sr, computer, h.billNo,
                         [&](const DraftBatches&) { dropOwnSetOffs(db, sr, computer, h.billNo); });
 }
 
@@ -754,7 +809,8 @@ QList<QStringList> ListReturns(const Db& db, const QString& filter) {
         QStringList row;
         row << NullText(r.at(0)) << DateDMY(DateFromText(NullText(r.at(1)))) << NullText(r.at(2))
             << NullText(r.at(3)) << NullText(r.at(4)) << DateDMY(DateFromText(NullText(r.at(5))));
-        for (int i = 6; i < 9; ++i) row << FormatNumber(NullVal(r.at(i)), QStringLiteral("#,##0.00"));
+        for (int i = 6; i < 9; ++i)
+            row << FormatNumber(NullVal(r.at(i)), QStringLiteral("#,##0.00"));
         out << row;
     }
     return out;
@@ -762,8 +818,9 @@ QList<QStringList> ListReturns(const Db& db, const QString& filter) {
 
 QList<PurchaseLineRow> LoadSupplierPurchaseLines(const Db& db, const QString& acno,
                                                  const QString& refNo, const QString& filter) {
-    QString sql = QStringLiteral("SELECT %1, Billno, Vdate FROM Sld WHERE Rec_Type = 'P' AND AcNo = ?")
-                      .arg(PurchaseLineColumns(QStringLiteral("NetSAmt")));
+    QString sql =
+        QStringLiteral("SELECT %1, Billno, Vdate FROM Sld WHERE Rec_Type = 'P' AND AcNo = ?")
+            .arg(PurchaseLineColumns(QStringLiteral("NetSAmt")));
     QVariantList v{acno.trimmed()};
     if (!refNo.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND Billno = ?");
@@ -793,9 +850,9 @@ QList<PurchaseLineRow> LoadSupplierPurchaseLines(const Db& db, const QString& ac
 }
 
 std::optional<double> PurchaseDiscRate(const Db& db, const QString& refNo) {
-    const auto rows = db.rows(
-        QStringLiteral("SELECT DiscRate FROM Pur WHERE Billno = ? ORDER BY id LIMIT 1"),
-        {refNo.trimmed()});
+    const auto rows =
+        db.rows(QStringLiteral("SELECT DiscRate FROM Pur WHERE Billno = ? ORDER BY id LIMIT 1"),
+                {refNo.trimmed()});
     if (refNo.trimmed().isEmpty() || rows.isEmpty()) return std::nullopt;
     return NullVal(rows[0].at(0));
 }
@@ -836,11 +893,12 @@ SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& comp
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT id, Billno, VDate, BAMT, ADJAMT, RECAMT FROM Paym WHERE "
                                 "SRNo = ? AND Acno = ? AND Refno = ? AND ") +
-                     voucherSeen(h.loaded).replace(QStringLiteral("Sld."), QStringLiteral("Paym.")) +
+                     WorkingLinesSeenSql(voucherLines(), h.loaded, QStringLiteral("Paym")) +
                      QStringLiteral(" ORDER BY id"),
                  {h.billNo.trimmed(), h.acno.trimmed(), seriesOf(h), computer})) {
+        if (h.droppedSetOffs.contains(r.at(0).toLongLong())) continue;
         SetOffRow row{r.at(0).toLongLong(), NullText(r.at(1)), NullText(r.at(2)),
-                      NullVal(r.at(3)),    NullVal(r.at(4)),  NullVal(r.at(5))};
+                      NullVal(r.at(3)),     NullVal(r.at(4)),  NullVal(r.at(5))};
         s.adjusted += row.recAmt;
         s.rows << row;
     }
@@ -849,20 +907,18 @@ SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& comp
 
 std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                         const QString& computer, double grandTotal,
-                                        const QString& billNo, double amount,
-                                        std::optional<int>* stamp) {
+                                        const QString& billNo, double amount) {
     const QString sr = seriesOf(h);
     if (const auto no = FigureRefusal(FigureKind::Amount, amount, QStringLiteral("Amount.")))
         return Refusal{*no, QStringLiteral("txtRecAmt")};
-    std::optional<int> claimed;
     try {
-        const double amt = RunAction(db, [&](UnitOfWork& uow) -> double {
+        return RunAction(db, [&](UnitOfWork& uow) -> double {
             // The bill's key as the vouchers take it: one workstation at a
             // time reads its balance and lowers it.
-            uow.lock({locks::documentSeries(kTable, sr),
-                      locks::lookupKey(QStringLiteral("BILL"),
-                                       acc::AllocationTable(acc::BillSide::Purchase) + u'.' +
-                                           billNo.trimmed())});
+            uow.lock(
+                {seriesLock(sr), locks::lookupKey(QStringLiteral("BILL"),
+                                                  acc::AllocationTable(acc::BillSide::Purchase) +
+                                                      u'.' + billNo.trimmed())});
             if (grandTotal <= 0)
                 throw VoucherRefused{{QStringLiteral("No. amount for adjustment!!"), QString()}};
             refuseIfUsed(db, h.billNo, sr);
@@ -871,40 +927,44 @@ std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                  acc::LoadPendingBills(db, h.acno, acc::BillSide::Purchase))
                 if (b.billNo.compare(billNo.trimmed(), Qt::CaseInsensitive) == 0) bill = b;
             if (!bill)
-                throw VoucherRefused{{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")}};
+                throw VoucherRefused{
+                    {QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")}};
             const double left = grandTotal - LoadAdjustments(db, h, computer).adjusted;
             const double amt = std::min({amount, left, bill->bal});
             if (amt <= 0)
-                throw VoucherRefused{{QStringLiteral("Invalid Amount !!"), QStringLiteral("txtRecAmt")}};
-            claimed =
-                ClaimStoredDocument(db, guarded::purchaseReturn(), sr, h.billNo, h.loaded, h.stamp);
-            // A set-off of a return not yet saved is its workstation's until the save.
+                throw VoucherRefused{
+                    {QStringLiteral("Invalid Amount !!"), QStringLiteral("txtRecAmt")}};
+            // The workstation's own until the return's save, a saved
+            // return's as its lines are.
             db.execCount(
                 QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, "
                                "ADJAMT, RECAMT, Acno, ACNAME, Refno, ComputerName) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {h.billNo.trimmed(), DateForSql(h.vdate), bill->billNo, SqlDateParam(bill->vdate),
-                 bill->bamt, bill->bal, amt, h.acno.trimmed(), h.acname.trimmed(), sr,
-                 saved(db, h.billNo, sr) ? QVariant(QMetaType(QMetaType::QString))
-                                         : QVariant(computer)});
+                 bill->bamt, bill->bal, amt, h.acno.trimmed(), h.acname.trimmed(), sr, computer});
             return amt;
         });
-        if (stamp && claimed) *stamp = claimed;
-        return amt;
     } catch (const VoucherRefused& r) {
         return r.refusal;
     }
 }
 
-std::optional<int> DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id) {
+bool DeleteSetOff(const Db& db, const ReturnHeader& h, const QString& computer, qint64 id) {
     return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::documentSeries(kTable, seriesOf(h))});
-        const std::optional<int> claimed = ClaimStoredDocument(
-            db, guarded::purchaseReturn(), seriesOf(h), h.billNo, h.loaded, h.stamp);
-        // Only a set-off of this return.
-        db.execCount(QStringLiteral("DELETE FROM Paym WHERE id = ? AND SRNo = ? AND Refno = ?"),
-                     {id, h.billNo.trimmed(), seriesOf(h)});
-        return claimed;
+        uow.lock({seriesLock(seriesOf(h))});
+        const QVariantList key{id, h.billNo.trimmed(), seriesOf(h)};
+        // One of the workstation's own goes at once, as its lines do.
+        if (db.execCount(QStringLiteral("DELETE FROM Paym WHERE id = ? AND SRNo = ? AND Refno = ? "
+                                        "AND ComputerName = ?"),
+                         key + QVariantList{computer}) > 0)
+            return false;
+        // A stored one of a saved return goes with the return's save.
+        return h.loaded &&
+               db.scalar(QStringLiteral("SELECT 1 FROM Paym WHERE id = ? AND SRNo = ? AND Refno = "
+                                        "? AND ") +
+                             SavedLineSql("Paym"),
+                         key)
+                   .isValid();
     });
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The purchase return voucher (debit note to a supplier): header in Purr,
 // lines in Sld of kind "R" under the return's number, written as they are
-// added and lowering stock at once, GST through the tax module, the save
-// with its number, stock recompute and ledger posting, and the delete.
+// added (a new return's lowering stock at once), GST through the tax module,
+// the save with its number, stock recompute and ledger posting, and the
+// delete.
 //
-// Lines entered under a number that has no Purr row yet belong to the
-// workstation that entered them (Sld.ComputerName) until the return is saved.
+// Lines being entered belong to the workstation that entered them
+// (Sld.ComputerName) until the return is saved: a new return's lines, or
+// the working copy of a saved return opened for change (working_copy.h),
+// which moves no stock; the stored return changes only at its save.
 // A return that a purchase bill took as its debit note (Pur.DRCRNO) can be
 // neither opened, saved, changed nor deleted.
 #include <QDate>
@@ -35,17 +38,20 @@ struct ReturnHeader {
     QDate refDate;
     double discRate = 0, other = 0;
     bool cash = false;
-    bool loaded = false;  // a saved return opened for change
-    // The saved return's change stamp, read when it was opened: every change
-    // written into it claims the return with it.
+    bool loaded = false;  // a saved return opened for change (its working copy held)
+    // The saved return's change stamp, read when it was opened: its save or
+    // delete claims the return with it.
     std::optional<int> stamp;
+    // Stored set-offs of a saved return taken off on the screen: they go
+    // with its save.
+    QList<qint64> droppedSetOffs;
 };
 
 struct Refusal {
     QString text;
-    QString focus;              // the box that takes the focus
-    bool showBatches = false;   // the batch list is shown instead of a message
-    bool refresh = false;       // the screen is cleared
+    QString focus;             // the box that takes the focus
+    bool showBatches = false;  // the batch list is shown instead of a message
+    bool refresh = false;      // the screen is cleared
 };
 
 // "Local" when the type is empty, else the type.
@@ -86,17 +92,17 @@ struct ReturnTotals {
 
 struct AddedReturnLine {
     int srno = 0;
-    std::optional<int> stamp;  // a saved return claimed: the stamp held from now on
 };
 // Adds (merging a line of the same item and batch), or changes the opened
-// line; recomputes the lines' GST and the batches and items touched: one
-// action. The refusals come in the screen's order. A saved return opened for
-// change is claimed (DocumentChangedElsewhere when changed elsewhere since).
+// line, among the workstation's own lines (a saved return's working copy,
+// whose stock is checked as it would stand saved); recomputes the lines' GST
+// and the batches and items touched: one action. The refusals come in the
+// screen's order.
 std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Parameters& p,
                                                      const ReturnHeader& h, const QString& computer,
                                                      const ReturnLineEntry& e);
-// Removes the line and restores its batch and item: one action; a saved
-// return is claimed as by the Add.
+// Removes one of the workstation's own lines and restores its batch and
+// item: one action.
 std::variant<RemovedLine, Refusal> RemoveReturnLine(const Db& db, const ReturnHeader& h,
                                                     const QString& computer, int srno);
 
@@ -110,8 +116,8 @@ QList<ReturnLineRow> LoadReturnLines(const Db& db, const ReturnHeader& h, const 
 // worked out) and the return's totals, inside the caller's action.
 ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString& computer,
                              bool writeLines = true);
-// The same as an action of its own; a saved return's lines are only worked
-// out (its stored lines change only by a claimed change or its save).
+// The same as an action of its own; a saved return's working copy is only
+// worked out (left as copied until a line of it changes).
 ReturnTotals CalcReturnTaxesAlone(const Db& db, const ReturnHeader& h, const QString& computer);
 
 struct SavedReturn {
@@ -124,8 +130,9 @@ struct SavedReturn {
 };
 // New/Save: checks, then one transaction (number, header, stock, posting),
 // then the log row. A saved return is claimed with h.stamp first
-// (DocumentChangedElsewhere: nothing written, no ledger row nor set-off);
-// token: the save's (PendingSave).
+// (DocumentChangedElsewhere: nothing written, no ledger row nor set-off),
+// then its working copy takes its stored lines' place; token: the save's
+// (PendingSave).
 std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, const Parameters& p,
                                               const ReturnHeader& h, const QString& computer,
                                               const QString& user,
@@ -140,11 +147,13 @@ struct ReadReturn {
 std::variant<std::monostate, ReadReturn, Refusal> ReadPurReturn(const Db& db,
                                                                 const QString& number);
 
-// Deletes the return shown (number, series), its lines, set-offs and ledger
-// rows, recomputes stock: one action, the return claimed with h.stamp; the
+// Deletes the return shown (number, series), its lines with the
+// workstation's working copy, set-offs and ledger rows, recomputes stock:
+// one action, the return claimed with h.stamp (token: the delete's); the
 // log row after it.
 std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parameters& p,
                                     const ReturnHeader& h, const QString& user,
+                                    const QString& computer, const QString& token = QString(),
                                     Warnings* warnings = nullptr);
 
 // --- Guards ---------------------------------------------------------------------
@@ -154,19 +163,23 @@ std::optional<Refusal> DeleteReturn(const Db& db, const Db& mainDb, const Parame
 bool HasUnsavedLines(const Db& db, const QString& number, const QString& sr,
                      const QString& computer);
 
-// The lines the screen lists, as it lists them (a saved return's).
-ListedLines ReturnLinesForCopy(const Db& db, const ReturnHeader& h, const QString& computer);
-// The listed lines as the workstation's own under the series' next number,
-// which is given, with their stock: the return on the screen was changed
-// elsewhere and its lines are kept as a new return.
-QString KeepReturnLinesAsNew(const Db& db, const ReturnHeader& h, const QString& computer,
-                             const ListedLines& lines);
-// The draft questions (purchase_document_guards.h) for the return's lines and
-// the set-offs made with them.
+// A saved return opened for change (after ReadPurReturn, which reads its
+// stamp): its lines copied as the workstation's working copy. Gives the
+// lines copied.
+int OpenReturnCopy(const Db& db, const ReturnHeader& h, const QString& computer);
+// Whether leaving the return would drop a change: a new return's lines, or
+// a saved return's working copy changed or set-offs made or taken off.
+bool ReturnLinesChanged(const Db& db, const ReturnHeader& h, const QString& computer);
+// The workstation's lines (the working copy of the return on the screen,
+// changed elsewhere meanwhile) as a new return under a fresh number, which
+// is given, with their stock and the set-offs made with them.
+QString KeepReturnLinesAsNew(const Db& db, const ReturnHeader& h, const QString& computer);
+// Leaving the return: a change is asked for (purchase_document_guards.h,
+// LeaveWorkingLines), the set-offs made with the lines going with them.
 DraftLeft LeaveReturnDraft(const Db& db, const ReturnHeader& h, const QString& computer);
 void OfferLeftReturnDraft(const Db& db, const QString& series, const QString& computer);
-// Discards the workstation's own lines and set-offs under the number, their
-// stock put back (answered Yes to loading the stored return).
+// Drops the workstation's own lines (a working copy too) and set-offs under
+// the number, their stock put back.
 void DiscardReturnLines(const Db& db, const ReturnHeader& h, const QString& computer);
 
 // The saved returns by number: all, or those whose supplier name begins with
@@ -216,20 +229,21 @@ struct SetOffs {
     QList<SetOffRow> rows;
     double adjusted = 0;
 };
-// The set-offs of the return: on a new return the workstation's own.
+// The set-offs of the return: on a new return the workstation's own, on a
+// saved one its stored ones (but those in h.droppedSetOffs) and the
+// workstation's own.
 SetOffs LoadAdjustments(const Db& db, const ReturnHeader& h, const QString& computer);
 
 // One set-off of the return against one of the supplier's pending bills, the
 // amount capped by the smaller of the return's remainder and the bill's
-// balance (both read inside the action): one action. A saved return opened
-// for change is claimed, as its line changes are; its new stamp goes to
-// stamp when given.
+// balance (both read inside the action): one action. It is the
+// workstation's own until the return's save, as its lines are.
 std::variant<double, Refusal> AddSetOff(const Db& db, const ReturnHeader& h,
                                         const QString& computer, double grandTotal,
-                                        const QString& billNo, double amount,
-                                        std::optional<int>* stamp = nullptr);
-// Removes one set-off of the return; a saved return is claimed. Gives its new
-// stamp (none for a new return).
-std::optional<int> DeleteSetOff(const Db& db, const ReturnHeader& h, qint64 id);
+                                        const QString& billNo, double amount);
+// Removes one set-off of the return: one of the workstation's own at once.
+// True when it is a stored set-off of the saved return: it goes at the
+// save, the screen keeps it in h.droppedSetOffs.
+bool DeleteSetOff(const Db& db, const ReturnHeader& h, const QString& computer, qint64 id);
 
 }  // namespace purr

@@ -6,7 +6,9 @@
 
 #include "common/nulls.h"
 #include "common/prompts.h"
+#include "common/text_format.h"
 #include "db/series_locks.h"
+#include "posting/working_copy.h"
 
 std::optional<int> ClaimStoredDocument(const Db& db, const GuardedKind& k, const QString& series,
                                        const QString& number, bool stored,
@@ -147,4 +149,76 @@ DraftBatches WriteListedLinesAsNew(const Db& db, const WorkingLineKind& k, const
         if (moves && icode >= 0 && bhno >= 0) addBatch(batches, seen, row[icode], row[bhno]);
     }
     return batches;
+}
+
+// --- Working copies -----------------------------------------------------------------
+
+bool WorkingLinesChanged(const Db& db, const WorkingLineKind& k, const QString& series,
+                         const QString& computer, const QString& number, bool copy) {
+    if (number.trimmed().isEmpty() || computer.trimmed().isEmpty()) return false;
+    if (copy) return WorkingCopyDiffers(db, k, series, number, computer);
+    return HasWorkingDraft(db, k, series, computer, number);
+}
+
+DraftLeft LeaveWorkingLines(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
+                            const QString& series, const QString& computer, const QString& number,
+                            bool copy, const std::function<void(const DraftBatches&)>& alsoDo) {
+    if (number.trimmed().isEmpty()) return DraftLeft::None;
+    if (!WorkingLinesChanged(db, k, series, computer, number, copy)) {
+        // What an unchanged copy, or lines added and taken off again, wrote
+        // into batches goes back with them.
+        DiscardWorkingDraft(db, seriesLock, k, series, computer, number, alsoDo);
+        return DraftLeft::None;
+    }
+    if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+        return DraftLeft::Kept;
+    DiscardWorkingDraft(db, seriesLock, k, series, computer, number, alsoDo);
+    return DraftLeft::Discarded;
+}
+
+QString FreshDocumentNumber(const Db& db, const DocumentNumbering& n, const GuardedKind& k,
+                            const QString& stampSeries) {
+    const QString pre = n.prefix.isEmpty() ? n.series.trimmed().toUpper() : n.prefix;
+    const QString next = NextDocumentNumber(db, n);
+    qint64 largest = next.mid(pre.size()).toLongLong() - 1;
+    // Stamped numbers of the series' own form; stamps keep their keys in capitals.
+    const QVariant stamped =
+        db.scalar(QStringLiteral("SELECT MAX(DocNo) FROM DOCSTAMP WHERE Kind = ? AND SR = ? AND "
+                                 "LENGTH(DocNo) = ? AND SUBSTR(DocNo, 1, ?) = ?"),
+                  {k.kind, stampSeries.trimmed().toUpper(), static_cast<int>(pre.size()) + n.width,
+                   static_cast<int>(pre.size()), pre.toUpper()});
+    bool ok = false;
+    const qint64 taken = NullText(stamped).mid(pre.size()).toLongLong(&ok);
+    if (ok) largest = std::max(largest, taken);
+    return pre + ZeroPad(QString::number(largest + 1), n.width);
+}
+
+DraftBatches KeepWorkingLinesAsNew(const Db& db, const WorkingLineKind& k, const QString& series,
+                                   const QString& from, const QString& to,
+                                   const QString& computer) {
+    if (HasWorkingCopy(db, k, series, from, computer))
+        return WorkingCopyAsNew(db, k, series, from, to, computer);
+    MoveWorkingLines(db, k, series, computer, from, to);
+    return {};
+}
+
+BatchResult WriteDraftLineBatch(const Db& db, UnitOfWork& uow, const DraftOwner& owner,
+                                const BatchRequest& r) {
+    const QString planned = PlannedBatchNumber(db, r);
+    if (planned.isEmpty()) {
+        // No number before the write: a batch without one, or one the write
+        // names after its identity (a batch it makes).
+        NoteDraftBatchBefore(db, owner, r.icode, QString());
+        const BatchResult b = WriteBatchNew_StorePro(db, uow, r);
+        if (b.created && !b.bhno.trimmed().isEmpty())
+            NoteDraftBatchMade(db, owner, r.icode, b.bhno);
+        else
+            NoteDraftBatchAfter(db, owner, r.icode, b.bhno);
+        return b;
+    }
+    const BatchResult b = JournalDraftBatchWrite(
+        db, owner, r.icode, planned, [&] { return WriteBatchNew_StorePro(db, uow, r); });
+    if (b.bhno.trimmed().compare(planned.trimmed(), Qt::CaseInsensitive) != 0 && b.created)
+        NoteDraftBatchMade(db, owner, r.icode, b.bhno);
+    return b;
 }

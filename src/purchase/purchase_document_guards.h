@@ -12,8 +12,11 @@
 #include <optional>
 
 #include "common/document_guard.h"
+#include "common/document_number.h"
+#include "common/draft_batches.h"
 #include "common/working_lines.h"
 #include "db/database.h"
+#include "masters/batch_service.h"
 #include "posting/working_drafts.h"
 
 struct LockKey;
@@ -69,3 +72,38 @@ ListedLines ListLinesForCopy(const Db& db, const QString& table, const QString& 
 DraftBatches WriteListedLinesAsNew(const Db& db, const WorkingLineKind& k, const ListedLines& lines,
                                    const QString& series, const QString& from, const QString& to,
                                    const QString& computer);
+
+// --- Working copies -----------------------------------------------------------------
+
+// Whether leaving the document shown would drop anything this workstation
+// changed: a stored document opened for change (copy) whose working copy
+// differs from its stored lines, or a new document holding working lines.
+bool WorkingLinesChanged(const Db& db, const WorkingLineKind& k, const QString& series,
+                         const QString& computer, const QString& number, bool copy);
+// Leaving the document shown (Refresh, Escape, Exit, the window's close):
+// changed, the discard question: No keeps everything (Kept), Yes drops the
+// lines with what they wrote into batches (Discarded; alsoDo runs in that
+// action). An unchanged copy goes without a word (None).
+DraftLeft LeaveWorkingLines(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
+                            const QString& series, const QString& computer, const QString& number,
+                            bool copy, const std::function<void(const DraftBatches&)>& alsoDo = {});
+
+// The number lines kept as a new document take: one past the largest the
+// series ever held, its headers' and every number its kind stamped
+// (deleted documents' too), so that no deleted document comes back under
+// its number. stampSeries: the series the kind's stamps are kept under.
+QString FreshDocumentNumber(const Db& db, const DocumentNumbering& n, const GuardedKind& k,
+                            const QString& stampSeries);
+// Inside the caller's action, under the series lock: the workstation's own
+// lines under from (the working copy of a stored document, or a new one's
+// lines) become a new document's working lines under to, counted in stock
+// from now on. Gives their batches.
+DraftBatches KeepWorkingLinesAsNew(const Db& db, const WorkingLineKind& k, const QString& series,
+                                   const QString& from, const QString& to, const QString& computer);
+
+// Inside an Add's action: the batch routine (batch_service.h) for a line of
+// a new document or of a working copy, what it writes into the batch kept
+// in the owner's journal (draft_batches.h), so that dropping the lines puts
+// the batch back or drops the batch they made.
+BatchResult WriteDraftLineBatch(const Db& db, UnitOfWork& uow, const DraftOwner& owner,
+                                const BatchRequest& r);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "billing/bill_customer.h"
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/document_number.h"
@@ -12,10 +13,10 @@
 #include "common/view_log.h"
 #include "common/working_lines.h"
 #include "db/series_locks.h"
-#include "billing/bill_customer.h"
 #include "masters/batch_service.h"
 #include "masters/batch_variants.h"
 #include "posting/stock_recompute.h"
+#include "posting/working_copy.h"
 #include "printing/report_staging.h"
 #include "purchase/purchase_bill.h"
 
@@ -38,11 +39,18 @@ const WorkingLineKind& orderLines() {
     return k;
 }
 
-// The lines a workstation sees under a number (one value: the workstation).
-// A loaded order: its saved lines and the workstation's own; a new one: the
-// workstation's working lines.
-QString orderSeen(bool saved) {
-    return WorkingLinesSeenSql(orderLines(), saved, QStringLiteral("RSld"));
+// The lines a workstation sees under a number (one value: the workstation):
+// its own working lines, the working copy of a saved order it opened or a
+// new order's lines (lines of no workstation under a number no header holds
+// count among them).
+QString orderSeen() { return WorkingLinesSeenSql(orderLines(), false, QStringLiteral("RSld")); }
+
+LockKey seriesLock(const QString& sr) {
+    return locks::documentSeries(kPord, sr.trimmed().toUpper());
+}
+
+DraftOwner draftOwner(const QString& sr, const QString& billNo, const QString& computer) {
+    return DraftOwner{&orderLines(), sr.trimmed(), billNo.trimmed(), computer};
 }
 
 DocumentNumbering numbering(const QString& series) {
@@ -64,8 +72,9 @@ void checkNotFull(const QString& series, const QString& number) {
 }
 
 bool headerExists(const Db& db, const QString& sr, const QString& billNo) {
-    return db.scalar(QStringLiteral("SELECT 1 FROM PORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
-                     {billNo.trimmed(), sr.trimmed()})
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM PORD WHERE Billno = ? AND Sr = ? LIMIT 1"),
+                {billNo.trimmed(), sr.trimmed()})
         .isValid();
 }
 
@@ -142,20 +151,21 @@ OrderTotals CalcOrderTotals(const Db& db, const OrderHeader& h, const QString& c
             const auto rows = db.rows(QStringLiteral("SELECT TaxRate, STax, OnMrp, OnInclusive "
                                                      "FROM Tax WHERE TaxCode = ?"),
                                       {code});
-            it = taxes.insert(code, rows.isEmpty() ? std::nullopt
-                                                   : std::optional<QVariantList>(rows.first()));
+            it = taxes.insert(
+                code, rows.isEmpty() ? std::nullopt : std::optional<QVariantList>(rows.first()));
         }
         return *it;
     };
     QList<OrderTotalsLine> lines;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT RSld.Total, RSld.Disc, RSld.LOTDISC, RSld.Qnty, RSld.Tax, B.MRP, "
-                            "B.Bhno "
-                            "FROM RSld LEFT JOIN Batch B ON B.ICode = RSld.ICode AND B.Bhno = "
-                            "RSld.Bhno WHERE RSld.Billno = ? AND RSld.Rec_Type = 'P' AND RSld.SR "
-                            "= ? AND ") +
-                 orderSeen(h.saved),
-             {h.billNo.trimmed(), h.sr.trimmed(), computer})) {
+    for (const QVariantList& r :
+         db.rows(QStringLiteral(
+                     "SELECT RSld.Total, RSld.Disc, RSld.LOTDISC, RSld.Qnty, RSld.Tax, B.MRP, "
+                     "B.Bhno "
+                     "FROM RSld LEFT JOIN Batch B ON B.ICode = RSld.ICode AND B.Bhno = "
+                     "RSld.Bhno WHERE RSld.Billno = ? AND RSld.Rec_Type = 'P' AND RSld.SR "
+                     "= ? AND ") +
+                     orderSeen(),
+                 {h.billNo.trimmed(), h.sr.trimmed(), computer})) {
         OrderTotalsLine l;
         l.total = NullVal(r.at(0));
         l.disc = NullVal(r.at(1));
@@ -177,33 +187,34 @@ OrderTotals CalcOrderTotals(const Db& db, const OrderHeader& h, const QString& c
 // --- Lines ----------------------------------------------------------------------
 
 OrderLines LoadOrderLines(const Db& db, const QString& sr, const QString& billNo,
-                          const QString& computer, bool saved) {
+                          const QString& computer) {
     OrderLines out;
     double qty = 0;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("SELECT %1 FROM RSld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
-                                "AND ")
-                         .arg(PurchaseLineColumns(QStringLiteral("NetSamt"))) +
-                     orderSeen(saved),
-                 {billNo.trimmed(), sr.trimmed(), computer})) {
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT %1 FROM RSld WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? "
+                            "AND ")
+                     .arg(PurchaseLineColumns(QStringLiteral("NetSamt"))) +
+                 orderSeen(),
+             {billNo.trimmed(), sr.trimmed(), computer})) {
         const auto l = ReadPurchaseLine(r, &OrderListLine::netSAmt, &OrderListLine::brand);
         qty += l.qty + l.free;
         out.rows << l;
     }
     // SrNo is text: compared as numbers here, on both engines alike.
-    std::stable_sort(out.rows.begin(), out.rows.end(),
-                     [](const OrderListLine& a, const OrderListLine& b) { return a.srno > b.srno; });
+    std::stable_sort(
+        out.rows.begin(), out.rows.end(),
+        [](const OrderListLine& a, const OrderListLine& b) { return a.srno > b.srno; });
     out.totalQty = QStringLiteral("Total Qty: ");
     if (!out.rows.isEmpty()) out.totalQty += PlainNumber(qty);
     return out;
 }
 
 bool HasOrderLines(const Db& db, const QString& sr, const QString& billNo,
-                   const QString& computer, bool saved) {
+                   const QString& computer) {
     if (billNo.trimmed().isEmpty()) return false;
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM RSld WHERE Billno = ? AND SR = ? AND "
                                     "Rec_Type = 'P' AND ") +
-                         orderSeen(saved),
+                         orderSeen(),
                      {billNo.trimmed(), sr.trimmed(), computer})
                .toInt() > 0;
 }
@@ -293,11 +304,10 @@ std::optional<OrderRefusal> OrderLineFigures(const OrderHeader& h, const OrderLi
     return std::nullopt;
 }
 
-std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
-                                           const Parameters& p, const OrderLineEntry& e) {
+std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h, const Parameters& p,
+                                           const OrderLineEntry& e) {
     if (h.billNo.trimmed().isEmpty())
-        return OrderRefusal{QStringLiteral("Invalid Bill No. !!"), QString(), Icon::Critical,
-                            true};
+        return OrderRefusal{QStringLiteral("Invalid Bill No. !!"), QString(), Icon::Critical, true};
     if (h.acno.trimmed().isEmpty())
         return OrderRefusal{QStringLiteral("Invalid Party Code !!"), QStringLiteral("txtAcNo")};
     if (!ItemByCode(db, e.icode.trimmed()))
@@ -324,8 +334,8 @@ std::optional<QString> OrderSizeSetSharedBatch(const Db& db, const OrderHeader& 
     return SizesSharingABatch(db, set);
 }
 
-std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
-                                            const Parameters& p, const OrderLineEntry& entry) {
+std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h, const Parameters& p,
+                                            const OrderLineEntry& entry) {
     OrderLineEntry e = entry;
     e.size = NillIfEmpty(e.size);
     e.colour = NillIfEmpty(e.colour);
@@ -340,8 +350,7 @@ std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
 
 std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const OrderHeader& h,
                                                         const Parameters& p,
-                                                        const QString& computer,
-                                                        OrderLineEntry e) {
+                                                        const QString& computer, OrderLineEntry e) {
     if (auto r = CheckOrderLine(db, h, p, e)) return *r;
     if (const auto item = ItemByCode(db, e.icode.trimmed())) e.iname = item->iname;
     e.size = NillIfEmpty(e.size);
@@ -355,14 +364,10 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
     const QString bill = h.billNo.trimmed();
     try {
         return RunAction(db, [&](UnitOfWork& uow) {
-            uow.lock({locks::documentSeries(kPord, h.sr.trimmed().toUpper()),
-                      locks::lotNumber()});
+            uow.lock({seriesLock(h.sr), locks::lotNumber()});
             if (auto r = h.saved ? modifyRefusal(db, p, h.sr, bill) : std::nullopt)
                 throw OrderRefused{*r};
             AddedOrderLine out;
-            // A saved order's line goes straight into the order.
-            out.stamp =
-                ClaimStoredDocument(db, guarded::purchaseOrder(), h.sr, bill, h.saved, h.stamp);
             const LineMargin m = CalcLineMargin(db, e, LeadingNumber(p.SRate));
             if (m.apply) {
                 e.total = m.total;
@@ -370,12 +375,13 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
                 e.srate = m.saleRate;
             }
             out.srno = e.edit ? e.srno : NextLineSrNo(db, bill);
-            const BatchResult b = WriteBatchNew_StorePro(db, uow, orderBatch(h, p, e));
+            // The line is the workstation's own (a saved order's working
+            // copy, or a new order's) until the save: what its batch takes
+            // goes back when it is dropped.
+            const BatchResult b =
+                WriteDraftLineBatch(db, uow, draftOwner(h.sr, bill, computer), orderBatch(h, p, e));
             out.bhno = b.bhno;
             out.lotNo = b.lotNo;
-            // A line added to a saved order belongs to the order.
-            const QVariant owner =
-                h.saved && headerExists(db, h.sr, bill) ? QVariant(QMetaType(QMetaType::QString)) : computer;
             e.tax = e.tax.trimmed();
             // An order works out no net sale rate.
             const QVariantList common = PurchaseLineValues(e, h.acno.trimmed(), h.acname.trimmed(),
@@ -383,21 +389,23 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
             if (!e.edit) {
                 QVariantList v = common;
                 v << bill << SqlDateParam(h.vdate) << QString::number(out.srno)
-                  << QStringLiteral("P") << h.sr.trimmed() << owner;
+                  << QStringLiteral("P") << h.sr.trimmed() << computer
+                  << (h.saved ? QVariant(1) : QVariant(QMetaType(QMetaType::Int)));
                 db.execCount(QStringLiteral("INSERT INTO RSld (%1, Billno, Vdate, SrNo, Rec_Type, "
-                                            "SR, ComputerName) VALUES (%2)")
+                                            "SR, ComputerName, WorkCopy) VALUES (%2)")
                                  .arg(PurchaseLineWriteColumns(),
-                                      QStringLiteral("?, ").repeated(34) +
-                                                QStringLiteral("?")),
+                                      QStringLiteral("?, ").repeated(35) + QStringLiteral("?")),
                              v);
             } else {
                 QVariantList v = common;
                 v << bill << h.sr.trimmed() << QString::number(out.srno) << computer;
-                db.execCount(QStringLiteral("UPDATE RSld SET %1 WHERE Billno = ? AND SR = ? AND "
-                                            "SrNo = ? AND Rec_Type = 'P' AND ")
-                                     .arg(PurchaseSetsOf(PurchaseLineWriteColumns())) +
-                                 orderSeen(h.saved),
-                             v);
+                if (db.execCount(QStringLiteral("UPDATE RSld SET %1 WHERE Billno = ? AND SR = ? "
+                                                "AND SrNo = ? AND Rec_Type = 'P' AND ")
+                                         .arg(PurchaseSetsOf(PurchaseLineWriteColumns())) +
+                                     orderSeen(),
+                                 v) == 0)
+                    throw OrderRefused{OrderRefusal{QStringLiteral("The line is no longer there."),
+                                                    QStringLiteral("txtICode")}};
             }
             return out;
         });
@@ -411,17 +419,15 @@ std::variant<RemovedLine, OrderRefusal> RemoveOrderLine(const Db& db, const Orde
                                                         const QString& computer, int srno) {
     try {
         return RunAction(db, [&](UnitOfWork& uow) {
-            uow.lock({locks::documentSeries(kPord, h.sr.trimmed().toUpper())});
+            uow.lock({seriesLock(h.sr)});
             if (auto r = h.saved ? modifyRefusal(db, p, h.sr, h.billNo) : std::nullopt)
                 throw OrderRefused{*r};
-            RemovedLine out;
-            out.stamp =
-                ClaimStoredDocument(db, guarded::purchaseOrder(), h.sr, h.billNo, h.saved, h.stamp);
+            // Only the workstation's own line: the stored order changes at its save.
             db.execCount(QStringLiteral("DELETE FROM RSld WHERE Billno = ? AND SR = ? AND SrNo = ? "
                                         "AND Rec_Type = 'P' AND ") +
-                             orderSeen(h.saved),
+                             orderSeen(),
                          {h.billNo.trimmed(), h.sr.trimmed(), QString::number(srno), computer});
-            return out;
+            return RemovedLine{};
         });
     } catch (const OrderRefused& r) {
         return r.refusal;
@@ -478,7 +484,7 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
     // A saved order's lines are counted after its claim: one deleted
     // elsewhere is told as such.
     const OrderRefusal noLines{QStringLiteral("No Records For Save !!"), QString()};
-    if (!loaded && !HasOrderLines(db, h.sr, h.billNo, computer, false)) return noLines;
+    if (!loaded && !HasOrderLines(db, h.sr, h.billNo, computer)) return noLines;
 
     SavedOrder out;
     OrderHeader order = h;
@@ -499,18 +505,23 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             if (loaded) {
                 out.stamp = ClaimSavedDocument(db, guarded::purchaseOrder(), order.sr, order.billNo,
                                                true, h.stamp, token);
-                if (!HasOrderLines(db, order.sr, order.billNo, computer, true))
+                // The working copy is the order from now on: none left is none to save.
+                if (!HasOrderLines(db, order.sr, order.billNo, computer))
                     throw OrderRefused{noLines};
             }
             if (!order.saved) {
                 // Another workstation saved this number first: the next free
                 // one, and this workstation's lines go with it.
-                order.billNo = TakeDocumentNumber(
-                    db, uow, n, order.billNo, QStringLiteral("SR = ? AND Rec_Type = 'P' AND "
-                                                             "ComputerName = ?"),
-                    {order.sr, computer});
+                order.billNo = TakeDocumentNumber(db, uow, n, order.billNo,
+                                                  QStringLiteral("SR = ? AND Rec_Type = 'P' AND "
+                                                                 "ComputerName = ?"),
+                                                  {order.sr, computer});
                 checkNotFull(n.series, order.billNo);
-                if (order.billNo != h.billNo.trimmed()) out.shownNo = h.billNo.trimmed();
+                if (order.billNo != h.billNo.trimmed()) {
+                    out.shownNo = h.billNo.trimmed();
+                    MoveDraftBatches(db, orderLines(), order.sr, computer, out.shownNo,
+                                     order.billNo);
+                }
                 if (!loaded)
                     out.stamp = ClaimSavedDocument(db, guarded::purchaseOrder(), order.sr,
                                                    order.billNo, false, std::nullopt, token);
@@ -521,7 +532,7 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             for (const QVariantList& r : db.rows(
                      QStringLiteral("SELECT DISTINCT ICode, Bhno FROM RSld WHERE Billno = ? AND "
                                     "SR = ? AND Rec_Type = 'P' AND ") +
-                         orderSeen(order.saved),
+                         orderSeen(),
                      {order.billNo, order.sr, computer}))
                 named.append({NullText(r.at(0)), NullText(r.at(1))});
             UpdateDocumentStock(db, named);
@@ -538,11 +549,11 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
             if (!update) {
                 QVariantList v{order.billNo};
                 v << common << order.sr << InvoiceTimeText(Now());
-                db.execCount(QStringLiteral("INSERT INTO PORD (Billno, %1, SR, InvTime) VALUES "
-                                            "(%2)")
-                                 .arg(cols, QStringLiteral("?, ").repeated(20) +
-                                                QStringLiteral("?")),
-                             v);
+                db.execCount(
+                    QStringLiteral("INSERT INTO PORD (Billno, %1, SR, InvTime) VALUES "
+                                   "(%2)")
+                        .arg(cols, QStringLiteral("?, ").repeated(20) + QStringLiteral("?")),
+                    v);
             } else {
                 QVariantList v = common;
                 v << order.billNo << order.sr;
@@ -551,16 +562,21 @@ std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db&
                              v);
             }
             out.created = !update;
-            db.execCount(QStringLiteral("UPDATE RSld SET Vdate = ?, AcNo = ?, AcName = ?, "
-                                        "ComputerName = NULL WHERE Billno = ? AND SR = ? AND "
-                                        "Rec_Type = 'P' AND ") +
-                             orderSeen(order.saved),
+            db.execCount(QStringLiteral("UPDATE RSld SET Vdate = ?, AcNo = ?, AcName = ? WHERE "
+                                        "Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") +
+                             orderSeen(),
                          {SqlDateParam(order.vdate), order.acno.trimmed(), order.acname.trimmed(),
                           order.billNo, order.sr, computer});
-            LogPurchaseDocument(db, mainDb, user,
-                                {order.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
-                                 QStringLiteral("Purchase Order"), h.acname.trimmed(),
-                                 h.pbillNo.trimmed()});
+            // The lines now belong to the order: a saved order's working
+            // copy takes its stored lines' place.
+            if (order.saved)
+                PutWorkingCopyInPlace(db, orderLines(), order.sr, order.billNo, computer);
+            else
+                MarkWorkingLinesSaved(db, orderLines(), order.sr, order.billNo, computer);
+            LogPurchaseDocument(
+                db, mainDb, user,
+                {order.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
+                 QStringLiteral("Purchase Order"), h.acname.trimmed(), h.pbillNo.trimmed()});
         });
     } catch (const OrderRefused& r) {
         return r.refusal;
@@ -592,10 +608,10 @@ std::optional<OrderRecord> ReadPurchaseOrder(const Db& db, const QString& sr,
 }
 
 std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db& mainDb,
-                                                         const OrderHeader& h,
-                                                         const Parameters& p,
+                                                         const OrderHeader& h, const Parameters& p,
                                                          const QString& computer,
-                                                         const QString& user) {
+                                                         const QString& user,
+                                                         const QString& token) {
     const QString bill = h.billNo.trimmed();
     const QString sr = h.sr.trimmed();
     double amount = 0;
@@ -603,32 +619,30 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
     bool existed = false;
     try {
         RunAction(db, [&](UnitOfWork& uow) {
-            uow.lock({locks::documentSeries(kPord, sr.toUpper())});
+            uow.lock({seriesLock(sr)});
             if (auto r = modifyRefusal(db, p, sr, bill)) throw OrderRefused{*r};
-            if (h.saved) ClaimSavedDocument(db, guarded::purchaseOrder(), sr, bill, true, h.stamp);
+            if (h.saved)
+                ClaimDocument(db, guarded::purchaseOrder(), sr, bill, h.stamp.value_or(0), token,
+                              GuardedAction::Delete);
             // An order not saved is only this workstation's lines.
             const auto rows = h.saved ? db.rows(QStringLiteral("SELECT Bamt, Vdate FROM PORD "
                                                                "WHERE Billno = ? AND Sr = ?"),
                                                 {bill, sr})
                                       : QList<QVariantList>();
             existed = !rows.isEmpty();
-            if (existed) {
-                amount = NullVal(rows.first().at(0));
-                vdate = DateFromText(NullText(rows.first().at(1)));
+            if (!existed) {
+                DropWorkingLines(db, orderLines(), sr, computer, bill);
+                return;
             }
-            db.execCount(QStringLiteral("DELETE FROM RSld WHERE Billno = ? AND SR = ? AND "
-                                        "Rec_Type = 'P' AND ") +
-                             orderSeen(existed),
-                         {bill, sr, computer});
-            if (existed)
-                db.execCount(QStringLiteral("DELETE FROM PORD WHERE Billno = ? AND Sr = ?"),
-                             {bill, sr});
-            if (existed) {
-                ViewLogEntry log{bill,       SqlDate(vdate), amount, kLogRemove,
-                                 QStringLiteral("Purchase Order"), {},       {}};
-                log.fullForm = false;
-                LogPurchaseDocument(db, mainDb, user, log);
-            }
+            amount = NullVal(rows.first().at(0));
+            vdate = DateFromText(NullText(rows.first().at(1)));
+            DeleteWithWorkingCopy(db, orderLines(), sr, bill, computer);
+            db.execCount(QStringLiteral("DELETE FROM PORD WHERE Billno = ? AND Sr = ?"),
+                         {bill, sr});
+            ViewLogEntry log{
+                bill, SqlDate(vdate), amount, kLogRemove, QStringLiteral("Purchase Order"), {}, {}};
+            log.fullForm = false;
+            LogPurchaseDocument(db, mainDb, user, log);
         });
     } catch (const OrderRefused& r) {
         return r.refusal;
@@ -641,42 +655,39 @@ std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db&
 
 // --- Guards ---------------------------------------------------------------------
 
-ListedLines OrderLinesForCopy(const Db& db, const OrderHeader& h, const QString& computer) {
-    return ListLinesForCopy(db, QStringLiteral("RSld"),
-                            QStringLiteral("RSld.Billno = ? AND RSld.Rec_Type = 'P' AND RSld.SR "
-                                           "= ? AND ") +
-                                orderSeen(h.saved),
-                            {h.billNo.trimmed(), h.sr.trimmed(), computer});
+int OpenOrderCopy(const Db& db, const OrderHeader& h, const QString& computer) {
+    return OpenWorkingCopy(db, seriesLock(h.sr), orderLines(), h.sr.trimmed(), h.billNo, computer);
 }
 
-QString KeepOrderLinesAsNew(const Db& db, const OrderHeader& h, const QString& computer,
-                            const ListedLines& lines) {
+bool OrderLinesChanged(const Db& db, const OrderHeader& h, const QString& computer) {
+    return WorkingLinesChanged(db, orderLines(), h.sr.trimmed(), computer, h.billNo, h.saved);
+}
+
+QString KeepOrderLinesAsNew(const Db& db, const OrderHeader& h, const QString& computer) {
     const QString series = h.sr.trimmed().toUpper();
     return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({locks::documentSeries(kPord, series)});
-        const QString next = NextOrderNo(db, series);
-        WriteListedLinesAsNew(db, orderLines(), lines, h.sr.trimmed(), h.billNo, next, computer);
+        uow.lock({seriesLock(series)});
+        const QString next =
+            FreshDocumentNumber(db, numbering(series), guarded::purchaseOrder(), series);
+        checkNotFull(series, next);
+        KeepWorkingLinesAsNew(db, orderLines(), h.sr.trimmed(), h.billNo, next, computer);
         return next;
     });
 }
 
-DraftLeft LeaveOrderDraft(const Db& db, const QString& sr, const QString& billNo,
-                          const QString& computer) {
-    const QString series = sr.trimmed().toUpper();
-    return LeaveDraft(db, locks::documentSeries(kPord, series), orderLines(), sr.trimmed(),
-                      computer, billNo);
+DraftLeft LeaveOrderDraft(const Db& db, const OrderHeader& h, const QString& computer) {
+    return LeaveWorkingLines(db, seriesLock(h.sr), orderLines(), h.sr.trimmed(), computer, h.billNo,
+                             h.saved);
 }
 
 void OfferLeftOrderDraft(const Db& db, const QString& sr, const QString& computer) {
-    const QString series = sr.trimmed().toUpper();
-    OfferLeftDraft(db, locks::documentSeries(kPord, series), orderLines(), sr.trimmed(), computer);
+    OfferLeftDraft(db, seriesLock(sr), orderLines(), sr.trimmed(), computer);
 }
 
 void DiscardOrderLines(const Db& db, const QString& sr, const QString& billNo,
                        const QString& computer) {
     if (billNo.trimmed().isEmpty()) return;
-    DiscardWorkingDraft(db, locks::documentSeries(kPord, sr.trimmed().toUpper()), orderLines(),
-                        sr.trimmed(), computer, billNo);
+    DiscardWorkingDraft(db, seriesLock(sr), orderLines(), sr.trimmed(), computer, billNo);
 }
 
 OrderPrint PrepareOrderPrint(const Db& db, const Parameters& p, const QString& lastSaved) {

@@ -3,9 +3,11 @@
 // they are added, each with its batch), totals, save, read, delete and the
 // print staging. Order lines move no stock and post nothing.
 //
-// Lines under a number without a header belong to the workstation that wrote
-// them (RSld.ComputerName); the save clears the mark, so a saved order's lines
-// belong to the order.
+// Lines being entered belong to the workstation that wrote them
+// (RSld.ComputerName): a new order's lines, or the working copy of a saved
+// order opened for change (working_copy.h), whose stored lines change only
+// at its save. The save clears the mark, so a saved order's lines belong to
+// the order.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -31,8 +33,8 @@ QString NewOrderNo(const Db& db, const QString& series, const QString& computer)
 // --- Header ---------------------------------------------------------------------
 
 struct OrderHeader : PurchaseDocumentHeader {
-    // The change stamp read with the saved order (saved): every change
-    // written into it claims the order with it.
+    // The change stamp read with the saved order (saved): its save or delete
+    // claims the order with it.
     std::optional<int> stamp;
 };
 
@@ -51,7 +53,8 @@ struct OrderTotalsLine {
 };
 OrderTotals ComputeOrderTotals(const QList<OrderTotalsLine>& lines, double discRate, double other,
                                double drcr);
-// Reads the lines the workstation sees and gives the order's totals.
+// Reads the lines the workstation sees (its own: a new order's or a saved
+// order's working copy) and gives the order's totals.
 OrderTotals CalcOrderTotals(const Db& db, const OrderHeader& h, const QString& computer);
 
 // --- Lines ----------------------------------------------------------------------
@@ -64,11 +67,11 @@ struct OrderLines {
     QList<OrderListLine> rows;  // highest line number first
     QString totalQty;           // "Total Qty: " and quantity plus free
 };
+// The lines the workstation sees under the number (as CalcOrderTotals).
 OrderLines LoadOrderLines(const Db& db, const QString& sr, const QString& billNo,
-                          const QString& computer, bool saved);
-// Whether the number holds any line the workstation sees (the close check).
-bool HasOrderLines(const Db& db, const QString& sr, const QString& billNo,
-                   const QString& computer, bool saved);
+                          const QString& computer);
+// Whether the number holds any line the workstation sees.
+bool HasOrderLines(const Db& db, const QString& sr, const QString& billNo, const QString& computer);
 // One above the largest line number of the number's lines (any series).
 int NextLineSrNo(const Db& db, const QString& billNo);
 
@@ -94,25 +97,26 @@ std::optional<OrderRefusal> OrderHeaderFigureRefusal(const OrderHeader& h);
 std::optional<OrderRefusal> OrderLineFigures(const OrderHeader& h, const OrderLineEntry& e);
 
 // Add's checks in order; "Invalid Rate !!" only warns and is not returned.
-std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h,
-                                           const Parameters& p, const OrderLineEntry& e);
+std::optional<OrderRefusal> CheckOrderLine(const Db& db, const OrderHeader& h, const Parameters& p,
+                                           const OrderLineEntry& e);
 // Lines added together as sizes of one article that the batch number scheme
 // would put into one batch: the refusal of the whole set (SizesSharingABatch).
 std::optional<QString> OrderSizeSetSharedBatch(const Db& db, const OrderHeader& h,
                                                const Parameters& p,
                                                const QList<OrderLineEntry>& lines);
 // The MRP question of an Add, asked before it runs; No stops the Add.
-std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h,
-                                            const Parameters& p, const OrderLineEntry& e);
+std::optional<QString> OrderLineMrpQuestion(const Db& db, const OrderHeader& h, const Parameters& p,
+                                            const OrderLineEntry& e);
 
 using AddedOrderLine = AddedLine;
-// Writes the line (new or changed) with its batch: one action. A saved
-// order's line is the order's own at once: the order is claimed
-// (DocumentChangedElsewhere when another workstation changed it since).
+// Writes the line (new or changed) with its batch: one action. The line is
+// the workstation's own (on a saved order, in its working copy): nothing of
+// the stored order changes, and what the batch takes is journalled so that
+// dropping the lines puts it back.
 std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const OrderHeader& h,
                                                         const Parameters& p,
-                                                        const QString& computer,
-                                                        OrderLineEntry e);
+                                                        const QString& computer, OrderLineEntry e);
+// Removes one of the workstation's own lines.
 std::variant<RemovedLine, OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
                                                         const Parameters& p,
                                                         const QString& computer, int srno);
@@ -142,7 +146,8 @@ struct SavedOrder {
 };
 // Checks first (nothing written), then one action under the series lock.
 // loaded: the screen holds a saved order, claimed with h.stamp
-// (DocumentChangedElsewhere when changed or deleted elsewhere since); token:
+// (DocumentChangedElsewhere when changed or deleted elsewhere since: nothing
+// written), whose working copy then takes its stored lines' place; token:
 // the save's (PendingSave).
 std::variant<SavedOrder, OrderRefusal> SavePurchaseOrder(const Db& db, const Db& mainDb,
                                                          const OrderHeader& h, const Parameters& p,
@@ -161,30 +166,34 @@ std::optional<OrderRecord> ReadPurchaseOrder(const Db& db, const QString& sr,
 
 // --- Guards ---------------------------------------------------------------------
 
-// The lines the screen lists, as it lists them (a saved order's).
-ListedLines OrderLinesForCopy(const Db& db, const OrderHeader& h, const QString& computer);
-// The listed lines as the workstation's own under the series' next number,
-// which is given: the order on the screen was changed elsewhere and its
-// lines are kept as a new order. Its own lines under the old number go.
-QString KeepOrderLinesAsNew(const Db& db, const OrderHeader& h, const QString& computer,
-                            const ListedLines& lines);
-// The draft questions (purchase_document_guards.h) for the order's lines.
-DraftLeft LeaveOrderDraft(const Db& db, const QString& sr, const QString& billNo,
-                          const QString& computer);
+// A saved order opened for change (after ReadPurchaseOrder, which reads its
+// stamp): its lines copied as the workstation's working copy. Gives the
+// lines copied.
+int OpenOrderCopy(const Db& db, const OrderHeader& h, const QString& computer);
+// Whether leaving the order would drop a change: the saved order's working
+// copy differs from its stored lines (h.saved), or a new order holds lines.
+bool OrderLinesChanged(const Db& db, const OrderHeader& h, const QString& computer);
+// The workstation's lines (the working copy of the order on the screen,
+// changed elsewhere meanwhile) as a new order under a fresh number of the
+// series, which is given.
+QString KeepOrderLinesAsNew(const Db& db, const OrderHeader& h, const QString& computer);
+// Leaving the order (purchase_document_guards.h, LeaveWorkingLines).
+DraftLeft LeaveOrderDraft(const Db& db, const OrderHeader& h, const QString& computer);
 void OfferLeftOrderDraft(const Db& db, const QString& sr, const QString& computer);
-// Discards the workstation's own lines under the number (answered Yes to
-// loading the stored order).
+// Drops the workstation's own lines under the number, a working copy too,
+// with what they wrote into batches.
 void DiscardOrderLines(const Db& db, const QString& sr, const QString& billNo,
                        const QString& computer);
 
 // Deletes the order's lines and header in one action, the saved order
-// claimed with h.stamp; an order not saved loses only the workstation's own
-// lines. Logs "Remove" only when a header was deleted.
+// claimed with h.stamp (token: the delete's), its working copy going with
+// it; an order not saved loses only the workstation's own lines. Logs
+// "Remove" only when a header was deleted.
 std::variant<Warnings, OrderRefusal> DeletePurchaseOrder(const Db& db, const Db& mainDb,
-                                                         const OrderHeader& h,
-                                                         const Parameters& p,
+                                                         const OrderHeader& h, const Parameters& p,
                                                          const QString& computer,
-                                                         const QString& user);
+                                                         const QString& user,
+                                                         const QString& token = QString());
 
 struct OrderPrint {
     std::optional<OrderRefusal> refusal;

@@ -92,18 +92,13 @@ OrderSizeSetResult AddOrderSizeSet(const Db& db, const OrderHeader& h, const Par
                   locks::lotNumber()});
         out.added = 0;
         out.refused = Warnings();
-        // Each size claims a saved order with the stamp the one before left.
-        OrderHeader held = h;
         for (const OrderLineEntry& e : kept) {
-            const auto r = AddOrderLine(db, held, p, computer, e);
-            if (const auto* no = std::get_if<OrderRefusal>(&r)) {
+            const auto r = AddOrderLine(db, h, p, computer, e);
+            if (const auto* no = std::get_if<OrderRefusal>(&r))
                 out.refused.add(no->text);
-            } else {
+            else
                 ++out.added;
-                if (const auto& stamp = std::get<AddedOrderLine>(r).stamp) held.stamp = stamp;
-            }
         }
-        out.stamp = held.stamp;
     });
     return out;
 }

@@ -41,7 +41,6 @@ struct OrderSizeSetResult {
     std::optional<SizeSetRefusal> refusal;  // the set was refused: nothing written
     int added = 0;
     Warnings refused;  // sizes the line Add refused, shown after the commit
-    std::optional<int> stamp;  // a saved order's stamp after the set was written into it
 };
 // The whole Add of the set: checks (sizes the batch number scheme would put
 // into one batch refuse the set), then the MRP questions through `ui` (No

@@ -363,11 +363,15 @@ struct PurReturnTill : Till {
         return std::get<purr::SavedReturn>(r).billNo;
     }
     int listed() override { return int(purr::LoadReturnLines(gCompanyConn, h, computer).size()); }
+    // The saved return opened for change lists its working copy.
     int listedSaved(const QString& number) override {
         purr::ReturnHeader saved = h;
         saved.billNo = number;
         saved.loaded = true;
-        return int(purr::LoadReturnLines(gCompanyConn, saved, computer).size());
+        purr::OpenReturnCopy(gCompanyConn, saved, computer);
+        const int n = int(purr::LoadReturnLines(gCompanyConn, saved, computer).size());
+        purr::DiscardReturnLines(gCompanyConn, saved, computer);
+        return n;
     }
 };
 
@@ -395,10 +399,16 @@ struct PurchaseOrderTill : Till {
         return std::get<SavedOrder>(r).billNo;
     }
     int listed() override {
-        return int(LoadOrderLines(gCompanyConn, h.sr, h.billNo, computer, false).rows.size());
+        return int(LoadOrderLines(gCompanyConn, h.sr, h.billNo, computer).rows.size());
     }
     int listedSaved(const QString& number) override {
-        return int(LoadOrderLines(gCompanyConn, h.sr, number, computer, true).rows.size());
+        OrderHeader saved = h;
+        saved.billNo = number;
+        saved.saved = true;
+        OpenOrderCopy(gCompanyConn, saved, computer);
+        const int n = int(LoadOrderLines(gCompanyConn, h.sr, number, computer).rows.size());
+        DiscardOrderLines(gCompanyConn, h.sr, number, computer);
+        return n;
     }
 };
 
@@ -433,10 +443,16 @@ struct ProformaPurchaseTill : Till {
         return std::get<SavedProforma>(r).billNo;
     }
     int listed() override {
-        return int(ListProformaLines(gCompanyConn, h.billNo, computer, false).size());
+        return int(ListProformaLines(gCompanyConn, h.billNo, computer).size());
     }
     int listedSaved(const QString& number) override {
-        return int(ListProformaLines(gCompanyConn, number, computer, true).size());
+        ProformaHeader saved = h;
+        saved.billNo = number;
+        saved.loaded = true;
+        OpenProformaCopy(gCompanyConn, saved, computer);
+        const int n = int(ListProformaLines(gCompanyConn, number, computer).size());
+        DiscardProformaLines(gCompanyConn, number, computer);
+        return n;
     }
 };
 

@@ -1,6 +1,5 @@
 // The proforma purchase screen driven by keys: a challan typed and saved,
 // reopened through the document opener, Escape, the close guard, the print.
-#include "test_env.h"
 #include "purchase/frmPerformaPurchase.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +18,17 @@
 #include <QTreeWidget>
 
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/file_dialogs_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/frmViewer.h"
 #include "printing/report_template.h"
 #include "purchase/proforma_import.h"
 #include "purchase_fixture.h"
-#include "ui/form_manager_ui.h"
 #include "table_rows.h"
+#include "test_env.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/file_dialogs_ui.h"
+#include "ui/form_manager_ui.h"
 
 namespace {
 
@@ -403,8 +403,8 @@ TEST_F(PerformaForm, AScannedBarcodeAddsOnePieceAtOnceKeepingItsBatchRates) {
 
 // A challan another workstation changed while this screen held it: the
 // screen's save is refused with the question. No keeps the lines as a new
-// challan of the next number (their stock comes in again); Yes, asked on a
-// refused line removal, shows the stored one. Lines left unsaved under
+// challan of a fresh number (their stock comes in again); Yes shows the
+// stored one. Lines left unsaved under
 // another number are asked for at New: No discards them, Yes takes them.
 TEST_F(PerformaForm, AChallanChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsAskedAtNew) {
     const QString other = QStringLiteral("TILL-9");
@@ -427,8 +427,9 @@ TEST_F(PerformaForm, AChallanChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsA
         SaveProformaPurchase(gCompanyConn, gMainConn, stored, params, other, gUserName)));
     ASSERT_EQ(batchQty("RIC001", "B1"), 3);
     const auto changeElsewhere = [&](double received) {
-        auto rec = ReadPerformaPurchase(gCompanyConn, QStringLiteral("K00001"), other);
+        auto rec = ReadPerformaPurchase(gCompanyConn, QStringLiteral("K00001"));
         ASSERT_TRUE(rec.has_value());
+        OpenProformaCopy(gCompanyConn, rec->header, other);
         rec->header.recAmt = received;
         ASSERT_TRUE(std::holds_alternative<SavedProforma>(
             SaveProformaPurchase(gCompanyConn, gMainConn, rec->header, params, other, gUserName)));
@@ -453,17 +454,25 @@ TEST_F(PerformaForm, AChallanChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsA
     EXPECT_EQ(f.lastSavedNo(), "K00002");
     EXPECT_EQ(num("SELECT RecAmt FROM PerForma WHERE Billno = 'K00002'"), 3);
 
-    // Yes on a refused removal: the stored challan, its line still there.
+    // A line taken off the copy: the stored challan keeps it. The save is
+    // refused; Yes shows the stored challan, its line still there.
     inst.prompts.asked.clear();
     f.OpenPerforma(QStringLiteral("K00001"));
     changeElsewhere(8);
     into(f.LV1);
-    inst.prompts.answers = {Answer::Yes, Answer::Yes};
+    inst.prompts.answers = {Answer::Yes};
     f.cmdRemove->click();
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'K00001' AND ComputerName IS NULL"),
+              1);
+    EXPECT_EQ(batchQty("RIC001", "B1"), 6);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdnew->click();
     EXPECT_EQ(inst.prompts.asked.value(1), changed);
     EXPECT_EQ(f.txtBillno->text(), "K00001");
     EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'K00001'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'K00001'"), 2)
+        << "the stored line and the screen's copy of it";
     EXPECT_EQ(batchQty("RIC001", "B1"), 6);
     inst.prompts.asked.clear();
     f.cmdnew->click();
@@ -489,6 +498,172 @@ TEST_F(PerformaForm, AChallanChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsA
         f.cmdRefresh->click();
         EXPECT_EQ(batchQty("RIC001", "B1"), 6);
     }
+}
+
+// A saved challan opened for change and its lines changed by keys (one
+// taken back with a new quantity, one removed, one of a new batch added,
+// another typed but not added): Refresh, Escape (to Refresh), Exit and the
+// window's close, each answered Yes, leave the challan, its lines, batches
+// and items exactly as stored. Opened and left without a change, nothing
+// is asked and nothing is left behind.
+TEST_F(PerformaForm, ChangesLeftUnsavedLeaveTheStoredChallanAsStored) {
+    // Items as the item master makes them: no stock is 0, not empty.
+    exec("UPDATE Product SET CurQty = 0 WHERE CurQty IS NULL");
+    {
+        frmPerformaPurchase f;
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        into(f.cmdnew);
+        enterOnButton();
+        ASSERT_EQ(f.lastSavedNo(), "K00001");
+    }
+    const QStringList tables{"PerForma", "Sld", "Batch", "Product", "DOCSTAMP", "DRAFTBATCH"};
+    const std::string stored = TableRows(gCompanyConn, tables).join('\n').toStdString();
+    struct Way {
+        const char* name;
+        std::function<void(frmPerformaPurchase&)> leave;
+        bool closes;
+    };
+    const Way ways[] = {
+        {"Refresh", [](frmPerformaPurchase& f) { into(f.cmdRefresh), enterOnButton(); }, false},
+        {"Escape",
+         [](frmPerformaPurchase& f) {
+             into(f.txtBillno);
+             press(Qt::Key_Escape);
+             ASSERT_EQ(focus(), f.cmdRefresh);
+             enterOnButton();
+         },
+         false},
+        {"Exit", [](frmPerformaPurchase& f) { into(f.cmdLogOff), enterOnButton(); }, true},
+        {"the window's close", [](frmPerformaPurchase& f) { f.close(); }, true},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE(change ? "changed" : "unchanged");
+            auto* f = new frmPerformaPurchase;
+            f->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<frmPerformaPurchase> alive(f);
+            SHOW_OR_SKIP(*f);
+            // Edit opens the line entry; the challan's number typed in.
+            into(f->cmdEdit);
+            enterOnButton();
+            fill(f->txtBillno, QStringLiteral("K00001"));
+            ASSERT_EQ(f->cmdnew->text(), "&Save");
+            ASSERT_EQ(f->LV1->topLevelItemCount(), 2);
+            if (change) {
+                // The rice line back with a new quantity.
+                into(f->LV1);
+                f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
+                press(Qt::Key_Return);
+                ASSERT_EQ(focusName(), "txtICode");
+                typeLine(QStringLiteral("RIC001"), QString(), QStringLiteral("7"),
+                         QStringLiteral("B1"), QStringLiteral("60"), QStringLiteral("2"),
+                         QStringLiteral("40"), QStringLiteral("50"));
+                // The soap line removed.
+                into(f->LV1);
+                f->LV1->setCurrentItem(f->LV1->topLevelItem(1));
+                inst.prompts.answers = {Answer::Yes};
+                press(Qt::Key_Delete);
+                // A line of a batch not made yet.
+                into(f->txtICode);
+                typeLine(QStringLiteral("OIL001"), QString(), QStringLiteral("3"),
+                         QStringLiteral("O9"), QStringLiteral("55"), QString(),
+                         QStringLiteral("30"), QStringLiteral("40"));
+                ASSERT_EQ(f->LV1->topLevelItemCount(), 2);
+                ASSERT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = 'O9'"), 1);
+                EXPECT_EQ(batchQty("OIL001", "O9"), 0) << "a copy's line moves no stock";
+                EXPECT_EQ(batchQty("RIC001", "B1"), 12);
+                // Another typed, not added.
+                into(f->txtICode);
+                enter(QStringLiteral("SOAP01"));
+                enter();
+                type(QStringLiteral("4"));
+            }
+            inst.prompts.asked.clear();
+            inst.prompts.answers = {Answer::Yes};
+            w.leave(*f);
+            EXPECT_EQ(inst.prompts.asked,
+                      change ? QStringList{kDiscardDraftQuestion} : QStringList());
+            EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n').toStdString(), stored);
+            if (!w.closes) {
+                EXPECT_TRUE(f->txtBillno->text().isEmpty());
+                EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+                f->close();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(alive);
+            EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n').toStdString(), stored);
+        }
+    }
+}
+
+// A line of a new challan that made its batch (MRP 55), discarded with
+// Refresh: the batch goes with it, so the next Add of that batch number
+// makes it afresh and asks nothing about an MRP. A line taken off a new
+// challan leaves nothing either.
+TEST_F(PerformaForm, ADiscardedLineLeavesNoBatch) {
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    start(f);
+    typeLine(QStringLiteral("OIL001"), QString(), QStringLiteral("3"), QStringLiteral("O9"),
+             QStringLiteral("55"), QString(), QStringLiteral("30"), QStringLiteral("40"));
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = 'O9'"), 1);
+    EXPECT_EQ(batchQty("OIL001", "O9"), 3);
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdRefresh);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+    EXPECT_EQ(num("SELECT COALESCE(CurQty, 0) FROM Product WHERE ICode = 'OIL001'"), 0);
+
+    inst.prompts.asked.clear();
+    start(f);
+    typeLine(QStringLiteral("OIL001"), QString(), QStringLiteral("2"), QStringLiteral("O9"),
+             QStringLiteral("70"), QString(), QStringLiteral("30"), QStringLiteral("40"));
+    EXPECT_EQ(inst.prompts.asked, QStringList()) << "no MRP question for a batch now gone";
+    EXPECT_EQ(num("SELECT MRP FROM Batch WHERE Bhno = 'O9'"), 70);
+    // Taken off again: its batch goes at once with the journal's put-back
+    // on leaving.
+    into(f.LV1);
+    f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_Delete);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdRefresh);
+    enterOnButton();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+}
+
+// New keeps Edit and Delete off while the new challan is held; answering
+// No to the discard question keeps it so.
+TEST_F(PerformaForm, ANewChallanKeepsEditAndDeleteOff) {
+    frmPerformaPurchase f;
+    SHOW_OR_SKIP(f);
+    EXPECT_TRUE(f.cmdEdit->isEnabled());
+    EXPECT_TRUE(f.cmdDelete->isEnabled());
+    start(f);
+    EXPECT_FALSE(f.cmdEdit->isEnabled());
+    EXPECT_FALSE(f.cmdDelete->isEnabled());
+    typeLine(QStringLiteral("RIC001"), QString(), QStringLiteral("3"), QStringLiteral("B1"),
+             QStringLiteral("60"), QString(), QStringLiteral("40"), QStringLiteral("50"));
+    inst.prompts.answers = {Answer::No};
+    into(f.cmdRefresh);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+    EXPECT_FALSE(f.cmdEdit->isEnabled());
+    EXPECT_FALSE(f.cmdDelete->isEnabled());
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdRefresh);
+    enterOnButton();
+    EXPECT_TRUE(f.cmdEdit->isEnabled());
+    EXPECT_TRUE(f.cmdDelete->isEnabled());
 }
 
 TEST_F(PerformaForm, PrintSavesFirstAndPreviewsTheDefaultTemplate) {
@@ -593,8 +768,9 @@ TEST_F(PerformaForm, TheStatusBarHintsTheBoxWithTheCursor) {
     EXPECT_EQ(f.St1->currentMessage(), "Entre Invoice Date");
     enter();
     ASSERT_EQ(focusName(), "txtAcName");
-    EXPECT_EQ(f.St1->currentMessage(), "Entre Customer Name , Press F10 for New Customer, Press "
-                                        "F4 for Select Customer");
+    EXPECT_EQ(f.St1->currentMessage(),
+              "Entre Customer Name , Press F10 for New Customer, Press "
+              "F4 for Select Customer");
     enter(QStringLiteral("LOCAL TRADERS"));
     ASSERT_EQ(focusName(), "txtAdd");
     EXPECT_EQ(f.St1->currentMessage(), "Enter Address of Suppliers");

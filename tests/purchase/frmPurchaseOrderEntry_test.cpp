@@ -194,14 +194,18 @@ TEST_F(OrderForm, AnOrderTypedByKeysIsStoredAndComesBackThroughTheOpener) {
     EXPECT_EQ(g->cmdnew->text(), "&Save");
     EXPECT_FALSE(g->cmdEdit->isEnabled());
     EXPECT_TRUE(g->cmdDelete->isEnabled());
-    // A loaded order with lines keeps the screen open until it is cleared.
-    g->close();
-    EXPECT_EQ(inst.prompts.told.last(), "Please Save your Data !!");
-    ASSERT_TRUE(FormManager::instance().isOpen(QStringLiteral("frmPurchaseOrderEntry")));
-    g->cmdRefresh_Click();
+    // The loaded order is this workstation's working copy until it is
+    // saved; left without a change it goes without a word.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE ComputerName = 'TILL-1' AND WorkCopy = 1"), 2);
+    inst.prompts.told.clear();
+    inst.prompts.asked.clear();
     FormManager::instance().close(QStringLiteral("frmPurchaseOrderEntry"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(FormManager::instance().isOpen(QStringLiteral("frmPurchaseOrderEntry")));
+    EXPECT_EQ(inst.prompts.told, QStringList());
+    EXPECT_EQ(inst.prompts.asked, QStringList());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE ComputerName IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 2);
 }
 
 // As on the purchase bill: F4 opens the supplier and item lists the hints
@@ -260,6 +264,9 @@ TEST_F(OrderForm, EscapeExitAndRefreshAskBeforeANewOrdersLinesGo) {
         EXPECT_EQ(f->cmdnew->text(), "&Save");
         EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
         EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 2);
+        // A new order is neither picked nor deleted while it is held.
+        EXPECT_FALSE(f->cmdEdit->isEnabled());
+        EXPECT_FALSE(f->cmdDelete->isEnabled());
     };
     keptAfter("Escape", [&] {
         into(f->txtBillno);
@@ -286,6 +293,8 @@ TEST_F(OrderForm, EscapeExitAndRefreshAskBeforeANewOrdersLinesGo) {
     EXPECT_TRUE(f->txtSRNo->text().isEmpty());
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch"), 0) << "the batches its lines made go too";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
 
     // A draft left from before (another number of the series): New asks first;
     // Yes takes its lines under the new number, No discards them.
@@ -346,8 +355,9 @@ TEST_F(OrderForm, EscapeExitAndRefreshAskBeforeANewOrdersLinesGo) {
 
 // An order another workstation changed while this screen held it: the
 // screen's save is refused with the question. No keeps the lines as a new
-// order of the next number; Yes, asked on a refused line, shows the stored
-// order; one deleted elsewhere is told and the screen starts afresh.
+// order of a fresh number; Yes shows the stored order, without the line
+// this screen added to its copy; one deleted elsewhere is told and the
+// screen starts afresh.
 TEST_F(OrderForm, AnOrderChangedElsewhereIsLoadedOrKeptAsNew) {
     const QString other = QStringLiteral("TILL-9");
     OrderHeader stored;
@@ -374,6 +384,7 @@ TEST_F(OrderForm, AnOrderChangedElsewhereIsLoadedOrKeptAsNew) {
         ASSERT_TRUE(rec.has_value());
         rec->header.other = charges;
         rec->header.saved = true;
+        OpenOrderCopy(gCompanyConn, rec->header, other);
         ASSERT_TRUE(std::holds_alternative<SavedOrder>(SavePurchaseOrder(
             gCompanyConn, gMainConn, rec->header, params, other, gUserName, true)));
     };
@@ -405,16 +416,27 @@ TEST_F(OrderForm, AnOrderChangedElsewhereIsLoadedOrKeptAsNew) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00002' AND ComputerName IS NULL"),
               1);
 
-    // Yes on a refused line: the stored order, its stamp with it.
+    // A line added to the copy; the save refused: Yes shows the stored
+    // order, its stamp with it.
     inst.prompts.asked.clear();
     open();
     changeElsewhere(8);
-    inst.prompts.answers = {Answer::Yes};
     typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
              QStringLiteral("20"));
+    EXPECT_EQ(inst.prompts.asked, QStringList());
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001' AND ComputerName IS NULL"),
+              1)
+        << "the stored order has not taken it";
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdnew->click();
     EXPECT_EQ(inst.prompts.asked, QStringList{changed});
     EXPECT_EQ(f.txtOther->text(), "8");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 1);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001' AND ComputerName IS NULL"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'SOAP01'"), 0)
+        << "the batch the dropped line made is gone with it";
     inst.prompts.asked.clear();
     f.cmdnew->click();
     EXPECT_EQ(inst.prompts.asked, QStringList());
@@ -424,6 +446,7 @@ TEST_F(OrderForm, AnOrderChangedElsewhereIsLoadedOrKeptAsNew) {
     open();
     auto rec = ReadPurchaseOrder(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00001"));
     rec->header.saved = true;
+    OpenOrderCopy(gCompanyConn, rec->header, other);
     ASSERT_TRUE(std::holds_alternative<Warnings>(
         DeletePurchaseOrder(gCompanyConn, gMainConn, rec->header, params, other, gUserName)));
     inst.prompts.told.clear();
@@ -434,6 +457,152 @@ TEST_F(OrderForm, AnOrderChangedElsewhereIsLoadedOrKeptAsNew) {
     EXPECT_EQ(f.cmdnew->text(), "&New");
     EXPECT_EQ(f.txtSRNo->text(), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM PORD WHERE Billno = 'P00001'"), 0);
+}
+
+// A saved order opened for change and its lines changed by keys (one taken
+// back with a new quantity, one removed, one of a new batch added, another
+// typed but not added): Refresh, Escape, Exit and the window's close, each
+// answered Yes, leave the order, its lines, batches and items exactly as
+// stored. Opened and left without a change, nothing is asked but the
+// Escape's own cancel question, and nothing is left behind.
+TEST_F(OrderForm, ChangesLeftUnsavedLeaveTheStoredOrderAsStored) {
+    // Items as the item master makes them: no stock is 0, not empty.
+    exec("UPDATE Product SET CurQty = 0 WHERE CurQty IS NULL");
+    {
+        frmPurchaseOrderEntry f;
+        SHOW_OR_SKIP(f);
+        startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-1"));
+        typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+                 QStringLiteral("40"));
+        typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+                 QStringLiteral("20"));
+        altKey(&f, Qt::Key_S);
+        ASSERT_EQ(f.lastSavedOrderNo(), "P00001");
+    }
+    const QStringList tables{"PORD", "RSld", "Batch", "Product", "DOCSTAMP", "DRAFTBATCH"};
+    const std::string stored = TableRows(gCompanyConn, tables).join('\n').toStdString();
+    struct Way {
+        const char* name;
+        std::function<void(frmPurchaseOrderEntry&)> leave;
+        QStringList unchangedAsks;
+        bool closes;
+    };
+    const Way ways[] = {
+        {"Refresh",
+         [](frmPurchaseOrderEntry& f) { into(f.cmdRefresh), enterOnButton(); },
+         {},
+         false},
+        {"Escape",
+         [](frmPurchaseOrderEntry& f) {
+             into(f.aVdate);
+             press(Qt::Key_Escape);
+         },
+         {"Cancel operation?"},
+         false},
+        {"Exit", [](frmPurchaseOrderEntry& f) { into(f.cmdLogOff), enterOnButton(); }, {}, true},
+        {"the window's close", [](frmPurchaseOrderEntry& f) { f.close(); }, {}, true},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE(change ? "changed" : "unchanged");
+            auto* f = new frmPurchaseOrderEntry;
+            f->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<frmPurchaseOrderEntry> alive(f);
+            SHOW_OR_SKIP(*f);
+            fill(f->txtSRNo, QStringLiteral("P00001"));
+            ASSERT_EQ(f->cmdnew->text(), "&Save");
+            ASSERT_EQ(f->LV1->topLevelItemCount(), 2);
+            if (change) {
+                // The rice line (listed second) back with a new quantity.
+                into(f->LV1);
+                f->LV1->setCurrentItem(f->LV1->topLevelItem(1));
+                press(Qt::Key_Return);
+                ASSERT_EQ(f->txtICode->text(), "RIC001");
+                typeLine(*f, QStringLiteral("RIC001"), QStringLiteral("7"), QStringLiteral("60"),
+                         QStringLiteral("40"));
+                // The soap line removed.
+                into(f->LV1);
+                f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
+                inst.prompts.answers = {Answer::Yes};
+                press(Qt::Key_Delete);
+                // A line of a batch not made yet.
+                typeLine(*f, QStringLiteral("OIL001"), QStringLiteral("5"), QStringLiteral("130"),
+                         QStringLiteral("90"));
+                ASSERT_EQ(f->LV1->topLevelItemCount(), 2);
+                ASSERT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'OIL001'"), 1);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001' AND "
+                                "ComputerName IS NULL"),
+                          2)
+                    << "the stored order keeps its lines";
+                // One more typed, not added.
+                into(f->txtICode);
+                enter(QStringLiteral("SOAP01"));
+                type(QStringLiteral("4"));
+            }
+            inst.prompts.asked.clear();
+            inst.prompts.answers = {Answer::Yes};
+            w.leave(*f);
+            EXPECT_EQ(inst.prompts.asked,
+                      change ? QStringList{kDiscardDraftQuestion} : w.unchangedAsks);
+            EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n').toStdString(), stored);
+            if (!w.closes) {
+                EXPECT_TRUE(f->txtSRNo->text().isEmpty());
+                EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+                f->close();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(alive);
+            EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n').toStdString(), stored);
+        }
+    }
+}
+
+// A delete refused because another workstation changed the order since it
+// was opened is only told: the stored order is shown, nothing is asked and
+// no line is kept as a new order.
+TEST_F(OrderForm, ARefusedDeleteIsToldAndShowsTheStoredOrder) {
+    {
+        frmPurchaseOrderEntry f;
+        SHOW_OR_SKIP(f);
+        startOrder(f, QStringLiteral("LOCAL TRADERS"), QStringLiteral("REF-1"));
+        typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+                 QStringLiteral("40"));
+        altKey(&f, Qt::Key_S);
+    }
+    frmPurchaseOrderEntry f;
+    SHOW_OR_SKIP(f);
+    fill(f.txtSRNo, QStringLiteral("P00001"));
+    ASSERT_TRUE(f.cmdDelete->isEnabled());
+    // Another workstation saves it with other charges meanwhile.
+    auto rec = ReadPurchaseOrder(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00001"));
+    ASSERT_TRUE(rec.has_value());
+    rec->header.saved = true;
+    rec->header.other = 9;
+    OpenOrderCopy(gCompanyConn, rec->header, QStringLiteral("TILL-9"));
+    ASSERT_TRUE(std::holds_alternative<SavedOrder>(SavePurchaseOrder(
+        gCompanyConn, gMainConn, rec->header, params, QStringLiteral("TILL-9"), gUserName, true)));
+    const QStringList tables{"PORD", "RSld", "Batch", "DOCSTAMP"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    inst.prompts.asked.clear();
+    inst.prompts.told.clear();
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdDelete);
+    enterOnButton();
+    EXPECT_EQ(inst.prompts.asked, QStringList{"Are you sure to delete    \nThis Entry  P00001"});
+    EXPECT_EQ(inst.prompts.told,
+              QStringList{DeleteRefusedText(guarded::purchaseOrder(), "P00001")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE ComputerName IS NULL"), 1);
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+    EXPECT_EQ(f.txtOther->text(), "9") << "the stored order shown";
+    // Shown afresh, its delete now goes through.
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdDelete);
+    enterOnButton();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 0);
+    EXPECT_NE(TableRows(gCompanyConn, tables), before);
 }
 
 TEST_F(OrderForm, ALineIsChangedAndRemovedFromTheListByKeys) {
@@ -622,11 +791,13 @@ TEST_F(OrderForm, PrintStagesTheOrderSavedLastAndShowsItsTemplate) {
 }
 
 TEST_F(OrderForm, AScannedBatchAndADebitNoteFillTheirBoxes) {
-    exec("INSERT INTO Batch (ICode, IName, Bhno, MRP, SRate, PRate, NRate, SSize, Colour, LotNo, "
-         "Style, Fit, Company, CurQty) VALUES ('SOAP01', 'SOAP', 'S-1', 35, 32, 21, 24, 'L', "
-         "'BLUE', '90000077', 'ST', 'SLIM', 'LUX', 5)");
-    exec("INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00003', 'SUP1', "
-         "1180, 'Credit'), ('U', 'R00004', 'SUP1', 500, 'Cash')");
+    exec(
+        "INSERT INTO Batch (ICode, IName, Bhno, MRP, SRate, PRate, NRate, SSize, Colour, LotNo, "
+        "Style, Fit, Company, CurQty) VALUES ('SOAP01', 'SOAP', 'S-1', 35, 32, 21, 24, 'L', "
+        "'BLUE', '90000077', 'ST', 'SLIM', 'LUX', 5)");
+    exec(
+        "INSERT INTO Purr (SR, Billno, Acno, Bamt, Pamt_type) VALUES ('U', 'R00003', 'SUP1', "
+        "1180, 'Credit'), ('U', 'R00004', 'SUP1', 500, 'Cash')");
     exec("INSERT INTO PORD (Sr, Billno, DRCRNO, DRCR) VALUES ('Q', 'Q00001', 'R00003', 180)");
     frmPurchaseOrderEntry f;
     SHOW_OR_SKIP(f);
@@ -699,7 +870,8 @@ TEST_F(OrderForm, AllowModifyKeepsASavedOrderAsSaved) {
     inst.prompts.answers = {Answer::Yes};
     press(Qt::Key_Delete);
     EXPECT_EQ(inst.prompts.told.last(), kSavedOrderLocked);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE ComputerName IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE WorkCopy = 1"), 1);
     inst.prompts.answers = {Answer::Yes};
     f.cmdDelete_Click();
     EXPECT_EQ(inst.prompts.asked.last(), "Are you sure to delete    \nThis Entry  P00001");
@@ -953,8 +1125,8 @@ TEST_F(OrderForm, AnOrderTakesItsSuppliersOwnPayKind) {
     typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
              QStringLiteral("40"));
     altKey(&f, Qt::Key_S);
-    const QList<QVariantList> o = gCompanyConn.rows(
-        QStringLiteral("SELECT AcNo, Pamt_Type, RecAmt, BalAmt, Bamt FROM PORD"));
+    const QList<QVariantList> o =
+        gCompanyConn.rows(QStringLiteral("SELECT AcNo, Pamt_Type, RecAmt, BalAmt, Bamt FROM PORD"));
     ASSERT_EQ(o.size(), 1) << inst.prompts.told.join('|').toStdString();
     EXPECT_EQ(o[0][0].toString(), "SUP4");
     EXPECT_EQ(o[0][1].toString(), "Credit");

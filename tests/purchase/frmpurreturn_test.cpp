@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,11 +18,11 @@
 #include <tuple>
 
 #include "common/dates.h"
-#include "ui/entry_boxes_ui.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "purchase_fixture.h"
 #include "table_rows.h"
+#include "ui/entry_boxes_ui.h"
 
 namespace {
 
@@ -47,15 +48,17 @@ struct PurReturnForm : PurchaseFixture {
     static QString focusName() { return focus() ? focus()->objectName() : QString(); }
     // Two batches of oil with stock and one without; a supplier of another state.
     static void oilAndLotus() {
-        exec("INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, PRate, NRate, SRate, "
-             "Mrp, Colour, SSize, Style, Company, Brand) VALUES "
-             "('OIL001', 'OIL', 'OB1', 'OIL-A', 5, 5, 70, 75, 100, 120, 'GOLD', '1L', 'JAR', "
-             "'FORTUNE', 'FORT'), "
-             "('OIL001', 'OIL', 'OB2', 'OIL-B', 8, 8, 72, 77, 100, 125, 'SILVER', '2L', 'CAN', "
-             "'FORTUNE', 'FORT'), "
-             "('OIL001', 'OIL', 'OB0', 'OIL-Z', 0, 0, 60, 65, 100, 110, '', '', '', '', '')");
-        exec("INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP6', 'LOTUS AGENCY', 'S', "
-             "'Delhi'), ('CUS1', 'LOTUS CUSTOMER', 'D', '')");
+        exec(
+            "INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, PRate, NRate, SRate, "
+            "Mrp, Colour, SSize, Style, Company, Brand) VALUES "
+            "('OIL001', 'OIL', 'OB1', 'OIL-A', 5, 5, 70, 75, 100, 120, 'GOLD', '1L', 'JAR', "
+            "'FORTUNE', 'FORT'), "
+            "('OIL001', 'OIL', 'OB2', 'OIL-B', 8, 8, 72, 77, 100, 125, 'SILVER', '2L', 'CAN', "
+            "'FORTUNE', 'FORT'), "
+            "('OIL001', 'OIL', 'OB0', 'OIL-Z', 0, 0, 60, 65, 100, 110, '', '', '', '', '')");
+        exec(
+            "INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP6', 'LOTUS AGENCY', 'S', "
+            "'Delhi'), ('CUS1', 'LOTUS CUSTOMER', 'D', '')");
     }
     static QStringList rows(const QListWidget* l) {
         QStringList out;
@@ -211,8 +214,7 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R' AND "
                     "ComputerName IS NULL"),
               1);
-    EXPECT_EQ(qRound64(100 * num("SELECT SUM(DrAmt) - SUM(CrAmt) FROM LedTbl WHERE Sts = 'U'")),
-              0);
+    EXPECT_EQ(qRound64(100 * num("SELECT SUM(DrAmt) - SUM(CrAmt) FROM LedTbl WHERE Sts = 'U'")), 0);
     EXPECT_EQ(f.Lv2->topLevelItemCount(), 1);
     EXPECT_TRUE(f.close());
 }
@@ -312,9 +314,10 @@ TEST_F(PurReturnForm, TheQuantityFollowsTheItemHoweverItIsChosen) {
          "OIL001", QStringLiteral("OB2")},
     };
     auto stored = [](const char* code, const QString& batch) {
-        return num("SELECT COALESCE(SUM(Qnty), 0) FROM Sld WHERE Billno = 'R00001' AND "
-                   "Rec_Type = 'R' AND ICode = ? AND Bhno = ?",
-                   {QString::fromLatin1(code), batch});
+        return num(
+            "SELECT COALESCE(SUM(Qnty), 0) FROM Sld WHERE Billno = 'R00001' AND "
+            "Rec_Type = 'R' AND ICode = ? AND Bhno = ?",
+            {QString::fromLatin1(code), batch});
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -351,8 +354,12 @@ TEST_F(PurReturnForm, TheRefDateReadsDigitsOnlyAndRefusesWhatIsNoDate) {
     const struct {
         const char* typed;
         const char* shown;  // empty: refused
-    } cases[] = {{"ABCD", ""},           {"31022026", ""},           {"1512", ""},
-                 {"1/4/26", "01/04/2026"}, {"15122026", "15/12/2026"}, {"151226", "15/12/2026"}};
+    } cases[] = {{"ABCD", ""},
+                 {"31022026", ""},
+                 {"1512", ""},
+                 {"1/4/26", "01/04/2026"},
+                 {"15122026", "15/12/2026"},
+                 {"151226", "15/12/2026"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         inst.prompts.told.clear();
@@ -584,9 +591,9 @@ TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {
     EXPECT_EQ(NullVal(line[0].at(3)), 72);
     EXPECT_EQ(NullText(line[0].at(4)), "OIL-B") << "the chosen batch's barcode";
     EXPECT_EQ(NullVal(line[0].at(5)), 125);
-    EXPECT_EQ(NullText(line[0].at(6)) + "/" + NullText(line[0].at(7)) + "/" +
-                  NullText(line[0].at(8)),
-              "SILVER/2L/CAN");
+    EXPECT_EQ(
+        NullText(line[0].at(6)) + "/" + NullText(line[0].at(7)) + "/" + NullText(line[0].at(8)),
+        "SILVER/2L/CAN");
     EXPECT_EQ(NullText(line[0].at(9)), "TILL-1");
     EXPECT_NEAR(NullVal(line[0].at(10)), 38.88, 1e-9) << "another state: IGST";
     EXPECT_EQ(NullVal(line[0].at(11)), 0);
@@ -669,8 +676,9 @@ TEST_F(PurReturnForm, NamesArePickedFromListsAsTheyAreTyped) {
 
     // Once a purchase took it as its debit note, the number box refuses it.
     f.cmdRefresh->click();
-    exec("INSERT INTO Pur (Billno, SR, Acno, DRCRNO, DRCR) VALUES ('P00003', 'P', 'SUP6', "
-         "'R00001', 250)");
+    exec(
+        "INSERT INTO Pur (Billno, SR, Acno, DRCRNO, DRCR) VALUES ('P00003', 'P', 'SUP6', "
+        "'R00001', 250)");
     fill(f.txtSRNo, QStringLiteral("R00001"));
     ASSERT_EQ(inst.prompts.told.size(), 1);
     EXPECT_TRUE(inst.prompts.told[0].contains(" P00003 - 250 | "));
@@ -693,8 +701,8 @@ TEST_F(PurReturnForm, F4InTheNameBoxPutsTheCursorInTheItemList) {
     struct Case {
         const char* what;
         const char* typed;
-        int rows;      // items listed
-        int listKey;   // pressed in the list
+        int rows;     // items listed
+        int listKey;  // pressed in the list
         const char *name, *code, *after;
     };
     for (const Case& c :
@@ -749,6 +757,9 @@ TEST_F(PurReturnForm, SeriesAndAbandonedLinesComeBack) {
     EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
     EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
     EXPECT_EQ(f.txtSRNo->text(), "R00001");
+    // A new return is neither picked nor deleted while it is held.
+    EXPECT_FALSE(f.cmdedit->isEnabled());
+    EXPECT_FALSE(f.cmdDelete->isEnabled());
     inst.prompts.answers = {Answer::Yes};
     f.cmdRefresh->click();
     EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
@@ -769,8 +780,8 @@ TEST_F(PurReturnForm, SeriesAndAbandonedLinesComeBack) {
 
 // A return another workstation saved while this screen held it open: the
 // screen's save is refused with the question. No keeps the lines as a new
-// return of the next number (their stock goes out again); Yes, asked on a
-// refused line, shows the stored return. Lines left unsaved under another
+// return of a fresh number (their stock goes out again); Yes shows the
+// stored return. Lines left unsaved under another
 // number are asked for at New: No discards them and puts their stock back,
 // Yes takes them under the new number.
 TEST_F(PurReturnForm, AReturnChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsAskedAtNew) {
@@ -799,6 +810,7 @@ TEST_F(PurReturnForm, AReturnChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsA
         const auto read = purr::ReadPurReturn(gCompanyConn, QStringLiteral("R00001"));
         ASSERT_TRUE(std::holds_alternative<purr::ReadReturn>(read));
         purr::ReturnHeader h = std::get<purr::ReadReturn>(read).header;
+        purr::OpenReturnCopy(gCompanyConn, h, other);
         h.other = charges;
         ASSERT_TRUE(std::holds_alternative<purr::SavedReturn>(
             purr::SaveReturn(gCompanyConn, gMainConn, params, h, other, gUserName)));
@@ -835,19 +847,34 @@ TEST_F(PurReturnForm, AReturnChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsA
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'R00002' AND ComputerName IS NULL"),
               1);
 
-    // Yes: a refused line change shows the stored return instead.
+    // A line changed on the copy moves no stock and asks nothing; the save
+    // is refused and Yes shows the stored return instead.
     inst.prompts.asked.clear();
     openForChange();
     changeElsewhere(8);
     fill(f.txtICode, QStringLiteral("SOAP01"));
     enter();
     enter(QStringLiteral("1"));
-    inst.prompts.answers = {Answer::Yes};
     f.cmdAdd->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList());
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R' AND "
+                  "ComputerName IS NULL"),
+              2);
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R' AND "
+                  "WorkCopy = 1"),
+              3)
+        << "merged into the copy's line";
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 6);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdnew->click();
     EXPECT_EQ(inst.prompts.asked, QStringList{changed});
     EXPECT_EQ(f.txtSRNo->text(), "R00001");
     EXPECT_EQ(f.txtOther->text(), "8");
-    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R'"), 2);
+    EXPECT_EQ(f.LV1->topLevelItem(0)->text(2), "2.00");
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R' AND "
+                  "ComputerName IS NULL"),
+              2);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 6);
     // The stamp loaded again: the screen's own save now goes through.
     inst.prompts.asked.clear();
     f.cmdnew->click();
@@ -877,6 +904,165 @@ TEST_F(PurReturnForm, AReturnChangedElsewhereIsLoadedOrKeptAsNewAndALeftDraftIsA
         f.cmdRefresh->click();
         EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 6);
     }
+}
+
+// A saved return opened for change and its lines changed by keys (one
+// taken back with a new quantity, one removed, a barcode's piece added,
+// another item typed but not added): Refresh, Exit and the window's close,
+// each answered Yes, leave the return, its lines, ledger, set-offs, batches
+// and items exactly as stored. Opened and left without a change, nothing is
+// asked and nothing is left behind.
+TEST_F(PurReturnForm, ChangesLeftUnsavedLeaveTheStoredReturnAsStored) {
+    oilAndLotus();
+    // Items as the item master makes them: no stock is 0, not empty.
+    exec("UPDATE Product SET CurQty = 0 WHERE CurQty IS NULL");
+    purr::ReturnHeader h;
+    h.billNo = QStringLiteral("R00001");
+    h.vdate = QDate(2026, 4, 5);
+    h.acno = QStringLiteral("SUP1");
+    h.acname = QStringLiteral("LOCAL TRADERS");
+    h.custType = QStringLiteral("Local");
+    h.refNo = QStringLiteral("P00001");
+    h.refDate = QDate(2026, 4, 1);
+    for (const auto& [code, batch, qty] :
+         {std::tuple<const char*, QString, double>{
+              "SOAP01", NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'SOAP01'")), 2},
+          std::tuple<const char*, QString, double>{"OIL001", QStringLiteral("OB1"), 1}}) {
+        purr::ReturnLineEntry e;
+        e.icode = QString::fromLatin1(code);
+        e.bhno = batch;
+        e.qty = qty;
+        e.rate = 20;
+        e.tax = QStringLiteral("GST18");
+        ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(
+            purr::AddReturnLine(gCompanyConn, params, h, me, e)));
+    }
+    ASSERT_TRUE(std::holds_alternative<purr::SavedReturn>(
+        purr::SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName)));
+    const QStringList tables{"Purr",  "Sld",     "LedTbl",   "Paym",
+                             "Batch", "Product", "DOCSTAMP", "DRAFTBATCH"};
+    const std::string stored = TableRows(gCompanyConn, tables).join('\n').toStdString();
+    struct Way {
+        const char* name;
+        std::function<void(frmpurreturn&)> leave;
+        bool closes;
+    };
+    const Way ways[] = {
+        {"Refresh", [](frmpurreturn& f) { into(f.cmdRefresh), press(Qt::Key_Return); }, false},
+        {"Exit", [](frmpurreturn& f) { into(f.cmdLogOff), press(Qt::Key_Return); }, true},
+        {"the window's close", [](frmpurreturn& f) { f.close(); }, true},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE(change ? "changed" : "unchanged");
+            auto* f = new frmpurreturn;
+            f->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<frmpurreturn> alive(f);
+            SHOW_OR_SKIP(*f);
+            f->cmdedit->click();
+            f->Lv2->setCurrentItem(f->Lv2->topLevelItem(0));
+            into(f->cmdEditED);
+            press(Qt::Key_Return);
+            ASSERT_EQ(f->txtSRNo->text(), "R00001");
+            ASSERT_EQ(f->LV1->topLevelItemCount(), 2);
+            if (change) {
+                // The soap line back with a new quantity.
+                into(f->LV1);
+                f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
+                press(Qt::Key_Return);
+                ASSERT_EQ(f->txtICode->text(), "SOAP01");
+                fill(f->txtQty, QStringLiteral("5"));
+                into(f->cmdAdd);
+                press(Qt::Key_Return);
+                // The oil line removed.
+                into(f->LV1);
+                f->LV1->setCurrentItem(f->LV1->topLevelItem(1));
+                inst.prompts.answers = {Answer::Yes};
+                press(Qt::Key_Delete);
+                // A piece of another batch by its barcode.
+                into(f->txtICode);
+                enter(QStringLiteral("OIL-B"));
+                ASSERT_EQ(inst.prompts.told, QStringList());
+                ASSERT_EQ(f->LV1->topLevelItemCount(), 2);
+                EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Billno = 'R00001' AND Rec_Type = 'R' "
+                              "AND ICode = 'SOAP01' AND ComputerName IS NULL"),
+                          2)
+                    << "the stored return keeps its line";
+                // Another item typed, not added.
+                fill(f->txtICode, QStringLiteral("SOAP01"));
+                press(Qt::Key_Tab);
+            }
+            inst.prompts.asked.clear();
+            inst.prompts.answers = {Answer::Yes};
+            w.leave(*f);
+            EXPECT_EQ(inst.prompts.asked,
+                      change ? QStringList{kDiscardDraftQuestion} : QStringList());
+            EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n').toStdString(), stored);
+            if (!w.closes) {
+                EXPECT_TRUE(f->txtSRNo->text().isEmpty());
+                EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+                f->close();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(alive);
+            EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n').toStdString(), stored);
+        }
+    }
+}
+
+// A delete refused because another workstation changed the return since it
+// was opened is only told: the stored return is shown, nothing is asked and
+// no line is kept as a new return. Its own delete then goes through.
+TEST_F(PurReturnForm, ARefusedDeleteIsToldAndShowsTheStoredReturn) {
+    purr::ReturnHeader h;
+    h.billNo = QStringLiteral("R00001");
+    h.vdate = QDate(2026, 4, 5);
+    h.acno = QStringLiteral("SUP1");
+    h.acname = QStringLiteral("LOCAL TRADERS");
+    h.custType = QStringLiteral("Local");
+    h.refNo = QStringLiteral("P00001");
+    purr::ReturnLineEntry e;
+    e.icode = QStringLiteral("SOAP01");
+    e.bhno = NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'SOAP01'"));
+    e.qty = 2;
+    e.rate = 20;
+    e.tax = QStringLiteral("GST18");
+    ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(
+        purr::AddReturnLine(gCompanyConn, params, h, me, e)));
+    ASSERT_TRUE(std::holds_alternative<purr::SavedReturn>(
+        purr::SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName)));
+    frmpurreturn f;
+    SHOW_OR_SKIP(f);
+    f.cmdedit->click();
+    f.Lv2->setCurrentItem(f.Lv2->topLevelItem(0));
+    f.cmdEditED->click();
+    ASSERT_EQ(f.txtSRNo->text(), "R00001");
+    // Another workstation saves it with other charges meanwhile.
+    {
+        const auto read = purr::ReadPurReturn(gCompanyConn, QStringLiteral("R00001"));
+        purr::ReturnHeader theirs = std::get<purr::ReadReturn>(read).header;
+        purr::OpenReturnCopy(gCompanyConn, theirs, QStringLiteral("TILL-9"));
+        theirs.other = 9;
+        ASSERT_TRUE(std::holds_alternative<purr::SavedReturn>(purr::SaveReturn(
+            gCompanyConn, gMainConn, params, theirs, QStringLiteral("TILL-9"), gUserName)));
+    }
+    inst.prompts.asked.clear();
+    inst.prompts.told.clear();
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdRemoveED->click();
+    EXPECT_EQ(inst.prompts.asked.size(), 1) << "the delete's own question only";
+    EXPECT_EQ(inst.prompts.told,
+              QStringList{DeleteRefusedText(guarded::purchaseReturn(), "R00001")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 1);
+    EXPECT_EQ(f.txtSRNo->text(), "R00001");
+    EXPECT_EQ(f.txtOther->text(), "9") << "the stored return shown";
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 8);
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdRemoveED->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 0);
+    EXPECT_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 10);
 }
 
 TEST_F(PurReturnForm, PrintShowsTheReturnSavedLast) {

@@ -1,7 +1,6 @@
 // Proforma purchase lines from a supplier's .xls sheet: the first-sheet
 // reader, the preview, the pass that asks first and the one action that
 // writes every kept row or none.
-#include "test_env.h"
 #include "purchase/proforma_import.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "common/text_format.h"
 #include "common/xls_sheet.h"
 #include "purchase_fixture.h"
+#include "test_env.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ TEST_F(ProformaImport, TheFixtureSheetImportsAsTheUserAnswers) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Bhno = 'E9'"), 0);
     EXPECT_EQ(lines(), 3);
     EXPECT_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'I1'"), 12);
-    EXPECT_EQ(ListProformaLines(gCompanyConn, QStringLiteral("K00001"), me, false).size(), 3);
+    EXPECT_EQ(ListProformaLines(gCompanyConn, QStringLiteral("K00001"), me).size(), 3);
 }
 
 TEST_F(ProformaImport, AFailureOnTheThirdOfFiveRowsWritesNoRow) {

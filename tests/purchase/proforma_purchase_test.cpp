@@ -93,8 +93,7 @@ TEST_F(ProformaNumbers, FirstNextAndFullSeries) {
     // The save under a full series writes nothing.
     ProformaHeader h = head(QStringLiteral("K99999"));
     addLine(h, entry("RIC001", "B1", 2, 40));
-    EXPECT_THROW(SaveProformaPurchase(gCompanyConn, gMainConn, h, params, me, gUserName),
-                 AppError);
+    EXPECT_THROW(SaveProformaPurchase(gCompanyConn, gMainConn, h, params, me, gUserName), AppError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma WHERE SR = 'P'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'K99999' AND ComputerName = ?", {me}),
               1);
@@ -107,8 +106,8 @@ TEST_F(ProformaNumbers, WorkstationsKeepTheirOwnLinesAndTakeTheNextFreeNumber) {
     addLine(h, entry("SOAP01", "S1", 1, 20), other);
     // Abandoned with Refresh, listed again under the next New of that number.
     EXPECT_EQ(NextProformaPurchaseNo(gCompanyConn), "K00001");
-    ASSERT_EQ(ListProformaLines(gCompanyConn, "K00001", me, false).size(), 1);
-    EXPECT_EQ(ListProformaLines(gCompanyConn, "K00001", me, false).at(0).icode, "RIC001");
+    ASSERT_EQ(ListProformaLines(gCompanyConn, "K00001", me).size(), 1);
+    EXPECT_EQ(ListProformaLines(gCompanyConn, "K00001", me).at(0).icode, "RIC001");
     EXPECT_TRUE(HasUnsavedProformaLines(gCompanyConn, "K00001", other));
 
     // The other workstation saves first: this one is given K00002, its line moves.
@@ -125,9 +124,10 @@ TEST_F(ProformaNumbers, WorkstationsKeepTheirOwnLinesAndTakeTheNextFreeNumber) {
 
 TEST_F(ProformaNumbers, ClosingGuardCountsOnlyThisDocumentsLines) {
     // A purchase line of series "K" under the same number is not the proforma's.
-    exec("INSERT INTO Sld (Billno, SR, Rec_Type, ComputerName, ICode) VALUES ('K00001', 'K', "
-         "'P', ?, 'RIC001')",
-         {me});
+    exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ComputerName, ICode) VALUES ('K00001', 'K', "
+        "'P', ?, 'RIC001')",
+        {me});
     EXPECT_FALSE(HasUnsavedProformaLines(gCompanyConn, "K00001", me));
     addLine(head(), entry("RIC001", "B1", 1, 40));
     EXPECT_TRUE(HasUnsavedProformaLines(gCompanyConn, "K00001", me));
@@ -188,7 +188,16 @@ TEST_F(ProformaTotalsTest, TableOfCases) {
          175,
          1595,
          1500},
-        {"on mrp", {line("M12", 200, 0, 4, "OIL001", "M1")}, "Local", 0, 28.8, 0, 0, 0, 0, 228.8,
+        {"on mrp",
+         {line("M12", 200, 0, 4, "OIL001", "M1")},
+         "Local",
+         0,
+         28.8,
+         0,
+         0,
+         0,
+         0,
+         228.8,
          200},
         {"no tax row", {line("NOSUCH", 300, 10)}, "Local", 0, 0, 0, 0, 0, 30, 270, 300},
     };
@@ -214,10 +223,11 @@ TEST_F(ProformaTotalsTest, TableOfCases) {
 }
 
 TEST_F(ProformaTotalsTest, SchemeProposals) {
-    exec("INSERT INTO Scheme (ICode, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, Disc) VALUES "
-         "('RIC001', 'B1', ?, ?, 10, 2, 20, 5), ('SOAP01', 'S1', ?, ?, 0, 2, 20, 5)",
-         {SqlDateParam(QDate(2026, 4, 1)), SqlDateParam(QDate(2026, 4, 10)),
-          SqlDateParam(QDate(2026, 4, 1)), SqlDateParam(QDate(2026, 4, 10))});
+    exec(
+        "INSERT INTO Scheme (ICode, Bhno, SFrom, SUpto, OnQty, SQty, OnQty1, Disc) VALUES "
+        "('RIC001', 'B1', ?, ?, 10, 2, 20, 5), ('SOAP01', 'S1', ?, ?, 0, 2, 20, 5)",
+        {SqlDateParam(QDate(2026, 4, 1)), SqlDateParam(QDate(2026, 4, 10)),
+         SqlDateParam(QDate(2026, 4, 1)), SqlDateParam(QDate(2026, 4, 10))});
     ProformaSchemeProposal s = ProformaScheme(gCompanyConn, "RIC001", QDate(2026, 4, 5), 25);
     EXPECT_EQ(s.free, 4);
     EXPECT_EQ(s.disc, 5);
@@ -352,8 +362,9 @@ TEST_F(ProformaLines, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing)
 }
 
 TEST_F(ProformaLines, ItemCodeWinsOverBarcodeAndABarcodeFillsFromItsBatch) {
-    exec("INSERT INTO Batch (ICode, IName, Bhno, SRate, Colour, LotNo) VALUES ('OIL001', 'OIL', "
-         "'O1', 95, 'RED', 'SOAP01'), ('OIL001', 'OIL', 'O2', 97, 'GOLD', '8901')");
+    exec(
+        "INSERT INTO Batch (ICode, IName, Bhno, SRate, Colour, LotNo) VALUES ('OIL001', 'OIL', "
+        "'O1', 95, 'RED', 'SOAP01'), ('OIL001', 'OIL', 'O2', 97, 'GOLD', '8901')");
     auto byCode = ProformaItemByCode(gCompanyConn, "SOAP01");
     ASSERT_TRUE(byCode);
     EXPECT_EQ(byCode->icode, "SOAP01");
@@ -409,7 +420,7 @@ TEST_F(ProformaDocument, SaveLoadResaveDeleteAndLog) {
 
     // Loaded: amounts from the lines and the stored discount.
     exec("UPDATE PerForma SET Bamt = 1, DiscRate = 10");
-    auto rec = ReadPerformaPurchase(gCompanyConn, "K00001", "TILL-9");
+    auto rec = ReadPerformaPurchase(gCompanyConn, "K00001");
     ASSERT_TRUE(rec);
     EXPECT_NEAR(rec->totals.billAmt, 1180 - 100, 1e-9);
     EXPECT_EQ(rec->header.region, "Local");
@@ -419,6 +430,8 @@ TEST_F(ProformaDocument, SaveLoadResaveDeleteAndLog) {
     ProformaHeader again = rec->header;
     again.add1 = QStringLiteral("NEW ROAD");
     again.recAmt = 50;
+    // Opened for change on another workstation: its working copy is saved.
+    OpenProformaCopy(gCompanyConn, again, QStringLiteral("TILL-9"));
     const SavedProforma s2 = saveDoc(again, QStringLiteral("TILL-9"));
     EXPECT_FALSE(s2.created);
     EXPECT_EQ(NullText(value("SELECT InvTime FROM PerForma")), invTime);
@@ -436,8 +449,8 @@ TEST_F(ProformaDocument, SaveLoadResaveDeleteAndLog) {
     EXPECT_EQ(batchQty("RIC001", "B1"), 0);
     EXPECT_EQ(itemQty("SOAP01"), 0);
 
-    const QList<QVariantList> log = gMainConn.rows(
-        QStringLiteral("SELECT Disc, Type FROM ViewLog WHERE Billno = 'K00001'"));
+    const QList<QVariantList> log =
+        gMainConn.rows(QStringLiteral("SELECT Disc, Type FROM ViewLog WHERE Billno = 'K00001'"));
     QStringList kinds;
     for (const QVariantList& r : log) kinds << r[0].toString() + "/" + r[1].toString();
     kinds.sort();
@@ -449,10 +462,10 @@ TEST_F(ProformaDocument, AllowModifyRefusesChangesToASavedDocument) {
     const ProformaAddedLine a = addLine(h, entry("RIC001", "B1", 5, 100));
     saveDoc(h);
     params.AllowModify = QStringLiteral("1");
-    auto rec = ReadPerformaPurchase(gCompanyConn, "K00001", me);
+    auto rec = ReadPerformaPurchase(gCompanyConn, "K00001");
     ASSERT_TRUE(rec);
-    EXPECT_EQ(std::get<ProformaRefusal>(SaveProformaPurchase(gCompanyConn, gMainConn,
-                                                             rec->header, params, me, gUserName))
+    EXPECT_EQ(std::get<ProformaRefusal>(
+                  SaveProformaPurchase(gCompanyConn, gMainConn, rec->header, params, me, gUserName))
                   .text,
               kProformaLocked);
     EXPECT_TRUE(std::holds_alternative<ProformaRefusal>(
@@ -484,9 +497,11 @@ TEST_F(ProformaDocument, WorkstationsSavingAtOnceKeepNumbersAndLinesApart) {
     const ServerSettings s = inst.settings();
     const QString company = gCompanyConn.recordedName();
     const QString main = gMainConn.recordedName();
-    exec("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty, MRP) VALUES ('RIC001', 'B1', 7, 7, "
-         "120), ('SOAP01', 'S1', 3, 3, 120), ('OIL001', 'O1', 0, 0, 120)");
-    const QStringList errors = RunWorkstations(s, company, main, workers, [&](int w, const Db& c, const Db& mdb) {
+    exec(
+        "INSERT INTO Batch (ICode, Bhno, OpQty, CurQty, MRP) VALUES ('RIC001', 'B1', 7, 7, "
+        "120), ('SOAP01', 'S1', 3, 3, 120), ('OIL001', 'O1', 0, 0, 120)");
+    const QStringList errors =
+        RunWorkstations(s, company, main, workers, [&](int w, const Db& c, const Db& mdb) {
             const QString computer = QStringLiteral("WS-%1").arg(w);
             {
                 for (int d = 0; d < docs; ++d) {
@@ -503,7 +518,7 @@ TEST_F(ProformaDocument, WorkstationsSavingAtOnceKeepNumbersAndLinesApart) {
                     if (auto* no = std::get_if<ProformaRefusal>(&r)) throw AppError(no->text);
                 }
             }
-    });
+        });
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     const int total = workers * docs;
     EXPECT_EQ(count("SELECT COUNT(DISTINCT Billno) FROM PerForma WHERE SR = 'P'"), total);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
+#include <map>
+#include <mutex>
 #include <set>
 
 #include "purchase/pur_return_voucher.h"
@@ -29,7 +31,8 @@ TEST_F(PurReturnConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALine) {
     const ServerSettings s = inst.settings();
     const QString company = gCompanyConn.recordedName();
     const QString main = gMainConn.recordedName();
-    const QStringList errors = RunWorkstations(s, company, main, workers, [&](int w, const Db& c, const Db& mdb) {
+    const QStringList errors =
+        RunWorkstations(s, company, main, workers, [&](int w, const Db& c, const Db& mdb) {
             const QString computer = QStringLiteral("WS-%1").arg(w);
             {
                 for (int b = 0; b < returns; ++b) {
@@ -56,7 +59,7 @@ TEST_F(PurReturnConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALine) {
                     if (auto* x = std::get_if<purr::Refusal>(&r)) throw AppError(x->text);
                 }
             }
-    });
+        });
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 
     const int total = workers * returns;
@@ -89,12 +92,90 @@ TEST_F(PurReturnConcurrency, WorkstationsSavingAtOnceNeverShareANumberOrALine) {
     for (int b = 0; b < returns; ++b) perItem += (b + 1) * workers;
     for (const auto& [key, qty] : opening) {
         const QStringList k = key.split('|');
-        EXPECT_DOUBLE_EQ(NullVal(gCompanyConn.scalar(
-                             QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
-                             {k[0], k[1]})),
-                         qty - perItem)
+        EXPECT_DOUBLE_EQ(
+            NullVal(gCompanyConn.scalar(
+                QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
+                {k[0], k[1]})),
+            qty - perItem)
             << key.toStdString();
     }
+}
+
+// Workstations changing one stored return at once, each on its own working
+// copy: a save refused as changed elsewhere writes nothing, the refused
+// workstation leaves its copy and opens the return again. The stored return
+// is always exactly the last save: its line, its stock and its ledger.
+TEST_F(PurReturnConcurrency, TillsEditingOneStoredReturnNeverLeaveARefusedChangeStored) {
+    const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
+    const PurchaseHeader earlier = header(QStringLiteral("P00001"));
+    add(earlier, line("SOAP01", 1000, 10, 100));
+    save(earlier);
+    const QString bhno = NullText(value("SELECT Bhno FROM Batch WHERE ICode = 'SOAP01'"));
+    purr::ReturnHeader stored;
+    stored.billNo = QStringLiteral("R00001");
+    stored.vdate = QDate(2026, 4, 5);
+    stored.acno = QStringLiteral("SUP1");
+    stored.acname = QStringLiteral("LOCAL TRADERS");
+    stored.custType = QStringLiteral("Local");
+    stored.refNo = QStringLiteral("P00001");
+    purr::ReturnLineEntry soap;
+    soap.icode = QStringLiteral("SOAP01");
+    soap.bhno = bhno;
+    soap.qty = 1;
+    soap.rate = 10;
+    soap.tax = QStringLiteral("GST18");
+    ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(
+        purr::AddReturnLine(gCompanyConn, params, stored, me, soap)));
+    ASSERT_TRUE(std::holds_alternative<purr::SavedReturn>(
+        purr::SaveReturn(gCompanyConn, gMainConn, params, stored, me, QStringLiteral("ADMIN"))));
+
+    std::mutex m;
+    std::map<int, double> savedQty;  // the stamp each save left -> its quantity
+    int refusals = 0;
+    const QStringList errors = RunWorkstations(
+        inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), workers,
+        [&](int w, const Db& c, const Db& mdb) {
+            const QString computer = QStringLiteral("WS-%1").arg(w);
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                const auto read = purr::ReadPurReturn(c, QStringLiteral("R00001"));
+                purr::ReturnHeader h = std::get<purr::ReadReturn>(read).header;
+                purr::OpenReturnCopy(c, h, computer);
+                // The quantity says whose change it is.
+                purr::ReturnLineEntry e = soap;
+                e.edit = true;
+                e.srno = 1;
+                e.qty = 10 + w;
+                auto added = purr::AddReturnLine(c, params, h, computer, e);
+                if (auto* x = std::get_if<purr::Refusal>(&added)) throw AppError(x->text);
+                try {
+                    auto r = purr::SaveReturn(c, mdb, params, h, computer, QStringLiteral("ADMIN"));
+                    if (auto* x = std::get_if<purr::Refusal>(&r)) throw AppError(x->text);
+                    std::lock_guard<std::mutex> l(m);
+                    savedQty[std::get<purr::SavedReturn>(r).stamp] = e.qty;
+                    return;
+                } catch (const DocumentChangedElsewhere&) {
+                    purr::DiscardReturnLines(c, h, computer);
+                    std::lock_guard<std::mutex> l(m);
+                    ++refusals;
+                }
+            }
+            throw AppError(QStringLiteral("never saved"));
+        });
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(static_cast<int>(savedQty.size()), workers) << "each save its own stamp";
+    const double last = savedQty.rbegin()->second;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 1);
+    EXPECT_EQ(num("SELECT Qnty FROM Sld WHERE Rec_Type = 'R'"), last) << refusals << " refused";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 1000 - last);
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Purr"), 10 * last);
+    EXPECT_NEAR(num("SELECT SUM(DrAmt) FROM LedTbl WHERE Billno = 'R00001' AND Sts = 'U' AND "
+                    "Acno = 'SUP1'"),
+                num("SELECT Bamt FROM Purr"), 0.005);
+    EXPECT_NEAR(num("SELECT SUM(DrAmt) - SUM(CrAmt) FROM LedTbl WHERE Billno = 'R00001' AND Sts "
+                    "= 'U'"),
+                0, 0.005);
 }
 
 }  // namespace

@@ -24,12 +24,15 @@ struct PurReturnVoucher : PurchaseFixture {
             "OnDiscount) VALUES ('GST12', 'GST 12', 'Purchase', 12, 0, 0, '0', '0', '0'), "
             "('INC18', 'GST 18 INC', 'Purchase', 18, 15.254, 0, '0', '1', '0'), "
             "('CESS18', 'GST 18 CESS', 'Purchase', 18, 0, 12, '0', '0', '0')");
-        exec("INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP3', 'BOMBAY CO', 'S', "
-             "'LOCAL'), ('SUP4', 'OUTSIDE CO', 'S', 'Central')");
-        exec("INSERT INTO HSN (HSNCODE, SHORTNAME, MULTITAX, ONVALUE, STAX1, STAX2) VALUES "
-             "('6109', 'TSHIRT', 1, 1000, 'GST5', 'GST12')");
-        exec("INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Prate, HSNCODE) VALUES "
-             "('TEE01', 'TSHIRT', 'GST12', 1500, 1500, 1000, '6109')");
+        exec(
+            "INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP3', 'BOMBAY CO', 'S', "
+            "'LOCAL'), ('SUP4', 'OUTSIDE CO', 'S', 'Central')");
+        exec(
+            "INSERT INTO HSN (HSNCODE, SHORTNAME, MULTITAX, ONVALUE, STAX1, STAX2) VALUES "
+            "('6109', 'TSHIRT', 1, 1000, 'GST5', 'GST12')");
+        exec(
+            "INSERT INTO Product (ICode, IName, PTax, SRate, MRP, Prate, HSNCODE) VALUES "
+            "('TEE01', 'TSHIRT', 'GST12', 1500, 1500, 1000, '6109')");
         // Stock to send back: ten of each on an earlier purchase.
         const PurchaseHeader earlier = header(QStringLiteral("P00001"));
         add(earlier, line("RIC001", 10, 40, 60, "GST5"));
@@ -60,11 +63,14 @@ struct PurReturnVoucher : PurchaseFixture {
         h.refDate = QDate(2026, 4, 1);
         return h;
     }
-    // A saved return as its screen holds it once opened: with its stamp.
-    ReturnHeader shown(const QString& no = QStringLiteral("R00001")) const {
+    // A saved return as its screen holds it once opened: with its stamp and
+    // the workstation's working copy of its lines.
+    ReturnHeader shown(const QString& no = QStringLiteral("R00001"),
+                       const QString& computer = QString()) const {
         ReturnHeader h = rh(no);
         h.loaded = true;
         h.stamp = ReadDocumentStamp(gCompanyConn, guarded::purchaseReturn(), "R", no);
+        OpenReturnCopy(gCompanyConn, h, computer.isEmpty() ? me : computer);
         return h;
     }
     static ReturnLineEntry rl(const char* icode, double qty, double rate, const char* tax,
@@ -118,8 +124,9 @@ struct PurReturnVoucher : PurchaseFixture {
 
 TEST_F(PurReturnVoucher, NumbersBySeries) {
     EXPECT_EQ(NextReturnNumber(gCompanyConn, "R"), "R00001");
-    exec("INSERT INTO Purr (Billno, SR, Acno) VALUES ('R00041', 'R', 'SUP1'), ('X00090', 'X', "
-         "'SUP1')");
+    exec(
+        "INSERT INTO Purr (Billno, SR, Acno) VALUES ('R00041', 'R', 'SUP1'), ('X00090', 'X', "
+        "'SUP1')");
     EXPECT_EQ(NextReturnNumber(gCompanyConn, "R"), "R00042");
     EXPECT_EQ(NextReturnNumber(gCompanyConn, "X"), "X00091");
     EXPECT_EQ(NextReturnNumber(gCompanyConn, "r"), "R00042") << "the series in upper case";
@@ -158,8 +165,8 @@ TEST_F(PurReturnVoucher, GstAndTotals) {
          "GST12", 2000, 240},
         {"two-slab lower", "SUP1", "TEE01", 2, 999.99, "GST12", 0, 0, 49.9995, 49.9995, 0, 0, 0, 0,
          2100, "GST5", 1999.98, 99.999},
-        {"inclusive", "SUP1", "SOAP01", 1, 118, "INC18", 0, 0, 9.0000252, 9.0000252, 0, 0,
-         17.99972, 0, 118, "INC18", 100.00028, 18.0000504},
+        {"inclusive", "SUP1", "SOAP01", 1, 118, "INC18", 0, 0, 9.0000252, 9.0000252, 0, 0, 17.99972,
+         0, 118, "INC18", 100.00028, 18.0000504},
         {"discounts", "SUP1", "SOAP01", 1, 1000, "GST18", 5, 10, 76.95, 76.95, 0, 0, 0, 145, 1009,
          "GST18", 855, 153.9},
         {"cess once", "SUP1", "SOAP01", 1, 1000, "CESS18", 0, 0, 90, 90, 0, 120, 0, 0, 1180,
@@ -170,8 +177,8 @@ TEST_F(PurReturnVoucher, GstAndTotals) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReturnHeader h = rh(QStringLiteral("R%1").arg(++n, 5, 10, QChar('0')),
-                            QString::fromUtf8(c.acno));
+        ReturnHeader h =
+            rh(QStringLiteral("R%1").arg(++n, 5, 10, QChar('0')), QString::fromUtf8(c.acno));
         h.discRate = c.billDisc;
         addLine(h, rl(c.icode, c.qty, c.rate, c.tax, c.disc));
         const ReturnTotals t = CalcReturnTaxesAlone(gCompanyConn, h, me);
@@ -196,6 +203,35 @@ TEST_F(PurReturnVoucher, GstAndTotals) {
             addLine(h, rl("RIC001", 1, 100, "NONE"));
         EXPECT_DOUBLE_EQ(CalcReturnTaxesAlone(gCompanyConn, h, me).grand, grand);
     }
+}
+
+// A saved return opened for change moves no stock until its save: its
+// working copy's lines are checked against the batch as it would stand with
+// the copy saved in the stored lines' place (Negative 1).
+TEST_F(PurReturnVoucher, AWorkingCopysLinesMoveNoStockAndAreCheckedAsSaved) {
+    ReturnHeader h = rh();
+    addLine(h, rl("SOAP01", 8, 20, "GST18"));
+    saveReturn(h);
+    ASSERT_EQ(batchQty("SOAP01"), 2);
+    params.Negative = QStringLiteral("1");
+    ReturnHeader mine = shown();
+    ReturnLineEntry e = rl("SOAP01", 10, 20, "GST18");
+    e.edit = true;
+    e.srno = 1;
+    EXPECT_EQ(refused(mine, e), QString()) << "the stored line's eight come back first";
+    EXPECT_EQ(batchQty("SOAP01"), 2) << "the copy moves no stock";
+    e.qty = 11;
+    EXPECT_EQ(refused(mine, e),
+              "Not sufficient stock for purchase return !!\rCurrent Qty :10\rPurchase return Qty "
+              "   :11");
+    // A line merged into the copy's ten: nothing is left to send back.
+    EXPECT_EQ(refused(mine, rl("SOAP01", 1, 20, "GST18")),
+              "Not sufficient stock for purchase return !!\rCurrent Qty :0\rPurchase return Qty "
+              "   :1");
+    EXPECT_EQ(saveReturn(mine).billNo, "R00001");
+    EXPECT_EQ(batchQty("SOAP01"), 0);
+    EXPECT_EQ(itemQty("SOAP01"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 1);
 }
 
 TEST_F(PurReturnVoucher, LinesMergeCheckStockAndRestore) {
@@ -296,6 +332,7 @@ TEST_F(PurReturnVoucher, SaveRefusalsPostingAndLog) {
     h = std::get<ReadReturn>(read).header;
     EXPECT_TRUE(h.loaded);
     EXPECT_EQ(h.refNo, "P00001");
+    EXPECT_EQ(OpenReturnCopy(gCompanyConn, h, me), 1);
     h.cash = true;
     s = saveReturn(h);
     EXPECT_FALSE(s.created);
@@ -307,21 +344,22 @@ TEST_F(PurReturnVoucher, SaveRefusalsPostingAndLog) {
     EXPECT_EQ(imbalance("R00001"), 0);
     EXPECT_EQ(batchQty("SOAP01"), 9);
 
-    exec("INSERT INTO Paym (SRNo, Acno, Refno, Billno, RECAMT) VALUES ('R00001', 'SUP1', 'R', "
-         "'P00001', 100), ('R00001', 'SUP1', 'Q', 'P00001', 5)");
-    ASSERT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, shown(), gUserName));
+    exec(
+        "INSERT INTO Paym (SRNo, Acno, Refno, Billno, RECAMT) VALUES ('R00001', 'SUP1', 'R', "
+        "'P00001', 100), ('R00001', 'SUP1', 'Q', 'P00001', 5)");
+    ASSERT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, shown(), gUserName, me));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 1) << "another series' set-off stays";
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'R'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'U'"), 0);
     EXPECT_EQ(batchQty("SOAP01"), 10);
     QStringList log;
-    for (const QVariantList& row : gMainConn.rows(QStringLiteral(
-             "SELECT Disc, Type, Remark, Billno FROM ViewLog ORDER BY Disc")))
+    for (const QVariantList& row : gMainConn.rows(
+             QStringLiteral("SELECT Disc, Type, Remark, Billno FROM ViewLog ORDER BY Disc")))
         if (NullText(row.at(1)) == "Pur Return")
             log << NullText(row.at(0)) + "/" + NullText(row.at(2)) + "/" + NullText(row.at(3));
-    EXPECT_EQ(log, (QStringList{"Create/P00001/R00001", "Modify/P00001/R00001",
-                                "Remove/P00001/R00001"}));
+    EXPECT_EQ(
+        log, (QStringList{"Create/P00001/R00001", "Modify/P00001/R00001", "Remove/P00001/R00001"}));
 }
 
 // Seven soaps at 20.00 sent back at 18 %: 140.00 and 25.20 of tax, 165.00
@@ -399,30 +437,58 @@ TEST_F(PurReturnVoucher, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothi
 }
 
 // A set-off added to or taken from a saved return opened for change is a
-// change of the return: a workstation whose return moved since it opened it
-// is refused and writes no set-off; the one that holds the return goes on.
-TEST_F(PurReturnVoucher, ASetOffOfAReturnChangedElsewhereIsRefused) {
+// change the return takes at its save: until then the stored set-offs stand
+// as stored, a workstation whose return moved meanwhile is refused at its
+// save and none of its set-off changes goes in; the one that holds the
+// return saves them.
+TEST_F(PurReturnVoucher, ASetOffOfASavedReturnGoesInWithItsSave) {
     exec(
         "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
-        "'2026-04-01', 'SUP1', 700, 'Credit')");
+        "'2026-04-01', 'SUP1', 700, 'Credit'), ('P00011', 'P', '2026-04-02', 'SUP1', 300, "
+        "'Credit')");
     ReturnHeader h = rh();
     addLine(h, rl("SOAP01", 1, 100, "GST18"));
-    saveReturn(h);
-    ReturnHeader mine = shown(), theirs = shown();
-    std::optional<int> stamp = mine.stamp;
     ASSERT_TRUE(std::holds_alternative<double>(
-        AddSetOff(gCompanyConn, mine, me, 118, QStringLiteral("P00010"), 50, &stamp)));
-    EXPECT_EQ(*stamp, *mine.stamp + 1);
-    const QStringList before = TableRows(gCompanyConn, {"Paym", "Purr", "DOCSTAMP"});
-    EXPECT_THROW(AddSetOff(gCompanyConn, theirs, "TILL-2", 118, QStringLiteral("P00010"), 30),
+        AddSetOff(gCompanyConn, h, me, 118, QStringLiteral("P00010"), 50)));
+    saveReturn(h);
+    const QStringList stored = TableRows(gCompanyConn, {"Purr", "LedTbl", "DOCSTAMP"});
+    ReturnHeader mine = shown(), theirs = shown(QStringLiteral("R00001"), "TILL-2");
+    const qint64 kept = LoadAdjustments(gCompanyConn, mine, me).rows.value(0).id;
+    // Taking off a stored set-off and adding another write nothing stored.
+    EXPECT_TRUE(DeleteSetOff(gCompanyConn, mine, me, kept));
+    mine.droppedSetOffs << kept;
+    EXPECT_EQ(LoadAdjustments(gCompanyConn, mine, me).adjusted, 0);
+    ASSERT_TRUE(std::holds_alternative<double>(
+        AddSetOff(gCompanyConn, mine, me, 118, QStringLiteral("P00011"), 30)));
+    EXPECT_TRUE(ReturnLinesChanged(gCompanyConn, mine, me)) << "leaving asks";
+    EXPECT_EQ(LoadAdjustments(gCompanyConn, theirs, "TILL-2").adjusted, 50)
+        << "another workstation sees the stored set-off";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NULL"), 1);
+    EXPECT_EQ(TableRows(gCompanyConn, {"Purr", "LedTbl", "DOCSTAMP"}), stored)
+        << "no header, ledger row or stamp changed";
+
+    // The other workstation saves first: this one is refused, nothing of it goes in.
+    theirs.other = 5;
+    saveReturn(theirs, "TILL-2");
+    const QStringList theirsSaved = TableRows(gCompanyConn, {"Purr", "Sld", "LedTbl"});
+    EXPECT_THROW(SaveReturn(gCompanyConn, gMainConn, params, mine, me, gUserName),
                  DocumentChangedElsewhere);
-    const qint64 id = LoadAdjustments(gCompanyConn, mine, me).rows.value(0).id;
-    EXPECT_THROW(DeleteSetOff(gCompanyConn, theirs, id), DocumentChangedElsewhere);
-    EXPECT_EQ(TableRows(gCompanyConn, {"Paym", "Purr", "DOCSTAMP"}), before);
-    mine.stamp = stamp;
-    mine.stamp = DeleteSetOff(gCompanyConn, mine, id);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
+    EXPECT_EQ(TableRows(gCompanyConn, {"Purr", "Sld", "LedTbl"}), theirsSaved);
+    EXPECT_EQ(num("SELECT RECAMT FROM Paym WHERE ComputerName IS NULL AND Billno = 'P00010'"), 50);
+    // Left: the stored set-offs as stored, this workstation's gone.
+    DiscardReturnLines(gCompanyConn, mine, me);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 1);
+
+    // Opened again and saved: both changes go in with the save.
+    mine = shown();
+    mine.other = 5;
+    EXPECT_TRUE(DeleteSetOff(gCompanyConn, mine, me, kept));
+    mine.droppedSetOffs << kept;
+    ASSERT_TRUE(std::holds_alternative<double>(
+        AddSetOff(gCompanyConn, mine, me, 118, QStringLiteral("P00011"), 30)));
     EXPECT_EQ(saveReturn(mine).billNo, "R00001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 1);
+    EXPECT_EQ(num("SELECT RECAMT FROM Paym WHERE Billno = 'P00011' AND ComputerName IS NULL"), 30);
 }
 
 TEST_F(PurReturnVoucher, AnotherWorkstationTookTheNumber) {
@@ -430,8 +496,9 @@ TEST_F(PurReturnVoucher, AnotherWorkstationTookTheNumber) {
     addLine(mine, rl("SOAP01", 1, 100, "GST18"));
     ReturnHeader theirs = rh();
     addLine(theirs, rl("RIC001", 1, 40, "GST5"), "TILL-2");
-    exec("INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
-         "'2026-04-01', 'SUP1', 700, 'Credit')");
+    exec(
+        "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P00010', 'P', "
+        "'2026-04-01', 'SUP1', 700, 'Credit')");
     ASSERT_TRUE(std::holds_alternative<double>(
         AddSetOff(gCompanyConn, mine, me, 118, QStringLiteral("P00010"), 50)));
     ASSERT_TRUE(std::holds_alternative<double>(
@@ -454,13 +521,15 @@ TEST_F(PurReturnVoucher, ReturnTakenByAPurchaseIsLocked) {
     ReturnHeader h = rh();
     addLine(h, rl("SOAP01", 1, 250, "NONE"));
     saveReturn(h);
-    exec("INSERT INTO Pur (Billno, SR, Acno, DRCRNO, DRCR) VALUES ('P00003', 'P', 'SUP1', "
-         "'R00001', 250)");
+    exec(
+        "INSERT INTO Pur (Billno, SR, Acno, DRCRNO, DRCR) VALUES ('P00003', 'P', 'SUP1', "
+        "'R00001', 250)");
     auto read = ReadPurReturn(gCompanyConn, "R00001");
     ASSERT_TRUE(std::holds_alternative<purr::Refusal>(read));
-    EXPECT_TRUE(std::get<purr::Refusal>(read).text.contains(" P00003 - 250 | ")) <<
-        std::get<purr::Refusal>(read).text.toStdString();
-    EXPECT_TRUE(std::get<purr::Refusal>(read).text.startsWith("Credit note adjusted in purchase no."));
+    EXPECT_TRUE(std::get<purr::Refusal>(read).text.contains(" P00003 - 250 | "))
+        << std::get<purr::Refusal>(read).text.toStdString();
+    EXPECT_TRUE(
+        std::get<purr::Refusal>(read).text.startsWith("Credit note adjusted in purchase no."));
 
     h.loaded = true;
     auto r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
@@ -468,7 +537,7 @@ TEST_F(PurReturnVoucher, ReturnTakenByAPurchaseIsLocked) {
     EXPECT_TRUE(std::get<purr::Refusal>(r).text.contains(" P00003 - 250 | "));
     EXPECT_FALSE(refused(h, rl("SOAP01", 1, 250, "NONE")).isEmpty());
     EXPECT_TRUE(std::holds_alternative<purr::Refusal>(RemoveReturnLine(gCompanyConn, h, me, 1)));
-    const auto d = DeleteReturn(gCompanyConn, gMainConn, params, shown(), gUserName);
+    const auto d = DeleteReturn(gCompanyConn, gMainConn, params, h, gUserName, me);
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->text, "Credit note adjusted in Purchase no.     :     P00003    ");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 1);
@@ -497,8 +566,9 @@ TEST_F(PurReturnVoucher, FailedPostingLeavesEverything) {
             "CREATE TRIGGER refuse_ledger BEFORE INSERT ON ledtbl FOR EACH ROW EXECUTE FUNCTION "
             "refuse_ledger()"));
     } else {
-        gCompanyConn.execDdl(QStringLiteral("CREATE TRIGGER refuse_ledger BEFORE INSERT ON LedTbl "
-                                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        gCompanyConn.execDdl(
+            QStringLiteral("CREATE TRIGGER refuse_ledger BEFORE INSERT ON LedTbl "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     }
     EXPECT_THROW(SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName), DbError);
     EXPECT_EQ(snapshot(), before);
@@ -510,8 +580,9 @@ TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
         "'2026-04-01', 'SUP1', 700, 'Credit'), ('P00011', 'P', '2026-04-01', 'SUP1', 300, "
         "'Credit'), ('P00012', 'P', '2026-04-01', 'SUP1', 900, 'Cash'), ('P00013', 'P', "
         "'2026-04-01', 'SUP2', 800, 'Credit'), ('P00014', 'P', '2026-04-02', 'SUP1', 250, 'C')");
-    exec("INSERT INTO LBill (Billno, Vdate, Acno, Bamt, EntryType) VALUES ('OB-1', '2026-03-01', "
-         "'SUP1', 600, 'P'), ('OB-2', '2026-03-01', 'SUP1', 50, 'S')");
+    exec(
+        "INSERT INTO LBill (Billno, Vdate, Acno, Bamt, EntryType) VALUES ('OB-1', '2026-03-01', "
+        "'SUP1', 600, 'P'), ('OB-2', '2026-03-01', 'SUP1', 50, 'S')");
     ReturnHeader h = rh();
     auto names = [&] {
         QStringList out;
@@ -521,7 +592,8 @@ TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
         return out;
     };
     // The saved P00001 of the fixture is a credit bill of SUP1 too.
-    const QString p1 = "P00001=" + QString::number(num("SELECT Bamt FROM Pur WHERE Billno = 'P00001'"));
+    const QString p1 =
+        "P00001=" + QString::number(num("SELECT Bamt FROM Pur WHERE Billno = 'P00001'"));
     // A vendor purchase (Pamt_Type 'C') is a credit bill too.
     EXPECT_EQ(names(), (QStringList{"OB-1=600", p1, "P00010=700", "P00011=300", "P00014=250"}));
 
@@ -548,7 +620,7 @@ TEST_F(PurReturnVoucher, SetOffAgainstTheSuppliersBills) {
     EXPECT_EQ(s.rows[0].bamt, 300);
     EXPECT_EQ(s.rows[0].adjAmt, 300);
     EXPECT_EQ(NullText(value("SELECT Refno FROM Paym WHERE id = ?", {s.rows[0].id})), "R");
-    DeleteSetOff(gCompanyConn, h, s.rows[0].id);
+    EXPECT_FALSE(DeleteSetOff(gCompanyConn, h, me, s.rows[0].id)) << "its own goes at once";
     EXPECT_TRUE(LoadAdjustments(gCompanyConn, h, me).rows.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 2);
 }
@@ -594,8 +666,9 @@ TEST_F(PurReturnVoucher, PrintStagesTheReturnSavedLast) {
 
 TEST_F(PurReturnVoucher, PurchaseLinesToCopy) {
     exec("UPDATE Pur SET DiscRate = 7.5 WHERE Billno = 'P00001'");
-    exec("UPDATE Sld SET Colour = 'REDDISH', LotNo = 'XREDX' WHERE Billno = 'P00001' AND ICode = "
-         "'SOAP01'");
+    exec(
+        "UPDATE Sld SET Colour = 'REDDISH', LotNo = 'XREDX' WHERE Billno = 'P00001' AND ICode = "
+        "'SOAP01'");
     exec("UPDATE Sld SET Style = 'O''RED' WHERE Billno = 'P00001' AND ICode = 'RIC001'");
     const PurchaseHeader later = header(QStringLiteral("P00002"));
     add(later, line("OIL001", 1, 80, 120));
@@ -651,8 +724,8 @@ TEST_F(PurReturnVoucher, LogRowsTheMainDatabaseCannotTakeWaitForTheNextForward) 
         ASSERT_TRUE(std::holds_alternative<SavedReturn>(s));
         EXPECT_TRUE(std::get<SavedReturn>(s).warnings.texts().isEmpty());
         Warnings deleteWarnings;
-        EXPECT_FALSE(
-            DeleteReturn(gCompanyConn, gMainConn, params, shown(), gUserName, &deleteWarnings));
+        EXPECT_FALSE(DeleteReturn(gCompanyConn, gMainConn, params, shown(), gUserName, me,
+                                  QString(), &deleteWarnings));
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Purr"), 0) << "the delete stands without its log row";
     EXPECT_EQ(count("SELECT COUNT(*) FROM VIEWLOGOUT"), 2);

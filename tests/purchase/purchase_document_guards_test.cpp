@@ -1,7 +1,10 @@
 // The guards of the purchase documents a workstation loads and saves again,
-// each kind the same way: two workstations on one stored document, the
-// change stamp refusing the stale one with nothing written; the save token
-// telling a lost reply; the lines of a refused screen kept as a new document.
+// each kind the same way: a saved document opened for change is changed on
+// the workstation's working copy, so two workstations on one stored document
+// never see each other's unsaved changes; the change stamp refuses the stale
+// save with nothing written; leaving drops the copy and what it wrote; the
+// save token tells a lost reply, of a save and of a delete; the lines of a
+// refused screen are kept as a new document under a fresh number.
 #include "purchase/purchase_document_guards.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <QSqlDatabase>
 #include <memory>
 
+#include "posting/working_copy.h"
 #include "purchase/proforma_purchase.h"
 #include "purchase/pur_return_voucher.h"
 #include "purchase/purchase_order.h"
@@ -18,7 +22,7 @@
 namespace {
 
 // One document as a workstation's screen holds it: the header with its
-// stamp, the lines as listed, and the calls its buttons make.
+// stamp and the calls its buttons make.
 struct HeldDocument {
     virtual ~HeldDocument() = default;
     virtual QString number() const = 0;
@@ -27,24 +31,34 @@ struct HeldDocument {
     virtual double shownMark() const = 0;
     virtual void save() = 0;
     virtual void remove() = 0;
+    // A line of an item not on the document yet.
     virtual void addLine() = 0;
-    virtual void removeLine() = 0;
+    // The quantity of line srno changed, its item and batch kept.
+    virtual void changeLine(int srno, double qty) = 0;
+    virtual void removeLine(int srno) = 0;
+    // Whether leaving would drop a change, and the leaving itself.
+    virtual bool changed() = 0;
+    virtual void leave() = 0;
     // The lines kept as a new document, which is then saved: its number.
     virtual QString keepAsNewAndSave() = 0;
-    QString token;  // the save's token
+    QString token;  // the save's (or delete's) token
 };
 
 // A kind: what its documents write, and how a stored one is made and opened.
 struct GuardedPurchaseKind {
     virtual ~GuardedPurchaseKind() = default;
     virtual GuardedKind guard() const = 0;
+    // The tables its save and delete write, the line table first.
     virtual QStringList tables() const = 0;
     virtual QString headerTable() const = 0;
     virtual QString markColumn() const = 0;
     // The kind's lines: "table WHERE kind".
     virtual QString lines() const = 0;
+    // Whether its save posts to the ledger.
+    virtual bool posts() const { return false; }
     // A new document of two lines entered on db (not saved).
     virtual std::unique_ptr<HeldDocument> startNew(const Db& db, const QString& computer) = 0;
+    // A stored document opened for change, as its screen opens it.
     virtual std::unique_ptr<HeldDocument> open(const Db& db, const QString& computer,
                                                const QString& no) = 0;
 };
@@ -70,7 +84,6 @@ struct HeldOrder : HeldDocument {
     Db db;
     QString computer;
     OrderHeader h;
-    ListedLines listed;
     QString number() const override { return h.billNo; }
     void mark(double v) override { h.other = v; }
     double shownMark() const override { return h.other; }
@@ -83,30 +96,45 @@ struct HeldOrder : HeldDocument {
     }
     void remove() override {
         ASSERT_TRUE(std::holds_alternative<Warnings>(
-            DeletePurchaseOrder(db, gMainConn, h, *gParams, computer, kUser)));
+            DeletePurchaseOrder(db, gMainConn, h, *gParams, computer, kUser, token)));
     }
     void addLine() override {
-        auto r = AddOrderLine(db, h, *gParams, computer, orderEntry("OIL001", 1));
-        ASSERT_TRUE(std::holds_alternative<AddedOrderLine>(r));
-        if (const auto& s = std::get<AddedOrderLine>(r).stamp) h.stamp = s;
+        ASSERT_TRUE(std::holds_alternative<AddedOrderLine>(
+            AddOrderLine(db, h, *gParams, computer, orderEntry("OIL001", 1))));
     }
-    void removeLine() override {
-        auto r = RemoveOrderLine(db, h, *gParams, computer, 1);
-        ASSERT_TRUE(std::holds_alternative<RemovedLine>(r));
-        if (const auto& s = std::get<RemovedLine>(r).stamp) h.stamp = s;
+    void changeLine(int srno, double qty) override {
+        const OrderListLine l = lineOf(srno);
+        OrderLineEntry e = orderEntry(l.icode.toUtf8().constData(), qty);
+        e.edit = true;
+        e.srno = srno;
+        e.bhno = l.bhno;
+        ASSERT_TRUE(
+            std::holds_alternative<AddedOrderLine>(AddOrderLine(db, h, *gParams, computer, e)));
     }
+    void removeLine(int srno) override {
+        ASSERT_TRUE(
+            std::holds_alternative<RemovedLine>(RemoveOrderLine(db, h, *gParams, computer, srno)));
+    }
+    bool changed() override { return OrderLinesChanged(db, h, computer); }
+    void leave() override { DiscardOrderLines(db, h.sr, h.billNo, computer); }
     QString keepAsNewAndSave() override {
-        h.billNo = KeepOrderLinesAsNew(db, h, computer, listed);
+        h.billNo = KeepOrderLinesAsNew(db, h, computer);
         h.saved = false;
         h.stamp.reset();
         save();
         return h.billNo;
     }
+    OrderListLine lineOf(int srno) const {
+        for (const OrderListLine& l : LoadOrderLines(db, h.sr, h.billNo, computer).rows)
+            if (l.srno == srno) return l;
+        ADD_FAILURE() << "no line " << srno;
+        return {};
+    }
 };
 
 struct OrderKind : GuardedPurchaseKind {
     GuardedKind guard() const override { return guarded::purchaseOrder(); }
-    QStringList tables() const override { return {"PORD", "RSld", "Batch", "DOCSTAMP"}; }
+    QStringList tables() const override { return {"RSld", "PORD", "Batch", "Product", "DOCSTAMP"}; }
     QString headerTable() const override { return QStringLiteral("PORD"); }
     QString markColumn() const override { return QStringLiteral("Other"); }
     QString lines() const override { return QStringLiteral("RSld WHERE Rec_Type = 'P'"); }
@@ -137,7 +165,7 @@ struct OrderKind : GuardedPurchaseKind {
         EXPECT_TRUE(rec.has_value());
         if (rec) d->h = rec->header;
         d->h.saved = true;
-        d->listed = OrderLinesForCopy(db, d->h, computer);
+        OpenOrderCopy(db, d->h, computer);
         return d;
     }
 };
@@ -159,7 +187,6 @@ struct HeldReturn : HeldDocument {
     Db db;
     QString computer;
     purr::ReturnHeader h;
-    ListedLines listed;
     QString number() const override { return h.billNo; }
     // The other charges, and cash: a save would post the supplier's payment too.
     void mark(double v) override {
@@ -174,19 +201,34 @@ struct HeldReturn : HeldDocument {
         h.billNo = std::get<purr::SavedReturn>(r).billNo;
         h.stamp = std::get<purr::SavedReturn>(r).stamp;
     }
-    void remove() override { ASSERT_FALSE(purr::DeleteReturn(db, gMainConn, *gParams, h, kUser)); }
+    void remove() override {
+        ASSERT_FALSE(purr::DeleteReturn(db, gMainConn, *gParams, h, kUser, computer, token));
+    }
     void addLine() override {
-        auto r = purr::AddReturnLine(db, *gParams, h, computer, returnEntry(db, "OIL001", 1));
-        ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(r));
-        if (const auto& s = std::get<purr::AddedReturnLine>(r).stamp) h.stamp = s;
+        ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(
+            purr::AddReturnLine(db, *gParams, h, computer, returnEntry(db, "OIL001", 1))));
     }
-    void removeLine() override {
-        auto r = purr::RemoveReturnLine(db, h, computer, 1);
-        ASSERT_TRUE(std::holds_alternative<RemovedLine>(r));
-        if (const auto& s = std::get<RemovedLine>(r).stamp) h.stamp = s;
+    void changeLine(int srno, double qty) override {
+        for (const purr::ReturnLineRow& l : purr::LoadReturnLines(db, h, computer)) {
+            if (l.srno != srno) continue;
+            purr::ReturnLineEntry e = returnEntry(db, l.icode.toUtf8().constData(), qty);
+            e.edit = true;
+            e.srno = srno;
+            e.bhno = l.bhno;
+            ASSERT_TRUE(std::holds_alternative<purr::AddedReturnLine>(
+                purr::AddReturnLine(db, *gParams, h, computer, e)));
+            return;
+        }
+        ADD_FAILURE() << "no line " << srno;
     }
+    void removeLine(int srno) override {
+        ASSERT_TRUE(
+            std::holds_alternative<RemovedLine>(purr::RemoveReturnLine(db, h, computer, srno)));
+    }
+    bool changed() override { return purr::ReturnLinesChanged(db, h, computer); }
+    void leave() override { purr::DiscardReturnLines(db, h, computer); }
     QString keepAsNewAndSave() override {
-        h.billNo = purr::KeepReturnLinesAsNew(db, h, computer, listed);
+        h.billNo = purr::KeepReturnLinesAsNew(db, h, computer);
         h.loaded = false;
         h.stamp.reset();
         save();
@@ -197,11 +239,12 @@ struct HeldReturn : HeldDocument {
 struct ReturnKind : GuardedPurchaseKind {
     GuardedKind guard() const override { return guarded::purchaseReturn(); }
     QStringList tables() const override {
-        return {"Purr", "Sld", "LedTbl", "Paym", "Batch", "Product", "DOCSTAMP"};
+        return {"Sld", "Purr", "LedTbl", "Paym", "Batch", "Product", "DOCSTAMP"};
     }
     QString headerTable() const override { return QStringLiteral("Purr"); }
     QString markColumn() const override { return QStringLiteral("Other"); }
     QString lines() const override { return QStringLiteral("Sld WHERE Rec_Type = 'R'"); }
+    bool posts() const override { return true; }
     std::unique_ptr<HeldDocument> startNew(const Db& db, const QString& computer) override {
         auto d = std::make_unique<HeldReturn>();
         d->db = db;
@@ -229,7 +272,7 @@ struct ReturnKind : GuardedPurchaseKind {
         const auto r = purr::ReadPurReturn(db, no);
         EXPECT_TRUE(std::holds_alternative<purr::ReadReturn>(r));
         if (const auto* read = std::get_if<purr::ReadReturn>(&r)) d->h = read->header;
-        d->listed = purr::ReturnLinesForCopy(db, d->h, computer);
+        purr::OpenReturnCopy(db, d->h, computer);
         return d;
     }
 };
@@ -252,7 +295,6 @@ struct HeldProforma : HeldDocument {
     Db db;
     QString computer;
     ProformaHeader h;
-    ListedLines listed;
     QString number() const override { return h.billNo; }
     void mark(double v) override { h.recAmt = v; }
     double shownMark() const override { return h.recAmt; }
@@ -265,20 +307,32 @@ struct HeldProforma : HeldDocument {
     }
     void remove() override {
         ASSERT_TRUE(std::holds_alternative<Warnings>(
-            DeleteProformaPurchase(db, gMainConn, h, *gParams, computer, kUser)));
+            DeleteProformaPurchase(db, gMainConn, h, *gParams, computer, kUser, token)));
     }
     void addLine() override {
-        auto r = AddProformaLine(db, h, *gParams, computer, proformaEntry("OIL001", 1));
-        ASSERT_TRUE(std::holds_alternative<ProformaAddedLine>(r));
-        if (const auto& s = std::get<ProformaAddedLine>(r).stamp) h.stamp = s;
+        ASSERT_TRUE(std::holds_alternative<ProformaAddedLine>(
+            AddProformaLine(db, h, *gParams, computer, proformaEntry("OIL001", 1))));
     }
-    void removeLine() override {
-        auto r = RemoveProformaLine(db, h, *gParams, computer, 1);
-        ASSERT_TRUE(std::holds_alternative<RemovedLine>(r));
-        if (const auto& s = std::get<RemovedLine>(r).stamp) h.stamp = s;
+    void changeLine(int srno, double qty) override {
+        for (const ProformaListLine& l : ListProformaLines(db, h.billNo, computer)) {
+            if (l.srno != srno) continue;
+            ProformaLineEntry e = proformaEntry(l.icode.toUtf8().constData(), qty);
+            e.edit = true;
+            e.srno = srno;
+            ASSERT_TRUE(std::holds_alternative<ProformaAddedLine>(
+                AddProformaLine(db, h, *gParams, computer, e)));
+            return;
+        }
+        ADD_FAILURE() << "no line " << srno;
     }
+    void removeLine(int srno) override {
+        ASSERT_TRUE(std::holds_alternative<RemovedLine>(
+            RemoveProformaLine(db, h, *gParams, computer, srno)));
+    }
+    bool changed() override { return ProformaLinesChanged(db, h, computer); }
+    void leave() override { DiscardProformaLines(db, h.billNo, computer); }
     QString keepAsNewAndSave() override {
-        h.billNo = KeepProformaLinesAsNew(db, h, computer, listed);
+        h.billNo = KeepProformaLinesAsNew(db, h, computer);
         h.loaded = false;
         h.stamp.reset();
         save();
@@ -289,7 +343,7 @@ struct HeldProforma : HeldDocument {
 struct ProformaKind : GuardedPurchaseKind {
     GuardedKind guard() const override { return guarded::proformaPurchase(); }
     QStringList tables() const override {
-        return {"PerForma", "Sld", "Batch", "Product", "DOCSTAMP"};
+        return {"Sld", "PerForma", "Batch", "Product", "DOCSTAMP"};
     }
     QString headerTable() const override { return QStringLiteral("PerForma"); }
     QString markColumn() const override { return QStringLiteral("RecAmt"); }
@@ -314,10 +368,10 @@ struct ProformaKind : GuardedPurchaseKind {
         auto d = std::make_unique<HeldProforma>();
         d->db = db;
         d->computer = computer;
-        const auto rec = ReadPerformaPurchase(db, no, computer);
+        const auto rec = ReadPerformaPurchase(db, no);
         EXPECT_TRUE(rec.has_value());
         if (rec) d->h = rec->header;
-        d->listed = ProformaLinesForCopy(db, d->h, computer);
+        OpenProformaCopy(db, d->h, computer);
         return d;
     }
 };
@@ -358,7 +412,50 @@ struct PurchaseDocumentGuards : PurchaseFixture, ::testing::WithParamInterface<s
         d->save();
         return d->number();
     }
-    QStringList rows() const { return TableRows(gCompanyConn, kind->tables()); }
+    // What is stored: every row of the kind's tables but workstations' lines
+    // not saved (working copies and new documents' lines). A line's Add
+    // writes its batch at once (journalled, put back when the line is
+    // dropped): rows of batches of the item named are left out when given.
+    std::string storedRows(const QString& butBatchOf = QString()) const {
+        return text(storedList(), butBatchOf);
+    }
+    // Rows as one text in a set order, the item's batches left out (or, when
+    // given, taken from other rows).
+    static std::string text(QStringList rows, const QString& butBatchOf = QString(),
+                            const QStringList& batchesFrom = {}) {
+        if (!butBatchOf.isEmpty()) {
+            const auto ofItem = [&](const QString& row) {
+                return row.startsWith(QLatin1String("Batch: ")) &&
+                       row.contains(u'|' + butBatchOf + u'|');
+            };
+            rows.removeIf(ofItem);
+            for (const QString& row : batchesFrom)
+                if (ofItem(row)) rows << row;
+        }
+        rows.sort();
+        return rows.join('\n').toStdString();
+    }
+    QStringList storedList() const {
+        QStringList tables = kind->tables();
+        const QString lineTable = tables.takeFirst();
+        QStringList out;
+        for (const QVariantList& r :
+             gCompanyConn.rows(QStringLiteral("SELECT * FROM %1 WHERE COALESCE(ComputerName, '') "
+                                              "= '' ORDER BY id")
+                                   .arg(lineTable))) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << (v.isNull() ? "<null>" : v.toString());
+            out << lineTable + ": " + cells.join('|');
+        }
+        return out + TableRows(gCompanyConn, tables);
+    }
+    int working() const {
+        return count((QStringLiteral("SELECT COUNT(*) FROM ") + kind->lines() +
+                      QStringLiteral(" AND ComputerName IS NOT NULL"))
+                         .toUtf8()
+                         .constData());
+    }
+    int journalled() const { return count("SELECT COUNT(*) FROM DRAFTBATCH"); }
     static int logRows() {
         return gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog")).toInt();
     }
@@ -376,80 +473,170 @@ struct PurchaseDocumentGuards : PurchaseFixture, ::testing::WithParamInterface<s
                          .constData(),
                      {no});
     }
+    // The saved lines' quantities in serial order: "item x qty".
+    std::string savedLines(const QString& no) const {
+        QStringList out;
+        for (const QVariantList& r : gCompanyConn.rows(
+                 QStringLiteral("SELECT ICode, Qnty FROM ") + kind->lines() +
+                     QStringLiteral(" AND Billno = ? AND ComputerName IS NULL ORDER BY id"),
+                 {no}))
+            out << r.at(0).toString() + " x " + QString::number(r.at(1).toDouble());
+        return out.join(", ").toStdString();
+    }
+    // The lines a workstation holds under the number (its working copy).
+    std::string linesOf(const QString& no, const QString& computer) const {
+        QStringList out;
+        for (const QVariantList& r : gCompanyConn.rows(
+                 QStringLiteral("SELECT ICode, Qnty FROM ") + kind->lines() +
+                     QStringLiteral(" AND Billno = ? AND ComputerName = ? ORDER BY id"),
+                 {no, computer}))
+            out << r.at(0).toString() + " x " + QString::number(r.at(1).toDouble());
+        return out.join(", ").toStdString();
+    }
+    // The header's gross amount is its saved lines' and, where the kind
+    // posts, its ledger balances at the header's amount.
+    void expectOneFigure(const QString& no) const {
+        const double lines = num((QStringLiteral("SELECT COALESCE(SUM(Total), 0) FROM ") +
+                                  kind->lines() + QStringLiteral(" AND Billno = ?"))
+                                     .toUtf8()
+                                     .constData(),
+                                 {no});
+        EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT Samt FROM %1 WHERE Billno = ?")
+                                 .arg(kind->headerTable())
+                                 .toUtf8()
+                                 .constData(),
+                             {no}),
+                         lines);
+        if (!kind->posts()) return;
+        EXPECT_NEAR(num("SELECT COALESCE(SUM(DrAmt), 0) - COALESCE(SUM(CrAmt), 0) FROM LedTbl "
+                        "WHERE Billno = ? AND Sts = 'U'",
+                        {no}),
+                    0, 0.005);
+        EXPECT_NEAR(num("SELECT COALESCE(SUM(DrAmt), 0) FROM LedTbl WHERE Billno = ? AND Sts = "
+                        "'U' AND Acno = 'SUP1'",
+                        {no}),
+                    num("SELECT Bamt FROM Purr WHERE Billno = ?", {no}), 0.005);
+    }
 };
 
-// Both workstations load the stored document; the first saves a change (and
-// then another, from the stamp its save left); every change of the second
-// is refused and writes nothing. Loading again shows the first one's
-// version; the second's lines kept as a new document get the next number.
-TEST_P(PurchaseDocumentGuards, AStaleSaveOrLineChangeIsRefusedAndTheLinesCanBeKeptAsNew) {
+// Both workstations open the stored document. A changes a line and takes
+// another off: nothing stored moves, and B still sees the stored lines. B
+// saves first; A's save is refused and writes nothing; A leaves and the
+// stored document is B's save exactly, one figure in header, lines and
+// ledger. A loaded document left without a change asks nothing and leaves
+// nothing behind.
+TEST_P(PurchaseDocumentGuards, AStaleCopysSaveIsRefusedAndTheStoredDocumentIsTheOtherSave) {
     const QString no = stored();
-    auto mine = kind->open(gCompanyConn, me, no);
-    auto theirs = kind->open(other, two, no);
-    mine->mark(11);
-    mine->save();
-    mine->mark(12);
-    mine->save();
-    EXPECT_EQ(markOf(no), 12);
+    auto a = kind->open(other, two, no);
+    auto b = kind->open(gCompanyConn, me, no);
+    const QStringList atLoad = storedList();
+    EXPECT_FALSE(a->changed()) << "opened only";
+    a->changeLine(1, 5);
+    a->removeLine(2);
+    a->mark(22);
+    EXPECT_TRUE(a->changed());
+    // A's changes are its copy's alone, but for what its line's Add wrote
+    // into the line's batch (put back when A leaves).
+    EXPECT_EQ(storedRows("RIC001"), text(atLoad, "RIC001"));
+    {
+        // Another workstation loading the stored document sees it as stored.
+        auto third = kind->open(other, QStringLiteral("TILL-3"), no);
+        EXPECT_EQ(third->shownMark(), 0);
+        EXPECT_EQ(linesOf(no, "TILL-3"), "RIC001 x 2, SOAP01 x 2");
+        EXPECT_FALSE(third->changed());
+        third->leave();
+    }
+    EXPECT_EQ(linesOf(no, two), "RIC001 x 5");
+    EXPECT_EQ(savedLines(no), "RIC001 x 2, SOAP01 x 2");
 
-    const QStringList before = rows();
+    b->changeLine(2, 3);
+    b->mark(11);
+    b->save();
+    const std::string bSaved = storedRows();
+    // B's save with A's batch write put back: what B's save alone leaves.
+    const std::string bAlone = text(storedList(), "RIC001", atLoad);
+    EXPECT_EQ(savedLines(no), "RIC001 x 2, SOAP01 x 3");
     const int logs = logRows();
-    theirs->mark(22);
-    EXPECT_THROW(theirs->save(), DocumentChangedElsewhere);
-    EXPECT_THROW(theirs->addLine(), DocumentChangedElsewhere);
-    EXPECT_THROW(theirs->removeLine(), DocumentChangedElsewhere);
-    EXPECT_THROW(theirs->remove(), DocumentChangedElsewhere);
-    EXPECT_EQ(rows(), before) << "nothing the refused workstation would have written";
+    EXPECT_THROW(a->save(), DocumentChangedElsewhere);
+    EXPECT_EQ(storedRows(), bSaved) << "nothing the refused workstation would have written";
     EXPECT_EQ(logRows(), logs);
+    a->leave();
+    EXPECT_EQ(storedRows(), bAlone) << "B's save exactly, A's batch write put back";
+    EXPECT_EQ(markOf(no), 11);
+    expectOneFigure(no);
 
-    // Yes: the stored document as the first workstation left it.
-    EXPECT_EQ(kind->open(other, two, no)->shownMark(), 12);
+    // Opened and left without a change: nothing asked, nothing left.
+    auto c = kind->open(gCompanyConn, me, no);
+    EXPECT_FALSE(c->changed());
+    c->leave();
+    EXPECT_EQ(storedRows(), bAlone);
+    auto d = kind->open(other, two, no);
+    d->leave();
+    EXPECT_EQ(working(), 0);
+    EXPECT_EQ(journalled(), 0);
+}
 
-    // No: the second's lines (two) become a new document of the next number.
-    const QString kept = theirs->keepAsNewAndSave();
+// A refused workstation keeps its own lines (as its copy held them, a line
+// added included) as a new document under a fresh number; the stored
+// document stays the other's.
+TEST_P(PurchaseDocumentGuards, RefusedLinesAreKeptAsANewDocumentOfAFreshNumber) {
+    const QString no = stored();
+    auto a = kind->open(other, two, no);
+    auto b = kind->open(gCompanyConn, me, no);
+    a->changeLine(1, 4);
+    a->addLine();
+    a->mark(22);
+    b->mark(11);
+    b->save();
+    EXPECT_THROW(a->save(), DocumentChangedElsewhere);
+    const QString kept = a->keepAsNewAndSave();
     EXPECT_NE(kept, no);
     EXPECT_EQ(headers(kept), 1);
     EXPECT_EQ(markOf(kept), 22);
-    EXPECT_EQ(markOf(no), 12);
-    const auto lines = [&](const char* more, const QVariantList& v = {}) {
-        return count((QStringLiteral("SELECT COUNT(*) FROM ") + kind->lines() +
-                      QStringLiteral(" AND ") + QLatin1String(more))
-                         .toUtf8()
-                         .constData(),
-                     v);
-    };
-    EXPECT_EQ(lines("Billno = ? AND ComputerName IS NULL", {kept}), 2);
-    EXPECT_EQ(lines("ComputerName IS NOT NULL"), 0);
-
-    // The one that saved still holds a good stamp: its line changes go in.
-    mine->addLine();
-    mine->removeLine();
-    mine->save();
+    EXPECT_EQ(markOf(no), 11);
+    EXPECT_EQ(savedLines(kept), "RIC001 x 4, SOAP01 x 2, OIL001 x 1");
+    EXPECT_EQ(savedLines(no), "RIC001 x 2, SOAP01 x 2");
+    EXPECT_EQ(working(), 0);
+    EXPECT_EQ(journalled(), 0);
+    expectOneFigure(kept);
+    expectOneFigure(no);
+    // The stored one opened again takes the next change.
+    b = kind->open(gCompanyConn, me, no);
+    b->changeLine(1, 6);
+    b->save();
+    EXPECT_EQ(savedLines(no), "RIC001 x 6, SOAP01 x 2");
 }
 
 // A delete against a save, both ways: the deleted document does not come
-// back, and a stale delete leaves the changed document as it is.
+// back, not even through the refused workstation's lines kept as new (a
+// fresh number, never the deleted one's); a stale delete leaves the changed
+// document as it is.
 TEST_P(PurchaseDocumentGuards, ADeleteAndASaveRefuseEachOtherWhenStale) {
     const QString gone = stored();
     auto mine = kind->open(gCompanyConn, me, gone);
     auto theirs = kind->open(other, two, gone);
     mine->remove();
     EXPECT_EQ(headers(gone), 0);
-    QStringList before = rows();
+    std::string before = storedRows("RIC001");
+    theirs->changeLine(1, 7);
     theirs->mark(22);
     EXPECT_THROW(theirs->save(), DocumentChangedElsewhere);
-    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(storedRows("RIC001"), before);
     EXPECT_EQ(headers(gone), 0) << "the deleted document does not come back";
+    const QString kept = theirs->keepAsNewAndSave();
+    EXPECT_NE(kept, gone) << "a fresh number, not the deleted one's";
+    EXPECT_EQ(headers(gone), 0);
+    EXPECT_EQ(savedLines(kept), "RIC001 x 7, SOAP01 x 2");
 
-    const QString kept = stored();
-    mine = kind->open(gCompanyConn, me, kept);
-    theirs = kind->open(other, two, kept);
+    const QString changed = stored();
+    mine = kind->open(gCompanyConn, me, changed);
+    theirs = kind->open(other, two, changed);
     mine->mark(33);
     mine->save();
-    before = rows();
+    before = storedRows();
     EXPECT_THROW(theirs->remove(), DocumentChangedElsewhere);
-    EXPECT_EQ(rows(), before);
-    EXPECT_EQ(markOf(kept), 33);
+    EXPECT_EQ(storedRows(), before);
+    EXPECT_EQ(markOf(changed), 33);
 }
 
 // A save whose reply was lost: the token says it went through, and the next
@@ -495,12 +682,12 @@ TEST_P(PurchaseDocumentGuards, ALostReplyIsAskedAboutAndNeverSavedTwice) {
 
     // Lost before its commit: nothing found, the lines kept for the next save.
     auto third = kind->startNew(gCompanyConn, me);
-    const QStringList before = rows();
+    const QStringList before = TableRows(gCompanyConn, kind->tables());
     g = RunGuardedSave(gCompanyConn, kind->guard(), pending,
                        [&](const QString& token) { throw lost(token); });
     EXPECT_EQ(g.kind, GuardedSave::NotSaved);
     EXPECT_FALSE(pending.unknown());
-    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(TableRows(gCompanyConn, kind->tables()), before);
     g = RunGuardedSave(gCompanyConn, kind->guard(), pending, [&](const QString& token) {
         third->token = token;
         third->save();
@@ -508,6 +695,37 @@ TEST_P(PurchaseDocumentGuards, ALostReplyIsAskedAboutAndNeverSavedTwice) {
     EXPECT_EQ(g.kind, GuardedSave::Done);
     EXPECT_EQ(headers(third->number()), 1);
     EXPECT_EQ(FindSaveToken(gCompanyConn, third->token)->number, third->number());
+}
+
+// A delete whose reply was lost is told as a delete: "deleted" when it went
+// through (the copy gone with the document), "nothing was deleted" when it
+// did not (the document and the screen's copy as they were) - never as
+// another workstation's change.
+TEST_P(PurchaseDocumentGuards, ALostDeleteReplyIsToldAsDeletedOrNotDeleted) {
+    const auto lost = [](const QString&) -> DbError {
+        return DbError(QStringLiteral("server closed the connection unexpectedly"),
+                       QStringLiteral("08006"));
+    };
+    const QString no = stored();
+    PendingSave pending;
+    auto doc = kind->open(gCompanyConn, me, no);
+    const QStringList before = TableRows(gCompanyConn, kind->tables());
+    GuardedSave g = RunGuardedDelete(gCompanyConn, kind->guard(), pending,
+                                     [&](const QString& token) { throw lost(token); });
+    EXPECT_EQ(g.kind, GuardedSave::NotSaved);
+    EXPECT_EQ(g.message, NotDeletedText());
+    EXPECT_EQ(TableRows(gCompanyConn, kind->tables()), before) << "the copy still held";
+
+    g = RunGuardedDelete(gCompanyConn, kind->guard(), pending, [&](const QString& token) {
+        doc->token = token;
+        doc->remove();
+        throw lost(token);
+    });
+    EXPECT_EQ(g.kind, GuardedSave::SavedBefore);
+    EXPECT_EQ(g.message, DeletedAfterAllText(kind->guard(), no));
+    EXPECT_EQ(headers(no), 0);
+    EXPECT_EQ(working(), 0);
+    EXPECT_EQ(journalled(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, PurchaseDocumentGuards,

@@ -15,8 +15,9 @@ namespace {
 struct PurchaseOrder : PurchaseFixture {
     void SetUp() override {
         PurchaseFixture::SetUp();
-        exec("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
-             "OnDiscount) VALUES ('GST12M', 'GST 12 MRP', 'Purchase', 12, 0, 0, '1', '0', '0')");
+        exec(
+            "INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
+            "OnDiscount) VALUES ('GST12M', 'GST 12 MRP', 'Purchase', 12, 0, 0, '1', '0', '0')");
         params.BARGEN = QStringLiteral("ICODE+MRP");
     }
     OrderHeader order(const QString& no = QStringLiteral("P00001")) const {
@@ -95,8 +96,7 @@ TEST_F(PurchaseOrder, AFullSeriesSavesNothing) {
         EXPECT_TRUE(e.text().contains(QLatin1String("number series is full")));
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P99999' AND ComputerName = ?",
-                    {me}),
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P99999' AND ComputerName = ?", {me}),
               1);
     EXPECT_EQ(logRows("Create"), 0);
 }
@@ -181,7 +181,7 @@ TEST_F(PurchaseOrder, LinesListNewestFirstAndNumberPastTheLargest) {
         e.free = 1;
         EXPECT_EQ(addLine(h, e).srno, i + 1);
     }
-    const OrderLines l = LoadOrderLines(gCompanyConn, h.sr, h.billNo, me, false);
+    const OrderLines l = LoadOrderLines(gCompanyConn, h.sr, h.billNo, me);
     ASSERT_EQ(l.rows.size(), 11);
     EXPECT_EQ(l.rows.at(0).srno, 11);
     EXPECT_EQ(l.rows.at(1).srno, 10);
@@ -194,7 +194,7 @@ TEST_F(PurchaseOrder, LinesListNewestFirstAndNumberPastTheLargest) {
     EXPECT_TRUE(
         std::holds_alternative<RemovedLine>(RemoveOrderLine(gCompanyConn, h2, params, me, 2)));
     EXPECT_EQ(NextLineSrNo(gCompanyConn, h2.billNo), 4);
-    EXPECT_EQ(LoadOrderLines(gCompanyConn, h2.sr, QStringLiteral("P00099"), me, false).totalQty,
+    EXPECT_EQ(LoadOrderLines(gCompanyConn, h2.sr, QStringLiteral("P00099"), me).totalQty,
               QStringLiteral("Total Qty: "));
 }
 
@@ -299,9 +299,10 @@ TEST_F(PurchaseOrder, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing)
 
 TEST_F(PurchaseOrder, LookUpsFindABatchByItsBarcodeAndItemsByTheStartOfTheName) {
     // A batch's own barcode brings the batch with its item's purchase tax.
-    exec("INSERT INTO Batch (ICode, IName, Bhno, MRP, SRate, PRate, NRate, SSize, Colour, Exp, "
-         "Mfg, LotNo, Style, Fit, Company) VALUES ('SOAP01', 'SOAP', 'S-1', 35, 32, 21, 24, "
-         "'L', 'BLUE', '2027-01-31', '2026-01-01', '90000077', 'ST', 'SLIM', 'LUX')");
+    exec(
+        "INSERT INTO Batch (ICode, IName, Bhno, MRP, SRate, PRate, NRate, SSize, Colour, Exp, "
+        "Mfg, LotNo, Style, Fit, Company) VALUES ('SOAP01', 'SOAP', 'S-1', 35, 32, 21, 24, "
+        "'L', 'BLUE', '2027-01-31', '2026-01-01', '90000077', 'ST', 'SLIM', 'LUX')");
     const auto hit = BatchByBarcode(gCompanyConn, QStringLiteral(" 90000077 "));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->icode, "SOAP01");
@@ -342,10 +343,12 @@ TEST_F(PurchaseOrder, LookUpsFindABatchByItsBarcodeAndItemsByTheStartOfTheName) 
 }
 
 TEST_F(PurchaseOrder, DebitNoteIsTheCreditReturnLessWhatOrdersTook) {
-    exec("INSERT INTO Purr (Billno, Acno, Pamt_type, Bamt) VALUES ('R00003', 'SUP1', 'Credit', "
-         "1180), ('R00004', 'SUP1', 'Cash', 500), ('R00005', 'SUP2', 'Credit', 900)");
-    exec("INSERT INTO PORD (Billno, Sr, DRCRNO, DRCR) VALUES ('P00001', 'P', 'R00003', 100), "
-         "('P00002', 'P', 'R00003', 80)");
+    exec(
+        "INSERT INTO Purr (Billno, Acno, Pamt_type, Bamt) VALUES ('R00003', 'SUP1', 'Credit', "
+        "1180), ('R00004', 'SUP1', 'Cash', 500), ('R00005', 'SUP2', 'Credit', 900)");
+    exec(
+        "INSERT INTO PORD (Billno, Sr, DRCRNO, DRCR) VALUES ('P00001', 'P', 'R00003', 100), "
+        "('P00002', 'P', 'R00003', 80)");
     EXPECT_EQ(OrderDebitNote(gCompanyConn, QStringLiteral("SUP1"), QStringLiteral("R00003")),
               std::optional<double>(1000));
     // A saved order on screen has back what it took itself.
@@ -399,6 +402,9 @@ TEST_F(PurchaseOrder, SaveWritesHeaderLinesAndLog) {
     again.acno = QStringLiteral("SUP2");
     again.acname = QStringLiteral("DELHI MILLS");
     again.vdateText = QStringLiteral("06/04/2026");
+    // Opened for change on another workstation: its working copy is saved.
+    again.saved = true;
+    OpenOrderCopy(gCompanyConn, again, QStringLiteral("TILL-9"));
     const SavedOrder s2 = saveOrder(again, true, QStringLiteral("TILL-9"));
     EXPECT_FALSE(s2.created);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PORD"), 1);
@@ -430,7 +436,7 @@ TEST_F(PurchaseOrder, AllowModifyKeepsASavedOrderAsSaved) {
     params.AllowModify = QStringLiteral("1");
     OrderHeader h = order();
     addLine(h, entry("RIC001", 2, 40, 60));
-    saveOrder(h);  // a new order can be saved
+    saveOrder(h);    // a new order can be saved
     h.saved = true;  // loaded by its number
     const QString locked = kSavedOrderLocked;
     auto s = SavePurchaseOrder(gCompanyConn, gMainConn, h, params, me, gUserName, true);
@@ -452,13 +458,13 @@ TEST_F(PurchaseOrder, TwoWorkstationsOnOneNumberKeepTheirOwnLines) {
     addLine(h, entry("RIC001", 1, 40, 60, "NOSUCH"), me);
     addLine(h, entry("RIC001", 2, 40, 60, "NOSUCH"), other);
     addLine(h, entry("RIC001", 4, 40, 60, "NOSUCH"), other);
-    EXPECT_EQ(LoadOrderLines(gCompanyConn, h.sr, h.billNo, me, false).rows.size(), 1);
+    EXPECT_EQ(LoadOrderLines(gCompanyConn, h.sr, h.billNo, me).rows.size(), 1);
     EXPECT_DOUBLE_EQ(CalcOrderTotals(gCompanyConn, h, other).samt, 240);
 
     const SavedOrder first = saveOrder(h, false, me);
     EXPECT_EQ(first.billNo, QStringLiteral("P00001"));
     addLine(h, entry("RIC001", 8, 40, 60, "NOSUCH"), other);
-    EXPECT_EQ(LoadOrderLines(gCompanyConn, h.sr, h.billNo, other, false).rows.size(), 3);
+    EXPECT_EQ(LoadOrderLines(gCompanyConn, h.sr, h.billNo, other).rows.size(), 3);
     const SavedOrder second = saveOrder(h, false, other);
     EXPECT_EQ(second.billNo, QStringLiteral("P00002"));
     EXPECT_EQ(second.shownNo, QStringLiteral("P00001"));
