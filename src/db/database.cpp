@@ -1004,7 +1004,9 @@ namespace {
 std::atomic<int> gSchemaWaitLimit{60};
 
 // A session holding a lock on a table of the database, the oldest
-// transaction first: a long read outlasts the tills' saves.
+// transaction first: a long read outlasts the tills' saves. A read of a view
+// holds the tables and views under it too: the view is named, as the
+// reader wrote it.
 struct TableHolder {
     QString name;  // its workstation's name, else its login
     QString table;
@@ -1020,7 +1022,7 @@ TableHolder tableHolderOf(const Db& db) {
             "WHERE l.locktype = 'relation' AND l.granted AND l.database = (SELECT oid FROM "
             "pg_database WHERE datname = current_database()) AND c.relkind IN ('r', 'p', 'v', 'm') "
             "AND n.nspname = current_schema() AND a.pid <> pg_backend_pid() AND a.xact_start IS "
-            "NOT NULL ORDER BY a.xact_start LIMIT 1"));
+            "NOT NULL ORDER BY a.xact_start, c.relkind = 'v' DESC, c.relname LIMIT 1"));
         if (r.isEmpty()) return {};
         return {r[0][0].toString(), r[0][1].toString(), r[0][2], r[0][3]};
     } catch (const DbError&) {
