@@ -172,7 +172,7 @@ struct TwoSessions : NoteFixture, ::testing::WithParamInterface<TwoSessionCase> 
 
     Driver noteDriver(const NoteKind& k) {
         Driver d;
-        d.stored = [this, &k] {
+        d.stored = [&k] {
             DocumentHold fresh = NoteHold(k);
             NoteEntry e = note(k, GetParam().first, 100, "first");
             e.hold = &fresh;
@@ -181,7 +181,7 @@ struct TwoSessions : NoteFixture, ::testing::WithParamInterface<TwoSessionCase> 
                 AddNoteAllocation(gCompanyConn, k, no, GetParam().bill, 40, &fresh)));
             return no;
         };
-        d.open = [this, &k](Session& s, const QString& no) {
+        d.open = [&k](Session& s, const QString& no) {
             s.hold = NoteHold(k);
             s.hold.loaded = NoteStampOf(ReadNoteStamps(*s.db, k), k, no);
             s.note = note(k, GetParam().first, 100, "first");
