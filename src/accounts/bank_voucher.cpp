@@ -50,19 +50,21 @@ std::variant<AddedLine, VoucherRefusal> AddBankLine(const Db& db, const VoucherK
 }
 
 std::optional<VoucherRefusal> UpdateBankLine(const Db& db, const VoucherKind& k,
-                                             const VoucherLineEntry& e) {
+                                             const VoucherLineEntry& e, const QString& computer) {
     if (auto r = BankLineRefusal(db, k, e)) return r;
-    RewriteVoucherLine(db, k, e);
+    RewriteVoucherLine(db, k, e, computer);
     return std::nullopt;
 }
 
-BankVoucher LoadBankVoucher(const Db& db, const VoucherKind& k, const QString& voucherNo) {
+BankVoucher LoadBankVoucher(const Db& db, const VoucherKind& k, const QString& voucherNo,
+                            const QString& computer) {
     BankVoucher out;
     qint64 debits = 0;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT Acno, Name, CrAmt, DrAmt, Narr1, VNO, VID, Vdate FROM "
-                                "LedTbl WHERE Billno = ? AND Sts = 'A' AND Vtype = ? ORDER BY id"),
-                 {voucherNo.trimmed(), QString::fromLatin1(k.vtype)})) {
+                                "LedWork WHERE ComputerName = ? AND Billno = ? AND Sts = 'A' AND "
+                                "Vtype = ? ORDER BY id"),
+                 {computer, voucherNo.trimmed(), QString::fromLatin1(k.vtype)})) {
         BankVoucherRow row;
         row.acno = NullText(r.at(0)).trimmed();
         row.name = NullText(r.at(1));
@@ -81,18 +83,19 @@ BankVoucher LoadBankVoucher(const Db& db, const VoucherKind& k, const QString& v
 }
 
 std::optional<VoucherLineEntry> LoadBankLine(const Db& db, const VoucherKind& k,
-                                             const QString& vno) {
+                                             const QString& voucherNo, const QString& vno,
+                                             const QString& computer) {
     const char party = PartySide(k);
     const QList<QVariantList> rows = db.rows(
         QStringLiteral("SELECT Billno, VNO, Vdate, Name, Acno, DrAmt, CrAmt, SAcName, Sacno, "
-                       "Refno, RefDate, Narr1 FROM LedTbl WHERE Vtype = ? AND VNO = ? AND Sts = "
-                       "'A' AND Vmode = ? ORDER BY id LIMIT 1"),
-        {QString::fromLatin1(k.vtype), vno.trimmed(), QString(QChar::fromLatin1(party))});
+                       "Refno, RefDate, Narr1 FROM LedWork WHERE ComputerName = ? AND Billno = ? "
+                       "AND Vtype = ? AND VNO = ? AND Sts = 'A' AND Vmode = ? ORDER BY id LIMIT 1"),
+        {computer, voucherNo.trimmed(), QString::fromLatin1(k.vtype), vno.trimmed(),
+         QString(QChar::fromLatin1(party))});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
     VoucherLineEntry e;
     e.voucherNo = NullText(r.at(0)).trimmed();
-    e.ownVoucher = true;
     e.vno = NullText(r.at(1)).trimmed();
     e.vdate = StoredDate(r.at(2));
     e.partyName = NullText(r.at(3));

@@ -39,11 +39,11 @@ std::variant<AddedLine, VoucherRefusal> AddBankLine(const Db& db, const VoucherK
                                                     const VoucherLineEntry& e,
                                                     const QString& computer);
 
-// "&Update": the checks above, then both rows of the line (voucherNo, vno)
-// rewritten in one transaction: date, narration, cheque number and date,
+// "&Update": the checks above, then both working rows of the line
+// (voucherNo, vno) rewritten: date, narration, cheque number and date,
 // amount, SYN 0; accounts and allocations stay.
 std::optional<VoucherRefusal> UpdateBankLine(const Db& db, const VoucherKind& k,
-                                             const VoucherLineEntry& e);
+                                             const VoucherLineEntry& e, const QString& computer);
 
 // One row of LV1: either row of a line.
 struct BankVoucherRow {
@@ -63,12 +63,14 @@ struct BankVoucher {
     // line counted once; "Cr Amt" with no rows.
     QString totalHeading = QStringLiteral("Cr Amt");
 };
-// ReadLedTbl: the rows of the voucher of the kind (Sts 'A').
-BankVoucher LoadBankVoucher(const Db& db, const VoucherKind& k, const QString& voucherNo);
+// ReadLedTbl: the workstation's working rows of the voucher of the kind.
+BankVoucher LoadBankVoucher(const Db& db, const VoucherKind& k, const QString& voucherNo,
+                            const QString& computer);
 
-// A line opened for change from either of its rows: the values of its party
-// row (the bank its SAcno/SAcName). Nothing when the line is gone.
+// A working line opened for change from either of its rows: the values of
+// its party row (the bank its SAcno/SAcName). Nothing when the line is gone.
 std::optional<VoucherLineEntry> LoadBankLine(const Db& db, const VoucherKind& k,
-                                             const QString& vno);
+                                             const QString& voucherNo, const QString& vno,
+                                             const QString& computer);
 
 }  // namespace acc

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/account_balance.h"
+#include "accounts/voucher_work.h"
 #include "common/clock.h"
 #include "common/numbering.h"
 #include "common/prompts.h"
@@ -173,7 +174,6 @@ void BankVoucherScreen::build() {
     typed_ =
         new EntryWatch(this, QStringLiteral("Do you want to Exit ? "), kAppTitle, Icon::Question);
     typed_->watch({txtAccountName, txtDrAmt, txtCrAmt, txtNarr});
-    guardAllocations();
 }
 
 void BankVoucherScreen::wireKeys() {
@@ -250,7 +250,7 @@ void BankVoucherScreen::open() {
 }
 
 void BankVoucherScreen::ReadLedTbl() {
-    shown_ = acc::LoadBankVoucher(gCompanyConn, kind_, txtSRNo->text().trimmed());
+    shown_ = acc::LoadBankVoucher(gCompanyConn, kind_, txtSRNo->text().trimmed(), gComputerName);
     QStringList headings = acc::kBankLineHeadings;
     headings[2] = shown_.totalHeading;
     for (int col = 0; col < headings.size(); ++col) LV1->headerItem()->setText(col, headings[col]);
@@ -262,7 +262,6 @@ void BankVoucherScreen::ReadLedTbl() {
     AlignLineAmounts(LV1);
     FitHeadings(LV1);
     proposeLineNumber();
-    keepShownRows();
 }
 
 void BankVoucherScreen::AC_HEAD(const QString& text) {
@@ -381,7 +380,11 @@ void BankVoucherScreen::editLine() {
     const QString vno = selectedLine();
     if (vno.isEmpty()) return;
     std::optional<acc::VoucherLineEntry> e;
-    if (!told([&] { e = acc::LoadBankLine(gCompanyConn, kind_, vno); }) || !e) return;
+    if (!told([&] {
+            e = acc::LoadBankLine(gCompanyConn, kind_, txtSRNo->text(), vno, gComputerName);
+        }) ||
+        !e)
+        return;
     txtVoucherNo->setText(e->vno);
     aVdate->setDate(e->vdate);
     txtAccountName->setText(e->partyName);
@@ -403,9 +406,7 @@ void BankVoucherScreen::deleteLine() {
     if (vno.isEmpty()) return;
     if (lineDeleteConfirmed()) {
         const QString no = txtSRNo->text().trimmed();
-        const auto remove = [&] { acc::DeleteVoucherLine(gCompanyConn, kind_, no, vno, &hold_); };
-        // Refused or saved before: the stored voucher is shown already.
-        if (guardedWrite(remove, true) == Written::Shown) return;
+        told([&] { acc::DeleteVoucherLine(gCompanyConn, kind_, no, vno, gComputerName); });
     }
     backToNewLine();
 }
@@ -415,7 +416,9 @@ void BankVoucherScreen::refreshLines() {
     F3->loadAdjustments();
 }
 
-void BankVoucherScreen::proposeLineNumber() { txtVoucherNo->setText(ProposedVno(gCompanyConn)); }
+void BankVoucherScreen::proposeLineNumber() {
+    txtVoucherNo->setText(acc::ProposedLineNumber(gCompanyConn));
+}
 
 // --- The two screens ------------------------------------------------------------------
 

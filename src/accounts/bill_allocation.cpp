@@ -106,7 +106,8 @@ QString PendingBillsSql(BillSide side, bool forAllParties, bool oneBill) {
         QString part =
             QStringLiteral(
                 "SELECT %1 AS Src, %2.Billno AS Billno, %2.Vdate AS Vdate, COALESCE(%3, 0) AS Amt, "
-                "COALESCE((SELECT SUM(%4.RECAMT) FROM %4 WHERE %4.Billno = %2.Billno), 0)%8 AS Rec, "
+                "COALESCE((SELECT SUM(%4.RECAMT) FROM %4 WHERE %4.Billno = %2.Billno AND "
+                "COALESCE(%4.WorkCopy, 0) = 0), 0)%8 AS Rec, "
                 "%5 AS PBillno, %6 AS PDate, %2.Acno AS Acno, %2.Acname AS Acname, %2.id AS Rid "
                 "FROM %2 "
                 "WHERE %7")
@@ -239,11 +240,12 @@ void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVou
                             const QString& shownVno, const QString& acno, const QString& voucherNo,
                             const QString& vno, const QString& computer) {
     if (computer.trimmed().isEmpty()) return;
-    db.execCount(QStringLiteral("UPDATE %1 SET SRNo = ?, Refno = ?, ComputerName = NULL WHERE "
-                                "SRNo = ? AND ACNO = ? AND Refno = ? AND ComputerName = ?")
-                     .arg(AllocationTable(side)),
-                 {voucherNo.trimmed(), vno.trimmed(), shownVoucherNo.trimmed(), acno.trimmed(),
-                  shownVno.trimmed(), computer});
+    db.execCount(
+        QStringLiteral("UPDATE %1 SET SRNo = ?, Refno = ?, ComputerName = NULL, WorkCopy "
+                       "= 0 WHERE SRNo = ? AND ACNO = ? AND Refno = ? AND ComputerName = ?")
+            .arg(AllocationTable(side)),
+        {voucherNo.trimmed(), vno.trimmed(), shownVoucherNo.trimmed(), acno.trimmed(),
+         shownVno.trimmed(), computer});
 }
 
 void RenumberWaitingAllocations(const Db& db, BillSide side, const QString& from, const QString& to,
@@ -259,6 +261,15 @@ void RenumberWaitingAllocations(const Db& db, BillSide side, const QString& from
     db.execCount(
         QStringLiteral("UPDATE %1 SET SRNo = ? WHERE SRNo = ? AND ComputerName = ?").arg(table),
         {to.trimmed(), from.trimmed(), computer});
+}
+
+void DropLineWaitingAllocations(const Db& db, BillSide side, const QString& voucherNo,
+                                const QString& acno, const QString& vno, const QString& computer) {
+    if (computer.trimmed().isEmpty()) return;
+    db.execCount(QStringLiteral("DELETE FROM %1 WHERE SRNo = ? AND ACNO = ? AND Refno = ? AND "
+                                "ComputerName = ?")
+                     .arg(AllocationTable(side)),
+                 {voucherNo.trimmed(), acno.trimmed(), vno.trimmed(), computer});
 }
 
 void RemoveLineAllocations(const Db& db, BillSide side, const QString& voucherNo,

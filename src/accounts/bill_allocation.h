@@ -3,7 +3,9 @@
 // Paym rows on the purchase side, Recv rows on the sale side.
 //
 // A bill's pending amount is its amount less the sum of RECAMT of every
-// allocation row naming its bill number, of any voucher, note or return.
+// allocation row naming its bill number, of any voucher, note or return,
+// but a workstation's copy of a stored voucher's allocation (WorkCopy),
+// whose stored row counts.
 // Allocations of a line not yet added wait under the shown voucher and line
 // numbers with this workstation in ComputerName; adding the line moves them
 // to the numbers given and clears ComputerName; closing the screen, Save or
@@ -113,7 +115,7 @@ void DropWaitingAllocations(const Db& db, BillSide side, const QString& voucherN
 
 // Inside the caller's unit of work: this workstation's waiting allocations
 // of the line shown (voucher, party, line number) moved to the numbers
-// given, ComputerName cleared.
+// given and stored (ComputerName cleared, no longer a copy).
 void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVoucherNo,
                             const QString& shownVno, const QString& acno, const QString& voucherNo,
                             const QString& vno, const QString& computer);
@@ -123,6 +125,11 @@ void MoveWaitingAllocations(const Db& db, BillSide side, const QString& shownVou
 // vnos names become theirs there.
 void RenumberWaitingAllocations(const Db& db, BillSide side, const QString& from, const QString& to,
                                 const QHash<QString, QString>& vnos, const QString& computer);
+
+// Inside the caller's unit of work: this workstation's waiting allocations
+// of a line (SRNO, ACNO, RefNo) dropped.
+void DropLineWaitingAllocations(const Db& db, BillSide side, const QString& voucherNo,
+                                const QString& acno, const QString& vno, const QString& computer);
 
 // Inside the caller's unit of work: the stored allocations of an added line
 // (SRNO, ACNO, RefNo) removed, never another workstation's waiting ones.

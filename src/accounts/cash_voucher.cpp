@@ -4,6 +4,7 @@
 
 #include "accounts/account_balance.h"
 #include "accounts/bill_allocation.h"
+#include "accounts/voucher_work.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
@@ -44,11 +45,11 @@ bool ValidLineAmount(double amount) {
     return std::isfinite(amount) && FiniteAmount(amount) && Paise(amount) > 0;
 }
 
-QString VoucherNumberTakenText(const AddedLine& added) {
-    if (added.shownVoucherNo.isEmpty()) return QString();
+QString VoucherNumberTakenText(const QString& shownVoucherNo, const QString& voucherNo) {
+    if (shownVoucherNo.isEmpty() || shownVoucherNo == voucherNo) return QString();
     return QStringLiteral(
                "Voucher No. %1 was taken on another computer: this voucher is saved as %2")
-        .arg(added.shownVoucherNo, added.voucherNo);
+        .arg(shownVoucherNo, voucherNo);
 }
 
 std::optional<VoucherRefusal> VoucherLineRefusal(const Db& db, const VoucherLineEntry& e) {
@@ -76,45 +77,32 @@ AddedLine WriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLine
     // The names as the accounts hold them, whatever the boxes show.
     v.partyName = AccountNameOf(db, v.partyCode).value_or(v.partyName);
     v.bookName = AccountNameOf(db, v.bookCode).value_or(v.bookName);
-    const QString shown = e.voucherNo.trimmed();
-    const bool own = e.ownVoucher && !shown.isEmpty();
-    int claimed = 0;
-    const AddedLine written = RunAction(db, [&](UnitOfWork& uow) {
-        const DocumentNumbering n = VoucherNumbering(k);
-        uow.lock({locks::documentSeries(n.table, n.series), locks::voucherNumber()});
-        AddedLine added;
-        // Another workstation may have written lines under the number shown.
-        added.voucherNo = own ? shown : TakeDocumentNumber(db, uow, n, shown, QString(), {});
-        claimed = ClaimHeld(db, e.hold, added.voucherNo, !own);
-        added.vno = NewVno(db, uow);
-        if (added.voucherNo != shown) added.shownVoucherNo = shown;
-        v.voucherNo = added.voucherNo;
-        v.vno = added.vno;
-        for (const VoucherRow& row : LineRows(k, v)) InsertVoucherRow(db, row);
-        MoveWaitingAllocations(db, k.billSide, shown, e.vno, v.partyCode, added.voucherNo,
-                               added.vno, computer);
-        return added;
+    return RunAction(db, [&](UnitOfWork&) {
+        // Each line of a cash or bank voucher has a number of its own.
+        const bool taken =
+            v.vno.isEmpty() ||
+            NullVal(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LedWork WHERE ComputerName = ? "
+                                             "AND Billno = ? AND Vtype = ? AND VNO = ?"),
+                              {computer, v.voucherNo, QString::fromLatin1(k.vtype), v.vno})) > 0;
+        if (taken) v.vno = ProposedLineNumber(db);
+        for (const VoucherRow& row : LineRows(k, v)) InsertWorkingRow(db, row, computer);
+        return AddedLine{v.voucherNo, v.vno};
     });
-    KeepClaimed(e.hold, claimed);
-    return written;
 }
 
 std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind& k,
-                                                const VoucherLineEntry& e) {
+                                                const VoucherLineEntry& e,
+                                                const QString& computer) {
     if (auto r = amountRefusal(e.amount)) return r;
     if (auto r = VoucherDateRefusal(e.vdate)) return r;
-    RewriteVoucherLine(db, k, e);
+    RewriteVoucherLine(db, k, e, computer);
     return std::nullopt;
 }
 
-void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e) {
+void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e,
+                        const QString& computer) {
     const VoucherLineValues v = lineValues(e);
-    int claimed = 0;
-    RunAction(db, [&](UnitOfWork&) {
-        claimed = ClaimHeld(db, e.hold, v.voucherNo);
-        RewriteVoucherRows(db, k, v);
-    });
-    KeepClaimed(e.hold, claimed);
+    RunAction(db, [&](UnitOfWork&) { RewriteVoucherRows(db, k, v, computer); });
 }
 
 std::optional<double> CashBookBelowZero(const Db& db, const QString& book, qint64 change) {
@@ -127,33 +115,28 @@ std::optional<double> CashBookBelowZero(const Db& db, const QString& book, qint6
 }
 
 std::optional<double> CashBelowZeroAfter(const Db& db, const VoucherKind& k,
-                                         const VoucherLineEntry& e, bool rewriting) {
+                                         const VoucherLineEntry& e, bool rewriting,
+                                         const QString& computer) {
     if (k.bookSide == 0 || !ValidLineAmount(e.amount)) return std::nullopt;
     const QString book = e.bookCode.trimmed();
     qint64 change = k.bookSide == 'C' ? -Paise(e.amount) : Paise(e.amount);
-    if (rewriting)
-        change -= Paise(NullVal(db.scalar(
-            QStringLiteral("SELECT SUM(COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0)) FROM LedTbl "
-                           "WHERE Billno = ? AND VNO = ? AND Sts = 'A' AND Vtype = ? AND Acno = ?"),
-            {e.voucherNo.trimmed(), e.vno.trimmed(), QString::fromLatin1(k.vtype), book})));
+    // What the rest of the voucher changes once saved; a line rewritten counts as typed.
+    change += WorkingChangeOf(db, k, e.voucherNo, computer, book,
+                              rewriting ? e.vno.trimmed() : QString());
     return CashBookBelowZero(db, book, change);
 }
 
 QString CashBelowZeroQuestion(const QString& bookName, double balance) {
-    return QStringLiteral("This entry takes %1 below zero: its balance will be %2.\n"
-                          "Do you want to save it anyway ?")
+    return QStringLiteral(
+               "This entry takes %1 below zero: its balance will be %2.\n"
+               "Do you want to save it anyway ?")
         .arg(bookName.trimmed(), BalanceText(balance));
 }
 
 bool DeleteVoucherLine(const Db& db, const VoucherKind& k, const QString& voucherNo,
-                       const QString& vno, DocumentHold* hold) {
-    int claimed = 0;
-    const bool removed = RunAction(db, [&](UnitOfWork&) {
-        claimed = ClaimHeld(db, hold, voucherNo);
-        return RemoveVoucherRows(db, k, voucherNo, vno) > 0;
-    });
-    KeepClaimed(hold, claimed);
-    return removed;
+                       const QString& vno, const QString& computer) {
+    return RunAction(
+        db, [&](UnitOfWork&) { return RemoveVoucherRows(db, k, voucherNo, vno, computer) > 0; });
 }
 
 QString EnsureCashBook(const Db& db) {

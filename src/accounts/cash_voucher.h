@@ -14,9 +14,8 @@ namespace acc {
 
 // A line as the screen holds it.
 struct VoucherLineEntry {
-    QString voucherNo;        // txtSRNo as shown
-    bool ownVoucher = false;  // a line of it was added here, or it was opened from a list
-    QString vno;              // txtVoucherNo as shown (waiting allocations sit under it)
+    QString voucherNo;  // txtSRNo as shown: the working voucher the line goes into
+    QString vno;        // txtVoucherNo as shown (waiting allocations sit under it)
     QDate vdate;
     QString bookCode, bookName;
     QString partyCode, partyName;  // names are written as Head holds them
@@ -24,22 +23,16 @@ struct VoucherLineEntry {
     QString narration;  // stored as typed
     QString refNo;      // cheque number; '' on cash
     QDate refDate;      // cheque date; invalid: the voucher date
-    // The screen's hold on the voucher shown: a write claims it (a number
-    // taken for a new voucher as new) and keeps the stamp it leaves.
-    DocumentHold* hold = nullptr;
 };
 
 struct AddedLine {
-    QString voucherNo;  // the number the line went under
+    QString voucherNo;  // the working voucher the line went into
     QString vno;        // its line number
-    // The number shown when another workstation had taken it meanwhile
-    // (the screen says which number was given); empty otherwise.
-    QString shownVoucherNo;
 };
 
-// What a screen tells when the line went under another number than the one
-// shown; empty when it did not.
-QString VoucherNumberTakenText(const AddedLine& added);
+// What a screen tells when the voucher was saved under another number than
+// the one shown (another workstation took it meanwhile); empty when it was not.
+QString VoucherNumberTakenText(const QString& shownVoucherNo, const QString& voucherNo);
 
 // The checks of "&Add", in order, nothing written: "Invalid Account !!"
 // (party = book; kAppTitle, focus txtAccountName), "Account not exist in
@@ -52,12 +45,11 @@ std::optional<VoucherRefusal> VoucherLineRefusal(const Db& db, const VoucherLine
 // limits and above 0 on the paisa.
 bool ValidLineAmount(double amount);
 
-// Writes a line its screen's checks passed: one transaction: the kind's
-// series lock, the voucher number kept (ownVoucher) or taken (the shown one
-// when free, else the next free), the voucher claimed with the entry's hold
-// (DocumentChangedElsewhere: nothing written), the line number by NewVno,
-// both rows (the names as Head holds them), this workstation's waiting
-// allocations of the line (shown numbers, party) moved to the numbers given.
+// Writes a line its screen's checks passed as this workstation's working
+// rows of the voucher shown (see voucher_work.h), both rows (the names as
+// Head holds them) under the line number shown, or a new proposal when that
+// is empty or another line's; the line's waiting allocations stay with it.
+// Nothing reaches LedTbl before the voucher's save.
 AddedLine WriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e,
                            const QString& computer);
 
@@ -67,20 +59,22 @@ std::variant<AddedLine, VoucherRefusal> AddVoucherLine(const Db& db, const Vouch
                                                        const QString& computer);
 
 // "&Update": the amount check ("Invalid Amount !! ") and the date check, then
-// both rows of the line (voucherNo, vno) rewritten in one transaction that
-// claims the voucher with the entry's hold (date, narration, amount,
-// reference, SYN 0); the accounts of the entry are not read.
+// both working rows of the line (voucherNo, vno) rewritten (date, narration,
+// amount, reference, SYN 0); the accounts of the entry are not read.
 std::optional<VoucherRefusal> UpdateVoucherLine(const Db& db, const VoucherKind& k,
-                                                const VoucherLineEntry& e);
+                                                const VoucherLineEntry& e, const QString& computer);
 // Rewrites a line its screen's checks passed, as UpdateVoucherLine does.
-void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e);
+void RewriteVoucherLine(const Db& db, const VoucherKind& k, const VoucherLineEntry& e,
+                        const QString& computer);
 
-// Cash in hand below zero: the cash book's balance (all its rows) once the
-// line is written, when the line lowers it and it ends below zero on the
-// paisa; nothing otherwise. rewriting: the line is stored already and only
-// what it changes counts. The screen asks before writing it.
+// Cash in hand below zero: the cash book's balance once the voucher is
+// saved with the line (its stored rows, what the workstation's working
+// voucher changes, the line), when the line lowers it and it ends below zero
+// on the paisa; nothing otherwise. rewriting: the line is a working line
+// already and only what it changes counts. The screen asks before writing it.
 std::optional<double> CashBelowZeroAfter(const Db& db, const VoucherKind& k,
-                                         const VoucherLineEntry& e, bool rewriting);
+                                         const VoucherLineEntry& e, bool rewriting,
+                                         const QString& computer);
 // The one rule under both: a change (in paise, a debit above 0) to the
 // cash book of that code that lowers it and leaves it below zero on the
 // paisa gives the balance it leaves; nothing otherwise.
@@ -88,11 +82,10 @@ std::optional<double> CashBookBelowZero(const Db& db, const QString& book, qint6
 // The question then asked, Yes writing the line all the same.
 QString CashBelowZeroQuestion(const QString& bookName, double balance);
 
-// "&Delete" and the Delete key of LV1: both rows of the line and its
-// allocations, one transaction that claims the voucher with the hold.
-// Whether rows were removed.
+// "&Delete" and the Delete key of LV1: both working rows of the line and
+// its waiting allocations. Whether rows were removed.
 bool DeleteVoucherLine(const Db& db, const VoucherKind& k, const QString& voucherNo,
-                       const QString& vno, DocumentHold* hold = nullptr);
+                       const QString& vno, const QString& computer);
 
 // The fixed cash account "CASH" made when the company has none, through the
 // posting's rule (its code, name and group); one action. Its name.

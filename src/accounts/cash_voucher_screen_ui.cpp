@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/account_balance.h"
+#include "accounts/voucher_work.h"
 #include "common/clock.h"
 #include "common/numbering.h"
 #include "common/prompts.h"
@@ -120,8 +121,9 @@ void CashVoucherScreen::build() {
     // The account look-up floats over the screen under the account box.
     LVHEAD = NamedList(this, "LVHEAD", acc::kAccountListHeadings);
     // As Parts lists them.
-    parts_ = {txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountCode, txtBal, LVHEAD, txtAmount, F3,
-              cmdAdd, LV1};
+    parts_ = {
+        txtSRNo, txtVoucherNo, aVdate, txtAccountName, txtAccountCode, txtBal, LVHEAD, txtAmount,
+        F3,      cmdAdd,       LV1};
     setUpLines({1440, 3500, 1440, 1440, 5000, 1440, 1440, 1440});
     setUpAccountList({}, true);
 
@@ -147,7 +149,6 @@ void CashVoucherScreen::build() {
     cashBalCaption->setStyleSheet(QStringLiteral("font-size: 16pt;"));
     ReserveTextRoom(txtCashBal, QStringLiteral(" 99999999.99 Dr"));
     for (QTreeWidget* t : {LV1, LVHEAD, F3->LV2, F3->MSGrid1}) FitHeadings(t);
-    guardAllocations();
 
     // A line typed but not added is asked for before Exit drops it.
     typed_ =
@@ -231,7 +232,7 @@ void CashVoucherScreen::open() {
 }
 
 void CashVoucherScreen::ReadLedTbl() {
-    shown_ = acc::LoadVoucherLines(gCompanyConn, kind_, txtSRNo->text().trimmed());
+    shown_ = acc::LoadVoucherLines(gCompanyConn, kind_, txtSRNo->text().trimmed(), gComputerName);
     QStringList headings = kCashLineHeadings;
     headings[shown_.totalColumn] = shown_.totalHeading;
     for (int col = 0; col < headings.size(); ++col) LV1->headerItem()->setText(col, headings[col]);
@@ -256,7 +257,6 @@ void CashVoucherScreen::ReadLedTbl() {
     FitHeadings(LV1);
     if (!shown_.items.isEmpty()) showBook(shown_.bookCode);
     proposeLineNumber();
-    keepShownRows();
 }
 
 void CashVoucherScreen::AC_HEAD(const QString& text) {
@@ -318,7 +318,10 @@ void CashVoucherScreen::addOrUpdate() {
     // The books show no cash a shop does not have: a line that would leave
     // the cash book below zero is written only when the user says so.
     std::optional<double> after;
-    if (!told([&] { after = acc::CashBelowZeroAfter(gCompanyConn, kind_, e, updating()); })) return;
+    if (!told([&] {
+            after = acc::CashBelowZeroAfter(gCompanyConn, kind_, e, updating(), gComputerName);
+        }))
+        return;
     if (after && prompts().ask(kAppTitle, acc::CashBelowZeroQuestion(e.bookName, *after),
                                Icon::Warning) != Answer::Yes) {
         txtAmount->setFocus();
@@ -363,14 +366,14 @@ void CashVoucherScreen::deleteLine() {
     const QString vno = shown_.items[row].vno;
     if (lineDeleteConfirmed()) {
         const QString no = txtSRNo->text().trimmed();
-        const auto remove = [&] { acc::DeleteVoucherLine(gCompanyConn, kind_, no, vno, &hold_); };
-        // Refused or saved before: the stored voucher is shown already.
-        if (guardedWrite(remove, true) == Written::Shown) return;
+        told([&] { acc::DeleteVoucherLine(gCompanyConn, kind_, no, vno, gComputerName); });
     }
     backToNewLine();
 }
 
-void CashVoucherScreen::proposeLineNumber() { txtVoucherNo->setText(ProposedVno(gCompanyConn)); }
+void CashVoucherScreen::proposeLineNumber() {
+    txtVoucherNo->setText(acc::ProposedLineNumber(gCompanyConn));
+}
 
 // --- The two screens ----------------------------------------------------------------
 

@@ -4,19 +4,17 @@
 
 namespace acc {
 
-
 Written RunGuardedWrite(const Db& db, PendingSave& pending, DocumentHold& hold, bool deleting,
                         const std::function<void()>& write, const GuardedWriteSteps& steps) {
     GuardedSave g;
+    const auto run = [&](const QString& token) {
+        hold.token = token;
+        hold.action = deleting ? GuardedAction::Delete : GuardedAction::Save;
+        write();
+    };
     try {
-        g = RunGuardedSave(
-            db, hold.kind, pending,
-            [&](const QString& token) {
-                // A delete carries no token: there is no document left to find.
-                hold.token = deleting ? QString() : token;
-                write();
-            },
-            true);
+        g = deleting ? RunGuardedDelete(db, hold.kind, pending, run, true)
+                     : RunGuardedSave(db, hold.kind, pending, run, true);
     } catch (const AppError& e) {
         TellError(e.text());
         return Written::No;
@@ -32,10 +30,6 @@ Written RunGuardedWrite(const Db& db, PendingSave& pending, DocumentHold& hold, 
             if (steps.savedEarlier) steps.savedEarlier(*g.saved);
             return Written::Shown;
         case GuardedSave::NotSaved:
-            // A lost delete's outcome is not looked up: it is told as the failure.
-            prompts().tell(kAppTitle, deleting ? kServerUnreachableText : g.message,
-                           Icon::Information);
-            return Written::No;
         case GuardedSave::Unknown:
             TellSaveOutcome(g);
             return Written::No;

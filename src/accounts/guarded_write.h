@@ -17,21 +17,25 @@ enum class Written {
 };
 
 struct GuardedWriteSteps {
-    // A save whose reply was lost went through: the document saved is shown
-    // as after the screen's own save.
+    // An action whose reply was lost went through: the document saved is
+    // shown as after the screen's own save, or (a delete: its action says
+    // so) the screen goes on as after its own delete.
     std::function<void(const SavedByToken&)> savedEarlier;
     // The write was refused as changed elsewhere (nothing written): the
     // screen settles it (asks; loads the stored document or keeps its own).
     std::function<void()> changedElsewhere;
 };
 
-// Runs a write into the held document. First a save whose reply was lost
-// is looked up: found, SavedAfterAllText is told, savedEarlier shows it and
-// nothing is written now; the server still away: OutcomeUnknownText. A save
-// (not deleting) carries a new save token in the hold. DocumentChangedElsewhere
-// goes to changedElsewhere. A save whose connection was lost looks its token
-// up at once: found, as above; not found, NotSavedLinesKeptText; the server
-// still away, OutcomeUnknownText. Any other failure is told.
+// Runs a save (or, deleting, a delete) of the held document. First an
+// action whose reply was lost is looked up: found, its outcome is told
+// ("saved", "deleted") and savedEarlier shows it, nothing is written now;
+// the server still away: OutcomeUnknownText. The action carries a new token
+// in the hold and the hold says what it does (the write claims with both).
+// DocumentChangedElsewhere goes to changedElsewhere. An action whose
+// connection was lost looks its token up at once: found, as above; not
+// found, "Nothing was saved; your lines are kept." or "Nothing was
+// deleted."; the server still away, OutcomeUnknownText. Any other failure
+// is told.
 Written RunGuardedWrite(const Db& db, PendingSave& pending, DocumentHold& hold, bool deleting,
                         const std::function<void()>& write, const GuardedWriteSteps& steps);
 

@@ -4,6 +4,7 @@
 
 #include "accounts/account_balance.h"
 #include "accounts/bill_allocation.h"
+#include "accounts/voucher_work.h"
 #include "common/account_lookup.h"
 #include "common/dates.h"
 #include "common/figure_limits.h"
@@ -46,13 +47,14 @@ struct JournalRefused {
 
 BillSide JournalBillSide(char side) { return side == 'C' ? BillSide::Sale : BillSide::Purchase; }
 
-JournalLines LoadJournalLines(const Db& db, const QString& voucherNo) {
+JournalLines LoadJournalLines(const Db& db, const QString& voucherNo, const QString& computer) {
     JournalLines out;
     qint64 dr = 0, cr = 0;
     for (const QVariantList& r : db.rows(
              QStringLiteral("SELECT id, Acno, Name, DrAmt, CrAmt, Narr1, VNO, Billno, Vdate FROM "
-                            "LedTbl WHERE Billno = ? AND Vtype = ? AND Sts = 'A' ORDER BY VNO, id"),
-             {voucherNo.trimmed(), kJournalVtype})) {
+                            "LedWork WHERE ComputerName = ? AND Billno = ? AND Vtype = ? AND Sts = "
+                            "'A' ORDER BY VNO, id"),
+             {computer, voucherNo.trimmed(), kJournalVtype})) {
         JournalLineItem it;
         it.id = r.at(0).toLongLong();
         it.acno = NullText(r.at(1)).trimmed();
@@ -121,31 +123,19 @@ std::variant<AddedLine, VoucherRefusal> AddJournalLine(const Db& db, const Journ
     const QString acno = journalEntryCode(db, e);
     const QString name = AccountNameOf(db, acno).value_or(e.acName.trimmed());
     const QString shown = e.voucherNo.trimmed();
+    const QString shownVno = e.vno.trimmed();
     const char side = e.side == 'C' ? 'C' : 'D';
-    int claimed = 0;
     try {
-        const AddedLine written = RunAction(db, [&](UnitOfWork& uow) -> AddedLine {
-            const DocumentNumbering n = VoucherNumbering(kJournal);
-            uow.lock({locks::documentSeries(n.table, n.series), locks::voucherNumber()});
+        return RunAction(db, [&](UnitOfWork&) -> AddedLine {
             AddedLine added;
-            JournalLines stored;
-            if (e.ownVoucher && !shown.isEmpty()) stored = LoadJournalLines(db, shown);
-            if (!stored.items.isEmpty()) {
-                // Its allocations are keyed by voucher, account and VNo: one line an account.
-                if (JournalAccountTaken(db, stored, acno))
-                    throw JournalRefused{journalAccountSelectedRefusal()};
-                added.voucherNo = shown;
-                claimed = ClaimHeld(db, e.hold, shown);
-                added.vno = JournalLineNumber(stored, e.vno);
-            } else {
-                // Another workstation may have written a voucher under the number shown.
-                added.voucherNo = TakeDocumentNumber(db, uow, n, shown, QString(), {});
-                // The voucher held, its lines all removed, is still the one loaded.
-                claimed = ClaimHeld(db, e.hold, added.voucherNo,
-                                    !e.ownVoucher || added.voucherNo != shown);
-                added.vno = NewVno(db, uow);
-                if (added.voucherNo != shown) added.shownVoucherNo = shown;
-            }
+            added.voucherNo = shown;
+            const JournalLines lines = LoadJournalLines(db, shown, computer);
+            // Its allocations are keyed by voucher, account and VNo: one line an account.
+            if (JournalAccountTaken(db, lines, acno))
+                throw JournalRefused{journalAccountSelectedRefusal()};
+            added.vno = JournalLineNumber(lines, shownVno);
+            if (added.vno.isEmpty()) added.vno = shownVno;
+            if (added.vno.isEmpty()) added.vno = ProposedLineNumber(db);
             VoucherRow row;
             row.vno = added.vno;
             row.acno = acno;
@@ -158,14 +148,15 @@ std::variant<AddedLine, VoucherRefusal> AddJournalLine(const Db& db, const Journ
             row.vdate = e.vdate;
             row.refDate = e.vdate;
             row.vtype = kJournalVtype;
-            row.billNo = added.voucherNo;
-            InsertVoucherRow(db, row);
-            MoveWaitingAllocations(db, JournalBillSide(side), shown, e.vno, acno, added.voucherNo,
-                                   added.vno, computer);
+            row.billNo = shown;
+            InsertWorkingRow(db, row, computer);
+            if (added.vno != shownVno && !shownVno.isEmpty())
+                db.execCount(QStringLiteral("UPDATE %1 SET Refno = ? WHERE SRNo = ? AND ACNO = ? "
+                                            "AND Refno = ? AND ComputerName = ?")
+                                 .arg(AllocationTable(JournalBillSide(side))),
+                             {added.vno, shown, acno, shownVno, computer});
             return added;
         });
-        KeepClaimed(e.hold, claimed);
-        return written;
     } catch (const JournalRefused& r) {
         return r.refusal;
     }
@@ -173,40 +164,35 @@ std::variant<AddedLine, VoucherRefusal> AddJournalLine(const Db& db, const Journ
 
 std::optional<VoucherRefusal> UpdateJournalLine(const Db& db, qint64 id, const QDate& vdate,
                                                 const QString& narration, char side, double amount,
-                                                const QString& voucherNo, DocumentHold* hold) {
+                                                const QString& computer) {
     if (auto r = journalAmountRefusal(amount)) return r;
     if (auto r = VoucherDateRefusal(vdate, false)) return r;
     const bool credit = side == 'C';
-    int claimed = 0;
     RunAction(db, [&](UnitOfWork&) {
-        claimed = ClaimHeld(db, hold, voucherNo);
-        db.execCount(QStringLiteral("UPDATE LedTbl SET Vdate = ?, Narr1 = ?, DrAmt = ?, CrAmt = ?, "
-                                    "SYN = 0 WHERE id = ? AND Vtype = ? AND Sts = 'A'"),
+        db.execCount(QStringLiteral("UPDATE LedWork SET Vdate = ?, Narr1 = ?, DrAmt = ?, CrAmt = "
+                                    "?, SYN = 0 WHERE id = ? AND ComputerName = ? AND Vtype = ? "
+                                    "AND Sts = 'A'"),
                      {SqlDateParam(vdate), narration, credit ? 0.0 : amount, credit ? amount : 0.0,
-                      id, kJournalVtype});
+                      id, computer, kJournalVtype});
     });
-    KeepClaimed(hold, claimed);
     return std::nullopt;
 }
 
-bool DeleteJournalLine(const Db& db, qint64 id, const QString& voucherNo, DocumentHold* hold) {
+bool DeleteJournalLine(const Db& db, qint64 id, const QString& computer) {
     if (id <= 0) return false;
-    int claimed = 0;
-    const bool removed = RunAction(db, [&](UnitOfWork&) {
-        claimed = ClaimHeld(db, hold, voucherNo);
+    return RunAction(db, [&](UnitOfWork&) {
         // The line's keys from its own row rather than from the screen.
         const QList<QVariantList> r = db.rows(
-            QStringLiteral("SELECT Billno, Acno, VNO FROM LedTbl WHERE id = ? AND Vtype = ? AND "
-                           "Sts = 'A'"),
-            {id, kJournalVtype});
+            QStringLiteral("SELECT Billno, Acno, VNO FROM LedWork WHERE id = ? AND ComputerName = "
+                           "? AND Vtype = ? AND Sts = 'A'"),
+            {id, computer, kJournalVtype});
         if (r.isEmpty()) return false;
         for (BillSide side : {BillSide::Purchase, BillSide::Sale})
-            RemoveLineAllocations(db, side, NullText(r.first().at(0)), NullText(r.first().at(1)),
-                                  NullText(r.first().at(2)));
-        return db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE id = ?"), {id}) > 0;
+            DropLineWaitingAllocations(db, side, NullText(r.first().at(0)),
+                                       NullText(r.first().at(1)), NullText(r.first().at(2)),
+                                       computer);
+        return db.execCount(QStringLiteral("DELETE FROM LedWork WHERE id = ?"), {id}) > 0;
     });
-    KeepClaimed(hold, claimed);
-    return removed;
 }
 
 std::optional<VoucherRefusal> JournalSaveRefusal(const JournalLines& lines) {
@@ -217,28 +203,22 @@ std::optional<VoucherRefusal> JournalSaveRefusal(const JournalLines& lines) {
         CompanyTitle(), QString()};
 }
 
-void DropWaitingJournalAllocations(const Db& db, const QString& voucherNo,
-                                   const QString& computer) {
-    if (voucherNo.trimmed().isEmpty()) return;
-    for (BillSide side : {BillSide::Purchase, BillSide::Sale})
-        DropWaitingAllocations(db, side, voucherNo, computer);
-}
-
 std::optional<CashBelowZero> JournalCashBelowZero(const Db& db, const JournalLineEntry& e,
-                                                  qint64 rewriteId) {
+                                                  const QString& computer, qint64 rewriteId) {
     if (journalAmountRefusal(e.amount)) return std::nullopt;
     QString code = journalEntryCode(db, e);
     qint64 change = e.side == 'C' ? -Paise(e.amount) : Paise(e.amount);
     if (rewriteId > 0) {
         const QList<QVariantList> row = db.rows(
-            QStringLiteral("SELECT Acno, COALESCE(DrAmt, 0) - COALESCE(CrAmt, 0) FROM LedTbl "
-                           "WHERE id = ? AND Vtype = ?"),
-            {rewriteId, kJournalVtype});
+            QStringLiteral("SELECT Acno FROM LedWork WHERE id = ? AND ComputerName = ? AND Vtype "
+                           "= ?"),
+            {rewriteId, computer, kJournalVtype});
         if (row.isEmpty()) return std::nullopt;
         code = NullText(row.first().at(0)).trimmed();
-        change -= Paise(NullVal(row.first().at(1)));
     }
     if (code.isEmpty()) return std::nullopt;
+    // The rest of the voucher as it would be saved; the row rewritten counts as typed.
+    change += WorkingChangeOf(db, kJournal, e.voucherNo, computer, code, QString(), rewriteId);
     QVariantList v{code};
     for (const QString& g : kCashBookGroups) v << g;
     const QList<QVariantList> book =

@@ -1,10 +1,10 @@
 #pragma once
-// The journal voucher: any number of lines, each one LedTbl row debiting or
+// The journal voucher: any number of lines, each one ledger row debiting or
 // crediting one account, all of a voucher under its voucher number and one
-// line number (VNo). A line is stored the moment it is added; Save only
-// checks that the voucher balances. Debit lines are allocated against the
-// account's purchase-side bills (Paym), credit lines against its sale-side
-// bills (Recv).
+// line number (VNo). Lines added, changed and removed are the workstation's
+// working rows (voucher_work.h); Save checks that the voucher balances and
+// writes it. Debit lines are allocated against the account's purchase-side
+// bills (Paym), credit lines against its sale-side bills (Recv).
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -22,7 +22,7 @@ BillSide JournalBillSide(char side);
 
 // One listed line (LV1).
 struct JournalLineItem {
-    qint64 id = 0;
+    qint64 id = 0;  // of the working row
     QString acno, name;
     double drAmt = 0, crAmt = 0;
     QString narration, vno, billNo;
@@ -32,8 +32,9 @@ struct JournalLines {
     QList<JournalLineItem> items;     // by VNo, then as written
     double drTotal = 0, crTotal = 0;  // on the paisa
 };
-// The lines of the journal voucher of that number.
-JournalLines LoadJournalLines(const Db& db, const QString& voucherNo);
+// The lines of the journal voucher of that number as the workstation holds
+// them (its working rows).
+JournalLines LoadJournalLines(const Db& db, const QString& voucherNo, const QString& computer);
 
 // The line number new lines of the voucher carry: the shown one when a
 // listed line has it, else the first line's; empty for a voucher without
@@ -62,16 +63,13 @@ JournalProposal ProposeJournalLine(const JournalLines& lines);
 
 // A line as the screen holds it.
 struct JournalLineEntry {
-    QString voucherNo;        // txtSRNo as shown
-    bool ownVoucher = false;  // a line of it was added here, or it was opened from a list
-    QString vno;              // txtVoucherNo as shown (waiting allocations sit under it)
+    QString voucherNo;  // txtSRNo as shown: the working voucher the line goes into
+    QString vno;        // txtVoucherNo as shown (waiting allocations sit under it)
     QDate vdate;
     QString acno, acName;
     char side = 'D';
     double amount = 0;
     QString narration;
-    // The screen's hold on the voucher shown (see VoucherLineEntry).
-    DocumentHold* hold = nullptr;
 };
 
 // The checks of "&Add", in order, nothing written: "Invalid Account Name !!"
@@ -80,50 +78,40 @@ struct JournalLineEntry {
 // "Invalid Date !!" (no date; no year check).
 std::optional<VoucherRefusal> JournalLineRefusal(const Db& db, const JournalLineEntry& e);
 
-// Adds the line: the checks above, then one transaction under the journal's
-// series lock and the line-number lock: the voucher kept when it is this
-// workstation's own and has rows (the line number theirs; the account may
-// not stand in it yet: "Invalid Account Selected !!"), else its number taken
-// (the shown one when free, else the next) and the line number by NewVno;
-// the voucher claimed with the entry's hold (a number taken as new); the
-// row; this workstation's waiting allocations of the line (its side) moved
-// to the numbers given.
+// Adds the line: the checks above, then the working row of the voucher
+// shown: the account may not stand in it yet ("Invalid Account Selected
+// !!"); the line number its lines carry (JournalLineNumber), the one shown
+// for its first line (a new proposal when none is shown); the line's waiting
+// allocations follow its number.
 std::variant<AddedLine, VoucherRefusal> AddJournalLine(const Db& db, const JournalLineEntry& e,
                                                        const QString& computer);
 
-// "&Update" of the row of that ID (a journal row): the amount and date
-// checks, then date, narration, the amount on the side given and 0 on the
-// other, SYN 0; account, VMode, VNo and voucher number stay. One action,
-// which claims the voucher shown (voucherNo) with the hold.
+// "&Update" of the working row of that ID: the amount and date checks, then
+// date, narration, the amount on the side given and 0 on the other, SYN 0;
+// account, VMode, VNo and voucher number stay.
 std::optional<VoucherRefusal> UpdateJournalLine(const Db& db, qint64 id, const QDate& vdate,
                                                 const QString& narration, char side, double amount,
-                                                const QString& voucherNo = QString(),
-                                                DocumentHold* hold = nullptr);
+                                                const QString& computer);
 
-// Removes the journal row of that ID and its line's stored allocations in
-// Paym and Recv (voucher number, account, VNo). One action, which claims the
-// voucher shown (voucherNo) with the hold; whether a row was removed.
-bool DeleteJournalLine(const Db& db, qint64 id, const QString& voucherNo = QString(),
-                       DocumentHold* hold = nullptr);
+// Removes the working row of that ID and its line's waiting allocations in
+// Paym and Recv (voucher number, account, VNo); whether a row was removed.
+bool DeleteJournalLine(const Db& db, qint64 id, const QString& computer);
 
-// A line that takes a cash book below zero, as the cash vouchers ask it
-// (CashBookBelowZero): the line's account when it is a cash book (the entry's
-// code, else its name's), or the account of the stored row rewriteId being
-// changed, whose own amount then no longer counts. The balance it leaves
-// and the account's name; nothing otherwise.
+// A line that takes a cash book below zero once the voucher is saved, as the
+// cash vouchers ask it (CashBookBelowZero): the line's account when it is a
+// cash book (the entry's code, else its name's), or the account of the
+// working row rewriteId being changed, whose own amount then no longer
+// counts; the rest of the workstation's working voucher counts as it would
+// be saved. The balance it leaves and the account's name; nothing otherwise.
 struct CashBelowZero {
     QString bookName;
     double balance = 0;
 };
 std::optional<CashBelowZero> JournalCashBelowZero(const Db& db, const JournalLineEntry& e,
-                                                  qint64 rewriteId = 0);
+                                                  const QString& computer, qint64 rewriteId = 0);
 
 // Save: the totals compared on the paisa; different: "Debit and Credit
 // Amount not match, Please check your entry !!" (CompanyTitle()).
 std::optional<VoucherRefusal> JournalSaveRefusal(const JournalLines& lines);
-
-// Drops this workstation's waiting allocations of both sides under the
-// voucher number.
-void DropWaitingJournalAllocations(const Db& db, const QString& voucherNo, const QString& computer);
 
 }  // namespace acc

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/account_balance.h"
+#include "accounts/voucher_work.h"
 #include "common/account_lookup.h"
 #include "common/clock.h"
 #include "common/numbering.h"
@@ -130,7 +131,6 @@ void frmjounral::build() {
     for (QLabel* l : {txtDR, txtCr}) ReserveTextRoom(l, QStringLiteral("99999999.99"));
     ReserveTextRoom(txtBal, QStringLiteral("Cur Bal  : 99999999.99 Dr"));
     for (QTreeWidget* t : {LV1, LVHEADDR, F3->LV2, F3->MSGrid1}) FitHeadings(t);
-    guardAllocations();
 
     // A line typed but not added is asked for before the screen drops it.
     typed_ =
@@ -212,12 +212,9 @@ void frmjounral::open() {
 }
 
 void frmjounral::srno() {
-    dropWaitingAllocations();
-    txtSRNo->setText(acc::NextVoucherNumber(gCompanyConn, acc::kJournal));
-    txtVoucherNo->setText(ProposedVno(gCompanyConn));
-    ownVoucher_ = false;
-    hold_.loaded.reset();
-    ReadLedTbl();
+    // A new voucher's lines take a new line number.
+    txtVoucherNo->clear();
+    VoucherScreenFrame::srno();
 }
 
 void frmjounral::ReadLedTbl() {
@@ -225,7 +222,7 @@ void frmjounral::ReadLedTbl() {
     txtCr->clear();
     LV1->clear();
     LV1->headerItem()->setText(8, QStringLiteral("Date"));
-    shown_ = acc::LoadJournalLines(gCompanyConn, txtSRNo->text().trimmed());
+    shown_ = acc::LoadJournalLines(gCompanyConn, txtSRNo->text().trimmed(), gComputerName);
     QList<QStringList> rows;
     QList<qint64> ids;
     for (const acc::JournalLineItem& it : shown_.items) {
@@ -244,8 +241,7 @@ void frmjounral::ReadLedTbl() {
     if (!vno.isEmpty())
         txtVoucherNo->setText(vno);
     else if (txtVoucherNo->text().trimmed().isEmpty())
-        txtVoucherNo->setText(ProposedVno(gCompanyConn));
-    keepShownRows();
+        txtVoucherNo->setText(acc::ProposedLineNumber(gCompanyConn));
 }
 
 void frmjounral::AC_HEADDR() {
@@ -323,18 +319,16 @@ void frmjounral::addOrUpdate() {
         return;
     }
     std::optional<acc::VoucherRefusal> refused;
-    const Written ok = guardedWrite([&] {
+    const bool ok = told([&] {
         const QDate vdate = aVdate->date().value_or(QDate());
         const double amount = txtAmount->value().value_or(0);
         if (updating()) {
             refused = acc::UpdateJournalLine(gCompanyConn, txtVID->text().toLongLong(), vdate,
-                                             txtnarr->text(), side(), amount,
-                                             txtSRNo->text().trimmed(), &hold_);
+                                             txtnarr->text(), side(), amount, gComputerName);
             return;
         }
         acc::JournalLineEntry e;
         e.voucherNo = txtSRNo->text().trimmed();
-        e.ownVoucher = ownVoucher_;
         e.vno = txtVoucherNo->text().trimmed();
         e.vdate = vdate;
         e.acno = txtAccountcode->text().trimmed();
@@ -342,34 +336,32 @@ void frmjounral::addOrUpdate() {
         e.side = side();
         e.amount = amount;
         e.narration = txtnarr->text();
-        e.hold = &hold_;
         const auto r = acc::AddJournalLine(gCompanyConn, e, gComputerName);
         if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
             refused = *no;
             return;
         }
-        const acc::AddedLine& added = std::get<acc::AddedLine>(r);
-        txtVoucherNo->setText(added.vno);
-        takeAddedLine(added);
+        txtVoucherNo->setText(std::get<acc::AddedLine>(r).vno);
     });
-    if (ok == Written::Yes) lineDone(true, refused);
+    lineDone(ok, refused);
 }
 
 bool frmjounral::cashBelowZeroAgreed() {
     acc::JournalLineEntry e;
+    e.voucherNo = txtSRNo->text().trimmed();
     e.acno = txtAccountcode->text().trimmed();
     e.acName = txtAccountName->text().trimmed();
     e.side = side();
     e.amount = txtAmount->value().value_or(0);
     std::optional<acc::CashBelowZero> below;
     if (!told([&] {
-            below = acc::JournalCashBelowZero(gCompanyConn, e,
+            below = acc::JournalCashBelowZero(gCompanyConn, e, gComputerName,
                                               updating() ? txtVID->text().toLongLong() : 0);
         }))
         return false;
-    return !below || prompts().ask(kAppTitle,
-                                   acc::CashBelowZeroQuestion(below->bookName, below->balance),
-                                   Icon::Warning) == Answer::Yes;
+    return !below ||
+           prompts().ask(kAppTitle, acc::CashBelowZeroQuestion(below->bookName, below->balance),
+                         Icon::Warning) == Answer::Yes;
 }
 
 void frmjounral::finishLine() {
@@ -423,22 +415,9 @@ void frmjounral::deleteLine() {
     const acc::JournalLineItem* it = selectedLine();
     if (!it) return;
     const qint64 id = it->id;
-    if (lineDeleteConfirmed()) {
-        const QString no = txtSRNo->text().trimmed();
-        const auto remove = [&] { acc::DeleteJournalLine(gCompanyConn, id, no, &hold_); };
-        // Refused or saved before: the stored voucher is shown already.
-        if (guardedWrite(remove, true) == Written::Shown) return;
-    }
+    if (lineDeleteConfirmed())
+        told([&] { acc::DeleteJournalLine(gCompanyConn, id, gComputerName); });
     backToNewLine();
-}
-
-void frmjounral::keptAsNew(const acc::KeptVoucher& kept, const QString& shownVno) {
-    VoucherScreenFrame::keptAsNew(kept, shownVno);
-    if (!updating()) return;
-    // The line held for change is the new voucher's row of its account.
-    for (const acc::JournalLineItem& it : shown_.items)
-        if (it.acno.compare(txtAccountcode->text().trimmed(), Qt::CaseInsensitive) == 0)
-            txtVID->setText(QString::number(it.id));
 }
 
 void frmjounral::save() {
@@ -447,6 +426,7 @@ void frmjounral::save() {
         prompts().tell(no->title, no->text, Icon::Information);
         return;
     }
+    if (!saveVoucher()) return;
     told([this] { srno(); });
     finishLine();
 }
@@ -457,10 +437,6 @@ void frmjounral::refreshLines() {
 }
 
 void frmjounral::leave() {
-    // Held lines refuse the close; a line typed but not added is asked for.
+    // A changed voucher or a line typed is asked for (closeEvent).
     close();
-}
-
-void frmjounral::dropWaitingAllocations() {
-    acc::DropWaitingJournalAllocations(gCompanyConn, txtSRNo->text().trimmed(), gComputerName);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The journal screen: a voucher entered line by line, each line one ledger
-// row debiting or crediting an account, stored as it is added, with its
-// allocations against the account's bills on the side of the line. The
-// rules are in journal_voucher.h and bill_allocation.h; this screen maps
+// row debiting or crediting an account, with its allocations against the
+// account's bills on the side of the line; the lines are this workstation's
+// own until Save writes the balanced voucher. The rules are in
+// journal_voucher.h, voucher_work.h and bill_allocation.h; this screen maps
 // keys and clicks onto them.
 #include <QString>
 
@@ -54,14 +55,11 @@ public:
 
 protected:
     void cancelOperation() override { askExit(); }
-    bool linesHeld() override { return !shown_.items.isEmpty(); }
     void focusEntered(QObject* watched) override;
     void fillAccountList() override { AC_HEADDR(); }
     QWidget* afterAccount() const override;
     void finishLine() override;
     void refreshLines() override;
-    void dropWaitingAllocations() override;
-    void keptAsNew(const acc::KeptVoucher& kept, const QString& shownVno) override;
 
 private:
     void build();

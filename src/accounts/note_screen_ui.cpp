@@ -350,6 +350,18 @@ acc::Written NoteScreen::guardedWrite(acc::DocumentHold& hold, bool deleting, co
                                       const std::function<void()>& write) {
     acc::GuardedWriteSteps steps;
     steps.savedEarlier = [this](const SavedByToken& saved) {
+        if (saved.action == GuardedAction::Delete) {
+            // Gone: a note held for change goes with it, the list as stored.
+            if (updating() &&
+                txtDebitNo->text().trimmed().compare(saved.number, Qt::CaseInsensitive) == 0) {
+                BillFrameFlag = QStringLiteral("F");
+                F3->hide();
+                F3->LV2->hide();
+                resetScreen();
+            }
+            told([this] { ReadNotes(); });
+            return;
+        }
         // Shown as after the screen's own save, the note held as stored.
         told([&] { hold_.loaded = acc::ReadNoteStamp(gCompanyConn, kind_, saved.number); });
         noteSaved(entry(), acc::SavedNote{saved.number, QString()});

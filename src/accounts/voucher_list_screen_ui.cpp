@@ -255,16 +255,20 @@ void VoucherListScreen::Delete() {
     if (prompts().ask(kAppTitle, QStringLiteral(" Are you Sure to Delete This \rEntry "),
                       Icon::Critical) == Answer::Yes) {
         acc::DocumentHold hold = acc::ListedVoucherHold(*v, stamps_);
-        try {
-            const auto r = acc::DeleteListedVoucher(gCompanyConn, *v, &hold);
-            if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) tellVoucherListRefusal(*no);
-        } catch (const DocumentChangedElsewhere&) {
-            // The list is read again below: the voucher as stored.
-            prompts().tell(kAppTitle, DeleteRefusedText(hold.kind, v->billNo),
-                           Icon::Information);
-        } catch (const AppError& e) {
-            TellError(e.text());
-        }
+        std::optional<acc::VoucherRefusal> refused;
+        acc::GuardedWriteSteps steps;
+        // The list is read again below: the voucher as stored.
+        steps.changedElsewhere = [&] {
+            prompts().tell(kAppTitle, DeleteRefusedText(hold.kind, v->billNo), Icon::Information);
+        };
+        acc::RunGuardedWrite(
+            gCompanyConn, pending_, hold, true,
+            [&] {
+                const auto r = acc::DeleteListedVoucher(gCompanyConn, *v, &hold);
+                if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) refused = *no;
+            },
+            steps);
+        if (refused) tellVoucherListRefusal(*refused);
     }
     Filter();
 }

@@ -104,6 +104,7 @@ private:
     ReportReader* reader_ = nullptr;
     std::shared_ptr<QList<acc::VoucherListRow>> sink_;
     DocumentStamps stamps_;  // the vouchers' stamps as the rows were read
+    PendingSave pending_;    // a delete whose reply was lost
     bool running_ = false;
 };
 

@@ -28,7 +28,7 @@ const VoucherKind* VoucherKindOf(const QString& vtype) {
 }
 
 int DocumentHold::claim(const Db& db, const QString& number, bool asNew) const {
-    return ClaimDocument(db, kind, series, number, asNew ? std::nullopt : loaded, token);
+    return ClaimDocument(db, kind, series, number, asNew ? std::nullopt : loaded, token, action);
 }
 
 int ClaimHeld(const Db& db, const DocumentHold* hold, const QString& number, bool asNew) {
@@ -97,42 +97,66 @@ std::optional<VoucherRefusal> VoucherDateRefusal(const QString& text) {
     return VoucherDateRefusal(QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")));
 }
 
+namespace {
+
+void insertRow(const Db& db, const QString& table, const VoucherRow& r, const QString& computer) {
+    const bool working = !computer.isNull();
+    QVariantList v{r.vno.trimmed(),
+                   r.acno.trimmed(),
+                   r.name,
+                   r.vmode,
+                   r.bcode,
+                   r.sts,
+                   r.drAmt,
+                   r.crAmt,
+                   r.narration,
+                   r.vtype,
+                   r.sacno.trimmed(),
+                   r.sacName,
+                   SqlDateParam(r.vdate),
+                   r.refNo,
+                   SqlDateParam(r.refDate),
+                   r.reco,
+                   r.varifyed,
+                   r.vid,
+                   r.billNo.trimmed(),
+                   tallyValue(r.tallyIndex),
+                   r.chretNo ? QVariant(*r.chretNo) : QVariant()};
+    if (working) v << computer;
+    db.execCount(QStringLiteral("INSERT INTO %1 (VNO, Acno, Name, Vmode, BCode, Sts, DrAmt, CrAmt, "
+                                "Narr1, Vtype, Sacno, SAcName, Vdate, Refno, RefDate, Reco, "
+                                "VARIFYED, VID, Billno, TallyIndex, CHRETNO%2) VALUES (?, ?, ?, ?, "
+                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%3)")
+                     .arg(table, working ? QStringLiteral(", ComputerName") : QString(),
+                          working ? QStringLiteral(", ?") : QString()),
+                 v);
+}
+
+}  // namespace
+
 void InsertVoucherRow(const Db& db, const VoucherRow& r) {
-    db.execCount(QStringLiteral(
-                     "INSERT INTO LedTbl (VNO, Acno, Name, Vmode, BCode, Sts, DrAmt, CrAmt, "
-                     "Narr1, Vtype, Sacno, SAcName, Vdate, Refno, RefDate, Reco, VARIFYED, VID, "
-                     "Billno, TallyIndex, CHRETNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {r.vno.trimmed(),
-                  r.acno.trimmed(),
-                  r.name,
-                  r.vmode,
-                  r.bcode,
-                  r.sts,
-                  r.drAmt,
-                  r.crAmt,
-                  r.narration,
-                  r.vtype,
-                  r.sacno.trimmed(),
-                  r.sacName,
-                  SqlDateParam(r.vdate),
-                  r.refNo,
-                  SqlDateParam(r.refDate),
-                  r.reco,
-                  r.varifyed,
-                  r.vid,
-                  r.billNo.trimmed(),
-                  tallyValue(r.tallyIndex),
-                  r.chretNo ? QVariant(*r.chretNo) : QVariant()});
+    insertRow(db, QStringLiteral("LedTbl"), r, QString());
+}
+
+void InsertWorkingRow(const Db& db, const VoucherRow& r, const QString& computer) {
+    insertRow(db, QStringLiteral("LedWork"), r, computer.isNull() ? QStringLiteral("") : computer);
 }
 
 QList<VoucherRow> LoadVoucherRows(const Db& db, const VoucherKind& k, const QString& voucherNo) {
+    return ReadLedgerRows(db, k, QStringLiteral("LedTbl"),
+                          QStringLiteral("Billno = ? AND Sts = 'A' AND Vtype = ?"),
+                          {voucherNo.trimmed(), QString::fromLatin1(k.vtype)});
+}
+
+QList<VoucherRow> ReadLedgerRows(const Db& db, const VoucherKind& k, const QString& table,
+                                 const QString& where, const QVariantList& params) {
     QList<VoucherRow> out;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT VNO, Acno, Name, Vmode, BCode, DrAmt, CrAmt, Narr1, Refno, "
-                            "Vdate, RefDate, Sacno, SAcName, Billno, VID, TallyIndex, CHRETNO "
-                            "FROM LedTbl WHERE Billno = ? AND Sts = 'A' AND Vtype = ? ORDER BY id"),
-             {voucherNo.trimmed(), QString::fromLatin1(k.vtype)})) {
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT VNO, Acno, Name, Vmode, BCode, DrAmt, CrAmt, Narr1, "
+                                "Refno, Vdate, RefDate, Sacno, SAcName, Billno, VID, TallyIndex, "
+                                "CHRETNO, id FROM %1 WHERE %2 ORDER BY id")
+                     .arg(table, where),
+                 params)) {
         VoucherRow row;
         row.vno = NullText(r.at(0)).trimmed();
         row.acno = NullText(r.at(1)).trimmed();
@@ -152,38 +176,10 @@ QList<VoucherRow> LoadVoucherRows(const Db& db, const VoucherKind& k, const QStr
         row.vid = static_cast<int>(NullVal(r.at(14)));
         if (!r.at(15).isNull()) row.tallyIndex = static_cast<int>(NullVal(r.at(15)));
         if (!r.at(16).isNull()) row.chretNo = r.at(16).toString();
+        row.id = r.at(17).toLongLong();
         out << row;
     }
     return out;
-}
-
-KeptVoucher KeepVoucherAsNew(const Db& db, const VoucherKind& k, const QString& shownNo,
-                             const QList<VoucherRow>& rows, const QString& computer,
-                             DocumentHold* hold) {
-    int claimed = 0;
-    KeptVoucher kept = RunAction(db, [&](UnitOfWork& uow) {
-        const DocumentNumbering n = VoucherNumbering(k);
-        uow.lock({locks::documentSeries(n.table, n.series), locks::voucherNumber()});
-        KeptVoucher out;
-        // Never the shown number: it is the voucher changed elsewhere.
-        out.voucherNo = TakeDocumentNumber(db, uow, n, NextVoucherNumber(db, k), QString(), {});
-        claimed = ClaimHeld(db, hold, out.voucherNo, true);
-        for (VoucherRow row : rows) {
-            if (!out.vnos.contains(row.vno)) out.vnos.insert(row.vno, NewVno(db, uow));
-            row.vno = out.vnos.value(row.vno);
-            row.billNo = out.voucherNo;
-            row.sts = QStringLiteral("A");
-            row.vtype = QString::fromLatin1(k.vtype);
-            row.reco = QStringLiteral("N");
-            row.varifyed = QStringLiteral("N");
-            InsertVoucherRow(db, row);
-        }
-        for (BillSide side : VoucherBillSides(k))
-            RenumberWaitingAllocations(db, side, shownNo, out.voucherNo, out.vnos, computer);
-        return out;
-    });
-    KeepClaimed(hold, claimed);
-    return kept;
 }
 
 std::array<VoucherRow, 2> LineRows(const VoucherKind& k, const VoucherLineValues& v) {
@@ -218,7 +214,8 @@ std::array<VoucherRow, 2> LineRows(const VoucherKind& k, const VoucherLineValues
     return {party, book};
 }
 
-int RewriteVoucherRows(const Db& db, const VoucherKind& k, const VoucherLineValues& v) {
+int RewriteVoucherRows(const Db& db, const VoucherKind& k, const VoucherLineValues& v,
+                       const QString& computer) {
     const QDate refDate = v.refDate.isValid() ? v.refDate : v.vdate;
     int n = 0;
     // The credit row first, then the debit row; the accounts stay.
@@ -227,48 +224,49 @@ int RewriteVoucherRows(const Db& db, const VoucherKind& k, const VoucherLineValu
                                                                              : QStringLiteral("D");
         n += db.execCount(
             QStringLiteral(
-                "UPDATE LedTbl SET Vdate = ?, Narr1 = ?, Refno = ?, RefDate = ?, %1 = ?, "
-                "SYN = 0 WHERE Billno = ? AND VNO = ? AND Sts = 'A' AND Vmode = ? AND "
-                "Vtype = ?")
+                "UPDATE LedWork SET Vdate = ?, Narr1 = ?, Refno = ?, RefDate = ?, %1 = ?, "
+                "SYN = 0 WHERE ComputerName = ? AND Billno = ? AND VNO = ? AND Sts = 'A' AND "
+                "Vmode = ? AND Vtype = ?")
                 .arg(QLatin1String(column)),
-            {SqlDateParam(v.vdate), v.narration, v.refNo, SqlDateParam(refDate), v.amount,
+            {SqlDateParam(v.vdate), v.narration, v.refNo, SqlDateParam(refDate), v.amount, computer,
              v.voucherNo.trimmed(), v.vno.trimmed(), side, QString::fromLatin1(k.vtype)});
     }
     return n;
 }
 
 int RemoveVoucherRows(const Db& db, const VoucherKind& k, const QString& voucherNo,
-                      const QString& vno) {
+                      const QString& vno, const QString& computer) {
     const QString billNo = voucherNo.trimmed();
     const QString line = vno.trimmed();
     const QString vtype = QString::fromLatin1(k.vtype);
     // The line's party, from its own rows rather than from the screen.
     QString sql = QStringLiteral(
-        "SELECT DISTINCT Acno FROM LedTbl WHERE Billno = ? AND VNO = ? AND Sts = 'A' AND Vtype = "
-        "?");
-    QVariantList params{billNo, line, vtype};
+        "SELECT DISTINCT Acno FROM LedWork WHERE ComputerName = ? AND Billno = ? AND VNO = ? AND "
+        "Sts = 'A' AND Vtype = ?");
+    QVariantList params{computer, billNo, line, vtype};
     if (const char side = PartySide(k)) {
         sql += QStringLiteral(" AND Vmode = ?");
         params << sideText(side);
     }
     for (const QVariantList& r : db.rows(sql, params))
         for (BillSide side : VoucherBillSides(k))
-            RemoveLineAllocations(db, side, billNo, NullText(r.at(0)), line);
-    return db.execCount(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND VNO = ? AND "
-                                       "Sts = 'A' AND Vtype = ?"),
-                        {billNo, line, vtype});
+            DropLineWaitingAllocations(db, side, billNo, NullText(r.at(0)), line, computer);
+    return db.execCount(QStringLiteral("DELETE FROM LedWork WHERE ComputerName = ? AND Billno = ? "
+                                       "AND VNO = ? AND Sts = 'A' AND Vtype = ?"),
+                        {computer, billNo, line, vtype});
 }
 
-VoucherLines LoadVoucherLines(const Db& db, const VoucherKind& k, const QString& voucherNo) {
+VoucherLines LoadVoucherLines(const Db& db, const VoucherKind& k, const QString& voucherNo,
+                              const QString& computer) {
     VoucherLines out;
     const char party = PartySide(k);
     out.totalColumn = k.bookSide == 'D' ? 2 : 3;
     qint64 paise = 0;
     for (const QVariantList& r : db.rows(
              QStringLiteral("SELECT Acno, Name, DrAmt, CrAmt, Narr1, VNO, VID, Vdate, Sacno, "
-                            "SAcName FROM LedTbl WHERE Billno = ? AND Sts = 'A' AND Vtype = ? AND "
-                            "Vmode = ? ORDER BY id"),
-             {voucherNo.trimmed(), QString::fromLatin1(k.vtype), sideText(party)})) {
+                            "SAcName FROM LedWork WHERE ComputerName = ? AND Billno = ? AND Sts = "
+                            "'A' AND Vtype = ? AND Vmode = ? ORDER BY id"),
+             {computer, voucherNo.trimmed(), QString::fromLatin1(k.vtype), sideText(party)})) {
         VoucherLineItem item;
         item.acno = NullText(r.at(0)).trimmed();
         item.name = NullText(r.at(1));

@@ -61,8 +61,9 @@ const VoucherKind* VoucherKindOf(const QString& vtype);
 struct DocumentHold {
     GuardedKind kind;
     QString series;
-    std::optional<int> loaded;  // empty: not stored when the screen took it
-    QString token;              // the save token of the write being sent
+    std::optional<int> loaded;                   // empty: not stored when the screen took it
+    QString token;                               // the save token of the write being sent
+    GuardedAction action = GuardedAction::Save;  // what the write being sent does
     // Inside the write's unit of work: the stamp claimed for that number;
     // asNew: a number the screen did not load (one taken for its write).
     int claim(const Db& db, const QString& number, bool asNew = false) const;
@@ -105,6 +106,7 @@ std::optional<VoucherRefusal> VoucherDateRefusal(const QDate& date, bool yearChe
 // One LedTbl row of a voucher with the voucher screens' columns. SYN and
 // FREZ are left to their defaults.
 struct VoucherRow {
+    qint64 id = 0;  // of the row read; not written
     QString vno, acno, name, vmode, bcode, sts = QStringLiteral("A");
     double drAmt = 0, crAmt = 0;
     QString narration, refNo;
@@ -115,26 +117,15 @@ struct VoucherRow {
     std::optional<int> tallyIndex;
     std::optional<QString> chretNo;  // unset: Null
 };
-// Inserts the row, inside the caller's unit of work.
+// Inserts the row into LedTbl, inside the caller's unit of work.
 void InsertVoucherRow(const Db& db, const VoucherRow& r);
 
-// Every row of the voucher of the kind (Sts 'A'), in the order written, as
-// a screen shows it: what "keep as new" writes again.
+// Every stored row of the voucher of the kind (Sts 'A'), in the order written.
 QList<VoucherRow> LoadVoucherRows(const Db& db, const VoucherKind& k, const QString& voucherNo);
-
-struct KeptVoucher {
-    QString voucherNo;
-    QHash<QString, QString> vnos;  // each line number of the rows given: its new one
-};
-// "Keep as new": the rows a screen shows of a voucher changed elsewhere
-// (shownNo) written as a new voucher of the kind, in one action under its
-// series lock: the next free number, a new line number for each line (rows
-// that shared one share the new one), reconciliation and verification 'N';
-// the workstation's waiting allocations under shownNo follow (their line
-// numbers as the lines'); the new voucher claimed with the hold.
-KeptVoucher KeepVoucherAsNew(const Db& db, const VoucherKind& k, const QString& shownNo,
-                             const QList<VoucherRow>& rows, const QString& computer,
-                             DocumentHold* hold);
+// The rows of a table with LedTbl's columns (LedTbl, LedWork) that meet the
+// condition (its values bound from params), by id; vtype as the kind's.
+QList<VoucherRow> ReadLedgerRows(const Db& db, const VoucherKind& k, const QString& table,
+                                 const QString& where, const QVariantList& params);
 
 // The two rows of a cash or bank line in the kind's order: book and party
 // swapped between Acno/Name and SAcno/SAcName, the same amount on opposite
@@ -150,17 +141,19 @@ struct VoucherLineValues {
 };
 std::array<VoucherRow, 2> LineRows(const VoucherKind& k, const VoucherLineValues& v);
 
-// Rewrites both rows of a line (Billno, VNo, Sts 'A', VMode, VType): date,
-// narration, amount, RefNo, RefDate and SYN 0; accounts never. Inside the
-// caller's unit of work; the number of rows changed.
-int RewriteVoucherRows(const Db& db, const VoucherKind& k, const VoucherLineValues& v);
+// Rewrites both working rows of a line of the workstation (Billno, VNo,
+// Sts 'A', VMode, VType): date, narration, amount, RefNo, RefDate and SYN 0;
+// accounts never. Inside the caller's unit of work; the number of rows
+// changed.
+int RewriteVoucherRows(const Db& db, const VoucherKind& k, const VoucherLineValues& v,
+                       const QString& computer);
 
-// Removes both rows of a line (Billno, VNo, Sts 'A', VType) and its
-// allocations (SRNO, ACNO = the party of its rows, RefNo; a journal's
-// accounts in Paym and Recv alike): inside the caller's unit of work; the
-// number of ledger rows removed.
+// Removes both working rows of a line of the workstation (Billno, VNo,
+// Sts 'A', VType) and its waiting allocations (SRNO, ACNO = the party of its
+// rows, RefNo; a journal's accounts in Paym and Recv alike): inside the
+// caller's unit of work; the number of rows removed.
 int RemoveVoucherRows(const Db& db, const VoucherKind& k, const QString& voucherNo,
-                      const QString& vno);
+                      const QString& vno, const QString& computer);
 // The allocation tables of the kind's lines: its side, a journal's both.
 QList<BillSide> VoucherBillSides(const VoucherKind& k);
 
@@ -179,7 +172,9 @@ struct VoucherLines {
     int totalColumn = 3;           // the book-side column (0-based, LV1 has 8)
     QString totalHeading;          // "750 Cr" / "750 Dr"; empty voucher: "Cr Amt" / ""
 };
-// The lines of a cash voucher of the kind (party rows: VMode the party side).
-VoucherLines LoadVoucherLines(const Db& db, const VoucherKind& k, const QString& voucherNo);
+// The lines of a cash voucher of the kind as the workstation holds them
+// (its working party rows: VMode the party side).
+VoucherLines LoadVoucherLines(const Db& db, const VoucherKind& k, const QString& voucherNo,
+                              const QString& computer);
 
 }  // namespace acc

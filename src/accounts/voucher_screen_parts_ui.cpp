@@ -11,6 +11,7 @@
 #include "accounts/account_balance.h"
 #include "accounts/cash_voucher.h"
 #include "accounts/voucher_list.h"
+#include "accounts/voucher_work.h"
 #include "common/form_opening.h"
 #include "common/numbering.h"
 #include "common/prompts.h"
@@ -106,51 +107,102 @@ void VoucherScreenFrame::dateEnterGoesTo(QWidget* first) {
 // --- The voucher ----------------------------------------------------------------------
 
 void VoucherScreenFrame::openDocument(const DocumentRequest& request) {
-    told([&] {
-        dropWaitingAllocations();
-        loadVoucher(request.number);
-    });
+    bool changed = false;
+    told([&] { changed = voucherChanged(); });
+    if ((changed || (typed_ && typed_->dirty())) &&
+        prompts().ask(kAppTitle, kCancelOperation, Icon::Question) != Answer::Yes)
+        return;
+    told([&] { loadVoucher(request.number); });
     finishLine();
 }
 
 void VoucherScreenFrame::srno() {
-    dropWaitingAllocations();
-    parts_.srNo->setText(acc::NextVoucherNumber(gCompanyConn, kind_));
-    ownVoucher_ = false;
+    dropWorking();
+    const QString next = acc::NextVoucherNumber(gCompanyConn, kind_);
+    // Rows a crash left under the number are no voucher of this screen's.
+    acc::DropWorkingVoucher(gCompanyConn, kind_, next, gComputerName);
+    parts_.srNo->setText(next);
     hold_.loaded.reset();
     ReadLedTbl();
 }
 
-void VoucherScreenFrame::loadVoucher(const QString& number) {
-    // The stamp before the rows: a change between the two is refused later.
-    hold_.loaded = acc::ReadVoucherStamp(gCompanyConn, kind_, number);
-    parts_.srNo->setText(number.trimmed());
-    ownVoucher_ = true;
+int VoucherScreenFrame::loadVoucher(const QString& number) {
+    const QString no = number.trimmed();
+    if (parts_.srNo->text().trimmed() != no) dropWorking();
+    // The stamp before the rows: a change between the two is refused at the save.
+    hold_.loaded = acc::ReadVoucherStamp(gCompanyConn, kind_, no);
+    parts_.srNo->setText(no);
+    const int copied = acc::OpenVoucherCopy(gCompanyConn, kind_, no, gComputerName);
     ReadLedTbl();
+    return copied;
 }
 
-void VoucherScreenFrame::keepShownRows() {
-    shownRows_ = acc::LoadVoucherRows(gCompanyConn, kind_, parts_.srNo->text().trimmed());
+void VoucherScreenFrame::dropWorking() {
+    acc::DropWorkingVoucher(gCompanyConn, kind_, parts_.srNo->text().trimmed(), gComputerName);
 }
 
-void VoucherScreenFrame::dropWaitingAllocations() {
+bool VoucherScreenFrame::voucherChanged() {
+    const QString no = parts_.srNo->text().trimmed();
+    if (hold_.loaded) return acc::WorkingVoucherDiffers(gCompanyConn, kind_, no, gComputerName);
+    return acc::HasWorkingRows(gCompanyConn, kind_, no, gComputerName);
+}
+
+bool VoucherScreenFrame::saveVoucher() {
+    bool changed = false;
+    if (!told([&] { changed = voucherChanged(); })) return false;
+    if (!changed) return true;
     const QString shown = parts_.srNo->text().trimmed();
-    if (!shown.isEmpty())
-        acc::DropWaitingAllocations(gCompanyConn, kind_.billSide, shown, gComputerName);
+    bool deleting = false;
+    if (!told([&] {
+            deleting =
+                hold_.loaded && !acc::HasWorkingRows(gCompanyConn, kind_, shown, gComputerName);
+        }))
+        return false;
+    acc::SavedVoucher saved;
+    const Written w = guardedWrite(
+        [&] { saved = acc::SaveWorkingVoucher(gCompanyConn, kind_, shown, gComputerName, &hold_); },
+        deleting);
+    if (w != Written::Yes) return false;
+    if (const QString taken = acc::VoucherNumberTakenText(saved.shownVoucherNo, saved.voucherNo);
+        !taken.isEmpty())
+        prompts().tell(kAppTitle, taken, Icon::Information);
+    parts_.srNo->setText(saved.voucherNo);
+    return true;
 }
 
 void VoucherScreenFrame::closeEvent(QCloseEvent* event) {
-    DocumentFrame::closeEvent(event);
-    if (event->isAccepted()) told([this] { dropWaitingAllocations(); });
+    if (!exitAsked_) {
+        bool changed = false;
+        told([&] { changed = voucherChanged(); });
+        if ((changed || (typed_ && typed_->dirty())) &&
+            prompts().ask(kAppTitle, QStringLiteral("Do you want to Exit ? "), Icon::Question) !=
+                Answer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    exitAsked_ = false;
+    if (typed_) typed_->reset();
+    told([this] { dropWorking(); });
+    event->accept();
 }
 
 void VoucherScreenFrame::startNextVoucher() {
+    if (!saveVoucher()) return;
     told([this] { srno(); });
     backToNewLine();
 }
 
 void VoucherScreenFrame::printSlip(bool hasLines) {
     if (!hasLines) return;
+    bool changed = false;
+    if (!told([&] { changed = voucherChanged(); })) return;
+    // The slip is of the voucher as saved: a changed one is saved first and stays shown.
+    if (changed) {
+        if (!saveVoucher()) return;
+        told([this] { loadVoucher(parts_.srNo->text()); });
+        backToNewLine();
+    }
     told([this] {
         ShowVoucherSlip(acc::ListedVoucher{QString::fromLatin1(kind_.vtype), QString(),
                                            parts_.srNo->text().trimmed(), QStringLiteral("A")});
@@ -163,9 +215,10 @@ void VoucherScreenFrame::askExit() {
     if (prompts().ask(kAppTitle, QStringLiteral("Do you want to Exit ? "), Icon::Question) !=
         Answer::Yes)
         return;
-    // Asked once: a line typed goes with the answer.
-    if (typed_) typed_->reset();
+    // Asked once: whatever is unsaved goes with the answer.
+    exitAsked_ = true;
     close();
+    exitAsked_ = false;
 }
 
 // --- The voucher's guards -------------------------------------------------------------
@@ -174,7 +227,12 @@ VoucherScreenFrame::Written VoucherScreenFrame::guardedWrite(const std::function
                                                              bool deleting) {
     acc::GuardedWriteSteps steps;
     steps.savedEarlier = [this](const SavedByToken& saved) {
-        told([&] { loadVoucher(saved.number); });
+        if (saved.action == GuardedAction::Delete) {
+            // Gone: the screen goes on with a new voucher.
+            told([this] { srno(); });
+        } else {
+            told([&] { loadVoucher(saved.number); });
+        }
         finishLine();
     };
     steps.changedElsewhere = [this, deleting] { settleChangedElsewhere(deleting); };
@@ -198,8 +256,9 @@ void VoucherScreenFrame::settleChangedElsewhere(bool deleting) {
 }
 
 void VoucherScreenFrame::showStored(const QString& number) {
-    told([&] { loadVoucher(number); });
-    if (shownRows_.isEmpty()) {
+    int copied = 0;
+    told([&] { copied = loadVoucher(number); });
+    if (copied == 0) {
         prompts().tell(kAppTitle, DeletedElsewhereText(hold_.kind, number), Icon::Information);
         told([this] { srno(); });
     }
@@ -208,28 +267,13 @@ void VoucherScreenFrame::showStored(const QString& number) {
 
 void VoucherScreenFrame::keepAsNew() {
     const QString shown = parts_.srNo->text().trimmed();
-    const QString vno = parts_.vno->text().trimmed();
-    const QList<acc::VoucherRow> rows = shownRows_;
-    acc::KeptVoucher kept;
-    if (guardedWrite([&] {
-            kept = acc::KeepVoucherAsNew(gCompanyConn, kind_, shown, rows, gComputerName, &hold_);
-        }) != Written::Yes)
-        return;
-    parts_.srNo->setText(kept.voucherNo);
-    ownVoucher_ = true;
-    told([&] { keptAsNew(kept, vno); });
-}
-
-void VoucherScreenFrame::keptAsNew(const acc::KeptVoucher& kept, const QString& shownVno) {
-    ReadLedTbl();
-    parts_.vno->setText(kept.vnos.value(shownVno, shownVno));
-    parts_.frame->loadAdjustments();
-}
-
-void VoucherScreenFrame::guardAllocations() {
-    parts_.frame->guardWrite = [this](const std::function<void()>& write) {
-        return guardedWrite(write) == Written::Yes;
-    };
+    told([&] {
+        const QString next = acc::WorkingVoucherAsNew(gCompanyConn, kind_, shown, gComputerName);
+        parts_.srNo->setText(next);
+        hold_.loaded.reset();
+        // The line typed or held for change stays in its boxes.
+        refreshLines();
+    });
 }
 
 // --- Boxes ----------------------------------------------------------------------------
@@ -302,21 +346,18 @@ bool VoucherScreenFrame::updating() const {
 
 acc::AllocationLine VoucherScreenFrame::line() {
     acc::AllocationLine l;
-    l.hold = &hold_;
     l.voucherNo = parts_.srNo->text().trimmed();
     l.vno = parts_.vno->text().trimmed();
     l.vdate = parts_.date->date().value_or(QDate());
     l.acno = parts_.accountCode->text().trimmed();
     l.acname = parts_.accountName->text().trimmed();
     l.lineAmount = parts_.amount->value().value_or(0);
-    l.added = updating();
     return l;
 }
 
 acc::VoucherLineEntry VoucherScreenFrame::lineEntry() const {
     acc::VoucherLineEntry e;
     e.voucherNo = parts_.srNo->text().trimmed();
-    e.ownVoucher = ownVoucher_;
     e.vno = parts_.vno->text().trimmed();
     e.vdate = parts_.date->date().value_or(QDate());
     e.partyCode = parts_.accountCode->text().trimmed();
@@ -325,31 +366,18 @@ acc::VoucherLineEntry VoucherScreenFrame::lineEntry() const {
     return e;
 }
 
-void VoucherScreenFrame::takeAddedLine(const acc::AddedLine& added) {
-    parts_.srNo->setText(added.voucherNo);
-    ownVoucher_ = true;
-    if (const QString taken = acc::VoucherNumberTakenText(added); !taken.isEmpty())
-        prompts().tell(kAppTitle, taken, Icon::Information);
-}
-
-void VoucherScreenFrame::writeLine(const acc::VoucherLineEntry& entry, AddLineRule add,
+void VoucherScreenFrame::writeLine(const acc::VoucherLineEntry& e, AddLineRule add,
                                    UpdateLineRule update) {
-    acc::VoucherLineEntry e = entry;
-    e.hold = &hold_;
     std::optional<acc::VoucherRefusal> refused;
-    const Written ok = guardedWrite([&] {
+    const bool ok = told([&] {
         if (updating()) {
-            refused = update(gCompanyConn, kind_, e);
+            refused = update(gCompanyConn, kind_, e, gComputerName);
             return;
         }
         const auto r = add(gCompanyConn, kind_, e, gComputerName);
-        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
-            refused = *no;
-            return;
-        }
-        takeAddedLine(std::get<acc::AddedLine>(r));
+        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) refused = *no;
     });
-    if (ok == Written::Yes) lineDone(true, refused);
+    lineDone(ok, refused);
 }
 
 void VoucherScreenFrame::lineDone(bool ok, const std::optional<acc::VoucherRefusal>& refused) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the cash, bank and journal screens share: a voucher entered line by
-// line, each line stored as it is added, its allocations in the "Bill by
-// Bill " frame, the voucher reopened from a list. A screen builds its own
+// line into this workstation's working rows (voucher_work.h), its
+// allocations in the "Bill by Bill " frame, written into the ledger by Save
+// alone, the voucher reopened from a list. A screen builds its own
 // controls under its own names, names the shared ones in parts_ and keeps
 // its own rules; the flow the three have in common is written here once.
 #include <QList>
@@ -37,7 +38,8 @@ void AlignLineAmounts(QTreeWidget* lines);
 class VoucherScreenFrame : public DocumentFrame {
     Q_OBJECT
 public:
-    // A voucher list hands over a voucher number: it is loaded.
+    // A voucher list hands over a voucher number: it is loaded (a changed
+    // voucher shown is asked for first).
     void openDocument(const DocumentRequest& request) override;
 
     // The next voucher number of the kind, which loads the (empty) voucher.
@@ -99,19 +101,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     bool updating() const;
-    // The line's allocations, under the screen's hold on the voucher.
+    // The line's allocations: the workstation's waiting ones.
     acc::AllocationLine line();
     // The line as the shared boxes hold it; the screen adds its book and narration.
     acc::VoucherLineEntry lineEntry() const;
-    // A line written: its number kept for the next line and a number
-    // another computer took meanwhile told.
-    void takeAddedLine(const acc::AddedLine& added);
     // Add or Update of a cash or bank line by the kind's rules, then lineDone.
     using AddLineRule = std::variant<acc::AddedLine, acc::VoucherRefusal> (*)(
         const Db&, const acc::VoucherKind&, const acc::VoucherLineEntry&, const QString&);
     using UpdateLineRule = std::optional<acc::VoucherRefusal> (*)(const Db&,
                                                                   const acc::VoucherKind&,
-                                                                  const acc::VoucherLineEntry&);
+                                                                  const acc::VoucherLineEntry&,
+                                                                  const QString&);
     void writeLine(const acc::VoucherLineEntry& e, AddLineRule add, UpdateLineRule update);
     // After Add or Update ran (ok: no error told): a refusal is told and
     // its box takes the cursor, else the boxes start a new line.
@@ -128,45 +128,49 @@ protected:
     // being typed keeps its boxes.
     void backToNewLine();
     virtual void refreshLines() = 0;
-    // Save: the next number, the boxes kept or started anew.
+    // Save: the voucher saved (saveVoucher), then the next number, the boxes
+    // kept or started anew.
     void startNextVoucher();
-    // Print: the slip of the voucher shown, when it has lines.
+    // Print: the voucher saved when changed, then the slip of the voucher
+    // shown, when it has lines; it stays on the screen.
     void printSlip(bool hasLines);
     void listVouchers();
+    // "Do you want to Exit ? ": Yes closes, whatever is unsaved dropped.
     void askExit();
-    virtual void dropWaitingAllocations();
+    // Leaving: with the voucher changed or a line typed, "Do you want to
+    // Exit ? " first; the working voucher dropped (the stored one as stored).
     void closeEvent(QCloseEvent* event) override;
 
-    // --- The voucher's guards ----------------------------------------------------------
+    // --- The voucher's save ------------------------------------------------------------
     using Written = acc::Written;
+    // Whether the voucher shown differs from the stored one (a new one: has lines).
+    bool voucherChanged();
+    // The voucher shown written into the ledger (acc::SaveWorkingVoucher)
+    // under its hold, when it changed; a stored one left without lines is
+    // deleted. Refused as changed elsewhere, it asks whether to load the
+    // stored voucher or keep the lines as a new one (a delete only tells and
+    // shows the stored one). True when nothing is left to save.
+    bool saveVoucher();
     // Runs a write into the voucher shown under its hold (RunGuardedWrite).
-    // Refused as changed elsewhere, it asks whether to load the stored
-    // voucher or keep the rows shown as a new one (a delete only tells and
-    // shows the stored one); a save found done is shown.
     Written guardedWrite(const std::function<void()>& write, bool deleting = false);
-    // The voucher of that number loaded: its stamp first, then its lines.
-    void loadVoucher(const QString& number);
-    // From the screen's ReadLedTbl: the rows it shows, kept for "keep as new".
-    void keepShownRows();
-    // The voucher kept as new is shown: the line being typed or held for
-    // change stays, under its line number in the new voucher (shown before).
-    virtual void keptAsNew(const acc::KeptVoucher& kept, const QString& shownVno);
-    // The frame's allocations written through guardedWrite.
-    void guardAllocations();
+    // The voucher of that number opened for change: its stamp first, then
+    // this workstation's copy of it; what the screen held is dropped. The
+    // rows copied.
+    int loadVoucher(const QString& number);
+    // The workstation's working voucher shown dropped.
+    void dropWorking();
 
     const acc::VoucherKind& kind_;
     Parts parts_;
-    // The voucher on the screen is this workstation's own (a line added here
-    // or opened from a list): its number is kept for the next line.
-    bool ownVoucher_ = false;
-    // The voucher's stamp since it was loaded (empty while the number shown
-    // holds no voucher of this screen's) and the save whose reply was lost.
+    // The voucher's stamp since it was loaded (empty for a new voucher) and
+    // the save whose reply was lost.
     acc::DocumentHold hold_;
     PendingSave pending_;
-    QList<acc::VoucherRow> shownRows_;
 
 private:
     void settleChangedElsewhere(bool deleting);
     void showStored(const QString& number);
     void keepAsNew();
+
+    bool exitAsked_ = false;  // Exit answered Yes: the close asks nothing more
 };

@@ -30,6 +30,8 @@ constexpr const char* kCreationOrder[] = {
     "DOCSTAMP", "DOCTOKEN",
     // what working lines did to batches, put back when they are dropped
     "DRAFTBATCH",
+    // the voucher lines a workstation is typing or changing
+    "LedWork",
     // the layout version
     "SCHEMAINFO"};
 
@@ -47,24 +49,28 @@ std::vector<Table> companyTables() {
     pool.push_back({"SERIESLOCK", Store::Company, {T("LockKey", 0)}});
     // One row per document or master ever saved or deleted: its change stamp,
     // raised by every save and delete, and the token of its last save.
-    pool.push_back({"DOCSTAMP", Store::Company,
+    pool.push_back({"DOCSTAMP",
+                    Store::Company,
                     {T("Kind", 0), T("SR", 0), T("DocNo", 0), I0("ChangeNo"), T("SaveToken", 0)}});
     // One row per guarded save or delete that went through: its token, kept
     // for that action alone so that a till whose reply was lost finds out
     // what happened, whatever other tills did to the document since.
-    pool.push_back({"DOCTOKEN", Store::Company,
-                    {T("Token", 0), T("Kind", 0), T("SR", 0), T("DocNo", 0), T("Action", 0),
-                     DT("Made")}});
+    pool.push_back(
+        {"DOCTOKEN",
+         Store::Company,
+         {T("Token", 0), T("Kind", 0), T("SR", 0), T("DocNo", 0), T("Action", 0), DT("Made")}});
     // A batch as it stood before a workstation's working lines first wrote
     // it (Image "B") and as they last left it ("A"): dropping the lines puts
     // back what they wrote and nobody changed since. Its columns follow
     // Batch's, but for the stock, which is summed again.
     {
-        Table journal{"DRAFTBATCH", Store::Company,
+        Table journal{"DRAFTBATCH",
+                      Store::Company,
                       {T("WComputer", 0), T("WKind", 0), T("WSR", 0), T("WDocNo", 0),
                        T("WImage", 1), I0("WExisted")}};
-        const auto batch = std::find_if(pool.begin(), pool.end(),
-                                        [](const Table& t) { return t.name == QLatin1String("Batch"); });
+        const auto batch = std::find_if(pool.begin(), pool.end(), [](const Table& t) {
+            return t.name == QLatin1String("Batch");
+        });
         Q_ASSERT(batch != pool.end());
         if (batch != pool.end())
             for (const Column& c : batch->columns)

@@ -30,11 +30,15 @@ struct BankVouchers : VoucherFixture {
         e.refDate = chequeDate;
         return e;
     }
-    AddedLine addBank(const VoucherKind& k, const VoucherLineEntry& e) const {
+    // A line added and its voucher saved, as the screen's Add then Save.
+    SavedLine addBank(const VoucherKind& k, const VoucherLineEntry& e) const {
+        DocumentHold hold = openVoucher(k, e.voucherNo, me);
         const auto r = AddBankLine(gCompanyConn, k, e, me);
-        if (const auto* no = std::get_if<VoucherRefusal>(&r))
+        if (const auto* no = std::get_if<VoucherRefusal>(&r)) {
             ADD_FAILURE() << "refused: " << no->text.toStdString();
-        return std::get_if<AddedLine>(&r) ? std::get<AddedLine>(r) : AddedLine{};
+            return {};
+        }
+        return save(k, e.voucherNo, me, hold);
     }
     static QStringList ledger() {
         QStringList got;
@@ -87,14 +91,14 @@ TEST_F(BankVouchers, NumbersBankListAndAccountLookUp) {
 }
 
 TEST_F(BankVouchers, WithdrawalAndDepositRowsColumnByColumn) {
-    const AddedLine w = addBank(
-        kBankWithdrawal, bankEntry(kBankWithdrawal, "RENT", 1500, "123456", QDate(2024, 4, 18)));
+    const auto w = addBank(kBankWithdrawal,
+                           bankEntry(kBankWithdrawal, "RENT", 1500, "123456", QDate(2024, 4, 18)));
     EXPECT_EQ(w.voucherNo, "AAD0000001");
     EXPECT_EQ(w.vno, "V0000001");
     VoucherLineEntry dep = bankEntry(kBankDeposit, "CUS1", 1500, "777");
     dep.partyName = QStringLiteral("typed");  // the names are the accounts' own
     dep.narration = QStringLiteral("O'Brien 50%");
-    const AddedLine d = addBank(kBankDeposit, dep);
+    const auto d = addBank(kBankDeposit, dep);
     EXPECT_EQ(d.voucherNo, "AAD0000001");
     EXPECT_EQ(d.vno, "V0000002");
 
@@ -162,26 +166,31 @@ TEST_F(BankVouchers, ChecksRefuseInOrderAndWriteNothing) {
 }
 
 TEST_F(BankVouchers, TwoLinesListedByBothRowsOpenedRewrittenAndRemoved) {
-    EXPECT_EQ(LoadBankVoucher(gCompanyConn, kBankWithdrawal, "AAD0000001").totalHeading, "Cr Amt");
+    EXPECT_EQ(LoadBankVoucher(gCompanyConn, kBankWithdrawal, "AAD0000001", me).totalHeading,
+              "Cr Amt");
     exec(
         "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
         "'2024-04-02', 'SUP1', 700, 'Credit')");
     VoucherLineEntry first = bankEntry(kBankWithdrawal, "SUP1", 1000, "111", QDate(2024, 4, 15));
     first.narration = QStringLiteral("first");
-    // An allocation waiting under the shown numbers moves with the line.
+    // An allocation waiting under the shown numbers is stored with the line.
     AllocationLine waiting{first.voucherNo, first.vno, today, "SUP1", "SUPPLIER A", 1000, false};
     ASSERT_TRUE(std::holds_alternative<double>(
         AddAllocation(gCompanyConn, BillSide::Purchase, waiting, me, "P1", 300)));
-    const AddedLine a = addBank(kBankWithdrawal, first);
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddBankLine(gCompanyConn, kBankWithdrawal, first, me)));
     VoucherLineEntry second = bankEntry(kBankWithdrawal, "RENT", 500, "222");
-    second.voucherNo = a.voucherNo;
-    second.ownVoucher = true;
-    const AddedLine b = addBank(kBankWithdrawal, second);
-    ASSERT_EQ(b.voucherNo, a.voucherNo);
+    second.vno = ProposedLineNumber(gCompanyConn);
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddBankLine(gCompanyConn, kBankWithdrawal, second, me)));
+    DocumentHold hold = VoucherHold(kBankWithdrawal);
+    const auto a = save(kBankWithdrawal, first.voucherNo, me, hold);
     // A deposit under the same number is another voucher.
     addBank(kBankDeposit, bankEntry(kBankDeposit, "CUS1", 70));
 
-    const BankVoucher v = LoadBankVoucher(gCompanyConn, kBankWithdrawal, a.voucherNo);
+    // Opened for change, both rows of every line are listed from the copy.
+    hold = openVoucher(kBankWithdrawal, a.voucherNo, me);
+    const BankVoucher v = LoadBankVoucher(gCompanyConn, kBankWithdrawal, a.voucherNo, me);
     ASSERT_EQ(v.rows.size(), 4);
     QStringList rows;
     for (const BankVoucherRow& r : v.rows)
@@ -193,10 +202,11 @@ TEST_F(BankVouchers, TwoLinesListedByBothRowsOpenedRewrittenAndRemoved) {
                                  "RENT|0|500||V0000002|0|2024-04-20",
                                  "BANK1|500|0||V0000002|0|2024-04-20"}));
     EXPECT_EQ(v.totalHeading, "1500 Cr");
-    EXPECT_EQ(LoadBankVoucher(gCompanyConn, kBankDeposit, a.voucherNo).totalHeading, "70 Cr");
+    EXPECT_EQ(LoadBankVoucher(gCompanyConn, kBankDeposit, a.voucherNo, me).totalHeading, "Cr Amt")
+        << "the deposit is not opened";
 
     // The line of a row: its party row's values, the bank beside them.
-    const auto line = LoadBankLine(gCompanyConn, kBankWithdrawal, "V0000001");
+    const auto line = LoadBankLine(gCompanyConn, kBankWithdrawal, a.voucherNo, "V0000001", me);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->voucherNo, a.voucherNo);
     EXPECT_EQ(line->partyCode, "SUP1");
@@ -208,22 +218,25 @@ TEST_F(BankVouchers, TwoLinesListedByBothRowsOpenedRewrittenAndRemoved) {
     EXPECT_EQ(line->refDate, QDate(2024, 4, 15));
     EXPECT_EQ(line->narration, "first");
     EXPECT_EQ(line->vdate, today);
-    EXPECT_FALSE(LoadBankLine(gCompanyConn, kBankDeposit, "V0000001"));
+    EXPECT_FALSE(LoadBankLine(gCompanyConn, kBankDeposit, a.voucherNo, "V0000001", me));
 
-    // The rewrite: both rows, SYN 0, accounts and allocations as they were.
+    // The rewrite: both rows, SYN 0, accounts and allocations as they were,
+    // in the ledger once saved.
     exec("UPDATE LedTbl SET SYN = 1");
-    const QStringList allocations = TableRows(gCompanyConn, {"Paym"});
+    hold = openVoucher(kBankWithdrawal, a.voucherNo, me);
+    const QStringList stored = ledger();
     VoucherLineEntry change = *line;
     change.amount = 1200;
     change.partyCode = QStringLiteral("RENT");  // the accounts are never rewritten
-    change.refNo = QStringLiteral("999");
     change.refDate = QDate();
     change.narration = QStringLiteral("changed");
     change.refNo = QString();
-    ASSERT_TRUE(UpdateBankLine(gCompanyConn, kBankWithdrawal, change)) << "no cheque: refused";
+    ASSERT_TRUE(UpdateBankLine(gCompanyConn, kBankWithdrawal, change, me)) << "no cheque: refused";
     change.refNo = QStringLiteral("999");
-    EXPECT_FALSE(UpdateBankLine(gCompanyConn, kBankWithdrawal, change));
-    QStringList want = ledger();
+    EXPECT_FALSE(UpdateBankLine(gCompanyConn, kBankWithdrawal, change, me));
+    EXPECT_EQ(ledger(), stored);
+    save(kBankWithdrawal, a.voucherNo, me, hold);
+    QStringList want = stored;
     want[0] =
         "V0000001|AAD0000001|SUP1|SUPPLIER A|D|BANK|A|1200|0|changed|999|2024-04-20|"
         "2024-04-20|Withdrawal|BANK1|STATE BANK|N|N|0|0|1";
@@ -232,17 +245,19 @@ TEST_F(BankVouchers, TwoLinesListedByBothRowsOpenedRewrittenAndRemoved) {
         "2024-04-20|Withdrawal|SUP1|SUPPLIER A|N|N|0|0|2";
     EXPECT_EQ(ledger(), want);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE SYN = 0"), 2);
-    EXPECT_EQ(TableRows(gCompanyConn, {"Paym"}), allocations);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE SRNo = ? AND Refno = 'V0000001' AND "
-                    "ComputerName IS NULL",
+                    "ComputerName IS NULL AND WorkCopy = 0",
                     {a.voucherNo}),
               1);
 
-    // Removing a line: its two rows and its allocations; the other line stays.
-    EXPECT_TRUE(DeleteVoucherLine(gCompanyConn, kBankWithdrawal, a.voucherNo, "V0000001"));
+    // Removing a line: its two rows and its allocations at the save; the other line stays.
+    hold = openVoucher(kBankWithdrawal, a.voucherNo, me);
+    EXPECT_TRUE(DeleteVoucherLine(gCompanyConn, kBankWithdrawal, a.voucherNo, "V0000001", me));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE VNO = 'V0000001'"), 2);
+    save(kBankWithdrawal, a.voucherNo, me, hold);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE VNO = 'V0000001'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
-    EXPECT_EQ(LoadBankVoucher(gCompanyConn, kBankWithdrawal, a.voucherNo).rows.size(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Vtype = 'Withdrawal'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Vtype = 'Deposit'"), 2);
 }
 
@@ -272,7 +287,7 @@ TEST_F(BankVouchers, AllocationsAreThePartysOwnBillsOfItsSide) {
     // Another party's bill is no bill of this line.
     EXPECT_EQ(allocate(line, BillSide::Sale, "S2"), "Invalid Billno !!");
     EXPECT_EQ(allocate(line, BillSide::Sale, "S1"), "400");
-    const AddedLine added = addBank(kBankDeposit, dep);
+    const auto added = addBank(kBankDeposit, dep);
     EXPECT_EQ(NullText(value("SELECT SRNo || '|' || Refno || '|' || ACNO || '|' || BOOKNAME || "
                              "'|' || COALESCE(ComputerName, '') FROM Recv")),
               added.voucherNo + "|" + added.vno + "|CUS1|BANK-RECEIPT|");
@@ -287,11 +302,15 @@ TEST_F(BankVouchers, AllocationsAreThePartysOwnBillsOfItsSide) {
 TEST_F(BankVouchers, AFailedBankRowLeavesNoPartyRowAndTheAllocations) {
     const VoucherLineEntry e = bankEntry(kBankWithdrawal, "SUP1", 500);
     ASSERT_NO_FATAL_FAILURE(allocateToPurchaseP1(e));
-    const QStringList before = TableRows(gCompanyConn, {"LedTbl", "Paym"});
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddBankLine(gCompanyConn, kBankWithdrawal, e, me)));
+    const QStringList before = TableRows(gCompanyConn, {"LedTbl", "LedWork", "Paym"});
     // The bank row of a withdrawal is its credit row, written second.
     failLedgerRowsOfMode(QStringLiteral("refuse_bank_row"), 'C');
-    EXPECT_THROW(AddBankLine(gCompanyConn, kBankWithdrawal, e, me), DbError);
-    EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl", "Paym"}), before);
+    DocumentHold hold = VoucherHold(kBankWithdrawal);
+    EXPECT_THROW(SaveWorkingVoucher(gCompanyConn, kBankWithdrawal, e.voucherNo, me, &hold),
+                 DbError);
+    EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl", "LedWork", "Paym"}), before);
 }
 
 TEST_F(BankVouchers, WithdrawalAndDepositWorkstationsSavingAtOnce) {
@@ -299,7 +318,7 @@ TEST_F(BankVouchers, WithdrawalAndDepositWorkstationsSavingAtOnce) {
     const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
     const int vouchersEach = 5;
     const QString shown = NextVoucherNumber(gCompanyConn, kBankWithdrawal);
-    const QString shownVno = ProposedVno(gCompanyConn);
+    const QString shownVno = ProposedLineNumber(gCompanyConn);
     const QStringList errors = RunWorkstations(
         inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), workers,
         [&](int w, const Db& c, const Db&) {
@@ -318,9 +337,11 @@ TEST_F(BankVouchers, WithdrawalAndDepositWorkstationsSavingAtOnce) {
                 e.refNo = QStringLiteral("CHQ%1").arg(i);
                 const auto r = AddBankLine(c, k, e, ws);
                 if (const auto* no = std::get_if<VoucherRefusal>(&r)) throw AppError(no->text);
-                // Save: the next number is shown.
+                // Save, then the next number is shown.
+                DocumentHold hold = VoucherHold(k);
+                SaveWorkingVoucher(c, k, voucher, ws, &hold);
                 voucher = NextVoucherNumber(c, k);
-                vno = ProposedVno(c);
+                vno = ProposedLineNumber(c);
             }
         });
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();

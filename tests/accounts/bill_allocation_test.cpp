@@ -178,7 +178,10 @@ TEST_F(BillAllocation, WaitingAllocationsMoveWithTheLineOrAreDropped) {
     e.vno = QStringLiteral("V0000003");
     const AllocationLine line{e.voucherNo, e.vno, today, "SUP1", "SUPPLIER A", 500, false};
     EXPECT_EQ(allocate(line, "P1", 500), "500");
-    const AddedLine added = add(kCashPayment, e);
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddVoucherLine(gCompanyConn, kCashPayment, e, me)));
+    DocumentHold hold = VoucherHold(kCashPayment);
+    const auto added = save(kCashPayment, e.voucherNo, me, hold);
     EXPECT_EQ(added.voucherNo, "AAP0000002");
     EXPECT_EQ(added.shownVoucherNo, "AAP0000001");
     EXPECT_EQ(added.vno, "V0000006");
@@ -198,7 +201,7 @@ TEST_F(BillAllocation, WorkstationsAddingLinesAtOnce) {
     std::atomic<int> refused{0};
     // Every workstation starts from the same shown numbers.
     const QString shownVoucher = NextVoucherNumber(gCompanyConn, kCashPayment);
-    const QString shownVno = ProposedVno(gCompanyConn);
+    const QString shownVno = ProposedLineNumber(gCompanyConn);
     const QStringList errors = RunWorkstations(
         inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), workers,
         [&](int w, const Db& c, const Db&) {
@@ -206,7 +209,6 @@ TEST_F(BillAllocation, WorkstationsAddingLinesAtOnce) {
             QString voucher = shownVoucher;
             QString vno = shownVno;
             for (int round = 0; round < 2; ++round) {
-                bool own = false;
                 for (int i = 0; i < 5; ++i) {
                     const AllocationLine line{voucher,      vno, today, "SUP1",
                                               "SUPPLIER A", 100, false};
@@ -214,7 +216,6 @@ TEST_F(BillAllocation, WorkstationsAddingLinesAtOnce) {
                     if (std::holds_alternative<VoucherRefusal>(a)) ++refused;
                     VoucherLineEntry e;
                     e.voucherNo = voucher;
-                    e.ownVoucher = own;
                     e.vno = vno;
                     e.vdate = today;
                     e.bookCode = QStringLiteral("CASH");
@@ -223,14 +224,13 @@ TEST_F(BillAllocation, WorkstationsAddingLinesAtOnce) {
                     e.amount = 100;
                     const auto r = AddVoucherLine(c, kCashPayment, e, ws);
                     if (const auto* no = std::get_if<VoucherRefusal>(&r)) throw AppError(no->text);
-                    voucher = std::get<AddedLine>(r).voucherNo;
-                    own = true;
-                    vno = ProposedVno(c);
+                    vno = ProposedLineNumber(c);
                 }
-                // Save: waiting rows go, the next number is shown.
-                DropWaitingAllocations(c, BillSide::Purchase, voucher, ws);
+                // Save, then the next number is shown.
+                DocumentHold hold = VoucherHold(kCashPayment);
+                SaveWorkingVoucher(c, kCashPayment, voucher, ws, &hold);
                 voucher = NextVoucherNumber(c, kCashPayment);
-                vno = ProposedVno(c);
+                vno = ProposedLineNumber(c);
             }
         });
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();

@@ -1,15 +1,17 @@
 // The day book of a book account on the ledger fixture, in both layouts.
+#include "accounts/day_book.h"
+
 #include <gtest/gtest.h>
 
-#include "accounts/day_book.h"
 #include <atomic>
 
 #include "accounts/account_balance.h"
 #include "accounts/cash_voucher.h"
 #include "accounts/journal_voucher.h"
 #include "accounts/ledger_figures.h"
-#include "masters/account_heads.h"
+#include "accounts/voucher_work.h"
 #include "ledger_fixture.h"
+#include "masters/account_heads.h"
 #include "workstations.h"
 
 namespace {
@@ -36,7 +38,8 @@ TEST_F(DayBookTest, SingleLayoutOneBlockPerDayWithRows) {
     const int widths[] = {1, 1200, 5200, 3000, 3000, 5000};
     for (int c = 0; c < 6; ++c) EXPECT_EQ(g.column(c).width, widths[c]) << c;
     EXPECT_EQ(row(g, 1), QStringList({"", "", "10-Apr-2024 (CASH BOOK)", "", ""}));
-    EXPECT_EQ(row(g, 2), QStringList({"", "OPENING AS ON DATE 10-Apr-2024", "12000.00 Dr", "", ""}));
+    EXPECT_EQ(row(g, 2),
+              QStringList({"", "OPENING AS ON DATE 10-Apr-2024", "12000.00 Dr", "", ""}));
     EXPECT_EQ(row(g, 3), QStringList({"C002", "MEHTA & SONS", "590.00", "0.00", ""}));
     EXPECT_EQ(row(g, 4), QStringList({"", "Total:", "590.00", "0.00", ""}));
     EXPECT_EQ(row(g, 5), QStringList({"", "Closing Bal:", "", "12590.00 Dr", ""}));
@@ -46,7 +49,9 @@ TEST_F(DayBookTest, SingleLayoutOneBlockPerDayWithRows) {
         const char* closing;
     };
     const Block later[] = {
-        {"20-Apr-2024 (CASH BOOK)", {"S001", "KISAN AGENCIES", "0.00", "1500.00", ""}, "11090.00 Dr"},
+        {"20-Apr-2024 (CASH BOOK)",
+         {"S001", "KISAN AGENCIES", "0.00", "1500.00", ""},
+         "11090.00 Dr"},
         {"25-Apr-2024 (CASH BOOK)", {"C001", "RAVI TRADERS", "800.00", "0.00", ""}, "11890.00 Dr"},
         {"03-May-2024 (CASH BOOK)", {"ELEC", "ELECTRICITY", "0.00", "400.00", ""}, "11490.00 Dr"}};
     QString opening = "12590.00 Dr";
@@ -113,22 +118,38 @@ TEST_F(DayBookTest, WithoutRowsTheOpeningOfUptoAlone) {
     };
     const auto S = acc::DayBookLayout::Single;
     const auto D = acc::DayBookLayout::Double;
-    exec("INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES ('PETTY', 'PETTY CASH', "
-         "'Cash-in-Hand', 0, 1000)");
+    exec(
+        "INSERT INTO Head (Acno, AcName, GName, Dr, Cr) VALUES ('PETTY', 'PETTY CASH', "
+        "'Cash-in-Hand', 0, 1000)");
     const Case cases[] = {
-        {"CASH", QDate(2024, 6, 1), QDate(2024, 6, 30), S,
+        {"CASH",
+         QDate(2024, 6, 1),
+         QDate(2024, 6, 30),
+         S,
          {"", "", "30-Jun-2024 (CASH BOOK)", "", ""},
          {"", "OPENING AS ON DATE 30-Jun-2024", "11490.00 Dr", "", ""}},
-        {"CASH", QDate(2024, 5, 10), QDate(2024, 5, 5), S,
+        {"CASH",
+         QDate(2024, 5, 10),
+         QDate(2024, 5, 5),
+         S,
          {"", "", "05-May-2024 (CASH BOOK)", "", ""},
          {"", "OPENING AS ON DATE 05-May-2024", "11490.00 Dr", "", ""}},
-        {"PETTY", QDate(2024, 4, 1), QDate(2024, 4, 30), S,
+        {"PETTY",
+         QDate(2024, 4, 1),
+         QDate(2024, 4, 30),
+         S,
          {"", "", "30-Apr-2024 (PETTY BOOK)", "", ""},
          {"", "OPENING AS ON DATE 30-Apr-2024", "", "1000.00 Cr", ""}},
-        {"PETTY", QDate(2024, 4, 1), QDate(2024, 4, 30), D,
+        {"PETTY",
+         QDate(2024, 4, 1),
+         QDate(2024, 4, 30),
+         D,
          {"", "", "", "30-Apr-2024 (PETTY BOOK)", "", "", "", ""},
          {"", "", "", "", "", "OPENING AS ON DATE 30/04/2024", "1000.00 Cr", ""}},
-        {"JOUNRAL", QDate(2024, 4, 1), QDate(2024, 4, 30), S,
+        {"JOUNRAL",
+         QDate(2024, 4, 1),
+         QDate(2024, 4, 30),
+         S,
          {"", "", "30-Apr-2024 (JOUNRAL BOOK)", "", ""},
          {"", "OPENING AS ON DATE 30-Apr-2024", "0.00 Dr", "", ""}},
     };
@@ -161,6 +182,8 @@ TEST_F(DayBookTest, EveryLineNamesItsAccountJournalsToo) {
     pay.voucherNo = acc::NextVoucherNumber(gCompanyConn, acc::kCashPayment);
     ASSERT_TRUE(std::holds_alternative<acc::AddedLine>(
         acc::AddVoucherLine(gCompanyConn, acc::kCashPayment, pay, "WS1")));
+    acc::DocumentHold payHold = acc::VoucherHold(acc::kCashPayment);
+    acc::SaveWorkingVoucher(gCompanyConn, acc::kCashPayment, pay.voucherNo, "WS1", &payHold);
 
     // One journal: OFFICE RENT and ELECTRICITY debited, CASH credited; a
     // second one: CASH debited from COMMISSION RECEIVED.
@@ -177,7 +200,6 @@ TEST_F(DayBookTest, EveryLineNamesItsAccountJournalsToo) {
                               ? acc::NextVoucherNumber(gCompanyConn, acc::kJournal)
                               : last.voucherNo;
             e.vno = last.vno;
-            e.ownVoucher = !last.voucherNo.isEmpty();
             const auto r = acc::AddJournalLine(gCompanyConn, e, "WS1");
             if (!std::holds_alternative<acc::AddedLine>(r)) {
                 ADD_FAILURE() << std::get<acc::VoucherRefusal>(r).text.toStdString();
@@ -185,6 +207,8 @@ TEST_F(DayBookTest, EveryLineNamesItsAccountJournalsToo) {
             }
             last = std::get<acc::AddedLine>(r);
         }
+        acc::DocumentHold hold = acc::VoucherHold(acc::kJournal);
+        acc::SaveWorkingVoucher(gCompanyConn, acc::kJournal, last.voucherNo, "WS1", &hold);
     };
     journal({{"OFFRENT", 'D', 1000}, {"ELEC", 'D', 200}, {"CASH", 'C', 1200}});
     journal({{"CASH", 'D', 75}, {"COMM", 'C', 75}});
@@ -218,8 +242,9 @@ TEST_F(DayBookTest, LastClosingAgreesWithTheLedger) {
     for (const char* code : {"CASH", "BANK", "SALE", "PUR"}) {
         SCOPED_TRACE(code);
         const ReportGrid g = book(code, gFinYearFrom, gFinYearUpto);
-        const ReportGrid led = acc::LedgerGrid(gCompanyConn, QString::fromLatin1(code), gFinYearFrom,
-                                               gFinYearUpto, acc::LedgerLayout::Screen);
+        const ReportGrid led =
+            acc::LedgerGrid(gCompanyConn, QString::fromLatin1(code), gFinYearFrom, gFinYearUpto,
+                            acc::LedgerLayout::Screen);
         EXPECT_EQ(g.text(g.rowCount() - 1, 4),
                   led.text(acc::LedgerGridClosingRow(led), acc::kLedBalance));
     }
@@ -237,7 +262,8 @@ TEST_F(DayBookTest, StatementsDoNotGrowWithDaysOrRows) {
     const int week = count(QDate(2024, 4, 7));
     const int year = count(QDate(2025, 3, 31));
     for (int d = 0; d < 200; ++d)
-        post(QDate(2024, 6, 1).addDays(d), "V0000090", "R9", "A", "Received", "CASH", 'D', 1, "C001");
+        post(QDate(2024, 6, 1).addDays(d), "V0000090", "R9", "A", "Received", "CASH", 'D', 1,
+             "C001");
     EXPECT_EQ(count(QDate(2025, 3, 31)), year);
     EXPECT_EQ(week, year);
     EXPECT_LE(year, 6) << "the transaction and two reads";
@@ -260,7 +286,8 @@ TEST_F(DayBookTest, ClosingAgreesWithTheLedgerWhileWorkstationsPost) {
                     const ReportGrid g = RunReportNow(
                         [&](const ReportCriteria& cr, ReportRead& read) {
                             ReportGrid out = acc::LoadDayBookGrid(cr, read);
-                            ledger = acc::BroughtForward(read, QStringLiteral("CASH"), upto.addDays(1));
+                            ledger =
+                                acc::BroughtForward(read, QStringLiteral("CASH"), upto.addDays(1));
                             return out;
                         },
                         acc::DayBookCriteria(QStringLiteral("CASH"), from, upto,

@@ -13,6 +13,7 @@
 #include "accounts/cash_voucher_screen_ui.h"
 #include "accounts/journal_voucher_screen_ui.h"
 #include "accounts/voucher_list_screen_ui.h"
+#include "export_told.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/report_stream.h"
@@ -24,7 +25,6 @@
 #include "ui/open_document_ui.h"
 #include "voucher_list_fixture.h"
 #include "xlsx_cells.h"
-#include "export_told.h"
 
 namespace {
 
@@ -46,11 +46,8 @@ struct AccountListForm : VoucherListFixture {
         });
     }
     void TearDown() override {
-        // A journal holding lines refuses the close: the ledger emptied first.
-        gCompanyConn.exec(QStringLiteral("DELETE FROM LedTbl"));
-        if (auto* journal = qobject_cast<frmjounral*>(
-                FormManager::instance().find(QStringLiteral("frmjounral"))))
-            journal->ReadLedTbl();
+        // A voucher screen holding lines not saved asks before dropping them.
+        inst.prompts.answers = {Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes};
         for (const char* name : kListForms)
             FormManager::instance().close(QString::fromLatin1(name));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

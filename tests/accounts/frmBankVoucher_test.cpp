@@ -80,6 +80,8 @@ struct BankScreenForm : VoucherScreenTest<::testing::TestWithParam<BankScreenCas
             "VALUES ('S1', 'A', '2024-04-06', 'CUS1', 1000, 600, 400, 'C')"));
     }
     void TearDown() override {
+        // Lines not saved are asked for before they are dropped.
+        inst.prompts.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
         for (const char* name : {"frmBankPayment", "frmBankRecive", "frmAccountlisthelp"})
             FormManager::instance().close(QString::fromLatin1(name));
         VoucherScreenTest::TearDown();
@@ -246,20 +248,7 @@ TEST_P(BankScreenForm, LinesByKeysAreStoredWithTheirChequeAndAllocation) {
     const QString party = QString::fromLatin1(c.party);
     const QString other = QString::fromLatin1(c.other);
     const char* narr = "O'Brien's 100%";
-    // Party row first; the cheque and its date stay for the second line.
-    EXPECT_EQ(
-        ledgerRows().join(u'\n').toStdString(),
-        QStringList({row("V0000001", party, partyDebit, 1000, "BANK1", narr, "2024-04-18"),
-                     row("V0000001", "BANK1", !partyDebit, 1000, party, narr, "2024-04-18"),
-                     row("V0000002", other, partyDebit, 500, "BANK1", "second", "2024-04-18"),
-                     row("V0000002", "BANK1", !partyDebit, 500, other, "second", "2024-04-18")})
-            .join(u'\n')
-            .toStdString());
-    EXPECT_EQ(allocationRows(),
-              QStringList({QStringLiteral("AAD0000001|V0000001|%1|%2|%3|%4|")
-                               .arg(party, c.bill, QString(c.billBal).remove(".00"),
-                                    QString::fromLatin1(c.bookName))}));
-
+    EXPECT_EQ(ledgerRows(), QStringList()) << "the ledger takes the voucher at its save";
     EXPECT_EQ(listed(f->LV1, 0), QStringList({party, "BANK1", other, "BANK1"}));
     EXPECT_EQ(listed(f->LV1, 3), partyDebit ? QStringList({"1000.00", "0.00", "500.00", "0.00"})
                                             : QStringList({"0.00", "1000.00", "0.00", "500.00"}));
@@ -282,6 +271,23 @@ TEST_P(BankScreenForm, LinesByKeysAreStoredWithTheirChequeAndAllocation) {
     EXPECT_FALSE(offered.contains("BANK1"));
     for (const char* code : {"CASH", "HDFC", "RENT", "SUP1", "CUS1"})
         EXPECT_TRUE(offered.contains(code)) << code;
+
+    press(Qt::Key_Escape);
+    f->cmdSave->click();
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    // Party row first; the cheque and its date stay for the second line.
+    EXPECT_EQ(
+        ledgerRows().join(u'\n').toStdString(),
+        QStringList({row("V0000001", party, partyDebit, 1000, "BANK1", narr, "2024-04-18"),
+                     row("V0000001", "BANK1", !partyDebit, 1000, party, narr, "2024-04-18"),
+                     row("V0000002", other, partyDebit, 500, "BANK1", "second", "2024-04-18"),
+                     row("V0000002", "BANK1", !partyDebit, 500, other, "second", "2024-04-18")})
+            .join(u'\n')
+            .toStdString());
+    EXPECT_EQ(allocationRows(),
+              QStringList({QStringLiteral("AAD0000001|V0000001|%1|%2|%3|%4|")
+                               .arg(party, c.bill, QString(c.billBal).remove(".00"),
+                                    QString::fromLatin1(c.bookName))}));
 }
 
 TEST_P(BankScreenForm, SaveMovesOnOnlyItsOwnKind) {
@@ -295,6 +301,8 @@ TEST_P(BankScreenForm, SaveMovesOnOnlyItsOwnKind) {
     bankByKeys(*f);
     lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("10"), false, QString(),
                QStringLiteral("9"), QString());
+    f->cmdSave->setFocus();
+    press(Qt::Key_Return);
     // No cheque date typed: the voucher date.
     EXPECT_EQ(gCompanyConn
                   .scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE RefDate = ? AND "
@@ -302,8 +310,6 @@ TEST_P(BankScreenForm, SaveMovesOnOnlyItsOwnKind) {
                           {SqlDateParam(QDate(2024, 4, 20))})
                   .toInt(),
               2);
-    f->cmdSave->setFocus();
-    press(Qt::Key_Return);
     EXPECT_EQ(f->txtSRNo->text(), "AAD0000002");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
     EXPECT_EQ(f->LV1->headerItem()->text(2), "Cr Amt");
@@ -319,9 +325,13 @@ TEST_P(BankScreenForm, EitherRowOpensTheLineAndUpdateRewritesBothRows) {
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
     twoLines(*f);
+    f->cmdSave->click();
     gCompanyConn.exec(QStringLiteral("UPDATE LedTbl SET SYN = 1"));
     const QStringList before = ledgerRows();
     const QStringList allocBefore = allocationRows();
+    ASSERT_TRUE(FormManager::instance().openDocument(
+        DocumentRequest{QString::fromLatin1(c.form), QString(), QString(),
+                        QStringLiteral("AAD0000001"), QStringLiteral("frmAccountlisthelp")}));
 
     // The heading sorts the list; the row chosen still names its line.
     f->LV1->header()->setSortIndicator(0, Qt::DescendingOrder);
@@ -359,12 +369,15 @@ TEST_P(BankScreenForm, EitherRowOpensTheLineAndUpdateRewritesBothRows) {
     press(Qt::Key_Return);
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
 
-    EXPECT_EQ(ledgerRows(), withFirstLineRewritten(before, QStringLiteral("1200"), 12));
-    EXPECT_EQ(allocationRows(), allocBefore);
+    EXPECT_EQ(ledgerRows(), before) << "the ledger takes the change at the save";
     EXPECT_EQ(f->CmdAdd->text(), "&Add");
     EXPECT_TRUE(f->txtAccountName->isEnabled());
     EXPECT_TRUE(f->txtBankName->isEnabled());
     EXPECT_EQ(f->LV1->headerItem()->text(2), "1700 Cr");
+    f->cmdSave->click();
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(ledgerRows(), withFirstLineRewritten(before, QStringLiteral("1200"), 12));
+    EXPECT_EQ(allocationRows(), allocBefore);
 }
 
 TEST_P(BankScreenForm, DeleteRemovesBothRowsOfTheLineAndItsAllocations) {
@@ -377,8 +390,13 @@ TEST_P(BankScreenForm, DeleteRemovesBothRowsOfTheLineAndItsAllocations) {
         ASSERT_TRUE(f);
         SHOW_OR_SKIP(*f);
         twoLines(*f);
+        f->cmdSave->click();
         const QStringList rowsBefore = ledgerRows();
-        ASSERT_EQ(allocationRows().size(), 1);
+        const QStringList allocBefore = allocationRows();
+        ASSERT_EQ(allocBefore.size(), 1);
+        ASSERT_TRUE(FormManager::instance().openDocument(
+            DocumentRequest{QString::fromLatin1(GetParam().form), QString(), QString(),
+                            QStringLiteral("AAD0000001"), QStringLiteral("frmAccountlisthelp")}));
         inst.prompts.shown.clear();
         inst.prompts.answers = {answer};
         into(f->LV1);
@@ -387,14 +405,22 @@ TEST_P(BankScreenForm, DeleteRemovesBothRowsOfTheLineAndItsAllocations) {
         press(Qt::Key_Delete);
         expectOnlyShown(inst.prompts, "Are you sure to delete this entry ?\n ", kAppTitle,
                         Icon::Critical);
+        EXPECT_EQ(ledgerRows(), rowsBefore) << "the ledger changes at the save";
+        if (answer == Answer::No) {
+            EXPECT_EQ(listed(f->LV1, 5).size(), 4);
+        } else {
+            EXPECT_EQ(listed(f->LV1, 5), QStringList({"V0000002", "V0000002"}));
+            EXPECT_EQ(f->LV1->headerItem()->text(2), "500 Cr");
+        }
+        inst.prompts.shown.clear();
+        f->cmdSave->click();
+        EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
         if (answer == Answer::No) {
             EXPECT_EQ(ledgerRows(), rowsBefore);
-            EXPECT_EQ(allocationRows().size(), 1);
+            EXPECT_EQ(allocationRows(), allocBefore);
         } else {
             EXPECT_EQ(ledgerRows(), rowsBefore.mid(2));
             EXPECT_EQ(allocationRows(), QStringList());
-            EXPECT_EQ(listed(f->LV1, 5), QStringList({"V0000002", "V0000002"}));
-            EXPECT_EQ(f->LV1->headerItem()->text(2), "500 Cr");
         }
         FormManager::instance().close(QString::fromLatin1(GetParam().form));
         QCoreApplication::processEvents();

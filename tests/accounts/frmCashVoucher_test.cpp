@@ -14,6 +14,7 @@
 
 #include "accounts/cash_voucher.h"
 #include "accounts/cash_voucher_screen_ui.h"
+#include "accounts/voucher_work.h"
 #include "common/nulls.h"
 #include "voucher_screen_keys.h"
 
@@ -136,6 +137,14 @@ struct CashScreenForm : VoucherScreenTest<::testing::TestWithParam<CashScreenCas
                            "FROM %1 ORDER BY id")
                 .arg(QString::fromLatin1(GetParam().allocTable)));
     }
+    // The screen's voucher saved, then the first voucher opened again as a
+    // list hands it over.
+    void saveAndReopen(CashVoucherScreen& f) {
+        f.cmdSave->click();
+        ASSERT_TRUE(FormManager::instance().openDocument(DocumentRequest{
+            QString::fromLatin1(GetParam().form), QString(), QString(),
+            QString::fromLatin1(GetParam().firstNumber), QStringLiteral("frmAccountlisthelp")}));
+    }
     // Lines of 500 (first party, allocated to its bill) and 250 (second
     // party) entered by keys.
     void twoLines(CashVoucherScreen& f) {
@@ -213,18 +222,8 @@ TEST_P(CashScreenForm, LinesByKeysAreStoredWithTheirAllocation) {
                            "0"}
             .join(QLatin1Char('|'));
     };
-    const QString narr = QStringLiteral("O'Brien's 100% -- paid");
     const QString other = c.party == QStringLiteral("SUP1") ? "SUP2" : "CUS2";
-    EXPECT_EQ(ledgerRows(),
-              QStringList({row("V0000001", "CASH", book, 500, c.party, narr),
-                           row("V0000001", c.party, c.partyMode, 500, "CASH", narr),
-                           row("V0000002", "CASH", book, 250, other.toLatin1(), "second"),
-                           row("V0000002", other.toLatin1(), c.partyMode, 250, "CASH", "second")}));
-    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT MIN(Vdate) FROM LedTbl")).toDate(),
-              QDate(2024, 4, 21));
-    // The bill's balance above the line's 500: the line's whole amount, the row its own.
-    EXPECT_EQ(allocationRows(), QStringList({n + "|V0000001|" + c.party + "|" + c.bill + "|500|"}));
-
+    EXPECT_EQ(ledgerRows(), QStringList()) << "the ledger takes the voucher at its save";
     EXPECT_EQ(listed(f->LV1, 0), QStringList({c.party, other}));
     EXPECT_EQ(listed(f->LV1, c.amountColumn), QStringList({"500.00", "250.00"}));
     EXPECT_EQ(listed(f->LV1, c.totalColumn), QStringList({"0", "0"}));
@@ -236,6 +235,20 @@ TEST_P(CashScreenForm, LinesByKeysAreStoredWithTheirAllocation) {
     EXPECT_EQ(focus(), f->txtAccountName);
     EXPECT_TRUE(f->txtAccountName->text().isEmpty());
     EXPECT_TRUE(f->txtAmount->text().isEmpty());
+
+    f->cmdSave->click();
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    const QString narr = QStringLiteral("O'Brien's 100% -- paid");
+    EXPECT_EQ(ledgerRows(),
+              QStringList({row("V0000001", "CASH", book, 500, c.party, narr),
+                           row("V0000001", c.party, c.partyMode, 500, "CASH", narr),
+                           row("V0000002", "CASH", book, 250, other.toLatin1(), "second"),
+                           row("V0000002", other.toLatin1(), c.partyMode, 250, "CASH", "second")}));
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT MIN(Vdate) FROM LedTbl")).toDate(),
+              QDate(2024, 4, 21));
+    // The bill's balance above the line's 500: the line's whole amount, the row its own.
+    EXPECT_EQ(allocationRows(), QStringList({n + "|V0000001|" + c.party + "|" + c.bill + "|500|"}));
+
     EXPECT_EQ(f->txtCashBal->text(), c.partyMode == QStringLiteral("D") ? "9250 Dr" : "10750 Dr");
 }
 
@@ -258,6 +271,8 @@ TEST_P(CashScreenForm, TheBookIsChosenFromTheListOfCashBooks) {
     ASSERT_EQ(focus(), f->txtAccountName);
     lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("40"), false,
                QStringLiteral("petty"));
+    f->cmdSave->click();
+    into(f->txtAccountName);
     EXPECT_EQ(
         gCompanyConn.scalar(QStringLiteral("SELECT Acno FROM LedTbl WHERE Sacno = ?"), {c.party})
             .toString(),
@@ -278,8 +293,10 @@ TEST_P(CashScreenForm, UpdateByKeysRewritesAmountNeverAccounts) {
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
     twoLines(*f);
+    f->cmdSave->click();
     gCompanyConn.exec(QStringLiteral("UPDATE LedTbl SET SYN = 1"));
     const QStringList before = ledgerRows();
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(*f));
 
     into(f->LV1);
     f->LV1->setCurrentItem(f->LV1->topLevelItem(0));
@@ -307,11 +324,13 @@ TEST_P(CashScreenForm, UpdateByKeysRewritesAmountNeverAccounts) {
     press(Qt::Key_Return);
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
 
-    EXPECT_EQ(ledgerRows(), withFirstLineRewritten(before, QStringLiteral("650"), 9));
+    EXPECT_EQ(ledgerRows(), before) << "the ledger takes the change at the save";
     EXPECT_EQ(f->cmdAdd->text(), "&Add");
     EXPECT_TRUE(f->txtAccountName->isEnabled());
     EXPECT_EQ(f->LV1->headerItem()->text(c.totalColumn),
               QString::fromLatin1(c.totalHeading).replace("750", "900"));
+    f->cmdSave->click();
+    EXPECT_EQ(ledgerRows(), withFirstLineRewritten(before, QStringLiteral("650"), 9));
 }
 
 // Removing a line by the button or the Delete key of the list, Yes or No.
@@ -333,9 +352,10 @@ TEST_P(CashScreenForm, DeleteByButtonOrKeyRemovesTheLineWithItsAllocations) {
         ASSERT_TRUE(f);
         SHOW_OR_SKIP(*f);
         twoLines(*f);
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen(*f));
         const QStringList rowsBefore = ledgerRows();
         const QStringList allocBefore = allocationRows();
-        ASSERT_EQ(allocBefore.size(), 1);
+        ASSERT_EQ(allocBefore.size(), 2) << "the stored allocation and its copy";
         inst.prompts.shown.clear();
         inst.prompts.answers = {d.answer};
 
@@ -349,10 +369,19 @@ TEST_P(CashScreenForm, DeleteByButtonOrKeyRemovesTheLineWithItsAllocations) {
         }
         expectOnlyShown(inst.prompts, "Are you sure to delete this entry ?\n ", kAppTitle,
                         Icon::Critical);
+        EXPECT_EQ(ledgerRows(), rowsBefore) << "the ledger changes at the save";
+        EXPECT_EQ(f->txtVoucherNo->text(), "V0000003");
         if (d.answer == Answer::No) {
-            EXPECT_EQ(ledgerRows(), rowsBefore);
             EXPECT_EQ(allocationRows(), allocBefore);
             EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+        } else {
+            EXPECT_EQ(allocationRows().size(), 1) << "the stored one only";
+            EXPECT_EQ(listed(f->LV1, 5), QStringList({"V0000002"}));
+        }
+        f->cmdSave->click();
+        if (d.answer == Answer::No) {
+            EXPECT_EQ(ledgerRows(), rowsBefore);
+            EXPECT_EQ(allocationRows().size(), 1);
         } else {
             EXPECT_EQ(
                 gCompanyConn
@@ -361,9 +390,7 @@ TEST_P(CashScreenForm, DeleteByButtonOrKeyRemovesTheLineWithItsAllocations) {
                 0);
             EXPECT_EQ(ledgerRows().size(), 2);
             EXPECT_EQ(allocationRows(), QStringList());
-            EXPECT_EQ(listed(f->LV1, 5), QStringList({"V0000002"}));
         }
-        EXPECT_EQ(f->txtVoucherNo->text(), "V0000003");
         FormManager::instance().close(QString::fromLatin1(GetParam().form));
         QCoreApplication::processEvents();
     }
@@ -524,9 +551,10 @@ TEST_P(CashScreenForm, ExitAsksBeforeDroppingATypedLine) {
     EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); }));
 }
 
-// Another workstation changed the voucher shown: the line added here is
-// refused; Yes shows the stored voucher, No keeps the rows shown as a new
-// voucher, the typed line still in its boxes to be added there.
+// Another workstation saved a change of the voucher opened here: this
+// screen's lines never reached the ledger, and its Save is refused; Yes
+// shows the stored voucher (the other's save), No keeps this screen's lines
+// as a new voucher, the line typed still in its boxes, saved by Save.
 TEST_P(CashScreenForm, AVoucherChangedElsewhereIsLoadedOrKeptAsNew) {
     const CashScreenCase& c = GetParam();
     const acc::VoucherKind& k =
@@ -536,56 +564,73 @@ TEST_P(CashScreenForm, AVoucherChangedElsewhereIsLoadedOrKeptAsNew) {
     SHOW_OR_SKIP(*f);
     lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("500"), false,
                QStringLiteral("first"));
+    f->cmdSave->click();
     const QString no = QString::fromLatin1(c.firstNumber);
-    ASSERT_EQ(f->txtSRNo->text(), no);
     const Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(),
                                   QStringLiteral("cash_screen_other"));
     const QString vno = acc::LoadVoucherRows(other, k, no).first().vno;
+    auto open = [&] {
+        ASSERT_TRUE(FormManager::instance().openDocument(
+            DocumentRequest{QString::fromLatin1(c.form), QString(), QString(), no,
+                            QStringLiteral("frmAccountlisthelp")}));
+        ASSERT_EQ(f->txtSRNo->text(), no);
+    };
+    // The other workstation opens the voucher, rewrites its line and saves.
     auto changeElsewhere = [&](double amount) {
         acc::DocumentHold h = acc::VoucherHold(k);
         h.loaded = acc::ReadVoucherStamp(other, k, no);
+        acc::OpenVoucherCopy(other, k, no, QStringLiteral("DESK2"));
         acc::VoucherLineEntry e;
         e.voucherNo = no;
         e.vno = vno;
         e.vdate = QDate(2024, 4, 20);
         e.amount = amount;
         e.narration = QStringLiteral("elsewhere");
-        e.hold = &h;
-        acc::RewriteVoucherLine(other, k, e);
+        acc::RewriteVoucherLine(other, k, e, QStringLiteral("DESK2"));
+        acc::SaveWorkingVoucher(other, k, no, QStringLiteral("DESK2"), &h);
     };
     const QString question = ChangedElsewhereText(guarded::voucher(), no);
     const int amountColumn = c.amountColumn;
 
-    changeElsewhere(600);
-    inst.prompts.answers = {Answer::Yes};
+    open();
     lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("250"), false,
                QStringLiteral("second"));
+    changeElsewhere(600);
+    const QStringList savedElsewhere = ledgerRows();
+    inst.prompts.answers = {Answer::Yes};
+    f->cmdSave->click();
     EXPECT_EQ(inst.prompts.asked, QStringList{question});
+    EXPECT_EQ(ledgerRows(), savedElsewhere);
     EXPECT_EQ(f->txtSRNo->text(), no);
     EXPECT_EQ(listed(f->LV1, amountColumn), QStringList{"600.00"});
-    EXPECT_TRUE(f->txtAccountName->text().isEmpty());
-    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt(), 2);
 
-    changeElsewhere(700);
-    inst.prompts.asked.clear();
-    inst.prompts.answers = {Answer::No};
+    // The stored voucher as shown: this screen's line added again, then the
+    // other workstation saves once more; No keeps the lines as a new voucher.
     lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("250"), false,
                QStringLiteral("second"));
+    changeElsewhere(700);
+    inst.prompts.asked.clear();
+    pickFromLookUp(f->txtAccountName, f->LVHEAD, QString::fromLatin1(c.partyName));
+    type(QStringLiteral("30"));
+    inst.prompts.answers = {Answer::No};
+    f->cmdSave->click();
     EXPECT_EQ(inst.prompts.asked, QStringList{question});
     const QString kept = no.left(3) + QStringLiteral("0000002");
     EXPECT_EQ(f->txtSRNo->text(), kept);
-    EXPECT_EQ(listed(f->LV1, amountColumn), QStringList{"600.00"});
-    EXPECT_EQ(f->txtAccountName->text(), c.otherName);
-    EXPECT_EQ(f->txtAmount->text(), "250");
-    f->cmdAdd->click();
     EXPECT_EQ(listed(f->LV1, amountColumn), QStringList({"600.00", "250.00"}));
+    EXPECT_EQ(f->txtAccountName->text(), c.partyName);
+    EXPECT_EQ(f->txtAmount->text(), "30");
+    EXPECT_EQ(rowsAsText(QStringLiteral("SELECT DISTINCT Billno FROM LedTbl")), QStringList{no});
+    f->cmdAdd->click();
+    f->cmdSave->click();
     EXPECT_EQ(
         rowsAsText(QStringLiteral("SELECT Billno, Acno, DrAmt + CrAmt, Narr1 FROM LedTbl "
                                   "WHERE Vmode = '%1' ORDER BY id")
                        .arg(QLatin1String(c.partyMode))),
         QStringList({no + "|" + c.party + "|700|elsewhere", kept + "|" + c.party + "|600|elsewhere",
                      kept + "|" + acc::AccountCodeOf(gCompanyConn, c.otherName).value_or("") +
-                         "|250|second"}));
+                         "|250|second",
+                     kept + "|" + c.party + "|30|"}));
 }
 
 TEST_P(CashScreenForm, RefusalsTellAndWriteNothing) {
@@ -627,10 +672,17 @@ TEST_P(CashScreenForm, RefusalsTellAndWriteNothing) {
 
 TEST_P(CashScreenForm, ANumberTakenMeanwhileIsTold) {
     const CashScreenCase& c = GetParam();
+    const acc::VoucherKind& k =
+        c.vtype == QStringLiteral("Payment") ? acc::kCashPayment : acc::kCashReceipt;
     CashVoucherScreen* f = openScreen();
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
-    // Another workstation adds a line under the number this screen shows.
+    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("500"), false,
+               QStringLiteral("mine"));
+    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("20"), false,
+               QStringLiteral("again"));
+    EXPECT_TRUE(inst.prompts.told.isEmpty()) << inst.prompts.told.join("\n").toStdString();
+    // Another workstation saves a voucher under the number this screen shows.
     acc::VoucherLineEntry other;
     other.voucherNo = QString::fromLatin1(c.firstNumber);
     other.vno = QStringLiteral("V0000001");
@@ -639,23 +691,23 @@ TEST_P(CashScreenForm, ANumberTakenMeanwhileIsTold) {
     other.bookName = QStringLiteral("CASH IN HAND");
     other.partyCode = c.party == QStringLiteral("SUP1") ? "SUP2" : "CUS2";
     other.amount = 10;
-    ASSERT_TRUE(std::holds_alternative<acc::AddedLine>(acc::AddVoucherLine(
-        gCompanyConn, c.vtype == QStringLiteral("Payment") ? acc::kCashPayment : acc::kCashReceipt,
-        other, QStringLiteral("DESK2"))));
+    ASSERT_TRUE(std::holds_alternative<acc::AddedLine>(
+        acc::AddVoucherLine(gCompanyConn, k, other, QStringLiteral("DESK2"))));
+    acc::DocumentHold h = acc::VoucherHold(k);
+    acc::SaveWorkingVoucher(gCompanyConn, k, other.voucherNo, QStringLiteral("DESK2"), &h);
 
-    lineByKeys(*f, QString::fromLatin1(c.partyName), QStringLiteral("500"), false,
-               QStringLiteral("mine"));
+    // The save takes the next number and says so.
+    f->cmdSave->click();
     const QString taken = QString::fromLatin1(c.firstNumber).replace("0001", "0002");
     ASSERT_EQ(inst.prompts.told.size(), 1);
     EXPECT_TRUE(inst.prompts.told[0].contains(QString::fromLatin1(c.firstNumber)));
     EXPECT_TRUE(inst.prompts.told[0].contains(taken));
-    EXPECT_EQ(f->txtSRNo->text(), taken);
-    EXPECT_EQ(listed(f->LV1, 4), QStringList({"mine"}));
-    // The next line stays on the number given.
-    lineByKeys(*f, QString::fromLatin1(c.otherName), QStringLiteral("20"), false,
-               QStringLiteral("again"));
-    EXPECT_EQ(f->txtSRNo->text(), taken);
-    EXPECT_EQ(f->LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(
+        rowsAsText(QStringLiteral("SELECT Billno, Narr1 FROM LedTbl WHERE Vmode = '%1' "
+                                  "ORDER BY id")
+                       .arg(QLatin1String(c.partyMode))),
+        QStringList({QString::fromLatin1(c.firstNumber) + "|", taken + "|mine", taken + "|again"}));
+    EXPECT_EQ(f->txtSRNo->text(), QString::fromLatin1(c.firstNumber).replace("0001", "0003"));
 }
 
 TEST_P(CashScreenForm, AVoucherReopenedFromAListShowsItsBookAndTakesMoreLines) {
@@ -687,10 +739,15 @@ TEST_P(CashScreenForm, AVoucherReopenedFromAListShowsItsBookAndTakesMoreLines) {
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
     EXPECT_EQ(f->txtSRNo->text(), first);
     EXPECT_EQ(listed(f->LV1, 4), QStringList({"first", "more"}));
-    EXPECT_EQ(
-        gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Billno = ?"), {first})
-            .toInt(),
-        4);
+    const auto stored = [&] {
+        return gCompanyConn
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Billno = ?"), {first})
+            .toInt();
+    };
+    EXPECT_EQ(stored(), 2) << "the line added waits for the save";
+    f->cmdSave->click();
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(stored(), 4);
 }
 
 // A payment that would take cash in hand below zero asks first: No writes
@@ -709,12 +766,14 @@ TEST_P(CashScreenForm, CashBelowZeroAsksBeforeTheLineIsWritten) {
     const QString question = QStringLiteral(
         "This entry takes CASH IN HAND below zero: its balance will be 1591.55 Cr.\n"
         "Do you want to save it anyway ?");
+    // The line's rows as written: the workstation's working rows until the save.
     const auto stored = [] {
-        return gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl")).toInt();
+        return gCompanyConn.scalar(QStringLiteral("SELECT COUNT(*) FROM LedWork")).toInt();
     };
     if (!payment) {
         EXPECT_TRUE(inst.prompts.asked.isEmpty());
         EXPECT_EQ(stored(), 2);
+        f->cmdSave->click();
         EXPECT_EQ(f->txtCashBal->text(), "21591.55 Dr");
         return;
     }
@@ -728,6 +787,7 @@ TEST_P(CashScreenForm, CashBelowZeroAsksBeforeTheLineIsWritten) {
     press(Qt::Key_Return);
     EXPECT_EQ(inst.prompts.asked, (QStringList{question, question}));
     EXPECT_EQ(stored(), 2);
+    f->cmdSave->click();
     EXPECT_DOUBLE_EQ(NullVal(gCompanyConn.scalar(
                          QStringLiteral("SELECT CrAmt FROM LedTbl WHERE Acno = 'CASH'"))),
                      11591.55);
@@ -771,11 +831,11 @@ struct CashReceiptBillsForm : VoucherScreenTest<> {
                            "('CUS2', 'CUSTOMER D', 'Sundry Debtors', 0, 0, 'C', '')"));
         gCompanyConn.exec(QStringLiteral(
             "INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CREDTAMT) VALUES "
-            "('A000000001', 'A', '2024-04-02', 'CUS1', 500, 0), "         // paid at the counter
+            "('A000000001', 'A', '2024-04-02', 'CUS1', 500, 0), "  // paid at the counter
             "('A000000003', 'A', '2024-04-06', 'CUS1', 1144.50, 1144.50), "
             "('A000000004', 'A', '2024-04-07', 'CUS1', 800, 800), "
-            "('A000000005', 'A', '2024-04-08', 'CUS2', 300, 300), "       // another customer's
-            "('A000000006', 'A', '2024-04-09', 'CUS1', 200, 100)"));      // with a credit note
+            "('A000000005', 'A', '2024-04-08', 'CUS2', 300, 300), "   // another customer's
+            "('A000000006', 'A', '2024-04-09', 'CUS1', 200, 100)"));  // with a credit note
         gCompanyConn.exec(QStringLiteral(
             "INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CREDTAMT, DRCRNO, DrCr) VALUES "
             "('A000000007', 'A', '2024-04-10', 'CUS1', 100, 0, 'R0003', 50)"));
@@ -786,9 +846,9 @@ struct CashReceiptBillsForm : VoucherScreenTest<> {
             "('R0002', 'R', '2024-04-08', 'CUS1', 100, 'Cash', 'A000000004'), "
             // Taken as the credit note of a later bill.
             "('R0003', 'R', '2024-04-09', 'CUS1', 50, 'Credit', 'A000000004')"));
-        gCompanyConn.exec(QStringLiteral(
-            "INSERT INTO Recv (SRNO, RDATE, BILLNO, RECAMT, ACNO, REFNO) VALUES "
-            "('AAR0000009', '2024-04-09', 'A000000006', 100, 'CUS1', 'V0000009')"));
+        gCompanyConn.exec(
+            QStringLiteral("INSERT INTO Recv (SRNO, RDATE, BILLNO, RECAMT, ACNO, REFNO) VALUES "
+                           "('AAR0000009', '2024-04-09', 'A000000006', 100, 'CUS1', 'V0000009')"));
     }
     void TearDown() override {
         inst.prompts.answers = {Answer::Yes};

@@ -9,6 +9,7 @@
 
 #include "accounts/journal_voucher.h"
 #include "accounts/journal_voucher_screen_ui.h"
+#include "accounts/voucher_work.h"
 #include "voucher_screen_keys.h"
 
 namespace {
@@ -39,9 +40,8 @@ struct JournalScreenForm : VoucherScreenTest<> {
             "('SB1', '2024-03-30', 'CUS1', 'CUSTOMER B', 100, 'S')"));
     }
     void TearDown() override {
-        // Lines held refuse the close: the ledger emptied first.
-        gCompanyConn.exec(QStringLiteral("DELETE FROM LedTbl"));
-        if (form) form->ReadLedTbl();
+        // Lines not saved are asked for before they are dropped.
+        inst.prompts.answers = {Answer::Yes, Answer::Yes};
         FormManager::instance().close(QStringLiteral("frmjounral"));
         QCoreApplication::processEvents();
         delete form.data();
@@ -76,6 +76,12 @@ struct JournalScreenForm : VoucherScreenTest<> {
         press(Qt::Key_Return);
     }
 
+    // The rows of the voucher being entered: this workstation's working rows.
+    static QStringList workingRows() {
+        return rowsAsText(QStringLiteral(
+            "SELECT Billno, VNO, Acno, Vmode, DrAmt, CrAmt, Narr1, Vtype, SYN FROM LedWork WHERE "
+            "ComputerName = 'DESK1' ORDER BY id"));
+    }
     static QStringList ledgerRows() {
         return rowsAsText(QStringLiteral(
             "SELECT Billno, VNO, Acno, Vmode, DrAmt, CrAmt, Narr1, Vtype, SYN FROM LedTbl "
@@ -146,8 +152,8 @@ TEST_F(JournalScreenForm, ABalancedVoucherByKeysIsStoredAndSaved) {
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
-    EXPECT_EQ(ledgerRows(),
-              QStringList({"AAJ0000001|V0000001|DISC|D|100|0|O'Brien's 100% off|Jounral|0"}));
+    EXPECT_EQ(ledgerRows(), QStringList()) << "the ledger takes the voucher at its save";
+    EXPECT_EQ(listed(f->LV1, 0), QStringList({"DISC"}));
     EXPECT_EQ(focus(), f->txtAccountName);
     EXPECT_EQ(f->txtBal->text(), "");
     EXPECT_FALSE(f->F3->isVisible());
@@ -165,8 +171,6 @@ TEST_F(JournalScreenForm, ABalancedVoucherByKeysIsStoredAndSaved) {
     EXPECT_EQ(f->txtnarr->text(), "O'Brien's 100% off");
     press(Qt::Key_Return);
     press(Qt::Key_Return);
-    EXPECT_EQ(ledgerRows().value(1),
-              "AAJ0000001|V0000001|CUS1|C|0|100|O'Brien's 100% off|Jounral|0");
     EXPECT_EQ(listed(f->LV1, 0), QStringList({"DISC", "CUS1"}));
     EXPECT_EQ(listed(f->LV1, 2), QStringList({"100.00", "0.00"}));
     EXPECT_EQ(listed(f->LV1, 3), QStringList({"0.00", "100.00"}));
@@ -186,18 +190,20 @@ TEST_F(JournalScreenForm, ABalancedVoucherByKeysIsStoredAndSaved) {
     f->txtAccountName->clear();
     f->txtAccountcode->clear();
 
-    // Lines listed: neither the close nor "&No" drops them.
+    // Lines listed: the close and "&No" ask before dropping them; No keeps them.
     inst.prompts.shown.clear();
+    inst.prompts.answers = {Answer::No, Answer::No};
     f->close();
     f->cmdNo->click();
     ASSERT_EQ(inst.prompts.shown.size(), 2u);
     for (const auto& s : inst.prompts.shown) {
-        EXPECT_EQ(s.text, "Please Save your Data !!");
+        EXPECT_EQ(s.text, "Do you want to Exit ? ");
         EXPECT_EQ(s.title, kAppTitle);
-        EXPECT_EQ(s.icon, Icon::Information);
+        EXPECT_EQ(s.icon, Icon::Question);
     }
     ASSERT_TRUE(alive);
     EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(listed(f->LV1, 0), QStringList({"DISC", "CUS1"}));
 
     inst.prompts.shown.clear();
     f->cmdSave->setFocus();
@@ -207,8 +213,10 @@ TEST_F(JournalScreenForm, ABalancedVoucherByKeysIsStoredAndSaved) {
     EXPECT_EQ(f->txtVoucherNo->text(), "V0000002");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
     EXPECT_EQ(f->txtDR->text(), "0.00");
-    EXPECT_EQ(ledgerRows().size(), 2);
-    // Saved, the screen closes.
+    EXPECT_EQ(ledgerRows(),
+              QStringList({"AAJ0000001|V0000001|DISC|D|100|0|O'Brien's 100% off|Jounral|0",
+                           "AAJ0000001|V0000001|CUS1|C|0|100|O'Brien's 100% off|Jounral|0"}));
+    // Saved, the screen closes unasked.
     f->cmdNo->click();
     EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); }));
 }
@@ -232,7 +240,7 @@ TEST_F(JournalScreenForm, UnequalTotalsKeepTheVoucherAndAnEmptyOneKeepsItsNumber
 
     // With a debit total the third line is proposed as a credit.
     lineByKeys(*f, QStringLiteral("RENT"), 0, QStringLiteral("0.01"), QStringLiteral("c"));
-    EXPECT_EQ(ledgerRows().value(2), "AAJ0000001|V0000001|RENT|C|0|0.01|c|Jounral|0");
+    EXPECT_EQ(workingRows().value(2), "AAJ0000001|V0000001|RENT|C|0|0.01|c|Jounral|0");
     inst.prompts.shown.clear();
     f->cmdSave->click();
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
@@ -245,7 +253,7 @@ TEST_F(JournalScreenForm, EditUpdatesTheLineAndTheNextAddInserts) {
     SHOW_OR_SKIP(*f);
     lineByKeys(*f, QStringLiteral("DISC"), 0, QStringLiteral("100"), QStringLiteral("first"));
     lineByKeys(*f, QStringLiteral("CUSTOMER"), 0, QString(), QStringLiteral("second"));
-    gCompanyConn.exec(QStringLiteral("UPDATE LedTbl SET SYN = 1"));
+    gCompanyConn.exec(QStringLiteral("UPDATE LedWork SET SYN = 1"));
     // Sorted by a heading, the line chosen is still the one edited.
     f->LV1->sortByColumn(0, Qt::AscendingOrder);
     ASSERT_EQ(listed(f->LV1, 0), QStringList({"CUS1", "DISC"}));
@@ -259,7 +267,8 @@ TEST_F(JournalScreenForm, EditUpdatesTheLineAndTheNextAddInserts) {
     EXPECT_EQ(f->txtnarr->text(), "first");
     EXPECT_EQ(f->txtVoucherNo->text(), "V0000001");
     const QString id =
-        gCompanyConn.scalar(QStringLiteral("SELECT id FROM LedTbl WHERE Acno = 'DISC'")).toString();
+        gCompanyConn.scalar(QStringLiteral("SELECT id FROM LedWork WHERE Acno = 'DISC'"))
+            .toString();
     EXPECT_EQ(f->txtVID->text(), id);
     ASSERT_EQ(focus(), f->txtAmount);
     press(Qt::Key_A, Qt::ControlModifier);
@@ -270,16 +279,16 @@ TEST_F(JournalScreenForm, EditUpdatesTheLineAndTheNextAddInserts) {
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
-    EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|DISC|D|150|0|first|Jounral|0",
-                                         "AAJ0000001|V0000001|CUS1|C|0|100|second|Jounral|1"}));
+    EXPECT_EQ(workingRows(), QStringList({"AAJ0000001|V0000001|DISC|D|150|0|first|Jounral|0",
+                                          "AAJ0000001|V0000001|CUS1|C|0|100|second|Jounral|1"}));
     EXPECT_EQ(f->cmdAdd->text(), "&Add");
     EXPECT_EQ(f->txtVID->text(), "");
     EXPECT_EQ(f->txtDR->text(), "150.00");
 
     // The next line is added, not updated.
     lineByKeys(*f, QStringLiteral("RENT"), 0, QStringLiteral("50"), QStringLiteral("third"));
-    EXPECT_EQ(ledgerRows().size(), 3);
-    EXPECT_EQ(ledgerRows().value(2), "AAJ0000001|V0000001|RENT|C|0|50|third|Jounral|0");
+    EXPECT_EQ(workingRows().size(), 3);
+    EXPECT_EQ(workingRows().value(2), "AAJ0000001|V0000001|RENT|C|0|50|third|Jounral|0");
     EXPECT_EQ(f->txtCr->text(), "150.00");
 }
 
@@ -321,8 +330,8 @@ TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWit
     tabTo(f->txtnarr);
     press(Qt::Key_Return);
     press(Qt::Key_Return);
-    EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|SUP1|D|500|0||Jounral|0"}));
-    EXPECT_EQ(allocationRows("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P1|500|"}));
+    EXPECT_EQ(workingRows(), QStringList({"AAJ0000001|V0000001|SUP1|D|500|0||Jounral|0"}));
+    EXPECT_EQ(allocationRows("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P1|500|DESK1"}));
     EXPECT_TRUE(f->txtMode->isEnabled());
 
     // The credit line to CUS1: its sale-side bills only.
@@ -338,7 +347,7 @@ TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWit
     tabTo(f->txtnarr);
     press(Qt::Key_Return);
     press(Qt::Key_Return);
-    EXPECT_EQ(ledgerRows().size(), 2);
+    EXPECT_EQ(workingRows().size(), 2);
 
     // The stored debit line opened: its allocations, Mode held.
     selectLine(*f, QStringLiteral("SUP1"));
@@ -361,7 +370,7 @@ TEST_F(JournalScreenForm, ADebitLineIsAllocatedAgainstPurchaseBillsAndDeletedWit
     press(Qt::Key_Delete);
     expectOnlyShown(inst.prompts, "Are you sure to delete this entry ?\n ", kAppTitle,
                     Icon::Critical);
-    EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|CUS1|C|0|500||Jounral|0"}));
+    EXPECT_EQ(workingRows(), QStringList({"AAJ0000001|V0000001|CUS1|C|0|500||Jounral|0"}));
     EXPECT_EQ(allocationRows("Paym"), QStringList());
     EXPECT_EQ(f->cmdAdd->text(), "&Add");
     EXPECT_EQ(listed(f->LV1, 0), QStringList({"CUS1"}));
@@ -384,12 +393,12 @@ TEST_F(JournalScreenForm, ALineTakingCashBelowZeroAsksAsTheCashVouchersDo) {
               "Do you want to save it anyway ?");
     EXPECT_EQ(inst.prompts.asked.last(),
               acc::CashBelowZeroQuestion(QStringLiteral("CASH IN HAND"), -2000));
-    EXPECT_EQ(ledgerRows(), QStringList());
+    EXPECT_EQ(workingRows(), QStringList());
     EXPECT_EQ(focus(), f->txtAmount);
     inst.prompts.answers = {Answer::Yes};
     f->cmdAdd->setFocus();
     press(Qt::Key_Return);
-    EXPECT_EQ(ledgerRows(),
+    EXPECT_EQ(workingRows(),
               QStringList({"AAJ0000001|V0000001|CASH|C|0|12000|to the bank|Jounral|0"}));
 
     // Money into cash, and other accounts, are not asked about.
@@ -397,7 +406,7 @@ TEST_F(JournalScreenForm, ALineTakingCashBelowZeroAsksAsTheCashVouchersDo) {
     lineByKeys(*f, QStringLiteral("RENT"), Qt::Key_Down, QStringLiteral("90000"),
                QStringLiteral("rent"));
     EXPECT_EQ(inst.prompts.asked.size(), 2);
-    EXPECT_EQ(ledgerRows().size(), 3);
+    EXPECT_EQ(workingRows().size(), 3);
 
     // Changed, the line's own amount no longer counts: 10000 less 12500.
     selectLine(*f, QStringLiteral("CASH"));
@@ -413,7 +422,7 @@ TEST_F(JournalScreenForm, ALineTakingCashBelowZeroAsksAsTheCashVouchersDo) {
     ASSERT_EQ(inst.prompts.asked.size(), 3);
     EXPECT_EQ(inst.prompts.asked.last(),
               acc::CashBelowZeroQuestion(QStringLiteral("CASH IN HAND"), -2500));
-    EXPECT_EQ(ledgerRows().first(), "AAJ0000001|V0000001|CASH|C|0|12000|to the bank|Jounral|0");
+    EXPECT_EQ(workingRows().first(), "AAJ0000001|V0000001|CASH|C|0|12000|to the bank|Jounral|0");
 }
 
 TEST_F(JournalScreenForm, AVoucherReopenedFromAListTakesMoreLinesUnderItsNumbers) {
@@ -438,16 +447,22 @@ TEST_F(JournalScreenForm, AVoucherReopenedFromAListTakesMoreLinesUnderItsNumbers
     EXPECT_EQ(f->txtDR->text(), "100.00");
     EXPECT_EQ(f->txtCr->text(), "100.00");
     lineByKeys(*f, QStringLiteral("RENT"), Qt::Key_Up, QStringLiteral("20"), QStringLiteral("e"));
-    lineByKeys(*f, QStringLiteral("STATE"), 0, QString(), QStringLiteral("f"));
+    lineByKeys(*f, QStringLiteral("STATE"), 0, QStringLiteral("20"), QStringLiteral("f"));
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
-    EXPECT_EQ(gCompanyConn
-                  .scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Billno = "
-                                         "'AAJ0000001' AND VNO = 'V0000001'"))
-                  .toInt(),
-              4);
     EXPECT_EQ(listed(f->LV1, 0), QStringList({"DISC", "CUS1", "RENT", "BANK1"}));
     EXPECT_EQ(listed(f->LV1, 2), QStringList({"100.00", "0.00", "20.00", "0.00"}));
-    EXPECT_EQ(listed(f->LV1, 3).last(), "120.00");
+    EXPECT_EQ(listed(f->LV1, 3).last(), "20.00");
+    const auto stored = [] {
+        return gCompanyConn
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'AAJ0000001' AND "
+                                   "VNO = 'V0000001'"))
+            .toInt();
+    };
+    EXPECT_EQ(stored(), 2) << "the lines added wait for the save";
+    f->cmdSave->click();
+    EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
+    EXPECT_EQ(stored(), 4);
+    EXPECT_EQ(f->txtSRNo->text(), "AAJ0000003");
 }
 
 TEST_F(JournalScreenForm, RefusalsAndTheDateBox) {
@@ -473,7 +488,7 @@ TEST_F(JournalScreenForm, RefusalsAndTheDateBox) {
         press(Qt::Key_Return);
         expectOnlyShown(inst.prompts, r.text, kAppTitle, Icon::Critical);
         EXPECT_EQ(focus(), r.focus);
-        EXPECT_EQ(ledgerRows(), QStringList());
+        EXPECT_EQ(workingRows(), QStringList());
     }
     // A text that is no date is refused by its box; any date of any year is taken.
     inst.prompts.shown.clear();
@@ -487,45 +502,54 @@ TEST_F(JournalScreenForm, RefusalsAndTheDateBox) {
     press(Qt::Key_A, Qt::ControlModifier);
     press(Qt::Key_Delete);
     lineByKeys(*f, QStringLiteral("RENT"), 0, QStringLiteral("10"), QStringLiteral("late"));
-    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT Vdate FROM LedTbl")).toDate(),
+    EXPECT_EQ(gCompanyConn.scalar(QStringLiteral("SELECT Vdate FROM LedWork")).toDate(),
               QDate(2025, 5, 1));
 }
 
-// A line held for change in a voucher another workstation changed: kept as
-// new, the line stays held, now the new voucher's row of its account, and
-// Update rewrites that one.
-TEST_F(JournalScreenForm, ALineHeldInAVoucherKeptAsNewIsTheNewVouchers) {
+// A stored voucher changed here while another workstation saved it: this
+// screen's Save is refused and writes nothing; No keeps its lines (the one
+// changed here included) as a new voucher, which its Save writes.
+TEST_F(JournalScreenForm, AVoucherChangedElsewhereIsKeptAsNewWithTheseLines) {
     frmjounral* f = openScreen();
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
     lineByKeys(*f, QStringLiteral("DISC"), 0, QStringLiteral("100"), QStringLiteral("first"));
     lineByKeys(*f, QStringLiteral("CUSTOMER"), 0, QString(), QStringLiteral("second"));
+    f->cmdSave->click();
+    ASSERT_TRUE(FormManager::instance().openDocument(
+        DocumentRequest{QStringLiteral("frmjounral"), QString(), QString(),
+                        QStringLiteral("AAJ0000001"), QStringLiteral("frmAccountlisthelp")}));
     selectLine(*f, QStringLiteral("DISC"));
     press(Qt::Key_Return);
     ASSERT_EQ(f->cmdAdd->text(), "&Update");
+    fill(f->txtnarr, QStringLiteral("mine"));
+    f->cmdAdd->click();
 
-    // Elsewhere the customer's line is rewritten.
+    // Elsewhere the customer's line is rewritten and saved.
     const Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(),
                                   QStringLiteral("journal_screen_other"));
     acc::DocumentHold h = acc::VoucherHold(acc::kJournal);
     h.loaded = acc::ReadVoucherStamp(other, acc::kJournal, "AAJ0000001");
-    const acc::JournalLines stored = acc::LoadJournalLines(other, "AAJ0000001");
+    acc::OpenVoucherCopy(other, acc::kJournal, "AAJ0000001", QStringLiteral("DESK2"));
+    const acc::JournalLines stored =
+        acc::LoadJournalLines(other, "AAJ0000001", QStringLiteral("DESK2"));
     ASSERT_TRUE(acc::UpdateJournalLine(other, stored.items.last().id, QDate(2024, 4, 20),
-                                       QStringLiteral("elsewhere"), 'C', 90, "AAJ0000001",
-                                       &h) == std::nullopt);
+                                       QStringLiteral("elsewhere"), 'C', 100,
+                                       QStringLiteral("DESK2")) == std::nullopt);
+    acc::SaveWorkingVoucher(other, acc::kJournal, "AAJ0000001", QStringLiteral("DESK2"), &h);
+    const QStringList savedElsewhere = ledgerRows();
 
-    fill(f->txtAmount, QStringLiteral("120"));
     inst.prompts.answers = {Answer::No};
-    f->cmdAdd->click();
+    f->cmdSave->click();
     EXPECT_EQ(inst.prompts.asked,
               QStringList{ChangedElsewhereText(guarded::voucher(), "AAJ0000001")});
+    EXPECT_EQ(ledgerRows(), savedElsewhere);
     EXPECT_EQ(f->txtSRNo->text(), "AAJ0000002");
-    EXPECT_EQ(f->cmdAdd->text(), "&Update");
-    EXPECT_EQ(f->txtAmount->text(), "120");
-    f->cmdAdd->click();
+    EXPECT_EQ(listed(f->LV1, 4), QStringList({"mine", "second"}));
+    f->cmdSave->click();
     EXPECT_EQ(ledgerRows(), QStringList({"AAJ0000001|V0000001|DISC|D|100|0|first|Jounral|0",
-                                         "AAJ0000001|V0000001|CUS1|C|0|90|elsewhere|Jounral|0",
-                                         "AAJ0000002|V0000002|DISC|D|120|0|first|Jounral|0",
+                                         "AAJ0000001|V0000001|CUS1|C|0|100|elsewhere|Jounral|0",
+                                         "AAJ0000002|V0000002|DISC|D|100|0|mine|Jounral|0",
                                          "AAJ0000002|V0000002|CUS1|C|0|100|second|Jounral|0"}));
 }
 

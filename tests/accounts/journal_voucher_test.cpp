@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/prompts.h"
+#include "table_rows.h"
 #include "voucher_fixture.h"
 #include "workstations.h"
 
@@ -23,7 +24,7 @@ struct JournalVouchers : VoucherFixture {
                                          const char* narration = "") {
         JournalLineEntry e;
         e.voucherNo = NextVoucherNumber(gCompanyConn, kJournal);
-        e.vno = ProposedVno(gCompanyConn);
+        e.vno = ProposedLineNumber(gCompanyConn);
         e.vdate = QDate(2024, 4, 20);
         e.acno = QString::fromLatin1(acno);
         e.acName = AccountNameOf(gCompanyConn, e.acno).value_or(e.acno);
@@ -38,7 +39,6 @@ struct JournalVouchers : VoucherFixture {
         JournalLineEntry e = journalEntry(acno, side, amount);
         e.voucherNo = after.voucherNo;
         e.vno = after.vno;
-        e.ownVoucher = true;
         return e;
     }
     AddedLine addJournal(const JournalLineEntry& e, const QString& computer = QString()) const {
@@ -46,6 +46,15 @@ struct JournalVouchers : VoucherFixture {
         if (const auto* no = std::get_if<VoucherRefusal>(&r))
             ADD_FAILURE() << "refused: " << no->text.toStdString();
         return std::get_if<AddedLine>(&r) ? std::get<AddedLine>(r) : AddedLine{};
+    }
+    // Save of the workstation's journal voucher shown under that number (a
+    // stored one opened for change with hold, else a new one).
+    SavedVoucher saveJournal(const QString& shown, DocumentHold* hold = nullptr) const {
+        DocumentHold fresh = VoucherHold(kJournal);
+        return SaveWorkingVoucher(gCompanyConn, kJournal, shown, me, hold ? hold : &fresh);
+    }
+    static JournalLines workingLines(const QString& voucherNo) {
+        return LoadJournalLines(gCompanyConn, voucherNo, QStringLiteral("TILL-1"));
     }
     static QString journalRefusal(const std::variant<AddedLine, VoucherRefusal>& r) {
         const auto* no = std::get_if<VoucherRefusal>(&r);
@@ -90,6 +99,8 @@ TEST_F(JournalVouchers, FirstLineIsOneRowOfItsOwnSide) {
     const AddedLine first = addJournal(journalEntry("DISC", 'D', 100, "O'Brien 100% off"));
     EXPECT_EQ(first.voucherNo, "AAJ0000001");
     EXPECT_EQ(first.vno, "V0000001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 0) << "a working line until the save";
+    EXPECT_EQ(saveJournal(first.voucherNo).voucherNo, "AAJ0000001");
 
     QStringList got;
     for (const QVariantList& r : gCompanyConn.rows(QStringLiteral(
@@ -119,10 +130,10 @@ TEST_F(JournalVouchers, FirstLineIsOneRowOfItsOwnSide) {
 
 TEST_F(JournalVouchers, LinesOfAVoucherShareItsNumbersAndAnAccountStandsOnce) {
     const AddedLine first = addJournal(journalEntry("DISC", 'D', 100));
-    // A cash line between them takes a line number of its own.
+    // A cash voucher saved between them takes a line number of its own.
     add(kCashPayment, entry(kCashPayment, "SUP1", 1500));
 
-    JournalLines lines = LoadJournalLines(gCompanyConn, first.voucherNo);
+    JournalLines lines = workingLines(first.voucherNo);
     const JournalProposal p = ProposeJournalLine(lines);
     EXPECT_EQ(p.side, 'C');
     EXPECT_EQ(p.amount, 100);
@@ -136,14 +147,13 @@ TEST_F(JournalVouchers, LinesOfAVoucherShareItsNumbersAndAnAccountStandsOnce) {
     const AddedLine second = addJournal(nextLine(first, "CUS1", 'C', 100));
     EXPECT_EQ(second.voucherNo, first.voucherNo);
     EXPECT_EQ(second.vno, first.vno);
-    EXPECT_TRUE(second.shownVoucherNo.isEmpty());
     // Added again, the account is refused and nothing is written.
-    const int before = count("SELECT COUNT(*) FROM LedTbl");
+    const int before = count("SELECT COUNT(*) FROM LedWork");
     EXPECT_EQ(journalRefusal(AddJournalLine(gCompanyConn, nextLine(first, "DISC", 'D', 5), me)),
               "Invalid Account Selected !!|" + CompanyTitle() + "|txtAccountName");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedWork"), before);
 
-    lines = LoadJournalLines(gCompanyConn, first.voucherNo);
+    lines = workingLines(first.voucherNo);
     ASSERT_EQ(lines.items.size(), 2);
     EXPECT_EQ(lines.items[1].acno, "CUS1");
     EXPECT_EQ(lines.items[1].name, "CUSTOMER B");
@@ -151,7 +161,7 @@ TEST_F(JournalVouchers, LinesOfAVoucherShareItsNumbersAndAnAccountStandsOnce) {
     EXPECT_EQ(lines.items[1].billNo, "AAJ0000001");
     EXPECT_EQ(lines.drTotal, 100);
     EXPECT_EQ(lines.crTotal, 100);
-    EXPECT_EQ(JournalLineNumber(lines, "V0000099"), "V0000001");
+    EXPECT_EQ(JournalLineNumber(lines, "V0000099"), first.vno);
     EXPECT_EQ(JournalLineNumber(JournalLines{}, "V0000099"), "");
     // With the debit total at 0, the credit total is proposed as a debit.
     JournalLines credits;
@@ -159,17 +169,16 @@ TEST_F(JournalVouchers, LinesOfAVoucherShareItsNumbersAndAnAccountStandsOnce) {
     EXPECT_EQ(ProposeJournalLine(credits).side, 'D');
     EXPECT_EQ(ProposeJournalLine(credits).amount, 40);
 
-    // A voucher whose lines were all removed takes a number and a line number again.
-    for (const JournalLineItem& it : lines.items)
-        EXPECT_TRUE(DeleteJournalLine(gCompanyConn, it.id));
-    const AddedLine again = addJournal(nextLine(first, "RENT", 'D', 10));
-    EXPECT_EQ(again.voucherNo, "AAJ0000001");
-    EXPECT_EQ(again.vno, "V0000003");
+    // Saved, both rows share one line number of the ledger's, after the cash line's.
+    saveJournal(first.voucherNo);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'AAJ0000001' AND VNO = "
+                    "'V0000002'"),
+              2);
 }
 
 TEST_F(JournalVouchers, BalanceLabelIsComputedNotStored) {
     exec("UPDATE Head SET CurBal = 999 WHERE Acno IN ('DISC', 'SUP1')");
-    addJournal(journalEntry("DISC", 'D', 100));
+    saveJournal(addJournal(journalEntry("DISC", 'D', 100)).voucherNo);
     EXPECT_EQ(*JournalBalanceLabel(gCompanyConn, "DISC"), "Cur Bal  : 100.00 Dr");
     add(kCashPayment, entry(kCashPayment, "SUP1", 1500));
     EXPECT_EQ(*JournalBalanceLabel(gCompanyConn, "SUP1"), "Cur Bal  : 3500.00 Cr");
@@ -216,13 +225,13 @@ TEST_F(JournalVouchers, RefusalsWriteNothing) {
         e.vdate = r.date;
         EXPECT_EQ(journalRefusal(AddJournalLine(gCompanyConn, e, me)), r.want);
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedWork"), 0);
 
     // No year check; a name alone finds its account.
     JournalLineEntry e = journalEntry("", 'C', 25);
     e.acName = QStringLiteral("rent");
     e.vdate = QDate(2025, 5, 1);
-    addJournal(e);
+    saveJournal(addJournal(e).voucherNo);
     EXPECT_EQ(journalRows(), QStringList({"AAJ0000001|V0000001|RENT|C|0|25||0"}));
     EXPECT_EQ(NullText(value("SELECT Name FROM LedTbl")), "RENT");
 }
@@ -230,28 +239,42 @@ TEST_F(JournalVouchers, RefusalsWriteNothing) {
 TEST_F(JournalVouchers, UpdateRewritesOneRowByIdAndMarksItUnsynced) {
     const AddedLine first = addJournal(journalEntry("DISC", 'D', 100, "first"));
     addJournal(nextLine(first, "CUS1", 'C', 100));
+    saveJournal(first.voucherNo);
     add(kCashPayment, entry(kCashPayment, "SUP1", 70));
     exec("UPDATE LedTbl SET SYN = 1");
-    const JournalLines lines = LoadJournalLines(gCompanyConn, first.voucherNo);
+    // Opened for change: the copy's rows are rewritten, the ledger at the save.
+    DocumentHold hold = openVoucher(kJournal, first.voucherNo, me);
+    const QStringList stored = journalRows();
+    const JournalLines lines = workingLines(first.voucherNo);
     const qint64 disc = lines.items[0].id;
 
-    EXPECT_FALSE(UpdateJournalLine(gCompanyConn, disc, QDate(2024, 4, 22), "changed", 'D', 150));
+    EXPECT_FALSE(
+        UpdateJournalLine(gCompanyConn, disc, QDate(2024, 4, 22), "changed", 'D', 150, me));
+    EXPECT_EQ(journalRows(), stored);
+    EXPECT_EQ(workingLines(first.voucherNo).drTotal, 150);
+    saveJournal(first.voucherNo, &hold);
     const QStringList afterDebit = journalRows();
     EXPECT_EQ(afterDebit[0], "AAJ0000001|V0000001|DISC|D|150|0|changed|0");
     EXPECT_EQ(afterDebit[1], "AAJ0000001|V0000001|CUS1|C|0|100||1");
-    EXPECT_EQ(SqlDate(StoredDate(value("SELECT Vdate FROM LedTbl WHERE id = ?", {disc}))),
+    EXPECT_EQ(SqlDate(StoredDate(value("SELECT Vdate FROM LedTbl WHERE Acno = 'DISC'"))),
               "2024-04-22");
     // The other side: the amount moves, account and VMode stay.
-    EXPECT_FALSE(UpdateJournalLine(gCompanyConn, disc, today, "changed", 'C', 40));
+    hold = openVoucher(kJournal, first.voucherNo, me);
+    const qint64 again = workingLines(first.voucherNo).items[0].id;
+    EXPECT_FALSE(UpdateJournalLine(gCompanyConn, again, today, "changed", 'C', 40, me));
+    saveJournal(first.voucherNo, &hold);
     EXPECT_EQ(journalRows()[0], "AAJ0000001|V0000001|DISC|D|0|40|changed|0");
 
-    // Refused, or not a journal row: nothing changes.
-    const QStringList before = journalRows();
-    EXPECT_EQ(UpdateJournalLine(gCompanyConn, disc, today, "x", 'D', 0)->text, "Invalid Amount !!");
-    EXPECT_EQ(UpdateJournalLine(gCompanyConn, disc, QDate(), "x", 'D', 5)->text, "Invalid Date !!");
-    const qint64 cashRow = value("SELECT MIN(id) FROM LedTbl WHERE Vtype = 'Payment'").toLongLong();
-    EXPECT_FALSE(UpdateJournalLine(gCompanyConn, cashRow, today, "x", 'D', 5));
-    EXPECT_EQ(journalRows(), before);
+    // Refused, or another workstation's row: nothing changes.
+    hold = openVoucher(kJournal, first.voucherNo, me);
+    const qint64 row = workingLines(first.voucherNo).items[0].id;
+    const QStringList before = TableRows(gCompanyConn, {"LedWork"});
+    EXPECT_EQ(UpdateJournalLine(gCompanyConn, row, today, "x", 'D', 0, me)->text,
+              "Invalid Amount !!");
+    EXPECT_EQ(UpdateJournalLine(gCompanyConn, row, QDate(), "x", 'D', 5, me)->text,
+              "Invalid Date !!");
+    EXPECT_FALSE(UpdateJournalLine(gCompanyConn, row, today, "x", 'D', 5, "TILL-2"));
+    EXPECT_EQ(TableRows(gCompanyConn, {"LedWork"}), before);
 }
 
 TEST_F(JournalVouchers, SaveComparesTheTotalsOnThePaisa) {
@@ -275,9 +298,9 @@ TEST_F(JournalVouchers, SaveComparesTheTotalsOnThePaisa) {
     // The totals as loaded, on the paisa.
     const AddedLine first = addJournal(journalEntry("DISC", 'D', 100));
     addJournal(nextLine(first, "CUS1", 'C', 99.99));
-    EXPECT_TRUE(JournalSaveRefusal(LoadJournalLines(gCompanyConn, first.voucherNo)));
+    EXPECT_TRUE(JournalSaveRefusal(workingLines(first.voucherNo)));
     addJournal(nextLine(first, "RENT", 'C', 0.01));
-    EXPECT_FALSE(JournalSaveRefusal(LoadJournalLines(gCompanyConn, first.voucherNo)));
+    EXPECT_FALSE(JournalSaveRefusal(workingLines(first.voucherNo)));
 }
 
 TEST_F(JournalVouchers, AllocationsFollowTheSideOfTheLine) {
@@ -309,8 +332,8 @@ TEST_F(JournalVouchers, AllocationsFollowTheSideOfTheLine) {
     ASSERT_TRUE(std::holds_alternative<VoucherRefusal>(a));
     EXPECT_EQ(std::get<VoucherRefusal>(a).text, "No. amount for adjustment!!");
     const AddedLine debit = addJournal(e);
-    EXPECT_EQ(allocations("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P3|400|",
-                                                "AAJ0000001|V0000001|SUP1|P1|100|"}));
+    EXPECT_EQ(allocations("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P3|400|TILL-1",
+                                                "AAJ0000001|V0000001|SUP1|P1|100|TILL-1"}));
 
     // The credit line to CUS1 of the same voucher: sale side only, in Recv.
     JournalLineEntry c = nextLine(debit, "CUS1", 'C', 500);
@@ -322,22 +345,31 @@ TEST_F(JournalVouchers, AllocationsFollowTheSideOfTheLine) {
     EXPECT_EQ(std::get<double>(AddAllocation(gCompanyConn, BillSide::Sale, credit, me, "S1", 500)),
               400);
     addJournal(c);
+    saveJournal(debit.voucherNo);
+    EXPECT_EQ(allocations("Paym"), QStringList({"AAJ0000001|V0000001|SUP1|P3|400|",
+                                                "AAJ0000001|V0000001|SUP1|P1|100|"}));
     EXPECT_EQ(allocations("Recv"), QStringList({"AAJ0000001|V0000001|CUS1|S1|400|"}));
 
-    // Removing the debit line takes its Paym rows and leaves the credit line's.
-    const JournalLines lines = LoadJournalLines(gCompanyConn, debit.voucherNo);
+    // Opened for change, removing the debit line takes its copied Paym rows
+    // and leaves the credit line's; the stored ones go at the save.
+    DocumentHold hold = openVoucher(kJournal, debit.voucherNo, me);
+    const JournalLines lines = workingLines(debit.voucherNo);
     ASSERT_EQ(lines.items.size(), 2);
-    EXPECT_TRUE(DeleteJournalLine(gCompanyConn, lines.items[0].id));
-    EXPECT_FALSE(DeleteJournalLine(gCompanyConn, lines.items[0].id));
+    EXPECT_TRUE(DeleteJournalLine(gCompanyConn, lines.items[0].id, me));
+    EXPECT_FALSE(DeleteJournalLine(gCompanyConn, lines.items[0].id, me));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NULL"), 2);
+    saveJournal(debit.voucherNo, &hold);
     EXPECT_EQ(allocations("Paym"), QStringList());
     EXPECT_EQ(allocations("Recv"), QStringList({"AAJ0000001|V0000001|CUS1|S1|400|"}));
     // The whole voucher removed: the credit line's Recv rows go too.
+    hold = openVoucher(kJournal, debit.voucherNo, me);
     EXPECT_EQ(RunAction(gCompanyConn,
                         [&](UnitOfWork&) {
                             return RemoveVoucherRows(gCompanyConn, kJournal, debit.voucherNo,
-                                                     debit.vno);
+                                                     debit.vno, me);
                         }),
               1);
+    EXPECT_TRUE(saveJournal(debit.voucherNo, &hold).deleted);
     EXPECT_EQ(allocations("Recv"), QStringList());
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 0);
 }
@@ -355,7 +387,7 @@ TEST_F(JournalVouchers, WaitingAllocationsOfBothSidesAreDropped) {
     AddAllocation(gCompanyConn, BillSide::Purchase, sup, me, "P1", 50);
     AddAllocation(gCompanyConn, BillSide::Sale, cus, me, "S1", 50);
     AddAllocation(gCompanyConn, BillSide::Sale, cus, QStringLiteral("TILL-2"), "S1", 50);
-    DropWaitingJournalAllocations(gCompanyConn, shown, me);
+    DropWorkingVoucher(gCompanyConn, kJournal, shown, me);
     EXPECT_EQ(allocations("Paym"), QStringList());
     EXPECT_EQ(allocations("Recv"), QStringList({"AAJ0000001|V0000001|CUS1|S1|50|TILL-2"}));
 }
@@ -364,7 +396,7 @@ TEST_F(JournalVouchers, WorkstationsEnteringVouchersAtOnce) {
     const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
     // Every workstation starts from the same shown numbers.
     const QString shownVoucher = NextVoucherNumber(gCompanyConn, kJournal);
-    const QString shownVno = ProposedVno(gCompanyConn);
+    const QString shownVno = ProposedLineNumber(gCompanyConn);
     const QStringList errors = RunWorkstations(
         inst.settings(), gCompanyConn.recordedName(), gMainConn.recordedName(), workers,
         [&](int w, const Db& c, const Db&) {
@@ -372,11 +404,9 @@ TEST_F(JournalVouchers, WorkstationsEnteringVouchersAtOnce) {
             QString voucher = shownVoucher;
             QString vno = shownVno;
             for (int i = 0; i < 5; ++i) {
-                bool own = false;
                 for (const auto& [acno, side] : {std::pair{"DISC", 'D'}, std::pair{"CUS1", 'C'}}) {
                     JournalLineEntry e;
                     e.voucherNo = voucher;
-                    e.ownVoucher = own;
                     e.vno = vno;
                     e.vdate = today;
                     e.acno = QString::fromLatin1(acno);
@@ -387,13 +417,14 @@ TEST_F(JournalVouchers, WorkstationsEnteringVouchersAtOnce) {
                     if (const auto* no = std::get_if<VoucherRefusal>(&r)) throw AppError(no->text);
                     voucher = std::get<AddedLine>(r).voucherNo;
                     vno = std::get<AddedLine>(r).vno;
-                    own = true;
                 }
-                // Save: the totals checked, the next number shown.
-                if (JournalSaveRefusal(LoadJournalLines(c, voucher)))
+                // Save: the totals checked, the voucher written, the next number shown.
+                if (JournalSaveRefusal(LoadJournalLines(c, voucher, ws)))
                     throw AppError(QStringLiteral("unbalanced ") + voucher);
+                DocumentHold hold = VoucherHold(kJournal);
+                SaveWorkingVoucher(c, kJournal, voucher, ws, &hold);
                 voucher = NextVoucherNumber(c, kJournal);
-                vno = ProposedVno(c);
+                vno = ProposedLineNumber(c);
             }
         });
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();

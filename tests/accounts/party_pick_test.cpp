@@ -48,7 +48,8 @@ struct VoucherPartyPick : VoucherFixture, ::testing::WithParamInterface<VoucherP
     void TearDown() override {
         FormManager& forms = FormManager::instance();
         for (const QString& name : forms.openForms()) {
-            // The journal holding an unbalanced voucher refuses to close.
+            // A voucher screen holding lines not saved asks before dropping them.
+            inst.prompts.answers = {Answer::Yes, Answer::Yes};
             QPointer<QWidget> w = forms.find(name);
             forms.close(name);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -56,11 +57,13 @@ struct VoucherPartyPick : VoucherFixture, ::testing::WithParamInterface<VoucherP
         }
         gTempConn.close();
     }
+    // The parties written: a note's ledger rows, a voucher line's working rows
+    // (which the voucher's save writes into the ledger as they stand).
     static QStringList parties() {
         QStringList out;
-        for (const QVariantList& r :
-             gCompanyConn.rows(QStringLiteral("SELECT DISTINCT Acno FROM LedTbl WHERE Acno IN "
-                                              "('KUL001', 'ANI001') ORDER BY Acno")))
+        for (const QVariantList& r : gCompanyConn.rows(QStringLiteral(
+                 "SELECT Acno FROM LedTbl WHERE Acno IN ('KUL001', 'ANI001') UNION SELECT Acno "
+                 "FROM LedWork WHERE Acno IN ('KUL001', 'ANI001') ORDER BY 1")))
             out << r[0].toString();
         return out;
     }

@@ -7,6 +7,7 @@
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
 #include "accounts/voucher_rows.h"
+#include "accounts/voucher_work.h"
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/nulls.h"
@@ -58,8 +59,9 @@ struct VoucherFixture : ::testing::Test {
         exec(
             "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
             "'2024-04-02', 'SUP1', 700, 'Credit')");
-        const acc::AllocationLine line{e.voucherNo, e.vno, today, QStringLiteral("SUP1"),
-                                       QStringLiteral("SUPPLIER A"), e.amount, false};
+        const acc::AllocationLine line{
+            e.voucherNo, e.vno, today, QStringLiteral("SUP1"), QStringLiteral("SUPPLIER A"),
+            e.amount,    false};
         ASSERT_TRUE(std::holds_alternative<double>(
             acc::AddAllocation(gCompanyConn, acc::BillSide::Purchase, line, me, "P1", e.amount)));
     }
@@ -110,12 +112,47 @@ struct VoucherFixture : ::testing::Test {
         e.narration = narration;
         return e;
     }
-    acc::AddedLine add(const acc::VoucherKind& k, const acc::VoucherLineEntry& e,
-                       const QString& computer = QString()) const {
-        const auto r = acc::AddVoucherLine(gCompanyConn, k, e, computer.isEmpty() ? me : computer);
-        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r))
+    // The voucher under that number as a screen holds it: a stored one
+    // opened for change (its stamp first, then the workstation's copy), a
+    // new one as it is.
+    acc::DocumentHold openVoucher(const acc::VoucherKind& k, const QString& voucherNo,
+                                  const QString& computer) const {
+        acc::DocumentHold h = acc::VoucherHold(k);
+        if (count("SELECT COUNT(*) FROM LedTbl WHERE Billno = ? AND Sts = 'A' AND Vtype = ?",
+                  {voucherNo, QString::fromLatin1(k.vtype)}) > 0) {
+            h.loaded = acc::ReadVoucherStamp(gCompanyConn, k, voucherNo);
+            acc::OpenVoucherCopy(gCompanyConn, k, voucherNo, computer);
+        }
+        return h;
+    }
+    // A line added and saved, as a screen's Add then Save: the number saved
+    // under, the line's number in the ledger and the number shown when
+    // another workstation had taken it.
+    struct SavedLine {
+        QString voucherNo, vno, shownVoucherNo;
+    };
+    SavedLine add(const acc::VoucherKind& k, const acc::VoucherLineEntry& e,
+                  const QString& computer = QString()) const {
+        const QString who = computer.isEmpty() ? me : computer;
+        acc::DocumentHold hold = openVoucher(k, e.voucherNo, who);
+        const auto r = acc::AddVoucherLine(gCompanyConn, k, e, who);
+        if (const auto* no = std::get_if<acc::VoucherRefusal>(&r)) {
             ADD_FAILURE() << "refused: " << no->text.toStdString();
-        return std::get_if<acc::AddedLine>(&r) ? std::get<acc::AddedLine>(r) : acc::AddedLine{};
+            return {};
+        }
+        return save(k, e.voucherNo, who, hold);
+    }
+    SavedLine save(const acc::VoucherKind& k, const QString& shown, const QString& computer,
+                   acc::DocumentHold& hold) const {
+        const acc::SavedVoucher s =
+            acc::SaveWorkingVoucher(gCompanyConn, k, shown, computer, &hold);
+        const QString vno =
+            value(
+                "SELECT VNO FROM LedTbl WHERE Billno = ? AND Sts = 'A' AND Vtype = ? ORDER BY "
+                "id DESC LIMIT 1",
+                {s.voucherNo, QString::fromLatin1(k.vtype)})
+                .toString();
+        return {s.voucherNo, vno, s.shownVoucherNo};
     }
     static QString refusalText(const std::variant<acc::AddedLine, acc::VoucherRefusal>& r) {
         const auto* no = std::get_if<acc::VoucherRefusal>(&r);

@@ -1,48 +1,68 @@
-// Two workstations on one voucher: every write into a voucher changed since
-// it was loaded is refused and writes nothing; the stored voucher can be
-// loaded again, or the rows a workstation shows kept as a new voucher. A
-// save whose reply was lost is found by its token and never written twice.
+// Two workstations on one stored voucher or note: what one changes is its
+// own until its save; the save of a document changed elsewhere since it was
+// loaded is refused and writes nothing; leaving drops the workstation's
+// lines and the stored document stays as the other saved it. A voucher kept
+// as new after a refusal is this workstation's lines under a fresh number.
+// A delete whose reply was lost is told as deleted or not.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "accounts/guarded_write.h"
 #include "accounts/journal_voucher.h"
-#include "accounts/voucher_list.h"
-#include "table_rows.h"
-#include "voucher_fixture.h"
+#include "accounts/voucher_work.h"
+#include "note_fixture.h"
 
 using namespace acc;
 
 namespace {
 
-// One voucher kind: the first line's account and the one a second line
-// takes (with a pending bill it is allocated against).
-struct GuardCase {
-    const char* name;
-    const VoucherKind* kind;
-    const char* first;
-    const char* other;
-    const char* otherBill;
-};
-
-const GuardCase kGuardCases[] = {
-    {"cash_payment", &kCashPayment, "SUP1", "SUP2", "P1"},
-    {"cash_receipt", &kCashReceipt, "CUS1", "CUS2", "S1"},
-    {"bank_deposit", &kBankDeposit, "CUS1", "CUS2", "S1"},
-    {"bank_withdrawal", &kBankWithdrawal, "SUP1", "SUP2", "P1"},
-    // The journal's first line credits RENT, the second debits SUP2.
-    {"journal", &kJournal, "RENT", "SUP2", "P1"},
-};
-
-void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
-
 const QString kOtherTill = QStringLiteral("TILL-2");
 
-struct VoucherGuard : VoucherFixture, ::testing::WithParamInterface<GuardCase> {
+// A workstation holding the document.
+struct Session {
+    const Db* db = nullptr;
+    QString computer;
+    DocumentHold hold;
+    NoteEntry note;  // the boxes of a note held for update
+};
+
+// How a kind's stored document is made, opened, changed, saved and left.
+struct Driver {
+    std::function<QString()> stored;
+    std::function<void(Session&, const QString&)> open;
+    std::function<void(Session&, const QString&, double, const QString&)> change;
+    std::function<void(Session&, const QString&)> save;
+    std::function<void(Session&, const QString&)> leave;
+};
+
+struct TwoSessionCase {
+    const char* name;
+    const VoucherKind* voucher;  // a voucher kind, or
+    const NoteKind* note;        // a note kind
+    const char* first;           // the account of the first line (the note's party)
+    const char* other;           // the account of the line set against a bill
+    const char* bill;
+};
+
+const TwoSessionCase kTwoSessionCases[] = {
+    {"cash_payment", &kCashPayment, nullptr, "SUP1", "SUP2", "P1"},
+    {"cash_receipt", &kCashReceipt, nullptr, "CUS1", "CUS2", "S1"},
+    {"bank_deposit", &kBankDeposit, nullptr, "CUS1", "CUS2", "S1"},
+    {"bank_withdrawal", &kBankWithdrawal, nullptr, "SUP1", "SUP2", "P1"},
+    // The journal credits RENT and debits SUP2.
+    {"journal", &kJournal, nullptr, "RENT", "SUP2", "P1"},
+    {"credit_note", nullptr, &kCreditNote, "CUS2", nullptr, "S1"},
+    {"debit_note", nullptr, &kDebitNote, "SUP2", nullptr, "P1"},
+};
+
+void PrintTo(const TwoSessionCase& c, std::ostream* os) { *os << c.name; }
+
+struct TwoSessions : NoteFixture, ::testing::WithParamInterface<TwoSessionCase> {
     Db other;  // the second workstation's connection to the company
 
     void SetUp() override {
-        VoucherFixture::SetUp();
-        addBanksAndExpenses();
+        NoteFixture::SetUp();
         exec(
             "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
             "'2024-04-02', 'SUP2', 700, 'Credit')");
@@ -50,282 +70,361 @@ struct VoucherGuard : VoucherFixture, ::testing::WithParamInterface<GuardCase> {
             "INSERT INTO Sale (Billno, SR, Vdate, Acno, Acname, Bamt, CREDTAMT) VALUES ('S1', "
             "'A', '2024-04-03', 'CUS2', 'CUSTOMER D', 1180, 1180)");
         other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(),
-                             QStringLiteral("voucher_guard_other"));
+                             QStringLiteral("two_sessions_other"));
     }
 
-    const VoucherKind& kind() const { return *GetParam().kind; }
-    bool journal() const { return GetParam().kind == &kJournal; }
-    // A screen's hold on a voucher loaded (or, empty number, a new one).
-    DocumentHold loaded(const Db& db, const QString& voucherNo) const {
-        DocumentHold h = VoucherHold(kind());
-        if (!voucherNo.isEmpty()) h.loaded = ReadVoucherStamp(db, kind(), voucherNo);
-        return h;
+    bool bank(const VoucherKind& k) const {
+        return QLatin1String(k.bcode) == QLatin1String("BANK");
     }
-    BillSide sideOf(const QString& account) const {
-        if (journal()) return JournalBillSide(account == GetParam().first ? 'C' : 'D');
-        return kind().billSide;
+    BillSide lineSide(const VoucherKind& k, const QString& account) const {
+        if (&k != &kJournal) return k.billSide;
+        return JournalBillSide(account == QLatin1String(GetParam().first) ? 'C' : 'D');
     }
 
-    // A line written by the kind's own rule under the hold: the voucher's
-    // number (the shown one of a new voucher taken, or the one held kept).
-    QString addLine(const Db& db, DocumentHold& hold, const QString& voucherNo,
-                    const QString& account, double amount, const QString& vno,
-                    const QString& computer) const {
-        const bool own = hold.loaded.has_value();
-        const QString shown = own ? voucherNo : NextVoucherNumber(db, kind());
-        if (journal()) {
+    // A voucher line typed on the workstation into the voucher shown.
+    void typeLine(const Db& db, const VoucherKind& k, const QString& voucherNo,
+                  const QString& account, double amount, const QString& computer) const {
+        const QString name = AccountNameOf(db, account).value_or(QString());
+        if (&k == &kJournal) {
             JournalLineEntry e;
-            e.voucherNo = shown;
-            e.ownVoucher = own;
-            e.vno = vno;
+            e.voucherNo = voucherNo;
+            e.vno = JournalLineNumber(LoadJournalLines(db, voucherNo, computer),
+                                      ProposedLineNumber(db));
+            if (e.vno.isEmpty()) e.vno = ProposedLineNumber(db);
             e.vdate = today;
             e.acno = account;
-            e.acName = AccountNameOf(db, account).value_or(QString());
-            e.side = account == GetParam().first ? 'C' : 'D';
+            e.acName = name;
+            e.side = account == QLatin1String(GetParam().first) ? 'C' : 'D';
             e.amount = amount;
-            e.hold = &hold;
             const auto r = AddJournalLine(db, e, computer);
-            if (const auto* no = std::get_if<VoucherRefusal>(&r))
-                throw AppError(QStringLiteral("refused: ") + no->text);
-            return std::get<AddedLine>(r).voucherNo;
-        }
-        VoucherLineEntry e;
-        e.voucherNo = shown;
-        e.ownVoucher = own;
-        e.vno = vno;
-        e.vdate = today;
-        const bool bank = QLatin1String(kind().bcode) == QLatin1String("BANK");
-        e.bookCode = bank ? QStringLiteral("BANK1") : QStringLiteral("CASH");
-        e.bookName = AccountNameOf(db, e.bookCode).value_or(QString());
-        e.partyCode = account;
-        e.partyName = AccountNameOf(db, account).value_or(QString());
-        e.amount = amount;
-        e.refNo = bank ? QStringLiteral("123456") : QString();
-        e.hold = &hold;
-        return WriteVoucherLine(db, kind(), e, computer).voucherNo;
-    }
-    // The first line of the voucher rewritten to amount, or removed.
-    void rewriteFirst(const Db& db, DocumentHold& hold, const QString& voucherNo,
-                      double amount) const {
-        if (journal()) {
-            const JournalLineItem first = LoadJournalLines(db, voucherNo).items.first();
-            UpdateJournalLine(db, first.id, today, QStringLiteral("changed"), 'C', amount,
-                              voucherNo, &hold);
+            ASSERT_TRUE(std::holds_alternative<AddedLine>(r));
             return;
         }
-        const VoucherRow first = LoadVoucherRows(db, kind(), voucherNo).first();
         VoucherLineEntry e;
         e.voucherNo = voucherNo;
-        e.vno = first.vno;
+        e.vno = ProposedLineNumber(db);
         e.vdate = today;
+        e.bookCode = bank(k) ? QStringLiteral("BANK1") : QStringLiteral("CASH");
+        e.bookName = AccountNameOf(db, e.bookCode).value_or(QString());
+        e.partyCode = account;
+        e.partyName = name;
         e.amount = amount;
-        e.narration = QStringLiteral("changed");
-        e.refNo = first.refNo;
-        e.hold = &hold;
-        RewriteVoucherLine(db, kind(), e);
+        e.refNo = bank(k) ? QStringLiteral("123456") : QString();
+        ASSERT_NO_THROW(WriteVoucherLine(db, k, e, computer));
+        // The line set against its party's bill, waiting with it.
+        if (account != QLatin1String(GetParam().other)) return;
+        const AllocationLine line{voucherNo, e.vno, today, account, name, amount, false};
+        ASSERT_TRUE(std::holds_alternative<double>(AddAllocation(
+            db, lineSide(k, account), line, computer, QString::fromLatin1(GetParam().bill), 40)));
     }
-    void removeFirst(const Db& db, DocumentHold& hold, const QString& voucherNo) const {
-        if (journal()) {
-            DeleteJournalLine(db, LoadJournalLines(db, voucherNo).items.first().id, voucherNo,
-                              &hold);
-            return;
-        }
-        DeleteVoucherLine(db, kind(), voucherNo, LoadVoucherRows(db, kind(), voucherNo).first().vno,
-                          &hold);
+
+    Driver voucherDriver(const VoucherKind& k) {
+        Driver d;
+        d.stored = [this, &k] {
+            const QString no = NextVoucherNumber(gCompanyConn, k);
+            const QString first = QString::fromLatin1(GetParam().first);
+            const QString other2 = QString::fromLatin1(GetParam().other);
+            typeLine(gCompanyConn, k, no, first, &k == &kJournal ? 140 : 100, me);
+            typeLine(gCompanyConn, k, no, other2, &k == &kJournal ? 140 : 40, me);
+            if (&k == &kJournal) {
+                // The journal's debit line set against its bill.
+                const JournalLines lines = LoadJournalLines(gCompanyConn, no, me);
+                const AllocationLine line{no,   lines.items.first().vno, today, other2, {}, 140,
+                                          false};
+                EXPECT_TRUE(std::holds_alternative<double>(
+                    AddAllocation(gCompanyConn, BillSide::Purchase, line, me, "P1", 40)));
+            }
+            DocumentHold fresh = VoucherHold(k);
+            return SaveWorkingVoucher(gCompanyConn, k, no, me, &fresh).voucherNo;
+        };
+        d.open = [&k](Session& s, const QString& no) {
+            s.hold = VoucherHold(k);
+            s.hold.loaded = ReadVoucherStamp(*s.db, k, no);
+            OpenVoucherCopy(*s.db, k, no, s.computer);
+        };
+        d.change = [&k](Session& s, const QString& no, double amount, const QString& narration) {
+            if (&k == &kJournal) {
+                // Both lines, so that the voucher still balances.
+                for (const JournalLineItem& it : LoadJournalLines(*s.db, no, s.computer).items)
+                    ASSERT_FALSE(UpdateJournalLine(*s.db, it.id, QDate(2024, 4, 20), narration,
+                                                   Paise(it.drAmt) > 0 ? 'D' : 'C', amount,
+                                                   s.computer));
+                return;
+            }
+            const VoucherRow first = LoadWorkingRows(*s.db, k, no, s.computer).first();
+            VoucherLineEntry e;
+            e.voucherNo = no;
+            e.vno = first.vno;
+            e.vdate = QDate(2024, 4, 20);
+            e.amount = amount;
+            e.narration = narration;
+            e.refNo = first.refNo;
+            RewriteVoucherLine(*s.db, k, e, s.computer);
+        };
+        d.save = [&k](Session& s, const QString& no) {
+            SaveWorkingVoucher(*s.db, k, no, s.computer, &s.hold);
+        };
+        d.leave = [&k](Session& s, const QString& no) {
+            DropWorkingVoucher(*s.db, k, no, s.computer);
+        };
+        return d;
     }
-    // A voucher of one line of 100 for the first account, stored by this
-    // workstation.
-    QString storedVoucher() const {
-        DocumentHold fresh = loaded(gCompanyConn, QString());
-        return addLine(gCompanyConn, fresh, QString(), QString::fromLatin1(GetParam().first), 100,
-                       ProposedVno(gCompanyConn), me);
+
+    Driver noteDriver(const NoteKind& k) {
+        Driver d;
+        d.stored = [&k] {
+            DocumentHold fresh = NoteHold(k);
+            NoteEntry e = note(k, GetParam().first, 100, "first");
+            e.hold = &fresh;
+            const QString no = outcome(SaveNewNote(gCompanyConn, k, e));
+            EXPECT_TRUE(std::holds_alternative<double>(
+                AddNoteAllocation(gCompanyConn, k, no, GetParam().bill, 40, &fresh)));
+            return no;
+        };
+        d.open = [&k](Session& s, const QString& no) {
+            s.hold = NoteHold(k);
+            s.hold.loaded = NoteStampOf(ReadNoteStamps(*s.db, k), k, no);
+            s.note = note(k, GetParam().first, 100, "first");
+            s.note.noteNo = no;
+        };
+        d.change = [](Session& s, const QString&, double amount, const QString& narration) {
+            s.note.amount = amount;
+            s.note.narration = narration;
+        };
+        d.save = [&k](Session& s, const QString&) {
+            s.note.hold = &s.hold;
+            const auto r = UpdateNote(*s.db, k, s.note);
+            ASSERT_TRUE(std::holds_alternative<SavedNote>(r));
+        };
+        // The note's boxes are the screen's own: leaving writes nothing.
+        d.leave = [](Session&, const QString&) {};
+        return d;
     }
-    static QStringList everything() {
-        return TableRows(gCompanyConn, {"LedTbl", "Paym", "Recv", "DOCSTAMP"});
+
+    Driver driver() {
+        return GetParam().voucher ? voucherDriver(*GetParam().voucher)
+                                  : noteDriver(*GetParam().note);
     }
-    // What a voucher's rows hold, whatever its numbers.
-    static QStringList contents(const QList<VoucherRow>& rows) {
-        QStringList out;
-        for (const VoucherRow& r : rows)
-            out << QStringList{r.acno,
-                               r.vmode,
-                               QString::number(r.drAmt),
-                               QString::number(r.crAmt),
-                               r.narration,
-                               r.refNo,
-                               r.sacno,
-                               r.tallyIndex ? QString::number(*r.tallyIndex) : QString()}
-                       .join(u'|');
+
+    // The stored documents: the ledger and the set-offs no workstation holds.
+    static QStringList storedRows() {
+        QStringList out = TableRows(gCompanyConn, {"LedTbl", "LBill"});
+        for (const char* t : {"Paym", "Recv"})
+            for (const QVariantList& r : gCompanyConn.rows(
+                     QStringLiteral("SELECT * FROM %1 WHERE ComputerName IS NULL OR ComputerName "
+                                    "= '' ORDER BY id")
+                         .arg(QLatin1String(t)))) {
+                QStringList cells;
+                for (const QVariant& v : r)
+                    cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                out << QLatin1String(t) + QStringLiteral(": ") + cells.join(u'|');
+            }
         return out;
+    }
+    static int unbalanced() {
+        return count(
+            "SELECT COUNT(*) FROM (SELECT Billno FROM LedTbl GROUP BY Billno, Vtype, Sts HAVING "
+            "ABS(SUM(COALESCE(DrAmt, 0)) - SUM(COALESCE(CrAmt, 0))) >= 0.005) x");
+    }
+    static int heldBy(const QString& computer) {
+        return count(
+            "SELECT (SELECT COUNT(*) FROM LedWork WHERE ComputerName = ?) + (SELECT "
+            "COUNT(*) FROM Paym WHERE ComputerName = ?) + (SELECT COUNT(*) FROM Recv "
+            "WHERE ComputerName = ?)",
+            {computer, computer, computer});
     }
 };
 
-// Session 2 loaded the voucher before session 1 rewrote it: its add, rewrite
-// and delete are refused with nothing written (nor its waiting allocation
-// taken); the stored voucher loads with session 1's change; kept as new,
-// session 2's rows become a voucher of their own, its line added there.
-TEST_P(VoucherGuard, AWriteIntoAVoucherChangedSinceItsLoadIsRefused) {
-    const QString no = storedVoucher();
-    DocumentHold one = loaded(gCompanyConn, no);
-    DocumentHold two = loaded(other, no);
-    const QList<VoucherRow> shownToTwo = LoadVoucherRows(other, kind(), no);
-    rewriteFirst(gCompanyConn, one, no, 150);
+// A changes a line; B, which loaded the same document, changes it and saves
+// first. A's change never reached the ledger, its save is refused and writes
+// nothing: the stored document is B's save, row for row, in LedTbl, Paym and
+// Recv. A leaves: nothing of A's is left and the stored document is still B's.
+TEST_P(TwoSessions, TheFirstSaveStandsAndTheRefusedOneWritesNothing) {
+    Driver d = driver();
+    const QString no = d.stored();
+    ASSERT_FALSE(no.isEmpty());
+    const QStringList asStored = storedRows();
+    Session a{&other, kOtherTill, {}, {}};
+    Session b{&gCompanyConn, me, {}, {}};
+    d.open(a, no);
+    d.open(b, no);
+    d.change(a, no, 150, QStringLiteral("by A"));
+    EXPECT_EQ(storedRows(), asStored) << "a change is the workstation's own";
 
-    // Session 2 allocates the line it is typing, then adds it.
-    const QString other2 = QString::fromLatin1(GetParam().other);
-    const QString shownVno = ProposedVno(other);
-    const AllocationLine typing{
-        no, shownVno, today, other2, AccountNameOf(other, other2).value_or(QString()), 40, false};
-    ASSERT_TRUE(std::holds_alternative<double>(AddAllocation(
-        other, sideOf(other2), typing, kOtherTill, QString::fromLatin1(GetParam().otherBill), 40)));
-    const QStringList before = everything();
-    EXPECT_THROW(addLine(other, two, no, other2, 40, shownVno, kOtherTill),
-                 DocumentChangedElsewhere);
-    EXPECT_THROW(rewriteFirst(other, two, no, 175), DocumentChangedElsewhere);
-    EXPECT_THROW(removeFirst(other, two, no), DocumentChangedElsewhere);
-    EXPECT_EQ(everything(), before);
+    d.change(b, no, 175, QStringLiteral("by B"));
+    d.save(b, no);
+    const QStringList savedByB = storedRows();
+    EXPECT_NE(savedByB, asStored);
+    EXPECT_EQ(heldBy(me), 0);
 
-    // Keep as new: the rows session 2 showed, its waiting allocation with them.
-    const QString next = NextVoucherNumber(other, kind());
-    const KeptVoucher kept = KeepVoucherAsNew(other, kind(), no, shownToTwo, kOtherTill, &two);
-    EXPECT_NE(kept.voucherNo, no);
-    EXPECT_EQ(kept.voucherNo, next);
-    const QList<VoucherRow> keptRows = LoadVoucherRows(gCompanyConn, kind(), kept.voucherNo);
-    EXPECT_EQ(contents(keptRows), contents(shownToTwo));
-    for (const VoucherRow& r : keptRows) EXPECT_EQ(r.vno, kept.vnos.value(shownToTwo.first().vno));
-    EXPECT_EQ(addLine(other, two, kept.voucherNo, other2, 40, shownVno, kOtherTill),
-              kept.voucherNo);
-    const QString table = AllocationTable(sideOf(other2));
-    EXPECT_EQ(value(qPrintable(QStringLiteral("SELECT SRNo FROM %1 WHERE (ComputerName IS NULL OR "
-                                              "ComputerName = '')")
-                                   .arg(table)))
-                  .toString(),
-              kept.voucherNo);
-    // The voucher changed elsewhere stays as session 1 left it.
-    EXPECT_EQ(LoadVoucherRows(gCompanyConn, kind(), no).first().drAmt +
-                  LoadVoucherRows(gCompanyConn, kind(), no).first().crAmt,
-              150);
-
-    // Load the stored one: session 1's version, and writes go on from it.
-    DocumentHold reloaded = loaded(other, no);
-    const QList<VoucherRow> stored = LoadVoucherRows(other, kind(), no);
-    EXPECT_EQ(stored.first().narration, "changed");
-    rewriteFirst(other, reloaded, no, 175);
-    EXPECT_THROW(rewriteFirst(gCompanyConn, one, no, 200), DocumentChangedElsewhere);
+    EXPECT_THROW(d.save(a, no), DocumentChangedElsewhere);
+    EXPECT_EQ(storedRows(), savedByB);
+    d.leave(a, no);
+    EXPECT_EQ(storedRows(), savedByB);
+    EXPECT_EQ(heldBy(kOtherTill), 0);
+    EXPECT_EQ(unbalanced(), 0);
 }
 
-// Delete against edit, both ways, also from the voucher list.
-TEST_P(VoucherGuard, DeleteAndEditEachRefuseTheOther) {
-    // Session 1 removes the voucher's only line: session 2's add does not
-    // bring the voucher back.
-    const QString gone = storedVoucher();
-    DocumentHold one = loaded(gCompanyConn, gone);
-    DocumentHold two = loaded(other, gone);
-    removeFirst(gCompanyConn, one, gone);
-    const QStringList afterDelete = everything();
-    EXPECT_THROW(addLine(other, two, gone, QString::fromLatin1(GetParam().other), 40,
-                         ProposedVno(other), kOtherTill),
-                 DocumentChangedElsewhere);
-    EXPECT_EQ(everything(), afterDelete);
-    EXPECT_TRUE(LoadVoucherRows(gCompanyConn, kind(), gone).isEmpty());
+INSTANTIATE_TEST_SUITE_P(Kinds, TwoSessions, ::testing::ValuesIn(kTwoSessionCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
-    // Session 1 rewrites: session 2's delete, from its screen or from a
-    // voucher list read before, is refused.
-    const QString kept = storedVoucher();
-    one = loaded(gCompanyConn, kept);
-    two = loaded(other, kept);
-    const DocumentStamps listed = ReadVoucherStamps(other);
-    const ListedVoucher row{QString::fromLatin1(kind().vtype),
-                            LoadVoucherRows(other, kind(), kept).first().vno, kept,
-                            QStringLiteral("A")};
-    rewriteFirst(gCompanyConn, one, kept, 150);
-    const QStringList afterEdit = everything();
-    EXPECT_THROW(removeFirst(other, two, kept), DocumentChangedElsewhere);
-    DocumentHold fromList = ListedVoucherHold(row, listed);
-    EXPECT_THROW(DeleteListedVoucher(other, row, &fromList), DocumentChangedElsewhere);
-    EXPECT_EQ(everything(), afterEdit);
-    // Listed again, the delete goes through; session 1's hold is stale now.
-    fromList = ListedVoucherHold(row, ReadVoucherStamps(other));
-    const auto removed = DeleteListedVoucher(other, row, &fromList);
-    ASSERT_TRUE(std::holds_alternative<int>(removed));
-    EXPECT_GT(std::get<int>(removed), 0);
-    EXPECT_THROW(addLine(gCompanyConn, one, kept, QString::fromLatin1(GetParam().other), 60,
-                         ProposedVno(gCompanyConn), me),
-                 DocumentChangedElsewhere);
-    EXPECT_TRUE(LoadVoucherRows(gCompanyConn, kind(), kept).isEmpty());
+// The voucher kinds only: keep as new, and a delete against a change.
+struct VoucherGuard : TwoSessions {};
+
+const TwoSessionCase kVoucherCases[] = {kTwoSessionCases[0], kTwoSessionCases[1],
+                                        kTwoSessionCases[2], kTwoSessionCases[3],
+                                        kTwoSessionCases[4]};
+
+// Refused, A keeps its lines as a new voucher: its own lines (a line it
+// added included) under the next number of the kind, saved as a voucher of
+// their own; the stored one stays as B saved it.
+TEST_P(VoucherGuard, KeptAsNewTheWorkstationsLinesGetAFreshNumber) {
+    const VoucherKind& k = *GetParam().voucher;
+    Driver d = driver();
+    const QString no = d.stored();
+    Session a{&other, kOtherTill, {}, {}};
+    Session b{&gCompanyConn, me, {}, {}};
+    d.open(a, no);
+    d.open(b, no);
+    d.change(a, no, 150, QStringLiteral("by A"));
+    if (&k != &kJournal) typeLine(other, k, no, QStringLiteral("CUS1"), 25, kOtherTill);
+    QStringList mine;
+    for (const VoucherRow& r : LoadWorkingRows(other, k, no, kOtherTill))
+        mine << r.acno + u'|' + QString::number(r.drAmt) + u'|' + QString::number(r.crAmt) + u'|' +
+                    r.narration;
+    d.change(b, no, 175, QStringLiteral("by B"));
+    d.save(b, no);
+    const QStringList savedByB = storedRows();
+    EXPECT_THROW(d.save(a, no), DocumentChangedElsewhere);
+
+    const QString expected = NextVoucherNumber(other, k);
+    const QString fresh = WorkingVoucherAsNew(other, k, no, kOtherTill);
+    EXPECT_EQ(fresh, expected);
+    EXPECT_NE(fresh, no);
+    EXPECT_EQ(storedRows(), savedByB);
+    DocumentHold asNew = VoucherHold(k);
+    EXPECT_EQ(SaveWorkingVoucher(other, k, fresh, kOtherTill, &asNew).voucherNo, fresh);
+    QStringList kept;
+    for (const VoucherRow& r : LoadVoucherRows(gCompanyConn, k, fresh))
+        kept << r.acno + u'|' + QString::number(r.drAmt) + u'|' + QString::number(r.crAmt) + u'|' +
+                    r.narration;
+    EXPECT_EQ(kept, mine);
+    // The stored voucher's set-off stays with it; the new one takes none of it twice.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE SRNo = ?", {fresh}) +
+                  count("SELECT COUNT(*) FROM Recv WHERE SRNo = ?", {fresh}),
+              0);
+    EXPECT_EQ(LoadVoucherRows(gCompanyConn, k, no).size(),
+              savedByB.filter(QStringLiteral("LedTbl: ")).size());
+    EXPECT_EQ(heldBy(kOtherTill), 0);
+    EXPECT_EQ(unbalanced(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, VoucherGuard, ::testing::ValuesIn(kGuardCases),
+// A removes every line (its save deletes the voucher) while B saved a
+// change: A's delete is refused and writes nothing. Had B deleted it, A's
+// save of its change would not bring it back.
+TEST_P(VoucherGuard, DeleteAndChangeEachRefuseTheOther) {
+    const VoucherKind& k = *GetParam().voucher;
+    Driver d = driver();
+    const QString no = d.stored();
+    Session a{&other, kOtherTill, {}, {}};
+    Session b{&gCompanyConn, me, {}, {}};
+    d.open(a, no);
+    d.open(b, no);
+    DropWorkingVoucher(other, k, no, kOtherTill);  // every line removed
+    d.change(b, no, 175, QStringLiteral("by B"));
+    d.save(b, no);
+    const QStringList savedByB = storedRows();
+    a.hold.action = GuardedAction::Delete;
+    EXPECT_THROW(d.save(a, no), DocumentChangedElsewhere);
+    EXPECT_EQ(storedRows(), savedByB);
+
+    // Now B deletes it, and A's change is refused.
+    d.open(a, no);
+    d.open(b, no);
+    d.change(a, no, 150, QStringLiteral("by A"));
+    DropWorkingVoucher(gCompanyConn, k, no, me);
+    EXPECT_TRUE(SaveWorkingVoucher(gCompanyConn, k, no, me, &b.hold).deleted);
+    EXPECT_TRUE(LoadVoucherRows(gCompanyConn, k, no).isEmpty());
+    const QStringList deleted = storedRows();
+    EXPECT_THROW(d.save(a, no), DocumentChangedElsewhere);
+    EXPECT_EQ(storedRows(), deleted);
+    EXPECT_TRUE(LoadVoucherRows(gCompanyConn, k, no).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VoucherGuard, ::testing::ValuesIn(kVoucherCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 struct VoucherSaveToken : VoucherFixture {};
 
-// A line whose commit reply was lost is found by its token: told, shown, and
-// the next write of it does not add it again. One rolled back is not found:
-// told, and the line is written when sent again.
-TEST_F(VoucherSaveToken, ALostReplyIsFoundAndNeverWrittenTwice) {
-    DocumentHold hold = VoucherHold(kCashPayment);
-    PendingSave pending;
-    std::optional<QString> shown;
-    GuardedWriteSteps steps;
-    steps.savedEarlier = [&](const SavedByToken& s) { shown = s.number; };
-    steps.changedElsewhere = [] { ADD_FAILURE() << "refused"; };
-    QString held;  // the voucher written into
-    auto writeLine = [&] {
-        VoucherLineEntry e = entry(kCashPayment, "SUP1", 100);
-        if (hold.loaded) {
-            e.voucherNo = held;
-            e.ownVoucher = true;
-        }
-        e.hold = &hold;
-        held = WriteVoucherLine(gCompanyConn, kCashPayment, e, me).voucherNo;
-    };
-    auto lines = [] { return count("SELECT COUNT(*) FROM LedTbl"); };
+// A save whose commit reply was lost is found by its token: told, shown,
+// and not written again. A delete whose reply was lost is told as deleted,
+// or as nothing deleted, never as another workstation's change.
+TEST_F(VoucherSaveToken, ALostReplyIsToldAsWhatHappened) {
     const auto lost = [] { return DbError("server closed the connection unexpectedly"); };
+    std::optional<SavedByToken> shown;
+    GuardedWriteSteps steps;
+    steps.savedEarlier = [&](const SavedByToken& s) { shown = s; };
+    steps.changedElsewhere = [] { ADD_FAILURE() << "refused"; };
+    PendingSave pending;
 
-    // Committed, then the connection is lost before the reply.
+    // A new voucher's save committed, then the connection lost.
+    VoucherLineEntry e = entry(kCashPayment, "SUP1", 100);
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddVoucherLine(gCompanyConn, kCashPayment, e, me)));
+    DocumentHold hold = VoucherHold(kCashPayment);
     EXPECT_EQ(RunGuardedWrite(
                   gCompanyConn, pending, hold, false,
                   [&] {
-                      writeLine();
+                      SaveWorkingVoucher(gCompanyConn, kCashPayment, e.voucherNo, me, &hold);
                       throw lost();
                   },
                   steps),
               Written::Shown);
     ASSERT_TRUE(shown.has_value());
-    EXPECT_EQ(*shown, "AAP0000001");
+    EXPECT_EQ(shown->number, "AAP0000001");
+    EXPECT_EQ(shown->action, GuardedAction::Save);
     EXPECT_EQ(inst.prompts.told.last(), SavedAfterAllText(guarded::voucher(), "AAP0000001"));
-    EXPECT_FALSE(pending.unknown());
-    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 2);
 
-    // Lost with the action rolled back: nothing found, said so.
+    // Its delete (every line removed, saved) committed, the reply lost.
+    hold.loaded = ReadVoucherStamp(gCompanyConn, kCashPayment, "AAP0000001");
+    OpenVoucherCopy(gCompanyConn, kCashPayment, "AAP0000001", me);
+    DropWorkingVoucher(gCompanyConn, kCashPayment, "AAP0000001", me);
+    shown.reset();
+    EXPECT_EQ(
+        RunGuardedWrite(
+            gCompanyConn, pending, hold, true,
+            [&] {
+                EXPECT_TRUE(SaveWorkingVoucher(gCompanyConn, kCashPayment, "AAP0000001", me, &hold)
+                                .deleted);
+                throw lost();
+            },
+            steps),
+        Written::Shown);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->action, GuardedAction::Delete);
+    EXPECT_EQ(inst.prompts.told.last(), DeletedAfterAllText(guarded::voucher(), "AAP0000001"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 0);
+
+    // A delete rolled back with the connection lost: nothing was deleted.
+    add(kCashPayment, entry(kCashPayment, "SUP1", 50));
+    hold = openVoucher(kCashPayment, "AAP0000001", me);
+    const QStringList before = TableRows(gCompanyConn, {"LedTbl", "Paym"});
     shown.reset();
     EXPECT_EQ(RunGuardedWrite(
-                  gCompanyConn, pending, hold, false,
+                  gCompanyConn, pending, hold, true,
                   [&] {
                       RunAction(gCompanyConn, [&](UnitOfWork&) {
-                          hold.claim(gCompanyConn, held);
+                          hold.claim(gCompanyConn, "AAP0000001");
                           throw lost();
                       });
                   },
                   steps),
               Written::No);
-    EXPECT_EQ(inst.prompts.told.last(), NotSavedLinesKeptText());
+    EXPECT_EQ(inst.prompts.told.last(), NotDeletedText());
     EXPECT_FALSE(shown.has_value());
     EXPECT_FALSE(pending.unknown());
-
-    // A save whose outcome is still unknown when the next is sent: it went
-    // through, so it is shown and the next one is not written.
-    hold.token = pending.begin();
-    writeLine();
-    int sent = 0;
-    EXPECT_EQ(RunGuardedWrite(
-                  gCompanyConn, pending, hold, false, [&] { ++sent; }, steps),
-              Written::Shown);
-    EXPECT_EQ(sent, 0);
-    EXPECT_EQ(lines(), 4);
-    EXPECT_EQ(RunGuardedWrite(gCompanyConn, pending, hold, false, writeLine, steps), Written::Yes);
-    EXPECT_EQ(lines(), 6);
+    EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl", "Paym"}), before);
 }
 
 }  // namespace

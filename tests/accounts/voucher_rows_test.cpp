@@ -27,27 +27,33 @@ TEST_F(CashVouchers, NumbersFollowTheirOwnSeries) {
     EXPECT_EQ(NextVoucherNumber(gCompanyConn, kBankWithdrawal), "AAD0000001");
     EXPECT_EQ(ProposedVno(gCompanyConn), "V0000042");
 
-    // A full series is an error, and a line written under it is not written.
+    // A full series is an error, and a voucher saved under it is not written.
     exec(
         "INSERT INTO LedTbl (VNO, Billno, Sts, Vtype) VALUES ('V0000050', 'AAR9999999', 'A', "
         "'Received')");
     EXPECT_THROW(NextVoucherNumber(gCompanyConn, kCashReceipt), AppError);
     VoucherLineEntry e = entry(kCashPayment, "CUS1", 10);
-    e.voucherNo = QStringLiteral("AAR9999999");
-    const int rows = count("SELECT COUNT(*) FROM LedTbl");
-    EXPECT_THROW(AddVoucherLine(gCompanyConn, kCashReceipt, e, me), AppError);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), rows);
+    e.voucherNo = QStringLiteral("AAR9999998");
+    exec(
+        "INSERT INTO LedTbl (VNO, Billno, Sts, Vtype) VALUES ('V0000051', 'AAR9999998', 'A', "
+        "'Received')");
+    const QStringList before = TableRows(gCompanyConn, {"LedTbl"});
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddVoucherLine(gCompanyConn, kCashReceipt, e, me)));
+    DocumentHold fresh = VoucherHold(kCashReceipt);
+    EXPECT_THROW(SaveWorkingVoucher(gCompanyConn, kCashReceipt, e.voucherNo, me, &fresh), AppError);
+    EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl"}), before);
 }
 
 TEST_F(CashVouchers, PaymentAndReceiptRowsColumnByColumn) {
     VoucherLineEntry payment = entry(kCashPayment, "SUP1", 1500);
     payment.partyName = QStringLiteral("supplier");  // the names are the accounts' own
     payment.bookName = QStringLiteral("cash");
-    const AddedLine pay = add(kCashPayment, payment);
+    const auto pay = add(kCashPayment, payment);
     EXPECT_EQ(pay.voucherNo, "AAP0000001");
     EXPECT_EQ(pay.vno, "V0000001");
     EXPECT_TRUE(pay.shownVoucherNo.isEmpty());
-    const AddedLine rec = add(kCashReceipt, entry(kCashReceipt, "CUS1", 800));
+    const auto rec = add(kCashReceipt, entry(kCashReceipt, "CUS1", 800));
     EXPECT_EQ(rec.voucherNo, "AAR0000001");
     EXPECT_EQ(rec.vno, "V0000002");
 
@@ -112,19 +118,22 @@ TEST_F(CashVouchers, BalanceRuleAndTexts) {
 }
 
 TEST_F(CashVouchers, TwoLinesTheirTotalAndTheirRewrite) {
-    // A voucher shown as AAP0000012 takes that number; its next line keeps it.
+    // Two lines typed into a voucher shown as AAP0000012: working rows only,
+    // each with its own line number, until the save takes that number.
     VoucherLineEntry e = entry(kCashPayment, "SUP1", 500, "first");
     e.voucherNo = QStringLiteral("AAP0000012");
-    const AddedLine first = add(kCashPayment, e);
-    EXPECT_EQ(first.voucherNo, "AAP0000012");
+    const auto r1 = AddVoucherLine(gCompanyConn, kCashPayment, e, me);
+    ASSERT_TRUE(std::holds_alternative<AddedLine>(r1));
+    EXPECT_EQ(std::get<AddedLine>(r1).vno, "V0000001");
     e = entry(kCashPayment, "SUP2", 250, "second");
-    e.voucherNo = first.voucherNo;
-    e.ownVoucher = true;
-    const AddedLine second = add(kCashPayment, e);
-    EXPECT_EQ(second.voucherNo, "AAP0000012");
-    EXPECT_EQ(second.vno, "V0000002");
+    e.voucherNo = QStringLiteral("AAP0000012");
+    e.vno = ProposedLineNumber(gCompanyConn);
+    EXPECT_EQ(e.vno, "V0000002") << "working lines count in the proposal";
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddVoucherLine(gCompanyConn, kCashPayment, e, me)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 0);
 
-    VoucherLines lines = LoadVoucherLines(gCompanyConn, kCashPayment, "AAP0000012");
+    VoucherLines lines = LoadVoucherLines(gCompanyConn, kCashPayment, "AAP0000012", me);
     ASSERT_EQ(lines.items.size(), 2);
     EXPECT_EQ(lines.items[0].acno, "SUP1");
     EXPECT_EQ(lines.items[0].name, "SUPPLIER A");
@@ -137,45 +146,58 @@ TEST_F(CashVouchers, TwoLinesTheirTotalAndTheirRewrite) {
     EXPECT_EQ(lines.bookName, "CASH IN HAND");
     EXPECT_EQ(lines.totalColumn, 3);
     EXPECT_EQ(lines.totalHeading, "750 Cr");
+    EXPECT_TRUE(
+        LoadVoucherLines(gCompanyConn, kCashPayment, "AAP0000012", "TILL-2").items.isEmpty())
+        << "another workstation's";
+
+    DocumentHold hold = VoucherHold(kCashPayment);
+    const auto saved = save(kCashPayment, "AAP0000012", me, hold);
+    EXPECT_EQ(saved.voucherNo, "AAP0000012");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Billno = 'AAP0000012'"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedWork"), 0);
 
     // Save shows the next number and an empty list.
     const QString next = NextVoucherNumber(gCompanyConn, kCashPayment);
     EXPECT_EQ(next, "AAP0000013");
-    const VoucherLines empty = LoadVoucherLines(gCompanyConn, kCashPayment, next);
+    const VoucherLines empty = LoadVoucherLines(gCompanyConn, kCashPayment, next, me);
     EXPECT_TRUE(empty.items.isEmpty());
     EXPECT_EQ(empty.totalHeading, "Cr Amt");
 
     // The receipt's total stands in its third heading.
     VoucherLineEntry r = entry(kCashReceipt, "CUS1", 500);
-    add(kCashReceipt, r);
+    AddVoucherLine(gCompanyConn, kCashReceipt, r, me);
     r = entry(kCashReceipt, "CUS2", 250);
-    r.voucherNo = QStringLiteral("AAR0000001");
-    r.ownVoucher = true;
-    add(kCashReceipt, r);
-    lines = LoadVoucherLines(gCompanyConn, kCashReceipt, "AAR0000001");
+    r.vno = QStringLiteral("V0000004");
+    AddVoucherLine(gCompanyConn, kCashReceipt, r, me);
+    lines = LoadVoucherLines(gCompanyConn, kCashReceipt, "AAR0000001", me);
     EXPECT_EQ(lines.items.size(), 2);
     EXPECT_EQ(lines.totalColumn, 2);
     EXPECT_EQ(lines.totalHeading, "750 Dr");
-    EXPECT_EQ(LoadVoucherLines(gCompanyConn, kCashReceipt, "AAR0000002").totalHeading, "");
+    EXPECT_EQ(LoadVoucherLines(gCompanyConn, kCashReceipt, "AAR0000002", me).totalHeading, "");
 
-    // Update of the 500 line to 650: amounts and SYN change, the accounts never.
+    // Update of the 500 line to 650 on the voucher opened for change:
+    // amounts and SYN change, the accounts never; the ledger only at the save.
     exec("UPDATE LedTbl SET SYN = 1");
+    hold = openVoucher(kCashPayment, "AAP0000012", me);
     VoucherLineEntry u;
     u.voucherNo = QStringLiteral("AAP0000012");
-    u.vno = first.vno;
+    u.vno = QStringLiteral("V0000001");
     u.vdate = QDate(2024, 4, 21);
     u.bookCode = QStringLiteral("CASH");
     u.partyCode = QStringLiteral("SUP2");  // other text in the disabled boxes
     u.partyName = QStringLiteral("SOMEONE ELSE");
     u.amount = 650;
     u.narration = QStringLiteral("changed");
-    EXPECT_FALSE(UpdateVoucherLine(gCompanyConn, kCashPayment, u));
+    const QStringList stored = TableRows(gCompanyConn, {"LedTbl"});
+    EXPECT_FALSE(UpdateVoucherLine(gCompanyConn, kCashPayment, u, me));
+    EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl"}), stored);
+    EXPECT_EQ(LoadVoucherLines(gCompanyConn, kCashPayment, "AAP0000012", me).totalHeading,
+              "900 Cr");
+    save(kCashPayment, "AAP0000012", me, hold);
     QStringList rows;
     for (const QVariantList& x :
          gCompanyConn.rows(QStringLiteral("SELECT Acno, Name, Sacno, DrAmt, CrAmt, Narr1, SYN, "
-                                          "Vdate FROM LedTbl WHERE VNO = ? "
-                                          "ORDER BY id"),
-                           {first.vno}))
+                                          "Vdate FROM LedTbl WHERE VNO = 'V0000001' ORDER BY id")))
         rows << QStringList{NullText(x[0]),
                             NullText(x[1]),
                             NullText(x[2]),
@@ -187,14 +209,12 @@ TEST_F(CashVouchers, TwoLinesTheirTotalAndTheirRewrite) {
                     .join(u'|');
     EXPECT_EQ(rows, (QStringList{"CASH|CASH IN HAND|SUP1|0|650|changed|0|2024-04-21",
                                  "SUP1|SUPPLIER A|CASH|650|0|changed|0|2024-04-21"}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE SYN = 1"), 6) << "other lines untouched";
-    EXPECT_EQ(LoadVoucherLines(gCompanyConn, kCashPayment, "AAP0000012").totalHeading, "900 Cr");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE SYN = 1"), 2) << "other lines untouched";
 
     u.amount = 0;
-    const auto no = UpdateVoucherLine(gCompanyConn, kCashPayment, u);
+    const auto no = UpdateVoucherLine(gCompanyConn, kCashPayment, u, me);
     ASSERT_TRUE(no);
     EXPECT_EQ(no->text, "Invalid Amount !! ");
-    EXPECT_EQ(num("SELECT DrAmt FROM LedTbl WHERE VNO = ? AND Vmode = 'D'", {first.vno}), 650);
 }
 
 TEST_F(CashVouchers, ChecksRefuseInOrderAndWriteNothing) {
@@ -235,6 +255,7 @@ TEST_F(CashVouchers, ChecksRefuseInOrderAndWriteNothing) {
         EXPECT_EQ(no->focus, c.focus) << c.text;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedWork"), 0);
 
     // The date box's own check, on its text.
     EXPECT_EQ(VoucherDateRefusal(QStringLiteral("01/04/2025"))->text,
@@ -255,7 +276,7 @@ TEST_F(CashVouchers, ChecksRefuseInOrderAndWriteNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Narr1 = ?", {narration}), 4);
 }
 
-TEST_F(CashVouchers, DeleteRemovesTheLineAndItsAllocations) {
+TEST_F(CashVouchers, DeleteRemovesTheLineAndItsAllocationsAtTheSave) {
     exec(
         "INSERT INTO Pur (Billno, SR, Vdate, Acno, Bamt, Pamt_Type) VALUES ('P1', 'P', "
         "'2024-04-02', 'SUP1', 700, 'Credit')");
@@ -263,32 +284,50 @@ TEST_F(CashVouchers, DeleteRemovesTheLineAndItsAllocations) {
     AllocationLine line{e1.voucherNo, e1.vno, today, "SUP1", "SUPPLIER A", 300, false};
     ASSERT_TRUE(std::holds_alternative<double>(
         AddAllocation(gCompanyConn, BillSide::Purchase, line, me, "P1", 300)));
-    const AddedLine a = add(kCashPayment, e1);
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddVoucherLine(gCompanyConn, kCashPayment, e1, me)));
     VoucherLineEntry e2 = entry(kCashPayment, "SUP1", 200);
-    e2.voucherNo = a.voucherNo;
-    e2.ownVoucher = true;
-    const AddedLine b = add(kCashPayment, e2);
-    // A stored allocation of the line, seen as the added line's.
+    e2.vno = ProposedLineNumber(gCompanyConn);
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddVoucherLine(gCompanyConn, kCashPayment, e2, me)));
+    DocumentHold hold = VoucherHold(kCashPayment);
+    const auto a = save(kCashPayment, e1.voucherNo, me, hold);
+    // The allocation stored with its line.
     line.added = true;
     EXPECT_EQ(LoadAdjustments(gCompanyConn, BillSide::Purchase, line, me).total, 300);
 
-    EXPECT_TRUE(DeleteVoucherLine(gCompanyConn, kCashPayment, a.voucherNo, a.vno));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE VNO = ?", {a.vno}), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE VNO = ?", {b.vno}), 2);
-    EXPECT_FALSE(DeleteVoucherLine(gCompanyConn, kCashPayment, a.voucherNo, a.vno));
+    // Opened again, the copy's allocation waits as the line's; the delete
+    // takes line and allocation from the copy only.
+    hold = openVoucher(kCashPayment, a.voucherNo, me);
+    line.added = false;
+    EXPECT_EQ(LoadAdjustments(gCompanyConn, BillSide::Purchase, line, me).total, 300);
+    EXPECT_EQ(LoadPendingBills(gCompanyConn, "SUP1", BillSide::Purchase).first().bal, 400)
+        << "the copy counts against no bill";
+    const QStringList stored = TableRows(gCompanyConn, {"LedTbl"});
+    EXPECT_TRUE(DeleteVoucherLine(gCompanyConn, kCashPayment, a.voucherNo, e1.vno, me));
+    EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl"}), stored);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NULL"), 1);
+    EXPECT_FALSE(DeleteVoucherLine(gCompanyConn, kCashPayment, a.voucherNo, e1.vno, me));
     // A receipt's line of the same voucher number is another kind's.
-    EXPECT_FALSE(DeleteVoucherLine(gCompanyConn, kCashReceipt, b.voucherNo, b.vno));
+    EXPECT_FALSE(DeleteVoucherLine(gCompanyConn, kCashReceipt, a.voucherNo, e2.vno, me));
+
+    save(kCashPayment, a.voucherNo, me, hold);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE VNO = ?", {e1.vno}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE VNO = ?", {e2.vno}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 2);
 }
 
-TEST_F(CashVouchers, AFailedPartyRowLeavesNoBookRowAndTheAllocations) {
+TEST_F(CashVouchers, AFailedSaveLeavesTheLedgerTheAllocationsAndTheLines) {
     const VoucherLineEntry e = entry(kCashPayment, "SUP1", 500);
     ASSERT_NO_FATAL_FAILURE(allocateToPurchaseP1(e));
-    const QStringList before = TableRows(gCompanyConn, {"LedTbl", "Paym"});
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddVoucherLine(gCompanyConn, kCashPayment, e, me)));
+    const QStringList before = TableRows(gCompanyConn, {"LedTbl", "LedWork", "Paym", "DOCSTAMP"});
     failLedgerRowsOfMode(QStringLiteral("refuse_party_row"), 'D');
-    EXPECT_THROW(AddVoucherLine(gCompanyConn, kCashPayment, e, me), DbError);
-    EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl", "Paym"}), before);
+    DocumentHold hold = VoucherHold(kCashPayment);
+    EXPECT_THROW(SaveWorkingVoucher(gCompanyConn, kCashPayment, e.voucherNo, me, &hold), DbError);
+    EXPECT_EQ(TableRows(gCompanyConn, {"LedTbl", "LedWork", "Paym", "DOCSTAMP"}), before);
 }
 
 TEST_F(CashVouchers, SlipListsTheRowsOfItsKindOnly) {
@@ -398,20 +437,33 @@ TEST_F(CashVouchers, CashBelowZeroIsFoundBeforeTheLineIsWritten) {
                  {&kCashPayment, 0, std::nullopt},
                  {&kCashReceipt, cash + 5000, std::nullopt}};
     for (const auto& c : cases)
-        EXPECT_EQ(CashBelowZeroAfter(gCompanyConn, *c.kind, entry(*c.kind, "SUP1", c.amount), false),
-                  c.after)
+        EXPECT_EQ(
+            CashBelowZeroAfter(gCompanyConn, *c.kind, entry(*c.kind, "SUP1", c.amount), false, me),
+            c.after)
             << c.kind->vtype << " " << c.amount;
 
-    // A stored payment of the whole cash: only what a rewrite changes counts.
+    // A stored payment of the whole cash opened for change: only what a
+    // rewrite changes counts.
     VoucherLineEntry e = entry(kCashPayment, "SUP1", cash);
-    const AddedLine stored = add(kCashPayment, e);
+    const auto stored = add(kCashPayment, e);
+    openVoucher(kCashPayment, stored.voucherNo, me);
     e.voucherNo = stored.voucherNo;
     e.vno = stored.vno;
-    for (const auto& [amount, after] : std::initializer_list<std::pair<double, std::optional<double>>>{
+    for (const auto& [amount, after] :
+         std::initializer_list<std::pair<double, std::optional<double>>>{
              {cash, std::nullopt}, {cash - 100, std::nullopt}, {cash + 100, -100.0}}) {
         e.amount = amount;
-        EXPECT_EQ(CashBelowZeroAfter(gCompanyConn, kCashPayment, e, true), after) << amount;
+        EXPECT_EQ(CashBelowZeroAfter(gCompanyConn, kCashPayment, e, true, me), after) << amount;
     }
+    // A second line of the voucher not saved yet counts as well.
+    VoucherLineEntry more = entry(kCashPayment, "SUP2", 100);
+    more.voucherNo = stored.voucherNo;
+    more.vno = ProposedLineNumber(gCompanyConn);
+    e.amount = cash;
+    EXPECT_FALSE(CashBelowZeroAfter(gCompanyConn, kCashPayment, e, true, me));
+    ASSERT_TRUE(
+        std::holds_alternative<AddedLine>(AddVoucherLine(gCompanyConn, kCashPayment, more, me)));
+    EXPECT_EQ(CashBelowZeroAfter(gCompanyConn, kCashPayment, e, true, me), -100.0);
     EXPECT_EQ(CashBelowZeroQuestion(QStringLiteral("CASH IN HAND "), -1591.55),
               "This entry takes CASH IN HAND below zero: its balance will be 1591.55 Cr.\n"
               "Do you want to save it anyway ?");
