@@ -91,6 +91,22 @@ void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode
         owner + batch);
 }
 
+void NoteDraftBatchMade(const Db& db, const DraftOwner& o, const QString& icode,
+                        const QString& bhno) {
+    if (!o.kind || o.computer.trimmed().isEmpty()) return;
+    const QVariantList owner = ownerKey(o);
+    const QVariantList batch{icode.trimmed(), bhno.trimmed()};
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM DRAFTBATCH WHERE ") + kOwnerWhere +
+                       QStringLiteral(" AND WImage = 'B' AND ICode = ? AND Bhno = ? LIMIT 1"),
+                   owner + batch)
+             .isValid())
+        db.execCount(
+            QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, "
+                           "WImage, WExisted, ICode, Bhno) VALUES (?, ?, ?, ?, 'B', 0, ?, ?)"),
+            owner + batch);
+    NoteDraftBatchAfter(db, o, icode, bhno);
+}
+
 QList<DraftBatchImage> ReadDraftBatches(const Db& db, const DraftOwner& o) {
     QList<DraftBatchImage> out;
     if (!o.kind) return out;

@@ -36,6 +36,11 @@ void NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icod
                           const QString& bhno);
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
                          const QString& bhno);
+// Inside the action, right after a write made a batch whose number was
+// known only once it was made (named after its own identity): kept as made
+// by the draft, and as the write left it.
+void NoteDraftBatchMade(const Db& db, const DraftOwner& o, const QString& icode,
+                        const QString& bhno);
 // The two around write.
 template <typename Fn>
 auto JournalDraftBatchWrite(const Db& db, const DraftOwner& o, const QString& icode,

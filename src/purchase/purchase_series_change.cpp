@@ -12,8 +12,7 @@ std::optional<PurchaseBillSummary> GetPurchaseBill(const Db& db, const QString& 
     const auto rows = db.rows(
         QStringLiteral("SELECT Billno, PBillno, ACNAME, BAMT, (SELECT COUNT(*) FROM Sld s WHERE "
                        "s.Billno = p.Billno AND ") +
-            SavedLineSql("s") +
-            QStringLiteral(") FROM Pur p WHERE Billno = ? ORDER BY id LIMIT 1"),
+            SavedLineSql("s") + QStringLiteral(") FROM Pur p WHERE Billno = ? ORDER BY id LIMIT 1"),
         {billNo.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
     const QVariantList& r = rows.first();
@@ -68,6 +67,9 @@ SeriesChange ChangePurchaseSeries(const Db& db, const Db& mainDb, const Paramete
             out.message = SeriesNumberUsedMessage(to);
             return;
         }
+        // A screen holding the bill under either number is refused at its save.
+        ClaimForWriter(db, guarded::purchaseBill(), oldSr, from);
+        ClaimForWriter(db, guarded::purchaseBill(), sr, to);
         db.execCount(QStringLiteral("UPDATE Pur SET Billno = ?, SR = ? WHERE Billno = ?"),
                      {to, sr, from});
         // The batches this bill made name it. Working lines that workstations

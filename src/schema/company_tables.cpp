@@ -30,6 +30,8 @@ constexpr const char* kCreationOrder[] = {
     "DOCSTAMP", "DOCTOKEN",
     // what working lines did to batches, put back when they are dropped
     "DRAFTBATCH",
+    // the header typed for a document whose lines are not saved yet
+    "DRAFTHEAD",
     // the layout version
     "SCHEMAINFO"};
 
@@ -72,6 +74,13 @@ std::vector<Table> companyTables() {
                     journal.columns.push_back(c);
         pool.push_back(std::move(journal));
     }
+    // The header a workstation typed for a document of a kind and series
+    // whose lines it has not saved (one row each): lines a stopped program
+    // left come back with their party and its reference.
+    pool.push_back({"DRAFTHEAD",
+                    Store::Company,
+                    {T("WComputer", 0), T("WKind", 0), T("WSR", 0), T("AcNo"), T("AcName", 0),
+                     T("RefNo", 0), D("RefDate")}});
     // Layout version of the database, as the main database keeps it.
     pool.push_back({"SCHEMAINFO", Store::Company, {T("ITEM"), I("VERSION"), I("CATALOGUE")}});
 
