@@ -18,6 +18,10 @@ QString purchaseNoAfter(const QString& sr, const QString& last) {
 }
 }  // namespace
 
+QString PurchaseBillNoAfter(const QString& series, const QString& number) {
+    return purchaseNoAfter(series.trimmed().toUpper(), number);
+}
+
 QString NextPurchaseBillNo(const Db& db, const QString& series) {
     const QString sr = series.trimmed().toUpper();
     return purchaseNoAfter(

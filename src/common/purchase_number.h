@@ -8,6 +8,9 @@
 // The series followed by five digits, one above the largest bill of the
 // series ("P00001" for the first). An AppError when the series is full.
 QString NextPurchaseBillNo(const Db& db, const QString& series);
+// The number after the one given in the series (its digits read as a
+// number). An AppError when the series is full.
+QString PurchaseBillNoAfter(const QString& series, const QString& number);
 QString PurchaseSeriesFullMessage(const QString& series);
 // The number a purchase written whole takes (a vendor's purchase, a bill whose
 // shown number another workstation saved first): the next number of the

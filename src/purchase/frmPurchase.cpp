@@ -46,7 +46,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Purchase Entry.  .  .  .");
 
-
 }  // namespace
 
 frmPurchase::frmPurchase(QWidget* parent) : DocumentFrame("frmPurchase", kCaption, parent) {
@@ -96,7 +95,8 @@ frmPurchase::frmPurchase(QWidget* parent) : DocumentFrame("frmPurchase", kCaptio
 }
 
 void frmPurchase::layoutControls() {
-    makeHeaderBoxes(this, this, QStringLiteral("Purchase Invoice "), 30, QStringLiteral("Bill Date"));
+    makeHeaderBoxes(this, this, QStringLiteral("Purchase Invoice "), 30,
+                    QStringLiteral("Bill Date"));
     ListofSupp = new QListWidget(this);
     ListofSupp->setObjectName(QStringLiteral("ListofSupp"));
     ListofSupp->hide();
@@ -237,8 +237,8 @@ void frmPurchase::layoutControls() {
 
     documentButtons(cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdLogOff);
     cmdimportExcel = NamedButton(this, QStringLiteral("&Import from xls"), "cmdimportExcel");
-    QHBoxLayout* buttons =
-        buttonRow({cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdimportExcel, cmdLogOff});
+    QHBoxLayout* buttons = buttonRow(
+        {cmdnew, cmdSavePrint, cmdEdit, cmdDelete, cmdRefresh, cmdimportExcel, cmdLogOff});
     St1 = hintBar();
 
     auto* v = new QVBoxLayout(this);
@@ -346,7 +346,18 @@ void frmPurchase::LoadPurchaseSettings() {
         return;  // settings keep their previous values
     }
     lockRate();
-    setEditDeleteByRights(SavedDocumentsLocked(params_));
+    // Read on every return to the screen: a bill being entered keeps what
+    // its state allows.
+    const bool locked = SavedDocumentsLocked(params_);
+    if (loaded_) {
+        cmdEdit->setEnabled(false);
+        cmdDelete->setEnabled(!locked);
+    } else if (entering() && !txtSRNo->text().trimmed().isEmpty()) {
+        cmdEdit->setEnabled(false);
+        cmdDelete->setEnabled(false);
+    } else {
+        setEditDeleteByRights(locked);
+    }
     fm5->setEnabled(params_.BarCode.trimmed() == QLatin1String("1"));
     txtSSizeCap1->setText(params_.CAP_SSIZE);
     txtColourcap1->setText(params_.CAP_COLOUR);
@@ -389,7 +400,12 @@ void frmPurchase::ClearPurchaseHeader() {
     txtDRcrNoteNo->hide();
     txtCustomerType->clear();
     payKindOf_.clear();
+    forgetLoaded();
+}
+
+void frmPurchase::forgetLoaded() {
     loaded_ = false;
+    loadedNo_.clear();
     stamp_.reset();
 }
 
@@ -474,19 +490,38 @@ void frmPurchase::FillSupplierListBox() {
 
 void frmPurchase::ReadPurchase() {
     const QString sr = series();
+    const QString no = txtSRNo->text().trimmed();
+    if (loaded_) {
+        // The bill on screen read again (an import into it): its copy, and
+        // the stamp it was loaded with, stay.
+        if (sr == series_ && no.compare(loadedNo_, Qt::CaseInsensitive) == 0) {
+            ListPurchaseLines();
+            ListReturnLines();
+            return;
+        }
+        // Another number over a loaded bill: its copy is asked about first.
+        if (!mayLeaveBill(series_)) {
+            txtS->setText(series_);
+            txtSRNo->setText(loadedNo_);
+            return;
+        }
+    }
     series_ = sr;
     std::optional<PurchaseRecord> rec;
     int stamp = 0;
     try {
-        // The stamp first: a change made while the bill is read moves it past this.
-        stamp = ReadDocumentStamp(gCompanyConn, guarded::purchaseBill(), sr, txtSRNo->text());
-        rec = ::ReadPurchase(gCompanyConn, sr, txtSRNo->text());
+        // The stamp first: a change made while the bill is read moves it past
+        // this. The bill is then changed on this workstation's copy of it.
+        stamp = ReadDocumentStamp(gCompanyConn, guarded::purchaseBill(), sr, no);
+        rec = ::ReadPurchase(gCompanyConn, sr, no);
+        if (rec) OpenPurchaseCopy(gCompanyConn, sr, no, computer_);
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
     if (rec) {
         stamp_ = stamp;
+        loadedNo_ = no;
         const PurchaseHeader& h = rec->header;
         if (h.vdate.isValid()) aVdate->setDate(h.vdate);
         txtAcName->setText(h.acname);
@@ -515,8 +550,12 @@ void frmPurchase::ReadPurchase() {
         loaded_ = true;
         typed_->reset();
     } else {
-        loaded_ = false;
-        stamp_.reset();
+        forgetLoaded();
+        // A new bill is neither found nor deleted from here.
+        if (entering()) {
+            cmdEdit->setEnabled(false);
+            cmdDelete->setEnabled(false);
+        }
     }
     ListPurchaseLines();
     ListReturnLines(true);
@@ -595,6 +634,10 @@ void frmPurchase::debitNoteChosen() {
 }
 
 void frmPurchase::cancelOperation() {
+    if (loaded_) {
+        if (mayLeaveBill(true)) idle();
+        return;
+    }
     bool draft = false;
     try {
         draft = HasPurchaseDraft(gCompanyConn, series_, computer_, txtSRNo->text());
@@ -602,7 +645,7 @@ void frmPurchase::cancelOperation() {
     }
     if (draft) {
         // Lines written: the question is whether they go.
-        if (mayLeaveDraft()) idle();
+        if (mayLeaveBill()) idle();
         return;
     }
     if (prompts().ask(kCaption, QStringLiteral("Cancel operation?")) != Answer::Yes) return;
@@ -619,6 +662,8 @@ void frmPurchase::cancelOperation() {
 bool frmPurchase::takeNewNumber(bool askLeft) {
     const QString sr = series();
     try {
+        // Copies of stored bills left behind change nothing: they go.
+        DropLeftPurchaseCopies(gCompanyConn, sr, computer_);
         // Asked before the number is taken: lines left unsaved are never
         // gathered without a word.
         if (askLeft && HasPurchaseDraft(gCompanyConn, sr, computer_) &&
@@ -630,7 +675,28 @@ bool frmPurchase::takeNewNumber(bool askLeft) {
         return false;
     }
     ReadPurchase();
+    restoreDraftHeader();
     return true;
+}
+
+void frmPurchase::restoreDraftHeader() {
+    if (loaded_ || (lines_.isEmpty() && returnLines_.isEmpty()) ||
+        !txtAcNo->text().trimmed().isEmpty())
+        return;
+    std::optional<DraftHeader> d;
+    try {
+        d = LeftPurchaseDraftHeader(gCompanyConn, series_, computer_, txtSRNo->text());
+    } catch (const AppError&) {
+        return;  // typed again
+    }
+    if (!d) return;
+    txtAcNo->setText(d->acno);
+    txtAcName->setText(d->acname);
+    if (const auto s = SupplierByNo(gCompanyConn, d->acno)) takeSupplier(*s);
+    if (!d->refNo.isEmpty()) txtBillno->setText(d->refNo);
+    if (d->refDate.isValid()) aVPdate->setDate(d->refDate);
+    // The supplier's kind decides the lines' tax.
+    RecalcTotals();
 }
 
 void frmPurchase::cmdnew_Click() {
@@ -646,17 +712,32 @@ void frmPurchase::cmdnew_Click() {
     using Kind = PurchaseSaveOutcome::Kind;
     PurchaseSaveOutcome o;
     try {
-        // A save whose reply was lost is looked up before anything else.
+        // A save or delete whose reply was lost is looked up before anything else.
         if (const auto pending = SettlePendingPurchaseSave(gCompanyConn, pending_)) {
             lastSaved_.clear();
             prompts().tell(kAppTitle, pending->text, Icon::Information);
             if (pending->kind == Kind::SavedAfterAll) {
                 lastSaved_ = pending->savedNo;
                 showSaved();
+            } else if (pending->kind == Kind::DeletedAfterAll) {
+                idle();
+                cmdnew_Click();
             }
             return;
         }
         // Asked before the save starts: no question while it holds the books.
+        // A loaded bill's copy is weighed against what later documents took.
+        PurchaseCutCheck cut = PurchaseSaveCutCheck(gCompanyConn, header(), params_, computer_);
+        if (cut.refusal) {
+            lastSaved_.clear();
+            tellRefusal(*cut.refusal);
+            return;
+        }
+        if (!cut.below.isEmpty() &&
+            prompts().ask(kAppTitle, cut.question, Icon::Question) != Answer::Yes) {
+            lastSaved_.clear();
+            return;
+        }
         const QStringList gaps =
             PurchaseSaveGaps(gCompanyConn, header(), params_, computer_, loaded_);
         if (!gaps.isEmpty() &&
@@ -665,7 +746,7 @@ void frmPurchase::cmdnew_Click() {
             return;
         }
         o = SavePurchaseWithToken(gCompanyConn, gMainConn, header(), params_, computer_, gUserName,
-                                  loaded_, gaps, pending_);
+                                  loaded_, gaps, pending_, cut.below);
     } catch (const AppError& e) {
         lastSaved_.clear();
         TellError(e.text());
@@ -695,6 +776,12 @@ void frmPurchase::cmdnew_Click() {
             lastSaved_ = o.savedNo;
             showSaved();
             return;
+        case Kind::DeletedAfterAll:
+            prompts().tell(kAppTitle, o.text, Icon::Information);
+            lastSaved_.clear();
+            idle();
+            cmdnew_Click();
+            return;
         case Kind::NotSaved:
         case Kind::Unknown:
             // The lines stay on the screen, as they are.
@@ -717,48 +804,52 @@ void frmPurchase::showSaved() {
 }
 
 void frmPurchase::settleChangedElsewhere() {
-    const QString no = txtSRNo->text().trimmed();
-    const QString sr = series_;
-    const GuardedKind kind = guarded::purchaseBill();
-    if (prompts().ask(kAppTitle, ChangedElsewhereText(kind, no), Icon::Question) == Answer::Yes) {
-        // The stored bill, without what this workstation added to it.
-        try {
-            DiscardPurchaseDraft(gCompanyConn, sr, computer_, no);
-        } catch (const AppError& e) {
-            TellError(e.text());
-            return;
-        }
-        clearLineBoxes();
-        ReadPurchase();
-        if (!loaded_) {
-            prompts().tell(kAppTitle, DeletedElsewhereText(kind, no), Icon::Information);
-            idle();
-            cmdnew_Click();
-        }
+    const QString no = loadedNo_;
+    if (prompts().ask(kAppTitle, ChangedElsewhereText(guarded::purchaseBill(), no),
+                      Icon::Question) == Answer::Yes) {
+        showStored();
         return;
     }
-    // No: the lines shown become a new bill of this workstation.
-    QList<PurchaseLineFields> returns;
-    for (const ReturnListLine& l : returnLines_)
-        if (!l.own) returns << l;
+    // No: this workstation's lines (its copy, with its changes) become a new
+    // bill of its own; the line typed in the boxes stays there to be added.
     QString next;
     try {
-        next = KeepPurchaseAsNew(gCompanyConn, header(), params_, computer_, lines_, returns);
+        next = KeepPurchaseAsNew(gCompanyConn, header(), computer_);
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
-    loaded_ = false;
-    stamp_.reset();
+    forgetLoaded();
     txtSRNo->setText(next);
     series_ = series();
-    clearLineBoxes();
     ListPurchaseLines();
     ListReturnLines();
     cmdEdit->setEnabled(false);
     cmdDelete->setEnabled(false);
     showEntering(true);
     cmdnew->setFocus();
+}
+
+void frmPurchase::showStored() {
+    const QString no = loadedNo_;
+    const QString sr = series_;
+    try {
+        DropPurchaseCopy(gCompanyConn, sr, no, computer_);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return;
+    }
+    forgetLoaded();
+    clearLineBoxes();
+    txtS->setText(sr);
+    txtSRNo->setText(no);
+    ReadPurchase();
+    if (!loaded_) {
+        prompts().tell(kAppTitle, DeletedElsewhereText(guarded::purchaseBill(), no),
+                       Icon::Information);
+        idle();
+        cmdnew_Click();
+    }
 }
 
 void frmPurchase::cmdSavePrint_Click() {
@@ -790,7 +881,7 @@ void frmPurchase::cmdDelete_Click() {
     if (h.billNo.isEmpty()) return;
     // What later documents took is settled before anything is asked or done.
     PurchaseCutCheck check;
-    if (!told([&] { check = PurchaseDeleteCheck(gCompanyConn, h, params_, computer_); })) return;
+    if (!told([&] { check = PurchaseDeleteCheck(gCompanyConn, h, params_); })) return;
     if (check.refusal) {
         tellRefusal(*check.refusal);
         return;
@@ -800,25 +891,79 @@ void frmPurchase::cmdDelete_Click() {
     if (!check.below.isEmpty() &&
         prompts().ask(kAppTitle, check.question, Icon::Question) != Answer::Yes)
         return;
-    std::variant<Warnings, PurchaseRefusal> r;
+    const GuardedKind kind = guarded::purchaseBill();
+    std::variant<Warnings, PurchaseRefusal> r = Warnings();
+    GuardedSave g;
     try {
-        r = DeletePurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName, check.below);
-    } catch (const DocumentChangedElsewhere&) {
-        settleChangedElsewhere();
-        return;
+        g = RunGuardedDelete(
+            gCompanyConn, kind, pending_,
+            [&](const QString& token) {
+                r = DeletePurchase(gCompanyConn, gMainConn, h, params_, computer_, gUserName,
+                                   check.below, token);
+            },
+            true);
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
         return;
     }
-    if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
-        tellRefusal(*no);
-        return;
+    switch (g.kind) {
+        case GuardedSave::Done:
+            if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
+                tellRefusal(*no);
+                return;
+            }
+            std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
+            idle();
+            return;
+        case GuardedSave::ChangedElsewhere:
+            // Nothing typed is lost by a refused delete: told, and the stored
+            // bill shown.
+            prompts().tell(kAppTitle, DeleteRefusedText(kind, h.billNo), Icon::Information);
+            showStored();
+            return;
+        case GuardedSave::SavedBefore:
+            prompts().tell(kAppTitle, g.message, Icon::Information);
+            if (g.saved && g.saved->action == GuardedAction::Delete) {
+                // Deleted: it never comes back from this screen.
+                idle();
+                cmdnew_Click();
+            } else {
+                lastSaved_ = g.saved ? g.saved->number : QString();
+                showSaved();
+            }
+            return;
+        case GuardedSave::NotSaved:
+        case GuardedSave::Unknown:
+            TellSaveOutcome(g);
+            return;
     }
-    std::get<Warnings>(r).show(kAppTitle, Icon::Critical);
-    idle();
 }
 
-bool frmPurchase::mayLeaveDraft(const QString& sr) {
+bool frmPurchase::mayLeaveBill(const QString& sr, bool askTyped) {
+    if (loaded_) {
+        bool changed = true;
+        try {
+            changed = PurchaseCopyChanged(gCompanyConn, sr, loadedNo_, computer_);
+        } catch (const AppError&) {
+            // Not known now: the copy changes nothing and goes on the next New.
+            forgetLoaded();
+            return true;
+        }
+        if (changed) {
+            if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
+                return false;
+        } else if (askTyped && !typed_->mayDiscard()) {
+            return false;
+        }
+        try {
+            DropPurchaseCopy(gCompanyConn, sr, loadedNo_, computer_);
+        } catch (const AppError& e) {
+            TellError(e.text());
+        }
+        forgetLoaded();
+        typed_->reset();
+        return true;
+    }
     const QString no = txtSRNo->text().trimmed();
     if (no.isEmpty()) return true;
     try {
@@ -849,12 +994,12 @@ void frmPurchase::idle() {
 }
 
 void frmPurchase::cmdRefresh_Click() {
-    if (!mayLeaveDraft()) return;
+    if (!mayLeaveBill()) return;
     idle();
 }
 
 void frmPurchase::closeEvent(QCloseEvent* event) {
-    if (!mayLeaveDraft()) {
+    if (!mayLeaveBill(true)) {
         event->ignore();
         return;
     }
@@ -1050,18 +1195,6 @@ void frmPurchase::cmdAdd_Click() {
         a.replaceBarcode = prompts().ask(kAppTitle, *q.barcodeReplace) == Answer::Yes;
     if (q.saleRateChange)
         a.changeItemRates = prompts().ask(kAppTitle, *q.saleRateChange) == Answer::Yes;
-    // A saved bill's line lowered below what later documents took.
-    PurchaseCutCheck cut;
-    if (!told([&] { cut = PurchaseLineChangeCheck(gCompanyConn, h, params_, computer_, e); }))
-        return;
-    if (cut.refusal) {
-        tellRefusal(*cut.refusal);
-        return;
-    }
-    if (!cut.below.isEmpty() &&
-        prompts().ask(kAppTitle, cut.question, Icon::Question) != Answer::Yes)
-        return;
-    a.agreedCut = cut.below;
     try {
         const auto r = AddPurchaseLine(gCompanyConn, h, params_, computer_, e, a);
         if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
@@ -1069,10 +1202,6 @@ void frmPurchase::cmdAdd_Click() {
                            Icon::Critical);
             return;
         }
-        if (const auto stamp = std::get<AddedLine>(r).stamp) stamp_ = stamp;
-    } catch (const DocumentChangedElsewhere&) {
-        settleChangedElsewhere();
-        return;
     } catch (const AppError& err) {
         TellError(err.text());
         return;
@@ -1107,29 +1236,11 @@ void frmPurchase::cmdRemove_Click() {
     if (row < 0) return;
     const PurchaseHeader h = header();
     const int srno = lines_.at(row).srno;
-    PurchaseCutCheck cut;
-    if (!told([&] { cut = PurchaseLineRemoveCheck(gCompanyConn, h, params_, computer_, srno); }))
-        return;
-    if (cut.refusal) {
-        tellRefusal(*cut.refusal);
-        return;
-    }
     if (prompts().ask(kAppTitle, QStringLiteral("Are you sure to delete this entry ?"),
                       Icon::Critical) != Answer::Yes)
         return;
-    if (!cut.below.isEmpty() &&
-        prompts().ask(kAppTitle, cut.question, Icon::Question) != Answer::Yes)
-        return;
     try {
-        const auto r = RemovePurchaseLine(gCompanyConn, h, params_, computer_, srno, cut.below);
-        if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
-            tellRefusal(*no);
-            return;
-        }
-        if (const auto stamp = std::get<RemovedLine>(r).stamp) stamp_ = stamp;
-    } catch (const DocumentChangedElsewhere&) {
-        settleChangedElsewhere();
-        return;
+        RemovePurchaseLine(gCompanyConn, h, computer_, srno);
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -1162,7 +1273,8 @@ void frmPurchase::wireKeys() {
     itemBoxes(items);
     quantityFlow(lineQuantityFlow(Check1, [this] { Frame7->open(); }));
     batchList(lVBatch, [this] { takeBatchPick(); });
-    lineGrid(LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
+    lineGrid(
+        LV1, [this] { cmdModify_Click(); }, [this] { cmdRemove_Click(); });
     seriesKey(txtS, {txtSRNo, aVdate});
     onKey(aVPdate, [this](QKeyEvent* k) { return billDateKey(k); });
     for (QWidget* w : {static_cast<QWidget*>(txtBillno), static_cast<QWidget*>(aVdate),
@@ -1189,7 +1301,7 @@ void frmPurchase::wireKeys() {
         // Another series, or a saved bill given up for a new number, leaves
         // the lines shown.
         const bool leaving = series() != series_ || loaded_;
-        if (leaving && !mayLeaveDraft(series_)) {
+        if (leaving && !mayLeaveBill(series_)) {
             txtS->setText(series_);
             return;
         }
@@ -1207,14 +1319,15 @@ std::optional<bool> frmPurchase::screenEvent(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusIn && watched == TXTRBhno &&
         static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-        QMetaObject::invokeMethod(this, [this] { returnBatchEntered(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { returnBatchEntered(); }, Qt::QueuedConnection);
     return std::nullopt;
 }
 
 bool frmPurchase::keepsUnsavedDocument() {
     // Lines of this workstation not saved yet are asked about; a saved bill
     // shown for a look gives way.
-    return !mayLeaveDraft();
+    return !mayLeaveBill();
 }
 
 void RegisterPurchaseForms() {

@@ -1,6 +1,7 @@
 #pragma once
 // "Purchase Entry": one supplier bill at a time, its lines written with their
-// batches as they are added. The rules are in purchase_bill.h.
+// batches as they are added (a stored bill's to this workstation's working
+// copy of them, put in place by the save). The rules are in purchase_bill.h.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -43,9 +44,7 @@ public:
     virtual void takePurchase(const PurchaseImportRequest& r) = 0;
 };
 
-class frmPurchase : public DocumentFrame,
-                    public SupplierDocumentBoxes,
-                    public BatchLineBoxes {
+class frmPurchase : public DocumentFrame, public SupplierDocumentBoxes, public BatchLineBoxes {
     Q_OBJECT
 public:
     explicit frmPurchase(QWidget* parent = nullptr);
@@ -135,11 +134,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The lines this workstation entered under the number shown and has not
-    // saved: asked about before they are left (Yes discards them and their
-    // stock). True when the screen may go on.
-    bool mayLeaveDraft(const QString& series);
-    bool mayLeaveDraft() { return mayLeaveDraft(series_); }
+    // Leaving the bill on screen. A new bill's lines this workstation entered
+    // and has not saved, or a loaded bill's copy it changed, are asked about
+    // first (Yes discards them, and the stock and batch columns they moved);
+    // a loaded bill left unchanged goes without a word (with askTyped, its
+    // typed boxes asked about first). True when the screen may go on.
+    bool mayLeaveBill(const QString& series, bool askTyped = false);
+    bool mayLeaveBill(bool askTyped = false) { return mayLeaveBill(series_, askTyped); }
+    // The screen no longer holds the loaded bill (its copy is gone).
+    void forgetLoaded();
+    // The stored bill shown again, this workstation's copy of it dropped; a
+    // bill deleted meanwhile is told and a new one started.
+    void showStored();
+    // A new bill that came back with lines left unsaved: the header kept
+    // with them.
+    void restoreDraftHeader();
     // The next number of the series shown; a draft left from before asked
     // about first when askLeft.
     bool takeNewNumber(bool askLeft);
@@ -202,11 +211,12 @@ private:
     void addReturnEntry(const ReturnLineEntry& e);
 
     Parameters params_;
-    bool loaded_ = false;  // a saved bill is on the screen
+    bool loaded_ = false;       // a saved bill is on the screen, changed on its working copy
+    QString loadedNo_;          // its number
     std::optional<int> stamp_;  // its change stamp as loaded, or as this screen last claimed it
     PendingSave pending_;       // a save whose reply was lost
     QString series_;            // the series of the number shown
-    QString payKindOf_;    // the supplier whose pay kind the bill shows
+    QString payKindOf_;         // the supplier whose pay kind the bill shows
     bool lineEdit_ = false;
     int editSrno_ = 0;
     QString editName_;

@@ -2,8 +2,8 @@
 // barcode update and the goods sent back inside the bill.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,16 +13,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ui/entry_boxes_ui.h"
-#include "ui/keys_ui.h"
-#include "ui/named_controls_ui.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
 #include "masters/products.h"
 #include "purchase/frmPurchase.h"
-#include "ui/form_manager_ui.h"
 #include "purchase/size_grid_ui.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_manager_ui.h"
+#include "ui/keys_ui.h"
+#include "ui/named_controls_ui.h"
 
 // --- Size grid and barcode update --------------------------------------------------
 
@@ -84,10 +84,6 @@ void frmPurchase::addSizeSet() {
     SizeSetResult r;
     try {
         r = AddSizeSet(gCompanyConn, h, params_, computer_, lines, answers);
-    } catch (const DocumentChangedElsewhere&) {
-        Frame7->hide();
-        settleChangedElsewhere();
-        return;
     } catch (const AppError& err) {
         TellError(err.text());
         return;
@@ -96,7 +92,6 @@ void frmPurchase::addSizeSet() {
         tellRefusal(*r.refusal);
         return;
     }
-    if (r.stamp) stamp_ = r.stamp;
     r.refused.show(kAppTitle, Icon::Critical);
     ListPurchaseLines();
     clearLineBoxes();
@@ -202,7 +197,8 @@ void frmPurchase::layoutReturnFrame() {
 }
 
 void frmPurchase::wireReturnKeys() {
-    lineGrid(LVR, [this] { cmdRModify_Click(); }, [this] { cmdRRemove_Click(); });
+    lineGrid(
+        LVR, [this] { cmdRModify_Click(); }, [this] { cmdRRemove_Click(); });
     onKey(ListofItem1, [this](QKeyEvent* k) {
         if (IsEnterKey(k)) {
             if (QListWidgetItem* i = ListofItem1->currentItem()) TXTRINAME->setText(i->text());
@@ -397,16 +393,11 @@ void frmPurchase::cmdRAdd_Click() {
     if (e.rate <= 0) prompts().tell(kAppTitle, kInvalidRate, Icon::Critical);
     txtRTotal->setText(PlainNumber(e.qty * e.rate));
     try {
-        std::optional<int> stamp;
-        const auto r = AddReturnLine(gCompanyConn, h, params_, computer_, e, &stamp);
+        const auto r = AddReturnLine(gCompanyConn, h, params_, computer_, e);
         if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
             tellRefusal(*no);
             return;
         }
-        if (stamp) stamp_ = stamp;
-    } catch (const DocumentChangedElsewhere&) {
-        settleChangedElsewhere();
-        return;
     } catch (const AppError& err) {
         TellError(err.text());
         return;
@@ -454,12 +445,7 @@ void frmPurchase::cmdRRemove_Click() {
                       Icon::Critical) != Answer::Yes)
         return;
     try {
-        if (const auto stamp =
-                RemoveReturnLine(gCompanyConn, header(), computer_, returnLines_.at(row).srno))
-            stamp_ = stamp;
-    } catch (const DocumentChangedElsewhere&) {
-        settleChangedElsewhere();
-        return;
+        RemoveReturnLine(gCompanyConn, header(), computer_, returnLines_.at(row).srno);
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -478,7 +464,9 @@ void frmPurchase::ListReturnLines(bool fromRead) {
     try {
         const PurchaseHeader h = header();
         returnLines_ = ::ListReturnLines(gCompanyConn, h, computer_);
-        t = RecalcReturnTotalsAlone(gCompanyConn, h, computer_);
+        // A loaded bill's copy is written by its changes only.
+        t = loaded_ ? ReturnBillTotals(gCompanyConn, h, computer_)
+                    : RecalcReturnTotalsAlone(gCompanyConn, h, computer_);
     } catch (const AppError& e) {
         TellError(e.text());
         return;
@@ -503,4 +491,3 @@ void frmPurchase::ListReturnLines(bool fromRead) {
         debitNoteChosen();
     }
 }
-

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/document_number.h"
+#include "common/draft_batches.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
@@ -22,9 +23,9 @@
 #include "posting/ledger_posting.h"
 #include "posting/posting_accounts.h"
 #include "posting/stock_recompute.h"
+#include "posting/working_copy.h"
 #include "posting/working_drafts.h"
 #include "printing/report_staging.h"
-#include "purchase/purchase_return.h"
 #include "shell/computer_series.h"
 
 namespace {
@@ -43,10 +44,14 @@ const WorkingLineKind& purchaseLines() {
     return k;
 }
 
-// The lines a workstation sees (one value: the workstation).
-QString seen(bool saved, const char* table = "Sld") {
-    return WorkingLinesSeenSql(purchaseLines(), saved, QLatin1String(table));
+// The lines a workstation sees of a bill (one value: the workstation): its
+// own working lines, which for a stored bill are its working copy.
+QString seen(const char* table = "Sld") {
+    return WorkingLinesSeenSql(purchaseLines(), false, QLatin1String(table));
 }
+
+// The stored lines of a bill, "P" and "R" (no value).
+QString storedLines() { return SavedDocumentLineSql(purchaseLines(), QStringLiteral("Sld")); }
 
 bool flag(const QVariant& v) { return NullText(v).trimmed() == QLatin1String("1"); }
 
@@ -71,13 +76,13 @@ struct Refused {
 using BatchKeys = std::set<std::pair<QString, QString>>;
 
 BatchKeys batchesOf(const Db& db, const QString& sr, const QString& billNo, const QString& computer,
-                    bool saved, const QString& kinds) {
+                    const QString& kinds) {
     BatchKeys keys;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND "
                                 "Rec_Type IN (%1) AND ")
                          .arg(kinds) +
-                     seen(saved),
+                     seen(),
                  {billNo, sr, computer}))
         keys.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
     return keys;
@@ -222,7 +227,7 @@ QString cutList(const QList<StockCut>& cuts) {
     return lines.join(QLatin1Char('\n'));
 }
 
-enum class CutAction { Delete, Remove, Change };
+enum class CutAction { Delete, Save };
 
 struct CutWords {
     QString refused, asked, confirm, undone;
@@ -235,16 +240,12 @@ CutWords cutWords(CutAction a, const QString& bill) {
             return {QStringLiteral("Purchase bill %1 is not deleted").arg(bill) + rule,
                     QStringLiteral("Deleting purchase bill %1 takes stock below zero:").arg(bill),
                     QStringLiteral("Delete it?"), QStringLiteral("nothing was deleted")};
-        case CutAction::Remove:
-            return {QStringLiteral("This line is not removed") + rule,
-                    QStringLiteral("Removing this line takes stock below zero:"),
-                    QStringLiteral("Remove it?"), QStringLiteral("nothing was removed")};
-        case CutAction::Change:
+        case CutAction::Save:
             break;
     }
-    return {QStringLiteral("This line is not changed") + rule,
-            QStringLiteral("Changing this line takes stock below zero:"),
-            QStringLiteral("Change it?"), QStringLiteral("nothing was changed")};
+    return {QStringLiteral("Purchase bill %1 is not saved").arg(bill) + rule,
+            QStringLiteral("Saving purchase bill %1 as changed takes stock below zero:").arg(bill),
+            QStringLiteral("Save it?"), QStringLiteral("nothing was saved")};
 }
 
 // Before the action: refused, asked, or nothing to say.
@@ -305,10 +306,31 @@ std::optional<PurchaseRefusal> returnAgainst(const Db& db, const QString& bill) 
         QString()};
 }
 
-// The pieces of one line of the bill, where the workstation sees it.
-QString lineWhere(bool saved) {
-    return QStringLiteral("Billno = ? AND SR = ? AND Srno = ? AND Rec_Type = 'P' AND ") +
-           seen(saved);
+// One line of the bill, where the workstation sees it.
+QString lineWhere() {
+    return QStringLiteral("Billno = ? AND SR = ? AND Srno = ? AND Rec_Type = 'P' AND ") + seen();
+}
+
+// What saving the workstation's copy in place of the stored lines does to
+// each batch: the copy's pieces as they will count once saved, less the
+// stored lines' pieces.
+BatchDeltas copyChange(const Db& db, const PurchaseHeader& h, const QString& computer) {
+    BatchDeltas out;
+    const QString bill = h.billNo.trimmed();
+    const auto add = [&](const QString& where, const QVariantList& v, double sign) {
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT ICode, Bhno, Rec_Type, COALESCE(Qnty, 0) + "
+                                    "COALESCE(Free, 0) FROM Sld WHERE Billno = ? AND SR = ? AND "
+                                    "Rec_Type IN ('P', 'R') AND ") +
+                         where,
+                     v)) {
+            const LineStockColumns c = StockColumnsOf(NullText(r.at(2)), NullVal(r.at(3)));
+            out[batchKey(r.at(0), r.at(1))] += sign * (c.in - c.out);
+        }
+    };
+    add(seen(), {bill, h.sr, computer}, 1);
+    add(storedLines(), {bill, h.sr}, -1);
+    return out;
 }
 
 }  // namespace
@@ -317,8 +339,7 @@ QString SizeSetBatchBox(const QString& style, const QString& size, const QString
     return style.trimmed() + QLatin1Char('-') + size.trimmed() + QLatin1Char('-') + colour;
 }
 
-QString PurchaseLinesSeenSql(bool saved, const char* table) { return seen(saved, table); }
-
+QString PurchaseLinesSeenSql(bool, const char* table) { return seen(table); }
 
 std::optional<PurchaseTax> PurchaseTaxOf(const Db& db, const QString& code) {
     return taxOf(db, code);
@@ -431,7 +452,7 @@ QList<TotalsLine> readTotalsLines(const Db& db, const PurchaseHeader& h, const Q
                  "LEFT JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) tc "
                  "ON tc.TaxCode = s.Tax LEFT JOIN Tax t ON t.id = tc.tid "
                  "WHERE s.Billno = ? AND s.SR = ? AND s.Rec_Type = 'P' AND ") +
-                 seen(h.saved, "s") + QStringLiteral(" ORDER BY s.Srno"),
+                 seen("s") + QStringLiteral(" ORDER BY s.Srno"),
              {h.billNo.trimmed(), h.sr, computer})) {
         TotalsLine l;
         l.srno = r.at(1).toInt();
@@ -904,11 +925,12 @@ LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const
                               "changed by New MRP");
     }
     if (!bhno.isEmpty())
-        if (const auto batch = BatchOf(db, e.icode, bhno); batch && ExpiryDiffers(batch->exp, e.exp))
-            q.expiryChange = QStringLiteral("Do you want to Change Expiry Date !!     \nOld Expiry : ") +
-                             batch->exp.trimmed() + QStringLiteral("\nNew Expiry : ") +
-                             e.exp.trimmed() +
-                             QStringLiteral("\nNo keeps the batch's expiry for this line.");
+        if (const auto batch = BatchOf(db, e.icode, bhno);
+            batch && ExpiryDiffers(batch->exp, e.exp))
+            q.expiryChange =
+                QStringLiteral("Do you want to Change Expiry Date !!     \nOld Expiry : ") +
+                batch->exp.trimmed() + QStringLiteral("\nNew Expiry : ") + e.exp.trimmed() +
+                QStringLiteral("\nNo keeps the batch's expiry for this line.");
     q.barcodeReplace = BatchReplaceQuestion(db, b);
     const LineRates r = CalcPurchaseLineRates(db, e, LeadingNumber(p.SRate));
     const double sale = r.apply ? r.saleRate : e.srate;
@@ -920,6 +942,45 @@ LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const
                            PlainNumber(sale);
     return q;
 }
+
+namespace {
+
+// Whose working lines a bill's Adds write for: this workstation's lines of a
+// new bill, or its working copy of a stored one.
+DraftOwner draftOwner(const PurchaseHeader& h, const QString& computer) {
+    return DraftOwner{&purchaseLines(), h.sr.trimmed().toUpper(), h.billNo.trimmed(), computer};
+}
+
+// A line's batch write, journalled for the working lines it is written for:
+// dropping them puts the batch back as it stood, or drops the batch they made.
+BatchResult writeLineBatch(const Db& db, UnitOfWork& uow, const DraftOwner& owner,
+                           const BatchRequest& b) {
+    const QString planned = PlannedBatchNumber(db, b);
+    if (!planned.isEmpty())
+        return JournalDraftBatchWrite(db, owner, b.icode, planned,
+                                      [&] { return WriteBatchNew_StorePro(db, uow, b); });
+    // A batch named after its own identity is a new one, its number known
+    // once made.
+    const BatchResult made = WriteBatchNew_StorePro(db, uow, b);
+    NoteDraftBatchMade(db, owner, b.icode, made.bhno);
+    return made;
+}
+
+// A batch the working lines made for a line taken off (or moved to another
+// batch) goes when nothing names it any more; a batch that stood before
+// stays, to be put back with the lines.
+void dropMadeBatches(const Db& db, const DraftOwner& owner, const BatchKeys& touched) {
+    const QList<DraftBatchImage> images = ReadDraftBatches(db, owner);
+    for (const auto& batch : touched) {
+        const bool stood = std::any_of(images.cbegin(), images.cend(), [&](const auto& i) {
+            return i.existed && i.icode.compare(batch.first, Qt::CaseInsensitive) == 0 &&
+                   i.bhno.compare(batch.second, Qt::CaseInsensitive) == 0;
+        });
+        if (!stood) DropUnusedBatch(db, batch.first, batch.second, owner.number);
+    }
+}
+
+}  // namespace
 
 std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const PurchaseHeader& h,
                                                          const Parameters& p,
@@ -940,15 +1001,11 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
     double idisc = 0;
     if (e.rate > 0 && tax && tax->onInclusive) idisc = tax->stax;
     const QString bill = h.billNo.trimmed();
+    const DraftOwner owner = draftOwner(h, computer);
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> AddedLine {
             uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr), locks::lotNumber()});
             AddedLine out;
-            out.stamp = ClaimLoadedPurchase(db, h);
-            // A changed line of a saved bill: its former pieces leave their batch.
-            BatchDeltas cut = h.saved && e.edit ? piecesLeaving(db, lineWhere(true),
-                                                                {bill, h.sr, e.srno, computer})
-                                                : BatchDeltas{};
             BatchKeys touched;
             // What the batch routine reads of the item (weighed, its main
             // barcode) and a new line's number, in one read.
@@ -958,9 +1015,10 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                 "(SELECT LotNo FROM Product WHERE ICode = ? ORDER BY id LIMIT 1)");
             QVariantList v{code, code};
             if (!e.edit) {
-                sql += QStringLiteral(", (SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? AND "
-                                      "Rec_Type = 'P' AND ") +
-                       seen(h.saved) + QLatin1Char(')');
+                sql += QStringLiteral(
+                           ", (SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? AND "
+                           "Rec_Type = 'P' AND ") +
+                       seen() + QLatin1Char(')');
                 v << bill << h.sr << computer;
             }
             const QList<QVariantList> item = db.rows(sql, v);
@@ -974,11 +1032,9 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             };
             if (e.edit) {
                 out.srno = e.srno;
-                for (const QVariantList& r : db.rows(
-                         QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? "
-                                        "AND Srno = ? AND Rec_Type = 'P' AND ") +
-                             seen(h.saved),
-                         {bill, h.sr, e.srno, computer}))
+                for (const QVariantList& r :
+                     db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE ") + lineWhere(),
+                             {bill, h.sr, e.srno, computer}))
                     touched.insert(
                         {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
             } else {
@@ -990,7 +1046,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             }
             BatchRequest b = request();
             b.replaceBarcode = answers.replaceBarcode;
-            const BatchResult batch = WriteBatchNew_StorePro(db, uow, b);
+            const BatchResult batch = writeLineBatch(db, uow, owner, b);
             out.bhno = batch.bhno;
             out.lotNo = batch.lotNo;
             if (!e.edit && out.lotNo.trimmed().isEmpty())
@@ -1002,10 +1058,9 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             if (e.edit) {
                 QVariantList v = values;
                 v << bill << h.sr << e.srno << computer;
-                db.execCount(QStringLiteral("UPDATE Sld SET %1 WHERE Billno = ? AND SR = ? AND "
-                                            "Srno = ? AND Rec_Type = 'P' AND ")
+                db.execCount(QStringLiteral("UPDATE Sld SET %1 WHERE ")
                                      .arg(PurchaseSetsOf(PurchaseLineWriteColumns())) +
-                                 seen(h.saved),
+                                 lineWhere(),
                              v);
             } else {
                 QVariantList v{bill,    SqlDateParam(h.vdate), out.srno, QStringLiteral("P"), h.sr,
@@ -1016,7 +1071,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                 // header's), so that the recompute finds it as it wants it.
                 // Only where the recompute finds the same tax row: the code as
                 // stored, not on MRP (such lines keep their columns).
-                QString taxColumns;
+                QString extra;
                 if (tax && !tax->onMrp && e.tax == e.tax.trimmed()) {
                     TotalsLine l;
                     l.srno = out.srno;
@@ -1032,34 +1087,40 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     ComputePurchaseTotals({l}, h, &lineTax);
                     if (lineTax.size() == 1) {
                         const LineTax& t = lineTax.first();
-                        taxColumns = QStringLiteral(
+                        extra = QStringLiteral(
                             ", TaxValue, SGSTRATE, SGSTAMT, CGSTRATE, CGSTAMT, IGSTRATE, IGSTAMT");
                         v << t.taxValue << t.sgstRate << t.sgstAmt << t.cgstRate << t.cgstAmt
                           << t.igstRate << t.igstAmt;
                     }
                 }
-                db.execCount(QStringLiteral("INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, "
-                                            "ComputerName, %1%2) VALUES (%3)")
-                                 .arg(PurchaseLineWriteColumns(), taxColumns,
-                                      QStringLiteral("?, ").repeated(v.size() - 1) +
-                                          QStringLiteral("?")),
-                             v);
+                // A line added to a stored bill is part of its copy: it moves
+                // no stock before the save.
+                if (h.saved) {
+                    extra += QStringLiteral(", WorkCopy");
+                    v << 1;
+                }
+                db.execCount(
+                    QStringLiteral("INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, "
+                                   "ComputerName, %1%2) VALUES (%3)")
+                        .arg(PurchaseLineWriteColumns(), extra,
+                             QStringLiteral("?, ").repeated(v.size() - 1) + QStringLiteral("?")),
+                    v);
             }
             touched.insert({code.toUpper(), out.bhno});
             recomputeStock(db, touched);
-            if (h.saved && e.edit) {
-                cut[batchKey(e.icode, out.bhno)] += e.qty + e.free;
-                refuseCut(db, h, p, cut, answers.agreedCut, CutAction::Change);
-            }
             // A changed line that moved to another batch leaves no empty one
             // (a new line's batch is named by the line itself).
-            if (e.edit)
-                for (const auto& [icode, bhno] : touched) DropUnusedBatch(db, icode, bhno, bill);
+            if (e.edit) dropMadeBatches(db, owner, touched);
             if (answers.changeItemRates)
                 db.execCount(
                     QStringLiteral(
                         "UPDATE Product SET SRate = ?, PRate = ?, MRP = ? WHERE ICode = ?"),
                     {e.srate, e.rate, e.mrp, code});
+            // What a stopped program's lines come back with.
+            if (!h.saved)
+                KeepDraftHeader(
+                    db, purchaseLines(), owner.series, computer,
+                    {h.acno.trimmed(), h.acname.trimmed(), h.pbillNo.trimmed(), h.pdate});
             RecalcPurchaseBillTotals(db, h, computer);
             return out;
         });
@@ -1068,44 +1129,31 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
     }
 }
 
-std::variant<RemovedLine, PurchaseRefusal> RemovePurchaseLine(const Db& db, const PurchaseHeader& h,
-                                                              const Parameters& p,
-                                                              const QString& computer, int srno,
-                                                              const QList<StockCut>& agreedCut) {
+void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno) {
     const QString bill = h.billNo.trimmed();
-    try {
-        return RunAction(db, [&](UnitOfWork& uow) {
-            uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
-            RemovedLine out;
-            out.stamp = ClaimLoadedPurchase(db, h);
-            BatchKeys touched;
-            const QString where = QStringLiteral("WHERE ") + lineWhere(h.saved);
-            const QVariantList v{bill, h.sr, srno, computer};
-            const BatchDeltas cut = h.saved ? piecesLeaving(db, lineWhere(true), v) : BatchDeltas{};
-            for (const QVariantList& r :
-                 db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld ") + where, v))
-                touched.insert(
-                    {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
-            db.execCount(QStringLiteral("DELETE FROM Sld ") + where, v);
-            recomputeStock(db, touched);
-            refuseCut(db, h, p, cut, agreedCut, CutAction::Remove);
-            for (const auto& [icode, bhno] : touched) DropUnusedBatch(db, icode, bhno, bill);
-            RecalcPurchaseBillTotals(db, h, computer);
-            return out;
-        });
-    } catch (const Refused& r) {
-        return r.refusal;
-    }
+    RunAction(db, [&](UnitOfWork& uow) {
+        uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
+        BatchKeys touched;
+        const QString where = QStringLiteral("WHERE ") + lineWhere();
+        const QVariantList v{bill, h.sr, srno, computer};
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld ") + where, v))
+            touched.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
+        db.execCount(QStringLiteral("DELETE FROM Sld ") + where, v);
+        recomputeStock(db, touched);
+        dropMadeBatches(db, draftOwner(h, computer), touched);
+        RecalcPurchaseBillTotals(db, h, computer);
+    });
 }
 
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
-                                          const QString& computer, bool saved) {
+                                          const QString& computer, bool /*saved*/) {
     QList<PurchaseListLine> out;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT %1, ComputerName FROM Sld WHERE Billno = ? AND Rec_Type = "
                                 "'P' AND SR = ? AND ")
                          .arg(PurchaseLineColumns(QStringLiteral("TaxValue"))) +
-                     seen(saved) + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
+                     seen() + QStringLiteral(" ORDER BY Srno DESC, id DESC"),
                  {billNo.trimmed(), sr, computer})) {
         PurchaseListLine l =
             ReadPurchaseLine(r, &PurchaseListLine::taxValue, &PurchaseListLine::brand);
@@ -1142,7 +1190,7 @@ PurchasePostingFigures postingFiguresOf(const Db& db, const PurchaseHeader& h,
     PurchasePostingFigures f;
     if (h.drcrNo.trimmed().isEmpty())
         f.sentBack = DocumentGstOf(
-            db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + seen(h.saved),
+            db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + seen(),
             {h.billNo.trimmed(), h.sr, computer});
     f.bamt = t.bamt;
     f.samt = t.samt;
@@ -1180,7 +1228,7 @@ QString PurchaseGapsQuestion(const QStringList& gaps) {
 std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
     const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
     const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps,
-    const QString& token) {
+    const QString& token, const QList<StockCut>& agreedCut) {
     // A bill changed or deleted elsewhere is said so first, before what its
     // checks would find missing; the claim below decides under the lock.
     if (loaded && h.stamp &&
@@ -1193,83 +1241,104 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
     PurchaseHeader bill = h;
     bill.billNo = h.billNo.trimmed();
     bill.saved = loaded;
-    RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock(saveLocks(h.sr));
-        out.warnings = Warnings();
-        bill.billNo = h.billNo.trimmed();
-        out.shownNo.clear();
-        auto stored = [&] {
-            return db.scalar(QStringLiteral("SELECT id FROM Pur WHERE Billno = ? AND SR = ?"),
-                             {bill.billNo, bill.sr});
-        };
-        QVariant id = stored();
-        if (!loaded && id.isValid()) {
-            // Another workstation saved this number first: the next free one,
-            // and this workstation's lines go with it.
-            out.shownNo = bill.billNo;
-            bill.billNo = FreePurchaseBillNo(db, bill.sr);
-            MoveWorkingLines(db, purchaseLines(), bill.sr, computer, out.shownNo, bill.billNo);
-            id = stored();
-        }
-        out.stamp = ClaimDocument(db, guarded::purchaseBill(), bill.sr, bill.billNo,
-                                  loaded ? h.stamp : std::nullopt, token);
-        totals = RecalcPurchaseBillTotals(db, bill, computer);
-        // The bill's GST is its lines', to the paisa.
-        const DocumentGst gst = SettleDocumentGst(
-            db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") + seen(bill.saved),
-            {bill.billNo, bill.sr, computer});
-        totals.igst = gst.igst;
-        totals.sgst = gst.sgst;
-        totals.cgst = gst.cgst;
-        totals.taxAmt = gst.tax();
-        // Lines within their bounds can still add up past what a column holds.
-        if (const auto no =
-                FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amount")))
-            throw AppError(*no);
-        recomputeStock(
-            db, batchesOf(db, bill.sr, bill.billNo, computer, bill.saved, QStringLiteral("'P'")));
-        QVariantList common = PurchaseSaveValues(bill, totals.samt, totals.discAmt,
-                                                 totals.taxAmt, totals.bamt, user);
-        common << SqlDateParam(bill.pdate) << totals.igst << totals.cgst << totals.sgst
-               << totals.incDiscount << bill.fright << bill.packing << bill.custType
-               << totals.cess;
-        const QString cols = PurchaseSaveColumns() +
-                             QStringLiteral(", PDate, IGSTAMT, CGSTAMT, SGSTAMT, IDISCAMT, Fright, "
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock(saveLocks(h.sr));
+            out.warnings = Warnings();
+            bill.billNo = h.billNo.trimmed();
+            out.shownNo.clear();
+            auto stored = [&] {
+                return db.scalar(QStringLiteral("SELECT id FROM Pur WHERE Billno = ? AND SR = ?"),
+                                 {bill.billNo, bill.sr});
+            };
+            QVariant id = stored();
+            if (!loaded && id.isValid()) {
+                // Another workstation saved this number first: the next free
+                // one, and this workstation's lines go with it.
+                out.shownNo = bill.billNo;
+                bill.billNo = FreePurchaseBillNo(db, bill.sr);
+                MoveWorkingLines(db, purchaseLines(), bill.sr, computer, out.shownNo, bill.billNo);
+                id = stored();
+            }
+            out.stamp = ClaimDocument(db, guarded::purchaseBill(), bill.sr, bill.billNo,
+                                      loaded ? h.stamp : std::nullopt, token);
+            // The workstation's lines (a new bill's, or a stored bill's copy)
+            // are worked out before they become the bill's.
+            totals = RecalcPurchaseBillTotals(db, bill, computer);
+            // The bill's GST is its lines', to the paisa.
+            const DocumentGst gst = SettleDocumentGst(
+                db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") + seen(),
+                {bill.billNo, bill.sr, computer});
+            totals.igst = gst.igst;
+            totals.sgst = gst.sgst;
+            totals.cgst = gst.cgst;
+            totals.taxAmt = gst.tax();
+            // Lines within their bounds can still add up past what a column holds.
+            if (const auto no =
+                    FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amount")))
+                throw AppError(*no);
+            // Every line of the bill carries the header's date and supplier.
+            db.execCount(
+                QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ? WHERE Billno = ? "
+                               "AND SR = ? AND Rec_Type = 'P' AND ") +
+                    seen(),
+                {SqlDateParam(bill.vdate), bill.acno.trimmed(), bill.acname.trimmed(), bill.billNo,
+                 bill.sr, computer});
+            if (loaded) {
+                // The copy takes the stored lines' place, checked against
+                // what later documents took of the goods it gives back.
+                const BatchDeltas change = copyChange(db, bill, computer);
+                BatchKeys touched;
+                for (const auto& [icode, bhno] :
+                     PutWorkingCopyInPlace(db, purchaseLines(), bill.sr, bill.billNo, computer))
+                    touched.insert({icode.toUpper(), bhno});
+                refuseCut(db, bill, p, change, agreedCut, CutAction::Save);
+                // A batch the bill made for a line it no longer has goes.
+                for (const auto& [icode, bhno] : touched)
+                    DropUnusedBatch(db, icode, bhno, bill.billNo);
+            } else {
+                recomputeStock(
+                    db, batchesOf(db, bill.sr, bill.billNo, computer, QStringLiteral("'P'")));
+                // The lines are the bill's: no longer this workstation's.
+                MarkWorkingLinesSaved(db, purchaseLines(), bill.sr, bill.billNo, computer);
+                ForgetDraftHeader(db, purchaseLines(), bill.sr.trimmed().toUpper(), computer);
+            }
+            QVariantList common = PurchaseSaveValues(bill, totals.samt, totals.discAmt,
+                                                     totals.taxAmt, totals.bamt, user);
+            common << SqlDateParam(bill.pdate) << totals.igst << totals.cgst << totals.sgst
+                   << totals.incDiscount << bill.fright << bill.packing << bill.custType
+                   << totals.cess;
+            const QString cols =
+                PurchaseSaveColumns() + QStringLiteral(
+                                            ", PDate, IGSTAMT, CGSTAMT, SGSTAMT, IDISCAMT, Fright, "
                                             "Packingcharge, CUSTTYPE, CESSAMT");
-        if (!id.isValid()) {
-            QVariantList v = common;
-            v << bill.billNo << bill.sr << Now().toString(QStringLiteral("hh:mm:ss AP"));
-            db.execCount(QStringLiteral("INSERT INTO Pur (%1, Billno, SR, InvTime) VALUES (%2)")
-                             .arg(cols, QStringLiteral("?, ").repeated(27) + QStringLiteral("?")),
-                         v);
-            out.created = true;
-        } else {
-            QVariantList v = common;
-            v << id;
-            db.execCount(QStringLiteral("UPDATE Pur SET %1 WHERE id = ?").arg(PurchaseSetsOf(cols)),
-                         v);
-            out.created = false;
-        }
-        // Every line of the bill carries the header's date and supplier, and
-        // is no longer a working line of this workstation.
-        db.execCount(
-            QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ?, ComputerName = "
-                           "NULL WHERE Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") +
-                seen(true),
-            {SqlDateParam(bill.vdate), bill.acno.trimmed(), bill.acname.trimmed(), bill.billNo,
-             bill.sr, computer});
-        db.execCount(
-            QStringLiteral("UPDATE Sld SET ComputerName = NULL WHERE Billno = ? AND SR = ? "
-                           "AND Rec_Type = 'R' AND ComputerName = ?"),
-            {bill.billNo, bill.sr, computer});
-        // The goods sent back hold their GST to the paisa, as the posting and
-        // the GST returns add them up.
-        SettleDocumentGst(db, kSavedPurchaseReturnLines, {bill.billNo, bill.sr});
-        PostPurchaseLedger(db, uow, p, bill.billNo, out.warnings);
-        LogPurchaseDocument(db, mainDb, user,
-                            {bill.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
-                             QStringLiteral("Purchase"), h.acname.trimmed(), h.pbillNo.trimmed()});
-    });
+            if (!id.isValid()) {
+                QVariantList v = common;
+                v << bill.billNo << bill.sr << Now().toString(QStringLiteral("hh:mm:ss AP"));
+                db.execCount(
+                    QStringLiteral("INSERT INTO Pur (%1, Billno, SR, InvTime) VALUES (%2)")
+                        .arg(cols, QStringLiteral("?, ").repeated(27) + QStringLiteral("?")),
+                    v);
+                out.created = true;
+            } else {
+                QVariantList v = common;
+                v << id;
+                db.execCount(
+                    QStringLiteral("UPDATE Pur SET %1 WHERE id = ?").arg(PurchaseSetsOf(cols)), v);
+                out.created = false;
+            }
+            // The goods sent back hold their GST to the paisa, as the posting and
+            // the GST returns add them up.
+            SettleDocumentGst(db, kSavedPurchaseReturnLines, {bill.billNo, bill.sr});
+            PostPurchaseLedger(db, uow, p, bill.billNo, out.warnings);
+            LogPurchaseDocument(
+                db, mainDb, user,
+                {bill.billNo, h.vdateText, totals.bamt, LogActionOf(out.created),
+                 QStringLiteral("Purchase"), h.acname.trimmed(), h.pbillNo.trimmed()});
+        });
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
     // What the operator agreed to before the save is not told again.
     Warnings told;
     for (const QString& text : out.warnings.texts())
@@ -1311,7 +1380,8 @@ std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, cons
 std::variant<Warnings, PurchaseRefusal> DeletePurchase(const Db& db, const Db& mainDb,
                                                        const PurchaseHeader& h, const Parameters& p,
                                                        const QString& computer, const QString& user,
-                                                       const QList<StockCut>& agreedCut) {
+                                                       const QList<StockCut>& agreedCut,
+                                                       const QString& token) {
     const QString bill = h.billNo.trimmed();
     double amount = 0;
     Warnings warnings;
@@ -1320,25 +1390,23 @@ std::variant<Warnings, PurchaseRefusal> DeletePurchase(const Db& db, const Db& m
             uow.lock(saveLocks(h.sr));
             warnings = Warnings();
             if (auto no = returnAgainst(db, bill)) throw Refused{*no};
-            ClaimDocument(db, guarded::purchaseBill(), h.sr, bill,
-                          h.saved ? h.stamp : std::nullopt);
+            ClaimDocument(db, guarded::purchaseBill(), h.sr, bill, h.saved ? h.stamp : std::nullopt,
+                          token, GuardedAction::Delete);
             amount = NullVal(db.scalar(
                 QStringLiteral(
                     "SELECT Bamt FROM Pur WHERE Billno = ? AND SR = ? ORDER BY id LIMIT 1"),
                 {bill, h.sr}));
-            // Goods sent back on the bill go with it.
-            const QString lines =
+            // Goods sent back on the bill go with it; so does the
+            // workstation's copy of its lines (with what it wrote into batches).
+            const BatchDeltas cut = piecesLeaving(
+                db,
                 QStringLiteral("Billno = ? AND SR = ? AND Rec_Type IN ('P', 'R') AND ") +
-                seen(true);
-            const QVariantList v{bill, h.sr, computer};
-            const BatchKeys touched =
-                batchesOf(db, h.sr, bill, computer, true, QStringLiteral("'P', 'R'"));
-            const BatchDeltas cut = piecesLeaving(db, lines, v);
-            db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + lines, v);
+                    storedLines(),
+                {bill, h.sr});
+            DeleteWithWorkingCopy(db, purchaseLines(), h.sr, bill, computer);
             db.execCount(QStringLiteral("DELETE FROM Pur WHERE Billno = ? AND SR = ?"),
                          {bill, h.sr});
             PostPurchaseLedger(db, uow, p, bill, warnings);
-            recomputeStock(db, touched);
             refuseCut(db, h, p, cut, agreedCut, CutAction::Delete);
             LogPurchaseDocument(
                 db, mainDb, user,
@@ -1352,36 +1420,22 @@ std::variant<Warnings, PurchaseRefusal> DeletePurchase(const Db& db, const Db& m
     return warnings;
 }
 
-PurchaseCutCheck PurchaseDeleteCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
-                                     const QString& computer) {
+PurchaseCutCheck PurchaseDeleteCheck(const Db& db, const PurchaseHeader& h, const Parameters& p) {
     const QString bill = h.billNo.trimmed();
     if (auto no = returnAgainst(db, bill)) return {no, {}, QString()};
     return cutCheck(db, h, p,
                     piecesLeaving(db,
                                   QStringLiteral("Billno = ? AND SR = ? AND Rec_Type IN ('P', "
                                                  "'R') AND ") +
-                                      seen(true),
-                                  {bill, h.sr, computer}),
+                                      storedLines(),
+                                  {bill, h.sr}),
                     CutAction::Delete);
 }
 
-PurchaseCutCheck PurchaseLineRemoveCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
-                                         const QString& computer, int srno) {
+PurchaseCutCheck PurchaseSaveCutCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                      const QString& computer) {
     if (!h.saved) return {};
-    return cutCheck(db, h, p,
-                    piecesLeaving(db, lineWhere(true), {h.billNo.trimmed(), h.sr, srno, computer}),
-                    CutAction::Remove);
-}
-
-PurchaseCutCheck PurchaseLineChangeCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
-                                         const QString& computer, const PurchaseLineEntry& entry) {
-    if (!h.saved || !entry.edit) return {};
-    PurchaseLineEntry e = entry;
-    fillNill(e);
-    BatchDeltas d =
-        piecesLeaving(db, lineWhere(true), {h.billNo.trimmed(), h.sr, e.srno, computer});
-    d[batchKey(e.icode, PlannedBatchNumber(db, batchRequest(h, p, e)))] += e.qty + e.free;
-    return cutCheck(db, h, p, d, CutAction::Change);
+    return cutCheck(db, h, p, copyChange(db, h, computer), CutAction::Save);
 }
 
 // --- Save token -------------------------------------------------------------------
@@ -1392,9 +1446,15 @@ std::optional<PurchaseSaveOutcome> SettlePendingPurchaseSave(const Db& db, Pendi
     try {
         const std::optional<SavedByToken> found = pending.resolve(db);
         if (!found) return std::nullopt;
-        o.kind = PurchaseSaveOutcome::Kind::SavedAfterAll;
         o.savedNo = found->number;
-        o.text = SavedAfterAllText(guarded::purchaseBill(), found->number);
+        // The screen's last action may have been a delete.
+        if (found->action == GuardedAction::Delete) {
+            o.kind = PurchaseSaveOutcome::Kind::DeletedAfterAll;
+            o.text = DeletedAfterAllText(guarded::purchaseBill(), found->number);
+        } else {
+            o.kind = PurchaseSaveOutcome::Kind::SavedAfterAll;
+            o.text = SavedAfterAllText(guarded::purchaseBill(), found->number);
+        }
     } catch (const DbError&) {
         o.kind = PurchaseSaveOutcome::Kind::Unknown;
         o.text = OutcomeUnknownText();
@@ -1405,12 +1465,14 @@ std::optional<PurchaseSaveOutcome> SettlePendingPurchaseSave(const Db& db, Pendi
 PurchaseSaveOutcome SavePurchaseWithToken(const Db& db, const Db& mainDb, const PurchaseHeader& h,
                                           const Parameters& p, const QString& computer,
                                           const QString& user, bool loaded,
-                                          const QStringList& agreedGaps, PendingSave& pending) {
+                                          const QStringList& agreedGaps, PendingSave& pending,
+                                          const QList<StockCut>& agreedCut) {
     using Kind = PurchaseSaveOutcome::Kind;
     PurchaseSaveOutcome o;
     const QString token = pending.begin();
     try {
-        auto r = SavePurchase(db, mainDb, h, p, computer, user, loaded, agreedGaps, token);
+        auto r =
+            SavePurchase(db, mainDb, h, p, computer, user, loaded, agreedGaps, token, agreedCut);
         pending.settled();
         if (auto* no = std::get_if<PurchaseRefusal>(&r)) {
             o.kind = Kind::Refused;
@@ -1443,14 +1505,53 @@ PurchaseSaveOutcome SavePurchaseWithToken(const Db& db, const Db& mainDb, const 
 
 const WorkingLineKind& PurchaseWorkingLines() { return purchaseLines(); }
 
-std::optional<int> ClaimLoadedPurchase(const Db& db, const PurchaseHeader& h) {
-    if (!h.saved) return std::nullopt;
-    return ClaimDocument(db, guarded::purchaseBill(), h.sr, h.billNo, h.stamp);
+namespace {
+
+// The workstation's working lines of new bills in the series (its copies
+// of stored bills aside), with their values.
+QString draftLinesSql(const QString& series, const QString& computer, QVariantList& params) {
+    QString sql = WorkingKindLinesSql(purchaseLines(), QStringLiteral("Sld"), series, params);
+    params << computer;
+    return sql + QStringLiteral(" AND ") +
+           OwnWorkingLineSql(purchaseLines(), QStringLiteral("Sld")) +
+           QStringLiteral(" AND COALESCE(Sld.WorkCopy, 0) <> 1");
 }
+
+// The next number past every bill the series ever stored (a deleted bill's
+// number too: its stamp stays) and past every number some workstation's
+// lines hold. The caller holds the series lock.
+QString freshPurchaseBillNo(const Db& db, const QString& sr) {
+    QString no = NextPurchaseBillNo(db, sr);
+    const QString stamped =
+        NullText(db.scalar(QStringLiteral("SELECT MAX(DocNo) FROM DOCSTAMP WHERE Kind = ? AND "
+                                          "SR = ?"),
+                           {guarded::purchaseBill().kind, sr}))
+            .trimmed();
+    if (!stamped.isEmpty() && no.compare(stamped, Qt::CaseInsensitive) <= 0)
+        no = PurchaseBillNoAfter(sr, stamped);
+    while (db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND Rec_Type IN ('P', "
+                                    "'R') LIMIT 1"),
+                     {no})
+               .isValid())
+        no = PurchaseBillNoAfter(sr, no);
+    return no;
+}
+
+}  // namespace
 
 bool HasPurchaseDraft(const Db& db, const QString& sr, const QString& computer,
                       const QString& number) {
-    return HasWorkingDraft(db, purchaseLines(), sr.trimmed().toUpper(), computer, number);
+    if (computer.trimmed().isEmpty()) return false;
+    QVariantList params;
+    QString sql = draftLinesSql(sr.trimmed().toUpper(), computer, params);
+    if (!number.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND Sld.Billno = ?");
+        params << number.trimmed();
+    }
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Sld WHERE ") + sql + QStringLiteral(" LIMIT 1"),
+                params)
+        .isValid();
 }
 
 int DiscardPurchaseDraft(const Db& db, const QString& sr, const QString& computer,
@@ -1472,96 +1573,81 @@ int DiscardPurchaseDraft(const Db& db, const QString& sr, const QString& compute
         }
         int removed = 0;
         for (const QString& n : numbers)
-            removed += DiscardWorkingDraft(
-                db, seriesLock(series), purchaseLines(), series, computer, n,
-                [&](const DraftBatches& batches) {
-                    // A batch last written under a number no saved bill
-                    // holds was made or taken by a draft's add: it goes when
-                    // nothing names it any more.
-                    for (const auto& [icode, bhno] : batches) {
-                        const QString doc =
-                            NullText(db.scalar(QStringLiteral("SELECT BILLNO FROM Batch WHERE "
-                                                              "ICode = ? AND Bhno = ? ORDER BY "
-                                                              "id LIMIT 1"),
-                                               {icode, bhno}))
-                                .trimmed();
-                        if (doc.isEmpty()) continue;
-                        if (doc.compare(n, Qt::CaseInsensitive) == 0 ||
-                            !db.scalar(QStringLiteral("SELECT 1 FROM Pur WHERE Billno = ? LIMIT 1"),
-                                       {doc})
-                                 .isValid())
-                            DropUnusedBatch(db, icode, bhno, doc);
-                    }
-                });
+            removed += DiscardWorkingDraft(db, seriesLock(series), purchaseLines(), series,
+                                           computer, n, [&](const DraftBatches& batches) {
+                                               // What the lines wrote into batches is put back by
+                                               // now; a batch still under the draft's number was
+                                               // made by lines written before that was kept: it
+                                               // goes when nothing names it any more.
+                                               for (const auto& [icode, bhno] : batches)
+                                                   DropUnusedBatch(db, icode, bhno, n);
+                                           });
+        if (!HasPurchaseDraft(db, series, computer))
+            ForgetDraftHeader(db, purchaseLines(), series, computer);
         return removed;
     });
 }
 
-QString KeepPurchaseAsNew(const Db& db, const PurchaseHeader& h, const Parameters& p,
-                          const QString& computer, const QList<PurchaseListLine>& shown,
-                          const QList<PurchaseLineFields>& shownReturns) {
+std::optional<DraftHeader> LeftPurchaseDraftHeader(const Db& db, const QString& sr,
+                                                   const QString& computer, const QString& number) {
+    const QString series = sr.trimmed().toUpper();
+    if (auto kept = LeftDraftHeader(db, purchaseLines(), series, computer)) return kept;
+    // Lines written before their header was kept carry their supplier.
+    QVariantList params;
+    const QString sql = draftLinesSql(series, computer, params);
+    params << number.trimmed();
+    const auto rows = db.rows(QStringLiteral("SELECT AcNo, AcName FROM Sld WHERE ") + sql +
+                                  QStringLiteral(" AND Sld.Billno = ? AND Sld.Rec_Type = 'P' "
+                                                 "AND COALESCE(Sld.AcNo, '') <> '' ORDER BY "
+                                                 "Sld.Srno DESC, Sld.id DESC LIMIT 1"),
+                              params);
+    if (rows.isEmpty()) return std::nullopt;
+    DraftHeader h;
+    h.acno = NullText(rows[0][0]).trimmed();
+    h.acname = NullText(rows[0][1]).trimmed();
+    return h;
+}
+
+int OpenPurchaseCopy(const Db& db, const QString& sr, const QString& billNo,
+                     const QString& computer) {
+    return OpenWorkingCopy(db, seriesLock(sr), purchaseLines(), sr.trimmed(), billNo.trimmed(),
+                           computer);
+}
+
+bool PurchaseCopyChanged(const Db& db, const QString& sr, const QString& billNo,
+                         const QString& computer) {
+    return WorkingCopyDiffers(db, purchaseLines(), sr.trimmed(), billNo.trimmed(), computer);
+}
+
+int DropPurchaseCopy(const Db& db, const QString& sr, const QString& billNo,
+                     const QString& computer) {
+    return DropWorkingCopy(db, seriesLock(sr), purchaseLines(), sr.trimmed(), billNo.trimmed(),
+                           computer);
+}
+
+int DropLeftPurchaseCopies(const Db& db, const QString& sr, const QString& computer) {
+    const QString series = sr.trimmed().toUpper();
+    if (computer.trimmed().isEmpty()) return 0;
+    int dropped = 0;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT DISTINCT Sld.Billno FROM Sld WHERE Sld.SR = ? AND "
+                                "Sld.Rec_Type IN ('P', 'R') AND ") +
+                     OwnWorkingLineSql(purchaseLines(), QStringLiteral("Sld")) +
+                     QStringLiteral(" AND ") + WorkCopyLineSql(QStringLiteral("Sld")),
+                 {series, computer}))
+        dropped += DropPurchaseCopy(db, series, NullText(r.at(0)), computer);
+    return dropped;
+}
+
+QString KeepPurchaseAsNew(const Db& db, const PurchaseHeader& h, const QString& computer) {
     const QString sr = h.sr.trimmed().toUpper();
     return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({seriesLock(sr), locks::lotNumber()});
-        PurchaseHeader kept = h;
-        kept.sr = sr;
-        kept.billNo = NewPurchaseBillNo(db, sr, computer);
-        kept.saved = false;
-        kept.stamp.reset();
-        // Oldest first, as they were added.
-        for (auto l = shown.crbegin(); l != shown.crend(); ++l) {
-            if (l->own) continue;  // gathered with the number
-            PurchaseLineEntry e;
-            e.icode = l->icode;
-            e.iname = l->iname;
-            e.qty = l->qty;
-            e.free = l->free;
-            e.rate = l->rate;
-            e.disc = l->disc;
-            e.total = l->total;
-            e.tax = l->tax;
-            e.bhno = l->bhno;
-            e.bhnoTyped = true;  // the batch it was bought into
-            e.size = l->size;
-            e.colour = l->colour;
-            e.mrp = l->mrp;
-            e.exp = l->exp;
-            e.mfg = l->mfg;
-            e.lotDisc = l->lotDisc;
-            e.style = l->style;
-            e.brand = l->brand;
-            e.fit = l->fit;
-            // The list holds no sale rate: the batch's, else the item's.
-            if (const auto b = BatchOf(db, l->icode, l->bhno)) {
-                e.srate = b->srate;
-                e.nrate = b->nrate;
-            } else if (const auto item = ItemByCode(db, l->icode)) {
-                e.srate = item->srate;
-            }
-            const auto r = AddPurchaseLine(db, kept, p, computer, e, {});
-            if (const auto* no = std::get_if<PurchaseRefusal>(&r)) throw AppError(no->text);
-        }
-        for (auto l = shownReturns.crbegin(); l != shownReturns.crend(); ++l) {
-            ReturnLineEntry e;
-            e.icode = l->icode;
-            e.iname = l->iname;
-            e.bhno = l->bhno;
-            e.lotNo = l->lotNo;
-            e.qty = l->qty;
-            e.free = l->free;
-            e.rate = l->rate;
-            e.disc = l->disc;
-            e.tax = l->tax;
-            e.size = l->size;
-            e.colour = l->colour;
-            e.exp = l->exp;
-            e.mfg = l->mfg;
-            e.mrp = l->mrp;
-            e.lotDisc = l->lotDisc;
-            const auto r = AddReturnLine(db, kept, p, computer, e);
-            if (const auto* no = std::get_if<PurchaseRefusal>(&r)) throw AppError(no->text);
-        }
-        return kept.billNo;
+        uow.lock({seriesLock(sr)});
+        const QString next = freshPurchaseBillNo(db, sr);
+        WorkingCopyAsNew(db, purchaseLines(), sr, h.billNo.trimmed(), next, computer);
+        KeepDraftHeader(db, purchaseLines(), sr, computer,
+                        {h.acno.trimmed(), h.acname.trimmed(), h.pbillNo.trimmed(), h.pdate});
+        return next;
     });
 }
 

@@ -6,8 +6,10 @@
 //
 // Working lines belong to the workstation that entered them (Sld.ComputerName)
 // until their bill is saved, when the mark is cleared: a workstation sees its
-// own working lines and, on a saved bill, the bill's saved lines; never
-// another workstation's working lines.
+// own working lines, never another workstation's. A stored bill opened for
+// change is changed on the workstation's working copy of its lines
+// (working_copy.h): the stored bill, its ledger and its stock stay as stored
+// until the save puts the copy in place.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -22,10 +24,12 @@
 #include "common/working_lines.h"
 #include "db/database.h"
 #include "masters/batch_variants.h"
+#include "purchase/purchase_document_guards.h"
 #include "purchase/purchase_lines.h"
 
 // The condition (one value: the workstation) that keeps a bill's lines to
-// those the workstation sees; table names the Sld alias.
+// those the workstation sees; table names the Sld alias. A new bill's are
+// the workstation's working lines; a stored bill's (saved) its working copy.
 QString PurchaseLinesSeenSql(bool saved, const char* table = "Sld");
 
 // A tax type as the purchase lines read it: the first Tax row of the code.
@@ -56,7 +60,7 @@ struct PurchaseHeader : PurchaseDocumentHeader {
     QString custType;  // Head.CType of the supplier
     double fright = 0, packing = 0;
     // The saved bill's change stamp as the screen read it when it loaded the
-    // bill (empty for a new one): every write into the loaded bill claims it.
+    // bill (empty for a new one): its save and delete claim it.
     std::optional<int> stamp;
 };
 
@@ -188,7 +192,7 @@ std::optional<QString> SizeSetSharedBatch(const Db& db, const PurchaseHeader& h,
 
 // The questions of an Add, asked before it runs.
 struct LineQuestions {
-    std::optional<QString> mrpChange;       // No stops the Add
+    std::optional<QString> mrpChange;  // No stops the Add
     // The existing batch holds another expiry than the line's (an empty box
     // included): Yes writes the line's, No keeps the batch's.
     std::optional<QString> expiryChange;
@@ -197,44 +201,39 @@ struct LineQuestions {
 };
 LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const Parameters& p,
                                     const PurchaseLineEntry& e);
-struct StockCut;
 struct LineAnswers {
     bool replaceBarcode = false;
     bool changeItemRates = false;
     bool keepBatchExpiry = false;  // the expiry question answered No
-    // A changed line of a saved bill that takes stock below zero, as the
-    // operator agreed to it (PurchaseLineChangeCheck).
-    QList<StockCut> agreedCut;
 };
 // Whether two expiry texts name another date (dates compare as dates, any
 // other text as trimmed text).
 bool ExpiryDiffers(const QString& stored, const QString& typed);
 
-// Writes the line (new or changed) with its batch, the item's rates when
-// answered so, the stock of its batch and item (and of the line's former
-// batch when changed) and the bill's line taxes: one action. Refused with
-// "INVALID ENTRY OR LOTNO  !!" (nothing written) when the batch has no lot.
-// The entry's derived figures are computed here (CalcPurchaseLineRates).
-// Into a saved bill it claims the bill's stamp first (the new one comes back
-// in AddedLine::stamp; DocumentChangedElsewhere when it moved), and a changed
-// line is refused when it takes stock below zero as PurchaseLineChangeCheck
-// says.
+// Writes the line (new or changed) among the workstation's working lines
+// with its batch, the item's rates when answered so, the stock of its batch
+// and item (and of the line's former batch when changed) and the bill's line
+// taxes: one action. Refused with "INVALID ENTRY OR LOTNO  !!" (nothing
+// written) when the batch has no lot. The entry's derived figures are
+// computed here (CalcPurchaseLineRates). What the batch write changed is
+// journalled (draft_batches.h), so that dropping the lines puts it back. A
+// stored bill's (h.saved) line goes to its working copy and moves no stock
+// before the save; a new bill's header is kept for its draft.
 std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const PurchaseHeader& h,
                                                          const Parameters& p,
                                                          const QString& computer,
                                                          PurchaseLineEntry e,
                                                          const LineAnswers& answers);
-// Removes a line and recomputes its batch and item: one action. A batch the
-// bill made for the line and nothing else names goes with it. On a saved bill
-// it claims the bill's stamp (DocumentChangedElsewhere when it moved) and is
-// refused when it would take stock below zero as PurchaseLineRemoveCheck says
-// (agreedCut: what the operator agreed to).
+// A line's removal from a document written straight into its stored lines
+// (the purchase documents whose lines are not changed on a copy): the
+// document's new stamp.
 struct RemovedLine {
-    std::optional<int> stamp;  // the saved bill's new stamp
+    std::optional<int> stamp;
 };
-std::variant<RemovedLine, PurchaseRefusal> RemovePurchaseLine(
-    const Db& db, const PurchaseHeader& h, const Parameters& p, const QString& computer, int srno,
-    const QList<StockCut>& agreedCut = {});
+// Removes a working line (of a new bill, or of a stored bill's copy) and
+// recomputes its batch and item: one action. A batch the lines made for it
+// and nothing else names goes with it.
+void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
 
 // A listed line (LV1).
 struct PurchaseListLine : PurchaseLineFields {
@@ -242,7 +241,8 @@ struct PurchaseListLine : PurchaseLineFields {
     QString brand;
     bool own = false;  // a working line of this workstation, not saved yet
 };
-// The bill's purchase lines the workstation sees, newest first.
+// The bill's purchase lines the workstation sees, newest first (a stored
+// bill's: its working copy).
 QList<PurchaseListLine> ListPurchaseLines(const Db& db, const QString& sr, const QString& billNo,
                                           const QString& computer, bool saved);
 
@@ -305,6 +305,15 @@ bool PurchaseRateLocked(const Parameters& p, double givenRate);
 
 // --- Save, read, delete ---------------------------------------------------------
 
+// A batch that a change of a saved bill would take below zero, and the
+// documents whose lines took its goods ("Sale bill A000003", by kind and
+// number).
+struct StockCut {
+    QString icode, bhno;
+    double after = 0;  // the batch's stock after the change
+    QStringList takenBy;
+};
+
 struct SavedPurchase {
     QString billNo;
     QString shownNo;  // the number the screen showed, when another took it
@@ -316,15 +325,19 @@ struct SavedPurchase {
 // under the series lock: a new bill whose number another workstation took
 // gets the next free one and its lines move with it; the bill's stamp
 // claimed (a loaded bill's h.stamp: DocumentChangedElsewhere when it moved)
-// with the save token; totals, stock of every line's batch and item, Pur,
-// the lines' header columns, the ledger. The log row follows the commit.
-// loaded: the screen holds a saved bill. agreedGaps: the posting messages
-// the operator was asked about before the save (PurchaseSaveGaps) and agreed
-// to; they are not told again.
+// with the save token; totals, the workstation's lines made the bill's (a
+// loaded bill's copy put in the stored lines' place), stock of every line's
+// batch and item, Pur, the lines' header columns, the ledger. The log row
+// follows the commit. loaded: the screen holds a saved bill. agreedGaps: the
+// posting messages the operator was asked about before the save
+// (PurchaseSaveGaps) and agreed to; they are not told again. agreedCut: the
+// stock below zero the operator agreed to (PurchaseSaveCutCheck); the copy
+// is refused, nothing written, when it takes more or when stock may not go
+// below zero.
 std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
     const Db& db, const Db& mainDb, const PurchaseHeader& h, const Parameters& p,
     const QString& computer, const QString& user, bool loaded, const QStringList& agreedGaps = {},
-    const QString& token = QString());
+    const QString& token = QString(), const QList<StockCut>& agreedCut = {});
 
 // A save sent with a save token (see PendingSave), as the screen tells it.
 struct PurchaseSaveOutcome {
@@ -333,6 +346,7 @@ struct PurchaseSaveOutcome {
         Refused,           // refused by a check, nothing written: `refusal`
         ChangedElsewhere,  // the loaded bill moved: ask ChangedElsewhereText
         SavedAfterAll,     // an earlier save whose reply was lost went in: `savedNo`
+        DeletedAfterAll,   // an earlier delete whose reply was lost went in: `savedNo`
         NotSaved,          // the connection was lost and nothing went in: `text`
         Unknown,           // the server is still away: `text`
     };
@@ -342,16 +356,17 @@ struct PurchaseSaveOutcome {
     QString savedNo;
     QString text;
 };
-// Before a save (and before any question it asks): a save of this screen
-// whose reply was lost is looked up. Nothing when the screen may save;
-// SavedAfterAll or Unknown when it must not.
+// Before a save (and before any question it asks): a save or delete of this
+// screen whose reply was lost is looked up. Nothing when the screen may
+// save; SavedAfterAll, DeletedAfterAll or Unknown when it must not.
 std::optional<PurchaseSaveOutcome> SettlePendingPurchaseSave(const Db& db, PendingSave& pending);
 // The save with a new token: kept pending when the connection was lost,
 // looked up again at once.
 PurchaseSaveOutcome SavePurchaseWithToken(const Db& db, const Db& mainDb, const PurchaseHeader& h,
                                           const Parameters& p, const QString& computer,
                                           const QString& user, bool loaded,
-                                          const QStringList& agreedGaps, PendingSave& pending);
+                                          const QStringList& agreedGaps, PendingSave& pending,
+                                          const QList<StockCut>& agreedCut = {});
 
 // The posting accounts the bill on screen needs that the parameters leave
 // empty, as the posting's messages name them (with where each is set); read
@@ -370,69 +385,78 @@ struct PurchaseRecord {
 };
 std::optional<PurchaseRecord> ReadPurchase(const Db& db, const QString& sr, const QString& billNo);
 
-// A batch that a change of a saved bill would take below zero, and the
-// documents whose lines took its goods ("Sale bill A000003", by kind and
-// number).
-struct StockCut {
-    QString icode, bhno;
-    double after = 0;  // the batch's stock after the change
-    QStringList takenBy;
-};
-// What deleting a saved bill, or removing or lowering one of its lines, does
-// to goods later documents took. refusal: the change is refused (stock may
-// not go below zero, or a purchase return names the bill); below and
-// question: stock may go below zero, and the operator is asked first. The
-// action checks again under its locks and refuses what changed meanwhile.
+// What deleting a saved bill, or saving the workstation's copy of it in the
+// stored lines' place, does to goods later documents took. refusal: the
+// change is refused (stock may not go below zero, or a purchase return names
+// the bill); below and question: stock may go below zero, and the operator
+// is asked first. The action checks again under its locks and refuses what
+// changed meanwhile.
 struct PurchaseCutCheck {
     std::optional<PurchaseRefusal> refusal;
     QList<StockCut> below;
     QString question;
 };
-PurchaseCutCheck PurchaseDeleteCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
-                                     const QString& computer);
-PurchaseCutCheck PurchaseLineRemoveCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
-                                         const QString& computer, int srno);
-// A listed line of a saved bill changed (e.edit): its former pieces leave
-// their batch, the new ones come into the line's batch.
-PurchaseCutCheck PurchaseLineChangeCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
-                                         const QString& computer, const PurchaseLineEntry& e);
+PurchaseCutCheck PurchaseDeleteCheck(const Db& db, const PurchaseHeader& h, const Parameters& p);
+// The copy against the stored lines, as the save of a loaded bill (h.saved)
+// would put it in place; nothing to say for a new bill.
+PurchaseCutCheck PurchaseSaveCutCheck(const Db& db, const PurchaseHeader& h, const Parameters& p,
+                                      const QString& computer);
 
-// Deletes the bill: its Pur row, its "P" and "R" lines (those the workstation
-// sees), its ledger rows, and recomputes every batch and item they touched;
-// one action (the bill's stamp claimed first), then the "Remove" log row.
-// Refused, nothing changed, as PurchaseDeleteCheck says (agreedCut: what the
-// operator agreed to). Gives the posting's messages.
+// Deletes the bill: its Pur row, its stored "P" and "R" lines and the
+// workstation's copy of them (what the copy wrote into batches put back),
+// its ledger rows, and recomputes every batch and item they touched; one
+// action (the bill's stamp claimed first, with the delete's token), then the
+// "Remove" log row. Refused, nothing changed, as PurchaseDeleteCheck says
+// (agreedCut: what the operator agreed to). Gives the posting's messages.
 std::variant<Warnings, PurchaseRefusal> DeletePurchase(const Db& db, const Db& mainDb,
                                                        const PurchaseHeader& h, const Parameters& p,
                                                        const QString& computer, const QString& user,
-                                                       const QList<StockCut>& agreedCut = {});
+                                                       const QList<StockCut>& agreedCut = {},
+                                                       const QString& token = QString());
 
 // --- Guards of the screen -------------------------------------------------------
 
 // The purchase bill's working lines, as the draft routines take them.
 const WorkingLineKind& PurchaseWorkingLines();
-// Inside an action writing into a loaded saved bill: claims its stamp
-// (DocumentChangedElsewhere when it moved); the new stamp, or nothing for a
-// new bill.
-std::optional<int> ClaimLoadedPurchase(const Db& db, const PurchaseHeader& h);
-// Whether the workstation holds unsaved purchase lines in the series (under
-// number only, when given).
+
+// A stored bill opened for change: the workstation's working copy of its
+// lines made (after its stamp was read), in an action of its own. Gives the
+// lines copied.
+int OpenPurchaseCopy(const Db& db, const QString& sr, const QString& billNo,
+                     const QString& computer);
+// Whether the copy differs from the stored lines (a line added, removed or
+// changed).
+bool PurchaseCopyChanged(const Db& db, const QString& sr, const QString& billNo,
+                         const QString& computer);
+// Leaving it: the copy dropped and what it wrote into batches put back; the
+// stored bill as stored. Gives the lines dropped.
+int DropPurchaseCopy(const Db& db, const QString& sr, const QString& billNo,
+                     const QString& computer);
+// New: copies of stored bills the workstation left in the series (a stopped
+// program, a screen left without a word) are dropped as DropPurchaseCopy
+// does. Gives the lines dropped.
+int DropLeftPurchaseCopies(const Db& db, const QString& sr, const QString& computer);
+
+// Whether the workstation holds unsaved lines of new purchase bills in the
+// series (under number only, when given); its copies of stored bills aside.
 bool HasPurchaseDraft(const Db& db, const QString& sr, const QString& computer,
                       const QString& number = QString());
-// Discards them: the lines (goods sent back inside the bill too), the stock
-// they moved, and the batches their adds made that nothing else names. One
-// action. Gives the lines removed.
+// Discards its working lines in the series (number only, when given): the
+// lines (goods sent back inside the bill too), the stock they moved, and
+// what their adds wrote into batches (made batches nothing else names go).
+// One action. Gives the lines removed.
 int DiscardPurchaseDraft(const Db& db, const QString& sr, const QString& computer,
                          const QString& number = QString());
-// The lines a screen showed of a loaded bill changed elsewhere, kept as a new
-// bill of this workstation: the next number, with the workstation's own lines
-// gathered under it as New does, and every stored line shown (not `own`)
-// written again under it with its batch and stock as Add writes a line, the
-// stored goods sent back (shownReturns) as their Add does. One action: a line
-// refused refuses all. Gives the new number.
-QString KeepPurchaseAsNew(const Db& db, const PurchaseHeader& h, const Parameters& p,
-                          const QString& computer, const QList<PurchaseListLine>& shown,
-                          const QList<PurchaseLineFields>& shownReturns = {});
+// The header of the draft left under number: as kept with its lines, else
+// the supplier its lines carry.
+std::optional<DraftHeader> LeftPurchaseDraftHeader(const Db& db, const QString& sr,
+                                                   const QString& computer, const QString& number);
+// A loaded bill whose save was refused (changed or deleted elsewhere), kept
+// as a new bill of this workstation: the copy's lines (what this workstation
+// showed, its own changes included) become its working lines under a fresh
+// number of the bill's series, one past every bill the series ever stored,
+// and count in stock from now on. One action. Gives the new number.
+QString KeepPurchaseAsNew(const Db& db, const PurchaseHeader& h, const QString& computer);
 
 // --- Print ----------------------------------------------------------------------
 

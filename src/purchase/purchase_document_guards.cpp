@@ -4,6 +4,8 @@
 #include <QSet>
 #include <algorithm>
 
+#include "common/dates.h"
+#include "common/draft_batches.h"
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
@@ -48,6 +50,46 @@ void OfferLeftDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKi
     if (!HasWorkingDraft(db, k, series, computer)) return;
     if (prompts().ask(kAppTitle, LeftDraftQuestion(), Icon::Question) == Answer::Yes) return;
     DiscardWorkingDraft(db, seriesLock, k, series, computer, QString(), alsoDo);
+}
+
+namespace {
+QVariantList draftHeadKey(const WorkingLineKind& k, const QString& series,
+                          const QString& computer) {
+    return {computer.trimmed(), DraftKindKey(k), series.trimmed().toUpper()};
+}
+}  // namespace
+
+void KeepDraftHeader(const Db& db, const WorkingLineKind& k, const QString& series,
+                     const QString& computer, const DraftHeader& h) {
+    if (computer.trimmed().isEmpty()) return;
+    ForgetDraftHeader(db, k, series, computer);
+    db.execCount(QStringLiteral("INSERT INTO DRAFTHEAD (WComputer, WKind, WSR, AcNo, AcName, "
+                                "RefNo, RefDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 draftHeadKey(k, series, computer) +
+                     QVariantList{h.acno.trimmed(), h.acname.trimmed(), h.refNo.trimmed(),
+                                  SqlDateParam(h.refDate)});
+}
+
+std::optional<DraftHeader> LeftDraftHeader(const Db& db, const WorkingLineKind& k,
+                                           const QString& series, const QString& computer) {
+    const auto rows = db.rows(QStringLiteral("SELECT AcNo, AcName, RefNo, RefDate FROM DRAFTHEAD "
+                                             "WHERE WComputer = ? AND WKind = ? AND WSR = ? "
+                                             "ORDER BY id DESC LIMIT 1"),
+                              draftHeadKey(k, series, computer));
+    if (rows.isEmpty()) return std::nullopt;
+    DraftHeader h;
+    h.acno = NullText(rows[0][0]).trimmed();
+    h.acname = NullText(rows[0][1]).trimmed();
+    h.refNo = NullText(rows[0][2]).trimmed();
+    h.refDate = StoredDate(rows[0][3]);
+    return h;
+}
+
+void ForgetDraftHeader(const Db& db, const WorkingLineKind& k, const QString& series,
+                       const QString& computer) {
+    db.execCount(
+        QStringLiteral("DELETE FROM DRAFTHEAD WHERE WComputer = ? AND WKind = ? AND WSR = ?"),
+        draftHeadKey(k, series, computer));
 }
 
 // --- Lines kept as a new document -------------------------------------------------

@@ -4,6 +4,7 @@
 // on the shared stamp, save token and draft routines: the claims, the
 // questions their screens ask, and the lines a refused screen keeps as a new
 // document.
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,23 @@ DraftLeft LeaveDraft(const Db& db, const LockKey& seriesLock, const WorkingLineK
 void OfferLeftDraft(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
                     const QString& series, const QString& computer,
                     const std::function<void(const DraftBatches&)>& alsoDo = {});
+
+// The header typed for a document whose lines the workstation has not
+// saved: its party and the party's reference (a supplier's bill number and
+// date). Kept with the lines' writes, one per workstation, kind and series,
+// so that lines a stopped program left come back with it on New.
+struct DraftHeader {
+    QString acno, acname, refNo;
+    QDate refDate;
+};
+// Inside the caller's action: kept in place of the one kept before.
+void KeepDraftHeader(const Db& db, const WorkingLineKind& k, const QString& series,
+                     const QString& computer, const DraftHeader& h);
+std::optional<DraftHeader> LeftDraftHeader(const Db& db, const WorkingLineKind& k,
+                                           const QString& series, const QString& computer);
+// Inside the caller's action (the lines were saved or discarded).
+void ForgetDraftHeader(const Db& db, const WorkingLineKind& k, const QString& series,
+                       const QString& computer);
 
 // --- Lines kept as a new document -------------------------------------------------
 

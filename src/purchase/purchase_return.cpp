@@ -114,8 +114,7 @@ QString ReturnStockMessage(double current, double returnQty, QChar lineBreak) {
 
 std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHeader& h,
                                                  const Parameters& p, const QString& computer,
-                                                 const ReturnLineEntry& entry,
-                                                 std::optional<int>* stamp) {
+                                                 const ReturnLineEntry& entry) {
     if (auto no = ReturnLineFigures(h, entry)) return *no;
     ReturnLineEntry e = entry;
     e.size = NillIfEmpty(e.size);
@@ -131,8 +130,6 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> int {
             uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
-            const std::optional<int> claimed = ClaimLoadedPurchase(db, h);
-            if (stamp) *stamp = claimed;
             auto touched = e.edit ? lineBatches(db, h, computer, e.srno)
                                   : std::set<std::pair<QString, QString>>{};
             if (negativeOn(p)) {
@@ -143,7 +140,7 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                                     e.qty + e.free, PurchaseLinesSeenSql(h.saved), computer);
                 if (c.shortOf)
                     throw ReturnRefused{PurchaseRefusal{ReturnStockMessage(c.current, e.qty),
-                                                  QStringLiteral("TXTRQTY")}};
+                                                        QStringLiteral("TXTRQTY")}};
             }
             const QVariantList values{e.icode.trimmed(),
                                       e.iname.trimmed(),
@@ -194,15 +191,24 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                                PurchaseLinesSeenSql(h.saved),
                            {bill, h.sr, computer}))) +
                        1;
-                QVariantList v{bill, SqlDateParam(h.vdate), srno, h.sr, computer, e.bhno.trimmed()};
+                // Goods sent back on a stored bill are part of its copy: they
+                // move no stock before the save.
+                QVariantList v{bill,
+                               SqlDateParam(h.vdate),
+                               srno,
+                               h.sr,
+                               computer,
+                               h.saved ? QVariant(1) : QVariant(),
+                               e.bhno.trimmed()};
                 v << values;
                 db.execCount(
                     QStringLiteral(
-                        "INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ComputerName, Bhno, "
-                        "ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, Free, STKIn, "
-                        "STKOut, LotNo, ACType, SSize, MRP, IDISC, Colour, Exp, Mfg, LOTDISC, "
-                        "NetPRate, NetPAmt, NetSRate, NetSAmt) VALUES (?, ?, ?, 'R', ?, ?, ?, ?, "
-                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        "INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ComputerName, "
+                        "WorkCopy, Bhno, ICode, IName, Qnty, Rate, Disc, Total, Tax, AcNo, AcName, "
+                        "Free, STKIn, STKOut, LotNo, ACType, SSize, MRP, IDISC, Colour, Exp, Mfg, "
+                        "LOTDISC, NetPRate, NetPAmt, NetSRate, NetSAmt) VALUES (?, ?, ?, 'R', ?, "
+                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                        "?, ?, ?, ?)"),
                     v);
                 touched.insert({e.icode.trimmed().toUpper(), e.bhno.trimmed()});
             }
@@ -215,11 +221,9 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
     }
 }
 
-std::optional<int> RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer,
-                                    int srno) {
-    return RunAction(db, [&](UnitOfWork& uow) {
+void RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno) {
+    RunAction(db, [&](UnitOfWork& uow) {
         uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr)});
-        const std::optional<int> claimed = ClaimLoadedPurchase(db, h);
         const auto touched = lineBatches(db, h, computer, srno);
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND Srno = ? AND "
                                     "Rec_Type = 'R' AND ") +
@@ -227,7 +231,6 @@ std::optional<int> RemoveReturnLine(const Db& db, const PurchaseHeader& h, const
                      {h.billNo.trimmed(), h.sr, srno, computer});
         recomputeReturnBatches(db, touched);
         RecalcReturnTotals(db, h, computer);
-        return claimed;
     });
 }
 
@@ -247,7 +250,11 @@ QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,
     return out;
 }
 
-ReturnTotals RecalcReturnTotals(const Db& db, const PurchaseHeader& h, const QString& computer) {
+namespace {
+
+// The return lines' totals; their tax columns written when write.
+ReturnTotals returnTotals(const Db& db, const PurchaseHeader& h, const QString& computer,
+                          bool write) {
     // The lines' tax columns take the bill discount: none that no shop means.
     if (const auto no = PurchaseHeaderFigureRefusal(h)) throw AppError(no->text);
     ReturnTotals t;
@@ -289,6 +296,7 @@ ReturnTotals RecalcReturnTotals(const Db& db, const PurchaseHeader& h, const QSt
             v << 0.0 << 0.0 << 0.0 << 0.0 << tax->rate << igst;
         }
         t.cess += cessAfter;
+        if (!write) continue;
         v << r.at(0);
         db.execCount(QStringLiteral("UPDATE Sld SET TaxValue = ?, SGSTRATE = ?, SGSTAMT = ?, "
                                     "CGSTRATE = ?, CGSTAMT = ?, IGSTRATE = ?, IGSTAMT = ? "
@@ -297,6 +305,16 @@ ReturnTotals RecalcReturnTotals(const Db& db, const PurchaseHeader& h, const QSt
     }
     t.net = RoundHalfEven(t.stotal + t.igst + t.sgst + t.cgst + t.cess - (t.incl + t.discount));
     return t;
+}
+
+}  // namespace
+
+ReturnTotals RecalcReturnTotals(const Db& db, const PurchaseHeader& h, const QString& computer) {
+    return returnTotals(db, h, computer, true);
+}
+
+ReturnTotals ReturnBillTotals(const Db& db, const PurchaseHeader& h, const QString& computer) {
+    return returnTotals(db, h, computer, false);
 }
 
 ReturnTotals RecalcReturnTotalsAlone(const Db& db, const PurchaseHeader& h,

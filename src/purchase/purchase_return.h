@@ -56,19 +56,17 @@ ReturnStockCheck ReturnLineStock(const Db& db, const ReturnLineAt& at, const QSt
 // breaks its lines with carriage returns.
 QString ReturnStockMessage(double current, double returnQty, QChar lineBreak = u'\n');
 
-// Writes the line (new or changed), recomputes its batch and item (and the
-// former ones of a changed line) and the return lines' tax: one action. With
-// Negative 1 the pieces going out (quantity and free) must be in stock. Into
-// a saved bill it claims the bill's stamp first (ClaimLoadedPurchase); the
-// new one goes to stamp when given.
+// Writes the line (new or changed) among the workstation's working lines,
+// recomputes its batch and item (and the former ones of a changed line) and
+// the return lines' tax: one action. With Negative 1 the pieces going out
+// (quantity and free) must be in stock. A stored bill's (h.saved) line goes
+// to its working copy and moves no stock before the save.
 std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHeader& h,
                                                  const Parameters& p, const QString& computer,
-                                                 const ReturnLineEntry& e,
-                                                 std::optional<int>* stamp = nullptr);
-// Removes the line and recomputes exactly its batch and item: one action. A
-// saved bill's stamp is claimed first; gives the new one.
-std::optional<int> RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer,
-                                    int srno);
+                                                 const ReturnLineEntry& e);
+// Removes the working line and recomputes exactly its batch and item: one
+// action.
+void RemoveReturnLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
 
 struct ReturnListLine : PurchaseLineFields {
     double netAmt = 0;
@@ -87,6 +85,9 @@ struct ReturnTotals {
 ReturnTotals RecalcReturnTotals(const Db& db, const PurchaseHeader& h, const QString& computer);
 ReturnTotals RecalcReturnTotalsAlone(const Db& db, const PurchaseHeader& h,
                                      const QString& computer);
+// The same totals read alone: nothing is written (a stored bill's copy as
+// loaded stays as stored).
+ReturnTotals ReturnBillTotals(const Db& db, const PurchaseHeader& h, const QString& computer);
 
 // A lot number scanned into the return: its first batch (with stock when
 // Negative is 1), the rate from the item when the batch has none.

@@ -156,21 +156,17 @@ SizeSetResult AddSizeSet(const Db& db, const PurchaseHeader& h, const Parameters
             out.refused.add(*shared);
             return out;
         }
-        // Each size written into a saved bill claims the stamp the last one left.
-        PurchaseHeader bill = h;
         for (int i = 0; i < lines.size(); ++i) {
             const PurchaseLineEntry& e = lines.at(i);
-            if (const auto no = CheckPurchaseLine(db, bill, p, e)) {
+            if (const auto no = CheckPurchaseLine(db, h, p, e)) {
                 out.refused.add(no->text);
                 continue;
             }
-            const auto r = AddPurchaseLine(db, bill, p, computer, e, answers.value(i));
-            if (const auto* no = std::get_if<PurchaseRefusal>(&r)) {
+            const auto r = AddPurchaseLine(db, h, p, computer, e, answers.value(i));
+            if (const auto* no = std::get_if<PurchaseRefusal>(&r))
                 out.refused.add(no->text);
-            } else {
+            else
                 ++out.added;
-                if (const auto stamp = std::get<AddedLine>(r).stamp) bill.stamp = out.stamp = stamp;
-            }
         }
         return out;
     });

@@ -83,9 +83,8 @@ QList<PurchaseLineEntry> SizeSetLines(const QList<SizeGridRow>& rows, const Size
 
 struct SizeSetResult {
     int added = 0;
-    Warnings refused;  // sizes the line entry refused, with its messages
+    Warnings refused;                        // sizes the line entry refused, with its messages
     std::optional<PurchaseRefusal> refusal;  // a figure refused: nothing written
-    std::optional<int> stamp;                // a saved bill's new stamp, when a size went into it
 };
 // Adds the lines in one action: each goes through the line entry's checks
 // and add; a size the line entry refuses (a quantity of 0) is left out and

@@ -32,6 +32,8 @@ constexpr const char* kCreationOrder[] = {
     "DRAFTBATCH",
     // the voucher lines a workstation is typing or changing
     "LedWork",
+    // the header typed for a document whose lines are not saved yet
+    "DRAFTHEAD",
     // the layout version
     "SCHEMAINFO"};
 
@@ -78,6 +80,13 @@ std::vector<Table> companyTables() {
                     journal.columns.push_back(c);
         pool.push_back(std::move(journal));
     }
+    // The header a workstation typed for a document of a kind and series
+    // whose lines it has not saved (one row each): lines a stopped program
+    // left come back with their party and its reference.
+    pool.push_back({"DRAFTHEAD",
+                    Store::Company,
+                    {T("WComputer", 0), T("WKind", 0), T("WSR", 0), T("AcNo"), T("AcName", 0),
+                     T("RefNo", 0), D("RefDate")}});
     // Layout version of the database, as the main database keeps it.
     pool.push_back({"SCHEMAINFO", Store::Company, {T("ITEM"), I("VERSION"), I("CATALOGUE")}});
 

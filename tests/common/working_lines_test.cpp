@@ -321,7 +321,11 @@ struct PurchaseTill : Till {
         return int(ListPurchaseLines(gCompanyConn, h.sr, h.billNo, computer, false).size());
     }
     int listedSaved(const QString& number) override {
-        return int(ListPurchaseLines(gCompanyConn, h.sr, number, computer, true).size());
+        // As its screen opens a stored bill: through this till's copy of its lines.
+        OpenPurchaseCopy(gCompanyConn, h.sr, number, computer);
+        const int n = int(ListPurchaseLines(gCompanyConn, h.sr, number, computer, true).size());
+        DropPurchaseCopy(gCompanyConn, h.sr, number, computer);
+        return n;
     }
 };
 

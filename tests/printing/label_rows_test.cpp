@@ -2,6 +2,8 @@
 // batch and of a purchase bill, and the order the report reads them in.
 #include "printing/labels/label_rows.h"
 
+#include <tuple>
+
 #include "label_fixture.h"
 #include "purchase/purchase_bill.h"
 
@@ -137,9 +139,15 @@ TEST_F(LabelRows, PurchaseBillRows) {
                  120.5);
     gCompanyConn.exec(QStringLiteral("UPDATE Sld SET ComputerName = 'POS2' WHERE Qnty = 9"));
 
+    // The stored bill's labels come from the lines its screen shows: the
+    // workstation's copy of them.
+    const QString saved = gComputerName;
+    gComputerName = QStringLiteral("POS1");
+    OpenPurchaseCopy(gCompanyConn, QStringLiteral("P"), QStringLiteral("P0000007"), gComputerName);
     clear();
     BarcodeRowsForBill(QStringLiteral(" P0000007"), QStringLiteral("2"),
                        PurchaseLinesSeenSql(true));
+    gComputerName = saved;
     const QList<StagingRow> rows = sld();
     ASSERT_EQ(rows.size(), 1 + 4 + 2);
     EXPECT_EQ(column(rows, "SRNO"), (QStringList{"1", "3", "4", "5", "6", "3", "4"}));
@@ -179,18 +187,21 @@ TEST_F(LabelRows, PurchaseBillRows) {
 }
 
 TEST_F(LabelRows, ABillsLabelsAreTheLinesItsScreenShows) {
-    // POS1 saved P0000007 (the fixture's Pur row) and now adds a line to it;
-    // POS2, shown the same number for its new bill, types its own lines
-    // under it.
+    // POS1 saved P0000007 (the fixture's Pur row), has it open and adds a
+    // line to its copy; POS2, shown the same number for its new bill, types
+    // its own lines under it.
     const QString saved = gComputerName;
     gComputerName = QStringLiteral("POS1");
     purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A001"), QStringLiteral("B1"), 1, 0,
                  300, 500);
-    for (const auto& [qty, computer] : {std::pair{2, "POS1"}, std::pair{3, "POS2"}}) {
+    OpenPurchaseCopy(gCompanyConn, QStringLiteral("P"), QStringLiteral("P0000007"),
+                     QStringLiteral("POS1"));
+    for (const auto& [qty, computer, copy] :
+         {std::tuple{2, "POS1", QVariant(1)}, std::tuple{3, "POS2", QVariant()}}) {
         purchaseLine(QStringLiteral("P0000007"), QStringLiteral("A001"), QStringLiteral("B1"), qty,
                      0, 300, 500);
-        exec(QStringLiteral("UPDATE Sld SET ComputerName = ? WHERE Qnty = ?"),
-             {QString::fromLatin1(computer), qty});
+        exec(QStringLiteral("UPDATE Sld SET ComputerName = ?, WorkCopy = ? WHERE Qnty = ?"),
+             {QString::fromLatin1(computer), copy, qty});
     }
     const struct {
         const char* what;

@@ -12,6 +12,8 @@
 #include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "common/document_guard.h"
@@ -49,6 +51,15 @@ struct PurchaseForm : PurchaseFixture {
         press(Qt::Key_Return);
     }
     static void clearBox(QLineEdit* box) { box->clear(); }
+    // Every row of the tables, and the lines no workstation holds (a screen's
+    // working copy of a stored bill aside), as text.
+    static QString storedRows(const QStringList& tables) {
+        QStringList rows = TableRows(gCompanyConn, tables);
+        for (const QVariantList& r : gCompanyConn.rows(
+                 QStringLiteral("SELECT * FROM Sld WHERE ComputerName IS NULL ORDER BY id")))
+            rows << QStringLiteral("Sld: ") + QVariant(r).toStringList().join('|');
+        return rows.join('\n');
+    }
     static QString focusName() { return focus() ? focus()->objectName() : QString(); }
 
     // One line typed as staff do, from the item code to Add.
@@ -330,8 +341,8 @@ TEST_F(PurchaseForm, DeletingABillWhoseGoodsWereSoldIsRefusedOrAskedFirst) {
         "INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Bhno, Qnty, Free) VALUES ('A', "
         "'A000003', 'S', 'RIC001', 'RIC00160.00', 7, 0)");
     UpdateDocumentStock(gCompanyConn, QList<QPair<QString, QString>>{{"RIC001", "RIC00160.00"}});
-    const QStringList tables{"Pur", "Sld", "Batch", "Product", "LedTbl", "DOCSTAMP"};
-    const QString before = TableRows(gCompanyConn, tables).join('\n');
+    const QStringList tables{"Pur", "Batch", "Product", "LedTbl", "DOCSTAMP"};
+    const QString before = storedRows(tables);
     frmPurchase f;
     SHOW_OR_SKIP(f);
     const auto setNegative = [&](const char* v) {
@@ -349,7 +360,7 @@ TEST_F(PurchaseForm, DeletingABillWhoseGoodsWereSoldIsRefusedOrAskedFirst) {
               "Purchase bill P00001 is not deleted: later documents took its goods, and stock may "
               "not go below zero.\nItem RIC001, batch RIC00160.00: stock -7, taken by Sale bill "
               "A000003");
-    EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n'), before);
+    EXPECT_EQ(storedRows(tables), before);
     EXPECT_EQ(f.txtSRNo->text(), "P00001");
 
     setNegative("0");
@@ -359,7 +370,7 @@ TEST_F(PurchaseForm, DeletingABillWhoseGoodsWereSoldIsRefusedOrAskedFirst) {
     EXPECT_TRUE(inst.prompts.asked.last().startsWith(
         "Deleting purchase bill P00001 takes stock below zero:\nItem RIC001, batch RIC00160.00: "
         "stock -7"));
-    EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n'), before);
+    EXPECT_EQ(storedRows(tables), before);
     EXPECT_EQ(f.txtSRNo->text(), "P00001");
     inst.prompts.answers = {Answer::Yes, Answer::Yes};
     altKey(&f, Qt::Key_D);
@@ -368,21 +379,23 @@ TEST_F(PurchaseForm, DeletingABillWhoseGoodsWereSoldIsRefusedOrAskedFirst) {
     EXPECT_TRUE(f.txtSRNo->text().isEmpty());
 }
 
-// The screen holds a saved bill that another till changes: its next write is
-// refused and asked about. Yes loads the stored bill (and the screen's next
-// line goes in); No keeps the lines shown as a new bill, which saves.
+// The screen holds a stored bill that another till changes and saves: the
+// screen's own line goes to its copy, asked nothing; its save is refused and
+// asked about. Yes loads the stored bill, the screen's line dropped; changed
+// and refused again, No keeps the screen's lines as a new bill, which saves.
 TEST_F(PurchaseForm, ABillChangedOnAnotherTillIsLoadedAgainOrKeptAsNew) {
     PurchaseHeader h = header();
     add(h, line("RIC001", 10, 40, 60));
     save(h);
     Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(), "form_till2");
     const auto otherAdds = [&](const char* code, double qty, double rate, double mrp) {
+        const int stamp = ReadDocumentStamp(other, guarded::purchaseBill(), "P", "P00001");
         PurchaseHeader o = ReadPurchase(other, "P", "P00001")->header;
-        o.stamp = ReadDocumentStamp(other, guarded::purchaseBill(), "P", "P00001");
+        o.stamp = stamp;
         o.vdateText = QStringLiteral("05/04/2026");
+        OpenPurchaseCopy(other, "P", "P00001", "TILL-2");
         const auto r = AddPurchaseLine(other, o, params, "TILL-2", line(code, qty, rate, mrp), {});
         ASSERT_TRUE(std::holds_alternative<AddedLine>(r));
-        o.stamp = std::get<AddedLine>(r).stamp;
         ASSERT_TRUE(std::holds_alternative<SavedPurchase>(
             SavePurchase(other, gMainConn, o, params, "TILL-2", gUserName, true)));
     };
@@ -392,16 +405,24 @@ TEST_F(PurchaseForm, ABillChangedOnAnotherTillIsLoadedAgainOrKeptAsNew) {
         f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"),
                         QStringLiteral("P"), QStringLiteral("P00001"),
                         QStringLiteral("frmPurchase")});
-        otherAdds("OIL001", 5, 50, 120);
-        inst.prompts.answers = {Answer::Yes};
         typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
                  QStringLiteral("20"));
+        EXPECT_TRUE(inst.prompts.asked.isEmpty());
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode = 'SOAP01' AND ComputerName IS "
+                        "NULL"),
+                  0);
+        EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 0);
+        otherAdds("OIL001", 5, 50, 120);
+        inst.prompts.answers = {Answer::Yes};
+        altKey(&f, Qt::Key_S);
         ASSERT_FALSE(inst.prompts.asked.isEmpty());
         EXPECT_EQ(inst.prompts.asked.last(),
                   ChangedElsewhereText(guarded::purchaseBill(), QStringLiteral("P00001")));
         EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode = 'SOAP01'"), 0);
         EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
         EXPECT_EQ(f.txtBamt->text(), PlainNumber(num("SELECT Bamt FROM Pur")));
+        EXPECT_TRUE(f.entering());
         // Loaded again, the screen's line goes in.
         typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
                  QStringLiteral("20"));
@@ -415,6 +436,8 @@ TEST_F(PurchaseForm, ABillChangedOnAnotherTillIsLoadedAgainOrKeptAsNew) {
                   ChangedElsewhereText(guarded::purchaseBill(), QStringLiteral("P00001")));
         EXPECT_EQ(f.txtSRNo->text(), "P00002");
         EXPECT_TRUE(f.entering());
+        EXPECT_FALSE(f.cmdEdit->isEnabled());
+        EXPECT_FALSE(f.cmdDelete->isEnabled());
         EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
         altKey(&f, Qt::Key_S);
         EXPECT_FALSE(f.entering());
@@ -914,7 +937,8 @@ TEST_F(PurchaseForm, ABillBeingTypedIsKeptWhenAnotherIsOpenedOnTheScreen) {
     h.sr = QStringLiteral("B");
     add(h, line("RIC001", 5, 40, 60));
     save(h);
-    auto* f = qobject_cast<frmPurchase*>(FormManager::instance().open(QStringLiteral("frmPurchase")));
+    auto* f =
+        qobject_cast<frmPurchase*>(FormManager::instance().open(QStringLiteral("frmPurchase")));
     ASSERT_TRUE(f);
     SHOW_OR_SKIP(*f);
     startBill(*f);
@@ -941,6 +965,240 @@ TEST_F(PurchaseForm, ABillBeingTypedIsKeptWhenAnotherIsOpenedOnTheScreen) {
     }
     f->cmdRefresh_Click();
     FormManager::instance().close(QStringLiteral("frmPurchase"));
+}
+
+// A stored bill opened on the screen is changed on the screen's copy: a line
+// changed (bought dearer), one added on a batch of its own, one taken off
+// and one typed but not added leave the stored bill, its ledger, batches and
+// items as they were. Refresh, Escape and the window's close ask whether the
+// changes go, and Yes leaves every table as stored. Opened and left without
+// a change, nothing is asked and nothing is left.
+TEST_F(PurchaseForm, AStoredBillChangedOnTheScreenAndLeftIsAsStored) {
+    exec("UPDATE Product SET CurQty = 0");  // as the first recompute leaves it
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 10, 40, 60, "GST5"));
+    add(h, line("SOAP01", 4, 20, 30));
+    save(h);
+    const QStringList tables{"Pur", "Sld", "LedTbl", "Batch", "Product", "DRAFTBATCH"};
+    const QString before = TableRows(gCompanyConn, tables).join('\n');
+    const DocumentRequest open{QStringLiteral("frmPurchase"), QStringLiteral("Purchase"),
+                               QStringLiteral("P"), QStringLiteral("P00001"),
+                               QStringLiteral("frmPurchase")};
+    struct Leave {
+        const char* name;
+        std::function<void(frmPurchase&)> act;
+    };
+    const QList<Leave> leaves{
+        {"Refresh",
+         [](frmPurchase& f) {
+             into(f.cmdRefresh);
+             enterOnButton();
+         }},
+        {"Escape",
+         [](frmPurchase& f) {
+             into(f.txtBillno);
+             press(Qt::Key_Escape);
+         }},
+        {"the window's close",
+         [](frmPurchase& f) {
+             f.close();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(l.name);
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(changed ? "changed" : "as loaded");
+            auto* f = new frmPurchase;
+            QPointer<frmPurchase> alive(f);
+            SHOW_OR_SKIP(*f);
+            f->openDocument(open);
+            ASSERT_EQ(f->LV1->topLevelItemCount(), 2);
+            if (changed) {
+                // The rice line (the older, listed last) bought dearer.
+                into(f->LV1);
+                f->LV1->setCurrentItem(f->LV1->topLevelItem(1));
+                press(Qt::Key_Return);
+                typeLine(*f, QStringLiteral("RIC001"), QStringLiteral("12"), QStringLiteral("60"),
+                         QStringLiteral("42"));
+                typeLine(*f, QStringLiteral("OIL001"), QStringLiteral("2"), QStringLiteral("120"),
+                         QStringLiteral("80"));
+                into(f->LV1);
+                f->LV1->setCurrentItem(f->LV1->topLevelItem(1));  // the soap line
+                inst.prompts.answers = {Answer::Yes};
+                press(Qt::Key_Delete);
+                ASSERT_EQ(f->LV1->topLevelItemCount(), 2);
+                EXPECT_EQ(f->txtTQty->text(), "Total Qty: 14");
+                into(f->txtICode);
+                enter(QStringLiteral("SOAP01"));
+                enter(QStringLiteral("7"));  // typed, not added
+                // Nothing stored moved; the batch rewritten is journalled.
+                EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NULL"), 2);
+                EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'RIC001'"), 10);
+                EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'OIL001'"), 0);
+                EXPECT_GT(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+            }
+            inst.prompts.asked.clear();
+            inst.prompts.answers = {Answer::Yes};
+            l.act(*f);
+            if (changed) {
+                ASSERT_EQ(inst.prompts.asked.size(), 1);
+                EXPECT_EQ(inst.prompts.asked.last(), kDiscardDraftQuestion);
+            } else {
+                EXPECT_TRUE(inst.prompts.asked.isEmpty())
+                    << inst.prompts.asked.join('|').toStdString();
+            }
+            EXPECT_EQ(TableRows(gCompanyConn, tables).join('\n').toStdString(),
+                      before.toStdString());
+            if (alive) {
+                EXPECT_FALSE(f->entering());
+                EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+                delete f;
+            }
+        }
+    }
+}
+
+// A new bill whose lines are kept (No to the discard question) stays a new
+// bill: it is neither found nor deleted from the screen.
+TEST_F(PurchaseForm, ANewBillKeptOnNoHasNoEditOrDelete) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 10, 40, 60));
+    save(h);
+    auto* f = new frmPurchase;
+    QPointer<frmPurchase> alive(f);
+    SHOW_OR_SKIP(*f);
+    ASSERT_TRUE(f->cmdEdit->isEnabled());
+    startBill(*f);
+    typeLine(*f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    const auto stays = [&] {
+        ASSERT_TRUE(alive);
+        // The screen comes back in front once the question is answered.
+        f->LoadPurchaseSettings();
+        EXPECT_EQ(inst.prompts.asked.last(), kDiscardDraftQuestion);
+        EXPECT_TRUE(f->entering());
+        EXPECT_EQ(f->LV1->topLevelItemCount(), 1);
+        EXPECT_FALSE(f->cmdEdit->isEnabled());
+        EXPECT_FALSE(f->cmdDelete->isEnabled());
+    };
+    inst.prompts.answers = {Answer::No};
+    into(f->cmdRefresh);
+    enterOnButton();
+    stays();
+    inst.prompts.answers = {Answer::No};
+    into(f->txtBillno);
+    press(Qt::Key_Escape);
+    stays();
+    inst.prompts.answers = {Answer::No};
+    f->close();
+    QCoreApplication::processEvents();
+    stays();
+    inst.prompts.answers = {Answer::Yes};
+    f->close();
+    QCoreApplication::processEvents();
+}
+
+// Lines a stopped program left come back on New with the supplier and the
+// supplier's bill number typed for them; lines written before those were
+// kept with them bring their supplier at least.
+TEST_F(PurchaseForm, LinesLeftUnsavedComeBackWithTheirSupplierAndBillNumber) {
+    PurchaseHeader h = header(QStringLiteral("P00001"), QStringLiteral("SUP2"));
+    h.pbillNo = QStringLiteral("DM-77");
+    h.pdate = QDate(2026, 4, 2);
+    add(h, line("RIC001", 2, 40, 60));
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "header kept" : "lines alone");
+        if (!kept) {
+            add(h, line("RIC001", 2, 40, 60));
+            exec("DELETE FROM DRAFTHEAD");
+        }
+        frmPurchase f;
+        SHOW_OR_SKIP(f);
+        inst.prompts.answers = {Answer::Yes};
+        into(f.cmdnew);
+        enterOnButton();
+        EXPECT_EQ(inst.prompts.asked.last(), LeftDraftQuestion());
+        EXPECT_EQ(f.txtSRNo->text(), kept ? "P00001" : "P00002");
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+        EXPECT_EQ(f.txtAcNo->text(), "SUP2");
+        EXPECT_EQ(f.txtAcName->text(), "DELHI MILLS");
+        EXPECT_EQ(f.txtBillno->text(), kept ? "DM-77" : "");
+        if (kept) EXPECT_EQ(f.aVPdate->date(), QDate(2026, 4, 2));
+        if (!kept) fill(f.txtBillno, QStringLiteral("DM-78"));
+        altKey(&f, Qt::Key_S);
+        EXPECT_FALSE(f.entering()) << inst.prompts.told.join('|').toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Pur WHERE Acno = 'SUP2' AND PBillno = ?",
+                        {kept ? QStringLiteral("DM-77") : QStringLiteral("DM-78")}),
+                  1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTHEAD"), 0);
+    }
+}
+
+// A delete refused because another till changed the bill since the screen
+// opened it is only told, the stored bill shown; a delete whose reply was
+// lost is told as done, and the screen starts a new bill: the deleted one
+// is never offered back.
+TEST_F(PurchaseForm, ARefusedOrLostDeleteIsToldAndNeverKeptAsNew) {
+    PurchaseHeader h = header();
+    add(h, line("RIC001", 10, 40, 60));
+    save(h);
+    PurchaseHeader h2 = header(QStringLiteral("P00002"));
+    add(h2, line("SOAP01", 3, 20, 30));
+    save(h2);
+    frmPurchase f;
+    SHOW_OR_SKIP(f);
+    f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"), QStringLiteral("P"),
+                    QStringLiteral("P00001"), QStringLiteral("frmPurchase")});
+    // Another till adds a line and saves.
+    {
+        const int stamp = ReadDocumentStamp(gCompanyConn, guarded::purchaseBill(), "P", "P00001");
+        PurchaseHeader o = ReadPurchase(gCompanyConn, "P", "P00001")->header;
+        o.stamp = stamp;
+        o.vdateText = QStringLiteral("05/04/2026");
+        OpenPurchaseCopy(gCompanyConn, "P", "P00001", "TILL-2");
+        add(o, line("OIL001", 1, 80, 120), {}, QStringLiteral("TILL-2"));
+        save(o, true, QStringLiteral("TILL-2"));
+    }
+    inst.prompts.answers = {Answer::Yes};
+    altKey(&f, Qt::Key_D);
+    ASSERT_EQ(inst.prompts.asked.size(), 1);  // the delete's own question only
+    EXPECT_EQ(inst.prompts.told.last(),
+              DeleteRefusedText(guarded::purchaseBill(), QStringLiteral("P00001")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 2);
+    EXPECT_EQ(f.txtSRNo->text(), "P00001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL AND WorkCopy IS "
+                    "NULL"),
+              0)
+        << "no draft moves stock";
+
+    // Deleted on the server, the reply lost on its way back.
+    struct Hook {
+        ~Hook() { UnitOfWork::setCommitHook(nullptr); }
+    } unhook;
+    auto done = std::make_shared<bool>(false);
+    UnitOfWork::setCommitHook([done](const Db& d, bool committed) {
+        if (*done || !committed ||
+            d.scalar(QStringLiteral("SELECT COUNT(*) FROM Pur WHERE Billno = 'P00001'")).toInt() >
+                0)
+            return;
+        *done = true;
+        throw DbError(QStringLiteral("server closed the connection unexpectedly"),
+                      QStringLiteral("08006"));
+    });
+    inst.prompts.answers = {Answer::Yes};
+    altKey(&f, Qt::Key_D);
+    ASSERT_TRUE(*done);
+    EXPECT_TRUE(inst.prompts.told.contains(QStringLiteral("Purchase bill P00001 was deleted.")))
+        << inst.prompts.told.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur WHERE Billno = 'P00001'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001'"), 0);
+    EXPECT_TRUE(f.entering());
+    EXPECT_EQ(f.txtSRNo->text(), "P00003");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    EXPECT_FALSE(f.cmdDelete->isEnabled());
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'RIC001'"), 0);
 }
 
 }  // namespace
@@ -1220,5 +1478,4 @@ TEST_F(PurchaseLineBoxesForm, ARemovedOrMovedLineLeavesNoBatchBehind) {
     e.mrp = 75;
     EXPECT_EQ(add(h, e).bhno, "RIC00175.00");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = 'RIC00170.00'"), 0);
-
 }

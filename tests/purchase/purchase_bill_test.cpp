@@ -112,8 +112,9 @@ TEST_F(Purchase, NetRateCarriesTheTaxForNewAndExistingBatches) {
 // names no row as stored); a later Add under another bill discount rewrites
 // the lines before it.
 TEST_F(Purchase, AnAddedLineCarriesTheTaxColumnsOfTheBillsRecompute) {
-    exec("INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
-         "OnDiscount) VALUES ('GST12M', 'GST 12 ON MRP', 'Purchase', 12, 0, 0, '1', '0', '0')");
+    exec(
+        "INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
+        "OnDiscount) VALUES ('GST12M', 'GST 12 ON MRP', 'Purchase', 12, 0, 0, '1', '0', '0')");
     struct Case {
         const char* name;
         const char* supplier;
@@ -145,8 +146,8 @@ TEST_F(Purchase, AnAddedLineCarriesTheTaxColumnsOfTheBillsRecompute) {
         if (c.taxValue < 0) {
             // No figure in any of them (SQLite's recompute stores them as empty texts).
             QString none;
-            for (const char* col : {"TaxValue", "SGSTRATE", "SGSTAMT", "CGSTRATE", "CGSTAMT",
-                                    "IGSTRATE", "IGSTAMT"})
+            for (const char* col :
+                 {"TaxValue", "SGSTRATE", "SGSTAMT", "CGSTRATE", "CGSTAMT", "IGSTRATE", "IGSTAMT"})
                 none += QStringLiteral(" AND COALESCE(CAST(%1 AS TEXT), '') = ''")
                             .arg(QLatin1String(col));
             EXPECT_EQ(gCompanyConn
@@ -226,7 +227,7 @@ TEST_F(Purchase, LotSchemeNamesTheBatchAfterItsOwnIdentity) {
     EXPECT_EQ(first.lotNo, "90000001");
     // After deletions the next identity is not largest + 1: both still agree.
     add(h, line("RIC001", 1, 50, 60));
-    RemovePurchaseLine(gCompanyConn, h, params, me, 2);
+    RemovePurchaseLine(gCompanyConn, h, me, 2);
     exec("DELETE FROM Batch WHERE Bhno = '90000002'");
     const AddedLine third = add(h, line("RIC001", 1, 50, 60));
     EXPECT_EQ(third.bhno, "90000003");
@@ -523,7 +524,7 @@ TEST_F(Purchase, FiguresNoShopMeansAreRefusedNamingTheirBoxAndWriteNothing) {
     auto saved = SavePurchase(gCompanyConn, gMainConn, x, params, me, gUserName, false);
     ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(saved));
     EXPECT_EQ(std::get<PurchaseRefusal>(saved).focus, "txtDiscRate");
-    EXPECT_THROW(RemovePurchaseLine(gCompanyConn, x, params, me, 1), AppError);
+    EXPECT_THROW(RemovePurchaseLine(gCompanyConn, x, me, 1), AppError);
     EXPECT_THROW(RecalcPurchaseBillTotalsAlone(gCompanyConn, x, me), AppError);
     EXPECT_EQ(TableRows(gCompanyConn, tables), before);
     EXPECT_EQ(gMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ViewLog")).toInt(), 0);
@@ -569,7 +570,7 @@ TEST_F(Purchase, LineNumbersStockAndRemove) {
     EXPECT_EQ(add(h, free).srno, 3);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 7);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 7);
-    RemovePurchaseLine(gCompanyConn, h, params, me, 2);
+    RemovePurchaseLine(gCompanyConn, h, me, 2);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch"), 4);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 4);
     EXPECT_EQ(add(h, line("RIC001", 1, 40, 60)).srno, 4);
@@ -651,6 +652,7 @@ TEST_F(Purchase, SaveWritesTheBillItsLogAndBalancedLedger) {
     // Loaded again and saved as cash: updated, InvTime and SR kept, "Modify".
     const auto loaded = ReadPurchase(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00001"));
     ASSERT_TRUE(loaded);
+    OpenPurchaseCopy(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00001"), me);
     PurchaseHeader again = loaded->header;
     again.vdateText = QStringLiteral("05/04/2026");
     again.cash = true;
@@ -683,8 +685,8 @@ TEST_F(Purchase, AfterTheServerEndsItsSessionsTheNextBillIsSavedAndLogged) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00002' AND ComputerName IS NULL"),
               1);
     QStringList logged;
-    for (const QVariantList& r : gMainConn.rows(QStringLiteral(
-             "SELECT Disc, Type, Billno FROM ViewLog ORDER BY Billno")))
+    for (const QVariantList& r :
+         gMainConn.rows(QStringLiteral("SELECT Disc, Type, Billno FROM ViewLog ORDER BY Billno")))
         logged << r.at(0).toString() + " " + r.at(1).toString() + " " + r.at(2).toString();
     EXPECT_EQ(logged, (QStringList{"Create Purchase P00001", "Create Purchase P00002"}));
 }
@@ -705,15 +707,17 @@ TEST_F(Purchase, AbandonedLinesComeBackWithTheSameNumberForTheirWorkstationOnly)
     save(h);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NULL", {no}), 2);
     // TILL-2's new bill still shows only its own line under the number; the
-    // saved bill, read by anyone, only the two saved with it.
+    // saved bill, opened by anyone, only the two saved with it.
     EXPECT_EQ(
         ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-2"), false)
             .size(),
         1);
+    OpenPurchaseCopy(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-3"));
     EXPECT_EQ(
         ListPurchaseLines(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-3"), true)
             .size(),
         2);
+    DropPurchaseCopy(gCompanyConn, QStringLiteral("P"), no, QStringLiteral("TILL-3"));
     PurchaseHeader seenBy2 = header(no);
     EXPECT_DOUBLE_EQ(
         RecalcPurchaseBillTotalsAlone(gCompanyConn, seenBy2, QStringLiteral("TILL-2")).samt, 80);
@@ -792,7 +796,7 @@ TEST_F(Purchase, GatheredLinesFollowTheLinesAlreadyUnderTheNextNumber) {
         srnos << l.srno;
     EXPECT_EQ(srnos, (QList<int>{3, 2, 1}));
     // Each line is its own: removing the first leaves the other two.
-    RemovePurchaseLine(gCompanyConn, current, params, me, 1);
+    RemovePurchaseLine(gCompanyConn, current, me, 1);
     EXPECT_EQ(
         ListPurchaseLines(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00002"), me, false)
             .size(),

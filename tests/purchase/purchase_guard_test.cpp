@@ -1,9 +1,11 @@
-// Two workstations on one saved purchase bill, a save whose reply was lost,
-// and a bill whose goods later documents took.
+// Two workstations on one stored purchase bill, each changing its own working
+// copy; saves and deletes whose reply was lost; a bill whose goods later
+// documents took; what a discarded draft or copy wrote into batches.
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
 #include <functional>
+#include <memory>
 
 #include "common/document_guard.h"
 #include "posting/stock_recompute.h"
@@ -12,7 +14,8 @@
 
 namespace {
 
-const QStringList kTables{"Pur", "Sld", "Batch", "Product", "LedTbl", "DOCSTAMP"};
+// What a stored bill is: its header, lines, ledger, batches and items.
+const QStringList kStored{"Pur", "LedTbl", "Batch", "Product"};
 
 struct PurchaseGuard : PurchaseFixture {
     const QString two = QStringLiteral("TILL-2");
@@ -22,43 +25,63 @@ struct PurchaseGuard : PurchaseFixture {
         second = OpenDatabase(inst.settings(), gCompanyConn.recordedName(), "purchase_till2");
     }
     void TearDown() override {
+        UnitOfWork::setCommitHook(nullptr);
         second.close();
         second = Db();
         QSqlDatabase::removeDatabase("purchase_till2");
         PurchaseFixture::TearDown();
     }
-    static std::string rows() { return TableRows(gCompanyConn, kTables).join('\n').toStdString(); }
+    // The stored bill, and every line of any workstation, as text.
+    static QStringList stored() {
+        QStringList rows = TableRows(gCompanyConn, kStored);
+        for (const QVariantList& r :
+             gCompanyConn.rows(QStringLiteral("SELECT * FROM Sld WHERE ComputerName IS NULL ORDER "
+                                              "BY id")))
+            rows << QStringLiteral("Sld: ") + QVariant(r).toStringList().join('|');
+        return rows;
+    }
+    static std::string text(const QStringList& rows) { return rows.join('\n').toStdString(); }
 
-    // A saved bill as a screen loads it on a connection: the stamp first.
-    static PurchaseHeader load(const Db& db, const QString& bill) {
+    // A stored bill as a screen opens it on a connection: the stamp first,
+    // then the header, then the workstation's copy of its lines.
+    static PurchaseHeader load(const Db& db, const QString& bill, const QString& computer) {
         const int stamp = ReadDocumentStamp(db, guarded::purchaseBill(), "P", bill);
         const auto rec = ReadPurchase(db, "P", bill);
         EXPECT_TRUE(rec.has_value()) << bill.toStdString();
         PurchaseHeader h = rec ? rec->header : PurchaseHeader();
         h.vdateText = QStringLiteral("05/04/2026");
         h.stamp = stamp;
+        OpenPurchaseCopy(db, "P", bill, computer);
         return h;
     }
-    // Bill of RIC001 x 10 at 40, saved by this workstation.
+    // A bill of RIC001 x 13 at 40 and OIL001 x 20 at 80, saved by this workstation.
     QString savedBill() {
         PurchaseHeader h = header(NextPurchaseBillNo(gCompanyConn, "P"));
-        add(h, line("RIC001", 10, 40, 60));
+        add(h, line("RIC001", 13, 40, 60));
+        add(h, line("OIL001", 20, 80, 120));
         save(h);
         return h.billNo;
     }
-    // Session one adds a line to its loaded bill and saves it.
-    void oneAddsAndSaves(const QString& bill) {
-        PurchaseHeader h = load(gCompanyConn, bill);
-        const AddedLine a = add(h, line("OIL001", 5, 50, 120));
-        ASSERT_TRUE(a.stamp.has_value());
-        h.stamp = a.stamp;
-        auto r = SavePurchase(gCompanyConn, gMainConn, h, params, me, gUserName, true);
-        ASSERT_TRUE(std::holds_alternative<SavedPurchase>(r));
+    // A copy's line changed to qty pieces, on the connection of its till.
+    void change(const Db& db, const PurchaseHeader& h, const QString& computer, int srno,
+                const char* code, double qty, double rate, double mrp) {
+        PurchaseLineEntry e = line(code, qty, rate, mrp);
+        e.edit = true;
+        e.srno = srno;
+        ASSERT_TRUE(std::holds_alternative<AddedLine>(
+            AddPurchaseLine(db, h, params, computer, e, LineAnswers{})));
     }
-    void oneDeletes(const QString& bill) {
-        auto r = DeletePurchase(gCompanyConn, gMainConn, load(gCompanyConn, bill), params, me,
-                                gUserName);
-        ASSERT_TRUE(std::holds_alternative<Warnings>(r));
+    // Header, lines and ledger of a stored bill tell the same amount.
+    void agrees(const QString& bill) {
+        const double samt = num("SELECT Samt FROM Pur WHERE Billno = ?", {bill});
+        EXPECT_DOUBLE_EQ(samt, num("SELECT SUM(Total) FROM Sld WHERE Billno = ? AND Rec_Type = "
+                                   "'P' AND ComputerName IS NULL",
+                                   {bill}));
+        EXPECT_DOUBLE_EQ(num("SELECT Bamt FROM Pur WHERE Billno = ?", {bill}),
+                         num("SELECT COALESCE(SUM(CrAmt), 0) - COALESCE(SUM(DrAmt), 0) FROM "
+                             "LedTbl WHERE Billno = ? AND Sts = 'P' AND Acno = 'SUP1'",
+                             {bill}));
+        EXPECT_EQ(ledgerImbalance(bill), 0);
     }
     static void insertLine(const char* rec, const char* bill, const char* sr, double qty) {
         exec(
@@ -68,245 +91,319 @@ struct PurchaseGuard : PurchaseFixture {
         UpdateDocumentStock(gCompanyConn,
                             QList<QPair<QString, QString>>{{"RIC001", "RIC00160.00"}});
     }
+    // The next commit that the check picks, lost on its way back: the
+    // transaction went through, the till hears that the server went away.
+    // Before it is told, then runs (another till's work, say).
+    static void loseReply(std::function<bool(const Db&)> check, std::function<void()> then = {}) {
+        auto done = std::make_shared<bool>(false);
+        UnitOfWork::setCommitHook([=](const Db& d, bool committed) {
+            if (*done || !committed || !check(d)) return;
+            *done = true;
+            if (then) then();
+            throw DbError(QStringLiteral("server closed the connection unexpectedly"),
+                          QStringLiteral("08006"));
+        });
+    }
 };
 
-// Both sessions load the same saved bill; the first changes (or deletes) it.
-// Every write of the second is then refused and writes nothing; the bill
-// stays the first one's (or gone).
-TEST_F(PurchaseGuard, AWriteIntoABillChangedOrDeletedElsewhereIsRefusedWhole) {
+// The testers' case: till A changes line 1 of the stored bill, till B line 2
+// and saves first. A's save is refused and writes nothing: the stored bill
+// is B's, whole. A leaves: nothing of its copy is left, and the bill's
+// header, lines and ledger agree.
+TEST_F(PurchaseGuard, TwoTillsChangeOneStoredBillAndTheOneRefusedWritesNothing) {
+    const QString bill = savedBill();
+    const QStringList asSaved = stored();
+    const PurchaseHeader a = load(gCompanyConn, bill, me);
+    change(gCompanyConn, a, me, 1, "RIC001", 113, 40, 60);
+    // A's change is its copy's alone: the stored bill, its stock and ledger stay.
+    EXPECT_EQ(text(stored()), text(asSaved));
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'RIC001'"), 13);
+    EXPECT_EQ(ListPurchaseLines(gCompanyConn, "P", bill, me, true).size(), 2);
+
+    const PurchaseHeader b = load(second, bill, two);
+    EXPECT_DOUBLE_EQ(ListPurchaseLines(second, "P", bill, two, true).last().qty, 13)
+        << "another till's copy is its own";
+    change(second, b, two, 2, "OIL001", 30, 80, 120);
+    ASSERT_TRUE(std::holds_alternative<SavedPurchase>(
+        SavePurchase(second, gMainConn, b, params, two, gUserName, true)));
+    const QStringList bSaved = stored();
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'OIL001'"), 30);
+
+    EXPECT_THROW(SavePurchase(gCompanyConn, gMainConn, a, params, me, gUserName, true),
+                 DocumentChangedElsewhere);
+    EXPECT_EQ(text(stored()), text(bSaved));
+    // A leaves its copy (the screen's Yes to "load the stored bill").
+    EXPECT_EQ(DropPurchaseCopy(gCompanyConn, "P", bill, me), 2);
+    EXPECT_EQ(text(stored()), text(bSaved));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'RIC001'"), 13);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'OIL001'"), 30);
+    agrees(bill);
+}
+
+// Saves and deletes of a bill changed or deleted elsewhere since it was
+// loaded are refused whole; changing the copy is never refused.
+TEST_F(PurchaseGuard, ASaveOrDeleteOfABillChangedOrDeletedElsewhereIsRefusedWhole) {
     struct Case {
         const char* name;
         bool firstDeletes;
-        std::function<void(const Db&, const PurchaseHeader&)> second;
+        std::function<void(const PurchaseHeader&)> second;
     };
     const QList<Case> cases{
-        {"adds a line", false,
-         [&](const Db& db, const PurchaseHeader& h) {
-             AddPurchaseLine(db, h, params, two, line("SOAP01", 5, 20, 30), {});
-         }},
-        {"removes a line", false,
-         [&](const Db& db, const PurchaseHeader& h) { RemovePurchaseLine(db, h, params, two, 1); }},
-        {"changes a line", false,
-         [&](const Db& db, const PurchaseHeader& h) {
-             PurchaseLineEntry e = line("RIC001", 12, 40, 60);
-             e.edit = true;
-             e.srno = 1;
-             AddPurchaseLine(db, h, params, two, e, {});
-         }},
         {"saves", false,
-         [&](const Db& db, const PurchaseHeader& h) {
-             SavePurchase(db, gMainConn, h, params, two, gUserName, true);
+         [&](const PurchaseHeader& h) {
+             SavePurchase(second, gMainConn, h, params, two, gUserName, true);
          }},
         {"deletes", false,
-         [&](const Db& db, const PurchaseHeader& h) {
-             DeletePurchase(db, gMainConn, h, params, two, gUserName);
+         [&](const PurchaseHeader& h) {
+             DeletePurchase(second, gMainConn, h, params, two, gUserName);
          }},
         {"saves a deleted bill", true,
-         [&](const Db& db, const PurchaseHeader& h) {
-             SavePurchase(db, gMainConn, h, params, two, gUserName, true);
+         [&](const PurchaseHeader& h) {
+             SavePurchase(second, gMainConn, h, params, two, gUserName, true);
          }},
-        {"adds to a deleted bill", true,
-         [&](const Db& db, const PurchaseHeader& h) {
-             AddPurchaseLine(db, h, params, two, line("SOAP01", 5, 20, 30), {});
+        {"deletes a deleted bill", true,
+         [&](const PurchaseHeader& h) {
+             DeletePurchase(second, gMainConn, h, params, two, gUserName);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString bill = savedBill();
-        const PurchaseHeader stale = load(second, bill);
-        if (c.firstDeletes)
-            oneDeletes(bill);
-        else
-            oneAddsAndSaves(bill);
-        const std::string before = rows();
-        EXPECT_THROW(c.second(second, stale), DocumentChangedElsewhere);
-        EXPECT_EQ(rows(), before);
+        const PurchaseHeader stale = load(second, bill, two);
+        add(stale, line("SOAP01", 5, 20, 30), {}, two);
+        const PurchaseHeader first = load(gCompanyConn, bill, me);
         if (c.firstDeletes) {
-            EXPECT_EQ(count("SELECT COUNT(*) FROM Pur WHERE Billno = ?", {bill}), 0);
-            EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ?", {bill}), 0);
+            ASSERT_TRUE(std::holds_alternative<Warnings>(
+                DeletePurchase(gCompanyConn, gMainConn, first, params, me, gUserName)));
         } else {
-            EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = ?", {bill}), 650);
-            EXPECT_EQ(ListPurchaseLines(second, "P", bill, two, true).size(), 2);
+            RemovePurchaseLine(gCompanyConn, first, me, 1);
+            save(first, true);
         }
+        const QStringList before =
+            TableRows(gCompanyConn, {"Pur", "Sld", "Batch", "Product", "LedTbl", "DOCSTAMP"});
+        EXPECT_THROW(c.second(stale), DocumentChangedElsewhere);
+        EXPECT_EQ(TableRows(gCompanyConn, {"Pur", "Sld", "Batch", "Product", "LedTbl", "DOCSTAMP"}),
+                  before);
+        EXPECT_EQ(
+            count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName IS NULL", {bill}),
+            c.firstDeletes ? 0 : 1);
+        DropPurchaseCopy(second, "P", bill, two);
     }
 }
 
-// The user's case: both tills hold A bill of 400; till one adds and saves
-// (650); till two's add is refused. Loading the stored bill shows 650; kept
-// as new, till two's screen makes a bill of its own with the lines it showed.
-TEST_F(PurchaseGuard, TheRefusedTillLoadsTheStoredBillOrKeepsItsLinesAsANewOne) {
+// Refused, till two loads the stored bill (its copy dropped) or keeps its
+// own lines, its change included, as a new bill under a number no bill of
+// the series ever had: never the deleted bill's.
+TEST_F(PurchaseGuard, TheRefusedTillLoadsTheStoredBillOrKeepsItsOwnLinesUnderAFreshNumber) {
     const QString bill = savedBill();
-    PurchaseHeader stale = load(second, bill);
-    const QList<PurchaseListLine> shown = ListPurchaseLines(second, "P", bill, two, true);
-    oneAddsAndSaves(bill);
-    EXPECT_THROW(AddPurchaseLine(second, stale, params, two, line("SOAP01", 5, 20, 30), {}),
+    PurchaseHeader stale = load(second, bill, two);
+    add(stale, line("SOAP01", 5, 20, 30), {}, two);
+    PurchaseHeader first = load(gCompanyConn, bill, me);
+    add(first, line("OIL001", 5, 50, 120));
+    save(first, true);
+    EXPECT_THROW(SavePurchase(second, gMainConn, stale, params, two, gUserName, true),
                  DocumentChangedElsewhere);
 
-    // Load stored: the first till's bill.
-    const PurchaseHeader fresh = load(second, bill);
+    // Loaded again: the first till's bill.
+    DropPurchaseCopy(second, "P", bill, two);
+    const PurchaseHeader fresh = load(second, bill, two);
     EXPECT_GT(*fresh.stamp, *stale.stamp);
-    EXPECT_EQ(ListPurchaseLines(second, "P", bill, two, true).size(), 2);
-    EXPECT_DOUBLE_EQ(ReadPurchase(second, "P", bill)->totals.samt, 650);
+    EXPECT_EQ(ListPurchaseLines(second, "P", bill, two, true).size(), 3);
+    DropPurchaseCopy(second, "P", bill, two);
 
-    // Kept as new: the line it showed under the next number, moving stock
-    // as its add does; the stored bill stays as it was. Its own line goes
-    // into the new bill.
-    const QString next = KeepPurchaseAsNew(second, stale, params, two, shown);
-    EXPECT_EQ(next, "P00002");
+    // Kept as new instead: what till two showed, its soap line included.
+    stale = load(second, bill, two);
+    add(stale, line("SOAP01", 5, 20, 30), {}, two);
+    first = load(gCompanyConn, bill, me);
+    ASSERT_TRUE(std::holds_alternative<Warnings>(
+        DeletePurchase(gCompanyConn, gMainConn, first, params, me, gUserName)));
+    EXPECT_THROW(SavePurchase(second, gMainConn, stale, params, two, gUserName, true),
+                 DocumentChangedElsewhere);
+    const QString next = KeepPurchaseAsNew(second, stale, two);
+    EXPECT_EQ(next, "P00002") << "the deleted bill's number is not taken again";
+    EXPECT_EQ(ListPurchaseLines(second, "P", next, two, false).size(), 4);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 5);
     PurchaseHeader h = stale;
     h.billNo = next;
     h.saved = false;
     h.stamp.reset();
-    const AddedLine added = add(h, line("SOAP01", 5, 20, 30), {}, two);
-    EXPECT_FALSE(added.stamp.has_value());
-    EXPECT_EQ(ListPurchaseLines(second, "P", next, two, false).size(), 2);
-    auto r = SavePurchase(second, gMainConn, h, params, two, gUserName, false);
-    ASSERT_TRUE(std::holds_alternative<SavedPurchase>(r));
-    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = ?", {next}), 400 + 100);
-    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = ?", {bill}), 650);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ?", {bill}), 2);
-    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), 20);
-    EXPECT_EQ(ledgerImbalance(next), 0);
-    EXPECT_EQ(ledgerImbalance(bill), 0);
-}
-
-// A stale screen's own lines added before the other change: kept as new they
-// go with it; the stored bill loaded, they are discarded with their stock.
-TEST_F(PurchaseGuard, AStaleScreensOwnLinesGoWithItOrAreDiscarded) {
-    for (const bool keepAsNew : {true, false}) {
-        SCOPED_TRACE(keepAsNew ? "kept as new" : "stored loaded");
-        const QString bill = savedBill();
-        PurchaseHeader mine = load(gCompanyConn, bill);
-        mine.stamp = add(mine, line("SOAP01", 4, 20, 30)).stamp;
-        const QList<PurchaseListLine> shown = ListPurchaseLines(gCompanyConn, "P", bill, me, true);
-        ASSERT_EQ(shown.size(), 2);
-        // The other till loads after that add and removes the rice line.
-        const PurchaseHeader theirs = load(second, bill);
-        ASSERT_TRUE(std::holds_alternative<RemovedLine>(
-            RemovePurchaseLine(second, theirs, params, two, 1)));
-        EXPECT_THROW(SavePurchase(gCompanyConn, gMainConn, mine, params, me, gUserName, true),
-                     DocumentChangedElsewhere);
-        if (keepAsNew) {
-            const QString next = KeepPurchaseAsNew(gCompanyConn, mine, params, me, shown);
-            EXPECT_EQ(ListPurchaseLines(gCompanyConn, "P", next, me, false).size(), 2);
-            EXPECT_TRUE(ListPurchaseLines(gCompanyConn, "P", bill, me, true).isEmpty());
-            EXPECT_TRUE(HasPurchaseDraft(gCompanyConn, "P", me, next));
-            EXPECT_EQ(DiscardPurchaseDraft(gCompanyConn, "P", me), 2);
-        } else {
-            EXPECT_EQ(DiscardPurchaseDraft(gCompanyConn, "P", me, bill), 1);
-            EXPECT_TRUE(ListPurchaseLines(gCompanyConn, "P", bill, me, true).isEmpty());
-        }
-        EXPECT_DOUBLE_EQ(num("SELECT COALESCE(SUM(CurQty), 0) FROM Batch"), 0);
-        EXPECT_FALSE(HasPurchaseDraft(gCompanyConn, "P", me));
-    }
-}
-
-// A save whose reply was lost: the token tells whether it went in, and the
-// screen does not save the bill twice.
-TEST_F(PurchaseGuard, ASaveTokenFoundMeansTheBillIsNotSavedTwice) {
-    PurchaseHeader h = header(NextPurchaseBillNo(gCompanyConn, "P"));
-    add(h, line("RIC001", 2, 40, 60));
-    PendingSave pending;
-    // Committed with the token; the screen never heard back.
-    const QString token = pending.begin();
     ASSERT_TRUE(std::holds_alternative<SavedPurchase>(
-        SavePurchase(gCompanyConn, gMainConn, h, params, me, gUserName, false, {}, token)));
-    ASSERT_TRUE(pending.unknown());
-    const auto after = SettlePendingPurchaseSave(gCompanyConn, pending);
-    ASSERT_TRUE(after.has_value());
-    EXPECT_EQ(after->kind, PurchaseSaveOutcome::Kind::SavedAfterAll);
-    EXPECT_EQ(after->savedNo, h.billNo);
-    EXPECT_EQ(after->text, "Purchase bill P00001 was saved.");
-    EXPECT_FALSE(pending.unknown());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
+        SavePurchase(second, gMainConn, h, params, two, gUserName, false)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur WHERE Billno = ?", {bill}), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = ?", {next}),
+                     13 * 40 + 20 * 80 + 5 * 50 + 5 * 20);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL OR WorkCopy IS NOT "
+                    "NULL"),
+              0);
+    agrees(next);
+}
 
-    // A save rolled back left no token: the next save goes ahead, once.
-    PurchaseHeader next = header(NextPurchaseBillNo(gCompanyConn, "P"));
-    add(next, line("OIL001", 1, 80, 120));
-    pending.begin();
-    EXPECT_FALSE(SettlePendingPurchaseSave(gCompanyConn, pending).has_value());
-    const PurchaseSaveOutcome o = SavePurchaseWithToken(gCompanyConn, gMainConn, next, params, me,
-                                                        gUserName, false, {}, pending);
-    EXPECT_EQ(o.kind, PurchaseSaveOutcome::Kind::Saved);
-    EXPECT_EQ(o.saved.billNo, "P00002");
-    EXPECT_FALSE(pending.unknown());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 2);
-    EXPECT_EQ(ListPurchaseLines(gCompanyConn, "P", "P00002", me, true).size(), 1);
+// A save whose reply was lost is found by its token and said saved, even
+// when another till saved the bill again before the look-up; a delete whose
+// reply was lost is said deleted, and the bill does not come back.
+TEST_F(PurchaseGuard, ALostReplyIsFoundByItsTokenWhateverOtherTillsDidMeanwhile) {
+    const QString bill = savedBill();
+    const auto holds = [&](const QString& sql) {
+        return [sql](const Db& d) { return d.scalar(sql).toInt() > 0; };
+    };
 
-    // A stale loaded bill is refused through the same path, settled.
-    PurchaseHeader stale = load(second, "P00002");
-    oneAddsAndSaves("P00002");
-    const PurchaseSaveOutcome refused =
-        SavePurchaseWithToken(second, gMainConn, stale, params, two, gUserName, true, {}, pending);
-    EXPECT_EQ(refused.kind, PurchaseSaveOutcome::Kind::ChangedElsewhere);
-    EXPECT_TRUE(refused.text.startsWith("Purchase bill P00002 was changed or deleted"));
+    // The save of a changed copy: committed, its reply lost; before the till
+    // looks it up, till two loads the bill and saves its own change.
+    PurchaseHeader mine = load(gCompanyConn, bill, me);
+    change(gCompanyConn, mine, me, 1, "RIC001", 14, 40, 60);
+    loseReply(holds("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00001' AND Qnty = 14 AND "
+                    "ComputerName IS NULL"),
+              [&] {
+                  const PurchaseHeader b = load(second, bill, two);
+                  change(second, b, two, 2, "OIL001", 21, 80, 120);
+                  ASSERT_TRUE(std::holds_alternative<SavedPurchase>(
+                      SavePurchase(second, gMainConn, b, params, two, gUserName, true)));
+              });
+    PendingSave pending;
+    const PurchaseSaveOutcome o = SavePurchaseWithToken(gCompanyConn, gMainConn, mine, params, me,
+                                                        gUserName, true, {}, pending);
+    EXPECT_EQ(o.kind, PurchaseSaveOutcome::Kind::SavedAfterAll);
+    EXPECT_EQ(o.text, "Purchase bill P00001 was saved.");
     EXPECT_FALSE(pending.unknown());
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(Qnty) FROM Sld WHERE Billno = 'P00001'"), 14 + 21);
+    agrees(bill);
+
+    // A save lost before its commit: nothing saved, said so, the copy kept.
+    mine = load(gCompanyConn, bill, me);
+    change(gCompanyConn, mine, me, 1, "RIC001", 15, 40, 60);
+    auto lost = std::make_shared<bool>(false);
+    UnitOfWork::setCommitHook([lost](const Db& d, bool committed) {
+        if (*lost || committed ||
+            d.scalar("SELECT COUNT(*) FROM Sld WHERE Qnty = 15 AND ComputerName IS NULL").toInt() ==
+                0)
+            return;
+        *lost = true;
+        throw DbError(QStringLiteral("server closed the connection unexpectedly"),
+                      QStringLiteral("08006"));
+    });
+    const PurchaseSaveOutcome notSaved = SavePurchaseWithToken(
+        gCompanyConn, gMainConn, mine, params, me, gUserName, true, {}, pending);
+    UnitOfWork::setCommitHook(nullptr);
+    EXPECT_EQ(notSaved.kind, PurchaseSaveOutcome::Kind::NotSaved);
+    EXPECT_EQ(notSaved.text, "Nothing was saved; your lines are kept.");
+    EXPECT_TRUE(PurchaseCopyChanged(gCompanyConn, "P", bill, me));
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(Qnty) FROM Sld WHERE Billno = 'P00001' AND ComputerName "
+                         "IS NULL"),
+                     14 + 21);
+
+    // The delete: committed, its reply lost. Told deleted; a save the screen
+    // tried next would be told the same and write nothing.
+    loseReply(holds("SELECT COUNT(*) FROM DOCTOKEN WHERE Action = 'DELETE'"));
+    std::variant<Warnings, PurchaseRefusal> r;
+    const GuardedSave g = RunGuardedDelete(
+        gCompanyConn, guarded::purchaseBill(), pending,
+        [&](const QString& token) {
+            r = DeletePurchase(gCompanyConn, gMainConn, mine, params, me, gUserName, {}, token);
+        },
+        true);
+    EXPECT_EQ(g.kind, GuardedSave::SavedBefore);
+    EXPECT_EQ(g.message, "Purchase bill P00001 was deleted.");
+    ASSERT_TRUE(g.saved.has_value());
+    EXPECT_EQ(g.saved->action, GuardedAction::Delete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT COALESCE(SUM(CurQty), 0) FROM Batch"), 0);
+    EXPECT_THROW(SavePurchase(gCompanyConn, gMainConn, mine, params, me, gUserName, true),
+                 DocumentChangedElsewhere);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
+
+    // A delete left pending is looked up before the next save: told deleted.
+    pending.begin(GuardedAction::Delete);
+    RunAction(gCompanyConn, [&](UnitOfWork&) {
+        ClaimDocument(gCompanyConn, guarded::purchaseBill(), "P", "P00001", std::nullopt,
+                      pending.token(), GuardedAction::Delete);
+    });
+    const auto told = SettlePendingPurchaseSave(gCompanyConn, pending);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->kind, PurchaseSaveOutcome::Kind::DeletedAfterAll);
+    EXPECT_EQ(told->text, "Purchase bill P00001 was deleted.");
 }
 
 // Goods of the bill were sold and sent back: with negative stock not allowed
-// the delete (or a line taken off or lowered) is refused naming the batch and
-// the documents; a purchase return made against the bill refuses the delete
+// the delete, or a save of the copy that takes its pieces below what later
+// documents took, is refused naming the batch and the documents, nothing
+// written; a purchase return made against the bill refuses the delete
 // whatever the setting.
 TEST_F(PurchaseGuard, ABillWhoseGoodsLaterDocumentsTookIsNotDeletedOrCut) {
-    const QString bill = savedBill();
+    PurchaseHeader first = header(NextPurchaseBillNo(gCompanyConn, "P"));
+    add(first, line("RIC001", 10, 40, 60));
+    add(first, line("SOAP01", 2, 20, 30));
+    save(first);
+    const QString bill = first.billNo;
     insertLine("S", "A000003", "A", 7);
     insertLine("R", "R00001", "R", 1);
     ASSERT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), 2);
     params.Negative = QStringLiteral("1");
-    const PurchaseHeader h = load(gCompanyConn, bill);
-    const std::string before = rows();
+    const QStringList before = stored();
 
     struct Case {
         const char* name;
-        std::function<PurchaseCutCheck()> check;
-        std::function<std::optional<PurchaseRefusal>()> act;
+        std::function<void(const PurchaseHeader&)> change;  // to the copy, if any
+        std::function<PurchaseCutCheck(const PurchaseHeader&)> check;
+        std::function<std::optional<PurchaseRefusal>(const PurchaseHeader&)> act;
         const char* stock;  // the batch's stock the refusal names
     };
-    PurchaseLineEntry lowered = line("RIC001", 4, 40, 60);
-    lowered.edit = true;
-    lowered.srno = 1;
     const auto refusalOf = [](const auto& r) -> std::optional<PurchaseRefusal> {
         if (const auto* no = std::get_if<PurchaseRefusal>(&r)) return *no;
         return std::nullopt;
     };
+    const auto saveCopy = [&](const PurchaseHeader& h) {
+        return refusalOf(SavePurchase(gCompanyConn, gMainConn, h, params, me, gUserName, true));
+    };
+    const auto saveCheck = [&](const PurchaseHeader& h) {
+        return PurchaseSaveCutCheck(gCompanyConn, h, params, me);
+    };
     const QList<Case> cases{
-        {"delete", [&] { return PurchaseDeleteCheck(gCompanyConn, h, params, me); },
-         [&] {
+        {"delete", [](const PurchaseHeader&) {},
+         [&](const PurchaseHeader& h) { return PurchaseDeleteCheck(gCompanyConn, h, params); },
+         [&](const PurchaseHeader& h) {
              return refusalOf(DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName));
          },
          "stock -8"},
-        {"remove", [&] { return PurchaseLineRemoveCheck(gCompanyConn, h, params, me, 1); },
-         [&] { return refusalOf(RemovePurchaseLine(gCompanyConn, h, params, me, 1)); }, "stock -8"},
-        {"lower", [&] { return PurchaseLineChangeCheck(gCompanyConn, h, params, me, lowered); },
-         [&] { return refusalOf(AddPurchaseLine(gCompanyConn, h, params, me, lowered, {})); },
-         "stock -4"},
+        {"line removed",
+         [&](const PurchaseHeader& h) { RemovePurchaseLine(gCompanyConn, h, me, 1); }, saveCheck,
+         saveCopy, "stock -8"},
+        {"line lowered",
+         [&](const PurchaseHeader& h) { change(gCompanyConn, h, me, 1, "RIC001", 4, 40, 60); },
+         saveCheck, saveCopy, "stock -4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PurchaseCutCheck check = c.check();
+        const PurchaseHeader h = load(gCompanyConn, bill, me);
+        c.change(h);
+        const PurchaseCutCheck check = c.check(h);
         ASSERT_TRUE(check.refusal.has_value());
         EXPECT_TRUE(check.below.isEmpty());
-        const QString& text = check.refusal->text;
-        EXPECT_TRUE(text.contains(QStringLiteral("Item RIC001, batch RIC00160.00: ") + c.stock))
-            << text.toStdString();
-        EXPECT_TRUE(text.contains("taken by Sale bill A000003, Purchase return R00001"))
-            << text.toStdString();
+        const QString& said = check.refusal->text;
+        EXPECT_TRUE(said.contains(QStringLiteral("Item RIC001, batch RIC00160.00: ") + c.stock))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("taken by Sale bill A000003, Purchase return R00001"))
+            << said.toStdString();
         // The action refuses the same under its locks, nothing written.
-        const auto refused = c.act();
+        const auto refused = c.act(h);
         ASSERT_TRUE(refused.has_value());
-        EXPECT_EQ(refused->text, text);
-        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(refused->text, said);
+        EXPECT_EQ(text(stored()), text(before));
+        DropPurchaseCopy(gCompanyConn, "P", bill, me);
     }
     // Lowered within what is left: allowed.
-    PurchaseLineEntry within = lowered;
-    within.qty = 9;
-    EXPECT_FALSE(PurchaseLineChangeCheck(gCompanyConn, h, params, me, within).refusal);
+    const PurchaseHeader h = load(gCompanyConn, bill, me);
+    change(gCompanyConn, h, me, 1, "RIC001", 9, 40, 60);
+    EXPECT_FALSE(PurchaseSaveCutCheck(gCompanyConn, h, params, me).refusal);
+    DropPurchaseCopy(gCompanyConn, "P", bill, me);
 
     // A return made against the bill: refused naming it, setting or not.
     exec("INSERT INTO Purr (SR, Billno, Acno, Refno) VALUES ('R', 'R00001', 'SUP1', ?)", {bill});
     for (const char* negative : {"1", "0"}) {
         params.Negative = QString::fromLatin1(negative);
-        const PurchaseCutCheck check = PurchaseDeleteCheck(gCompanyConn, h, params, me);
+        const PurchaseCutCheck check = PurchaseDeleteCheck(gCompanyConn, h, params);
         ASSERT_TRUE(check.refusal.has_value());
         EXPECT_EQ(check.refusal->text,
                   "Purchase bill P00001 is not deleted: purchase return R00001 was made against "
@@ -319,34 +416,105 @@ TEST_F(PurchaseGuard, ABillWhoseGoodsLaterDocumentsTookIsNotDeletedOrCut) {
 
 // Negative stock allowed: the operator is asked first, naming what goes below
 // zero; what was agreed goes through, and a change made meanwhile that takes
-// more is refused.
+// more is refused. So for a delete and for the save of a lowered copy.
 TEST_F(PurchaseGuard, WithNegativeStockAllowedTheCutIsAskedAndCheckedAgain) {
-    const QString bill = savedBill();
+    PurchaseHeader first = header(NextPurchaseBillNo(gCompanyConn, "P"));
+    add(first, line("RIC001", 10, 40, 60));
+    save(first);
+    const QString bill = first.billNo;
     insertLine("S", "A000003", "A", 7);
     params.Negative = QStringLiteral("0");
-    const PurchaseHeader h = load(gCompanyConn, bill);
-    const PurchaseCutCheck check = PurchaseDeleteCheck(gCompanyConn, h, params, me);
+
+    // The copy lowered to 2: 3 - 8 = -5 once saved.
+    PurchaseHeader h = load(gCompanyConn, bill, me);
+    change(gCompanyConn, h, me, 1, "RIC001", 2, 40, 60);
+    PurchaseCutCheck check = PurchaseSaveCutCheck(gCompanyConn, h, params, me);
     EXPECT_FALSE(check.refusal);
     ASSERT_EQ(check.below.size(), 1);
-    EXPECT_DOUBLE_EQ(check.below[0].after, -7);
+    EXPECT_DOUBLE_EQ(check.below[0].after, -5);
+    EXPECT_EQ(check.question,
+              "Saving purchase bill P00001 as changed takes stock below zero:\nItem RIC001, batch "
+              "RIC00160.00: stock -5, taken by Sale bill A000003\nSave it?");
+    insertLine("S", "A000004", "A", 1);
+    QStringList before = stored();
+    auto saved =
+        SavePurchase(gCompanyConn, gMainConn, h, params, me, gUserName, true, {}, {}, check.below);
+    ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(saved));
+    EXPECT_TRUE(std::get<PurchaseRefusal>(saved).text.startsWith(
+        "Stock changed on another workstation since you were asked; nothing was saved."));
+    EXPECT_EQ(text(stored()), text(before));
+    check = PurchaseSaveCutCheck(gCompanyConn, h, params, me);
+    ASSERT_TRUE(std::holds_alternative<SavedPurchase>(SavePurchase(
+        gCompanyConn, gMainConn, h, params, me, gUserName, true, {}, {}, check.below)));
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), -6);
+    agrees(bill);
+
+    h = load(gCompanyConn, bill, me);
+    check = PurchaseDeleteCheck(gCompanyConn, h, params);
+    EXPECT_FALSE(check.refusal);
+    ASSERT_EQ(check.below.size(), 1);
+    EXPECT_DOUBLE_EQ(check.below[0].after, -8);
     EXPECT_EQ(check.question,
               "Deleting purchase bill P00001 takes stock below zero:\nItem RIC001, batch "
-              "RIC00160.00: stock -7, taken by Sale bill A000003\nDelete it?");
+              "RIC00160.00: stock -8, taken by Sale bill A000003, Sale bill A000004\nDelete it?");
     // Not agreed (asked before another sale): refused, nothing written.
-    insertLine("S", "A000004", "A", 1);
-    const std::string before = rows();
+    insertLine("S", "A000005", "A", 1);
+    before = stored();
     const auto changed =
         DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName, check.below);
     ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(changed));
     EXPECT_TRUE(std::get<PurchaseRefusal>(changed).text.startsWith(
         "Stock changed on another workstation since you were asked; nothing was deleted."));
-    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(text(stored()), text(before));
     // Asked again and agreed: deleted, the batch below zero.
-    const PurchaseCutCheck again = PurchaseDeleteCheck(gCompanyConn, h, params, me);
+    const PurchaseCutCheck again = PurchaseDeleteCheck(gCompanyConn, h, params);
     ASSERT_TRUE(std::holds_alternative<Warnings>(
         DeletePurchase(gCompanyConn, gMainConn, h, params, me, gUserName, again.below)));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 0);
-    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), -8);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE Bhno = 'RIC00160.00'"), -9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+}
+
+// What a new bill's Adds, or a stored bill's copy's, wrote into a batch that
+// stood before (its bill number, its rates) is put back when the lines are
+// discarded; a batch they made goes. A later sale reads the batch as it was.
+TEST_F(PurchaseGuard, ADiscardedDraftOrCopyPutsBackEveryBatchColumnItsAddsWrote) {
+    exec("UPDATE Product SET CurQty = 0");  // as the first recompute leaves it
+    const QString bill = savedBill();       // P00001: RIC00160.00 and OIL001120.00
+    const QStringList before = TableRows(gCompanyConn, {"Batch", "Product", "Sld"});
+    const auto batch = [](const char* code) {
+        return gCompanyConn.rows(
+            QStringLiteral("SELECT BILLNO, NRate, PRate, CurQty FROM Batch WHERE ICode = ?"),
+            {QString::fromLatin1(code)});
+    };
+    const auto asSaved = batch("RIC001");
+    ASSERT_EQ(asSaved.size(), 1);
+    ASSERT_EQ(NullText(asSaved[0][0]), bill);
+
+    // A new bill buys the same rice dearer, and a new item's batch.
+    struct Case {
+        const char* name;
+        std::function<PurchaseHeader()> open;
+        std::function<void()> leave;
+    };
+    const QList<Case> cases{
+        {"a new bill discarded", [&] { return header(QStringLiteral("P00003")); },
+         [&] { EXPECT_EQ(DiscardPurchaseDraft(gCompanyConn, "P", me, "P00003"), 2); }},
+        {"a stored bill's copy dropped", [&] { return load(gCompanyConn, bill, me); },
+         [&] { EXPECT_EQ(DropPurchaseCopy(gCompanyConn, "P", bill, me), 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PurchaseHeader h = c.open();
+        add(h, line("RIC001", 5, 42, 60));
+        add(h, line("SOAP01", 2, 20, 30));
+        EXPECT_NE(batch("RIC001"), asSaved);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'SOAP01'"), 1);
+        c.leave();
+        EXPECT_EQ(batch("RIC001"), asSaved);
+        EXPECT_EQ(TableRows(gCompanyConn, {"Batch", "Product", "Sld"}), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+    }
 }
 
 }  // namespace

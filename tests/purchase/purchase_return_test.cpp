@@ -105,7 +105,11 @@ TEST_F(PurchaseReturn, AReturnInsideABillWhoseNumberAnotherSavedComesBackWithIt)
     EXPECT_DOUBLE_EQ(num("SELECT DRCR FROM Pur WHERE Billno = 'P00002'"), 84);
     PurchaseHeader saved = theirs;
     saved.saved = true;
+    OpenPurchaseCopy(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00002"),
+                     QStringLiteral("TILL-3"));
     EXPECT_EQ(ListReturnLines(gCompanyConn, saved, QStringLiteral("TILL-3")).size(), 1);
+    DropPurchaseCopy(gCompanyConn, QStringLiteral("P"), QStringLiteral("P00002"),
+                     QStringLiteral("TILL-3"));
 
     // This workstation's New: its line and its return under the next number.
     h.billNo = NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), me);
@@ -259,46 +263,49 @@ TEST_F(PurchaseReturn, MrpTaxedLinesCountButGetNoGstAndRemovalRecomputesTheirBat
 
 namespace {
 
-// Goods sent back inside a saved bill are a write into it: refused, nothing
-// written, once the bill changed elsewhere; kept as a new bill, the stored
-// ones the screen showed go with it.
-TEST_F(PurchaseReturn, GoodsSentBackInsideASavedBillClaimItAndGoWithItKeptAsNew) {
+// Goods sent back inside a stored bill go to the workstation's copy of it:
+// they leave no stock before the save. Its save refused (another saved the
+// bill first), the stored bill is the other's; kept as a new bill, this
+// workstation's copy (its return too) goes with it and counts from then on.
+TEST_F(PurchaseReturn, GoodsSentBackInsideAStoredBillGoToItsCopyAndGoWithItKeptAsNew) {
     PurchaseHeader h = header(QStringLiteral("P00002"));
     add(h, line("OIL001", 5, 80, 120));
     ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, ret(1, 40, "GST5"))));
     save(h);
-    const auto load = [] {
+    ASSERT_DOUBLE_EQ(stock(), 9);
+    const auto load = [](const QString& computer) {
         PurchaseHeader l = ReadPurchase(gCompanyConn, "P", "P00002")->header;
         l.stamp = ReadDocumentStamp(gCompanyConn, guarded::purchaseBill(), "P", "P00002");
+        l.vdateText = QStringLiteral("05/04/2026");
+        OpenPurchaseCopy(gCompanyConn, "P", "P00002", computer);
         return l;
     };
-    const PurchaseHeader mine = load();
-    const PurchaseHeader theirs = load();
-    std::optional<int> stamp;
-    ASSERT_TRUE(std::holds_alternative<int>(
-        AddReturnLine(gCompanyConn, theirs, params, "TILL-2", ret(1, 40, "GST5"), &stamp)));
-    ASSERT_TRUE(stamp.has_value());
-    EXPECT_GT(*stamp, *mine.stamp);
-    const QStringList tables{"Sld", "Batch", "DOCSTAMP"};
-    const QStringList before = TableRows(gCompanyConn, tables);
-    EXPECT_THROW(addReturn(mine, ret(2, 40, "GST5")), DocumentChangedElsewhere);
-    EXPECT_THROW(RemoveReturnLine(gCompanyConn, mine, me, 1), DocumentChangedElsewhere);
-    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+    const PurchaseHeader mine = load(me);
+    const PurchaseHeader theirs = load("TILL-2");
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(mine, ret(2, 40, "GST5"))));
+    EXPECT_DOUBLE_EQ(stock(), 9);
+    EXPECT_EQ(ListReturnLines(gCompanyConn, mine, me).size(), 2);
+    EXPECT_EQ(ListReturnLines(gCompanyConn, theirs, "TILL-2").size(), 1);
+    RemoveReturnLine(gCompanyConn, theirs, "TILL-2", 1);
+    ASSERT_TRUE(std::holds_alternative<SavedPurchase>(
+        SavePurchase(gCompanyConn, gMainConn, theirs, params, "TILL-2", gUserName, true)));
+    EXPECT_DOUBLE_EQ(stock(), 10);
+    EXPECT_THROW(SavePurchase(gCompanyConn, gMainConn, mine, params, me, gUserName, true),
+                 DocumentChangedElsewhere);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00002' AND Rec_Type = 'R' AND "
+                    "ComputerName IS NULL"),
+              0);
 
-    QList<PurchaseLineFields> returns;
-    for (const ReturnListLine& l : ListReturnLines(gCompanyConn, mine, me))
-        if (!l.own) returns << l;
-    ASSERT_EQ(returns.size(), 1);
-    const QString next = KeepPurchaseAsNew(
-        gCompanyConn, mine, params, me, ListPurchaseLines(gCompanyConn, "P", "P00002", me, true),
-        returns);
+    const QString next = KeepPurchaseAsNew(gCompanyConn, mine, me);
+    EXPECT_EQ(next, "P00003");
     PurchaseHeader kept = mine;
     kept.billNo = next;
     kept.saved = false;
     kept.stamp.reset();
     EXPECT_EQ(ListPurchaseLines(gCompanyConn, "P", next, me, false).size(), 1);
-    EXPECT_EQ(ListReturnLines(gCompanyConn, kept, me).size(), 1);
-    EXPECT_DOUBLE_EQ(stock(), 10 - 1 - 1 - 1);
+    EXPECT_EQ(ListReturnLines(gCompanyConn, kept, me).size(), 2);
+    EXPECT_FALSE(HasPurchaseDraft(gCompanyConn, "P", "TILL-2"));
+    EXPECT_DOUBLE_EQ(stock(), 10 - 1 - 2);
 }
 
 }  // namespace

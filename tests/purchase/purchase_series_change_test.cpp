@@ -1,5 +1,6 @@
 #include "purchase/purchase_series_change.h"
 
+#include "common/document_guard.h"
 #include "posting/ledger_posting.h"
 #include "purchase/purchase_return.h"
 #include "purchase_fixture.h"
@@ -84,11 +85,15 @@ TEST_F(SeriesChangeTest, ABillMovesWholeAndIsPostedUnderItsNewNumber) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl WHERE Sts = 'P'"), rows);
 }
 
-TEST_F(SeriesChangeTest, WorkingLinesOfAnotherWorkstationUnderTheBillStayItsOwn) {
-    // TILL-2 has the saved bill open and has added a line and a return, not saved.
+TEST_F(SeriesChangeTest, AWorkstationsCopyOfTheBillStaysItsOwnAndItsSaveIsRefused) {
+    // TILL-2 has the stored bill open and has added a line and a return to
+    // its copy, not saved.
     const QString other = QStringLiteral("TILL-2");
-    PurchaseHeader open = header(QStringLiteral("P00005"));
-    open.saved = true;
+    const int stamp = ReadDocumentStamp(gCompanyConn, guarded::purchaseBill(), "P", "P00005");
+    PurchaseHeader open = ReadPurchase(gCompanyConn, "P", "P00005")->header;
+    open.stamp = stamp;
+    open.vdateText = QStringLiteral("05/04/2026");
+    EXPECT_EQ(OpenPurchaseCopy(gCompanyConn, "P", "P00005", other), 4);
     add(open, line("OIL001", 1, 80, 120), {}, other);
     ReturnLineEntry r;
     r.icode = QStringLiteral("SOAP01");
@@ -110,13 +115,15 @@ TEST_F(SeriesChangeTest, WorkingLinesOfAnotherWorkstationUnderTheBillStayItsOwn)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'B00004'"), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'P00005' AND SR = 'P' AND "
                     "ComputerName = 'TILL-2'"),
-              2);
-    // They come back on TILL-2's next New of the series.
-    EXPECT_EQ(NewPurchaseBillNo(gCompanyConn, QStringLiteral("P"), other), "P00008");
-    const PurchaseHeader next = header(QStringLiteral("P00008"));
-    EXPECT_EQ(
-        ListPurchaseLines(gCompanyConn, QStringLiteral("P"), next.billNo, other, false).size(), 1);
-    EXPECT_EQ(ListReturnLines(gCompanyConn, next, other).size(), 1);
+              6);
+    // TILL-2's save is refused; kept as new, its lines are a new bill of the series.
+    EXPECT_THROW(SavePurchase(gCompanyConn, gMainConn, open, params, other, gUserName, true),
+                 DocumentChangedElsewhere);
+    const QString next = KeepPurchaseAsNew(gCompanyConn, open, other);
+    EXPECT_EQ(next, "P00008");
+    PurchaseHeader kept = header(next);
+    EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), next, other, false).size(), 4);
+    EXPECT_EQ(ListReturnLines(gCompanyConn, kept, other).size(), 2);
 }
 
 TEST_F(SeriesChangeTest, AUsedNumberOrAMissingBillMovesNothing) {

@@ -51,7 +51,7 @@ TEST(CompanyDatabase, NewDatabaseIsCompleteAtOnceAndASecondOpenChangesNothing) {
     CreateCompanyTables(db);
 
     const std::vector<Table>& tables = tablesOf(Store::Company);
-    EXPECT_EQ(tables.size(), 77u);
+    EXPECT_EQ(tables.size(), 78u);
     for (const Table& t : tables) {
         SCOPED_TRACE(t.name.toStdString());
         QStringList expected;
@@ -125,7 +125,7 @@ TEST(CompanyDatabase, OlderDatabaseGainsWhatIsMissingAndKeepsWhatItHas) {
     db.exec("INSERT INTO Productfor (Productfor, sIndex) VALUES ('kids', 9)");
 
     const EnsureReport r = EnsureStore(db, Store::Company);
-    EXPECT_EQ(r.createdTables.size(), 74);
+    EXPECT_EQ(r.createdTables.size(), 75);
     EXPECT_TRUE(r.addedColumns.contains("Batch.id"));
     QStringList allIndexes;
     for (const Index& ix : indexesOf(Store::Company)) allIndexes << ix.name;
