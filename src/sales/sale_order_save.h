@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/document_number.h"
 #include "db/database.h"
 #include "sales/sale_line_entry.h"
 
@@ -75,6 +76,9 @@ struct SaleOrderSaveOutcome {
     QString itemCodes, itemNames;  // the saved lines' summaries
 };
 
+// SORD rows of the series, its number and 8 digits, lines in Sld.
+DocumentNumbering SaleOrderNumbering(const QString& series);
+
 // The key readKey holds for a series and number.
 QString SaleOrderKey(const QString& series, const QString& billNo);
 
@@ -110,7 +114,8 @@ struct SaleOrderDeleteOutcome {
 // and the saved header with its advance, in one transaction; the edit log
 // names only a deleted header. Asks nothing: the screen asked before. A
 // stored order changed or deleted elsewhere since it was read throws
-// DocumentChangedElsewhere with nothing written.
+// DocumentChangedElsewhere with nothing written; ctx.token is kept with the
+// delete.
 SaleOrderDeleteOutcome DeleteSaleOrder(SaleLineEntry& entry, const SaleOrderSaveContext& ctx,
                                        double amount, const QString& acName, const QString& mobile);
 

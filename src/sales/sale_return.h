@@ -127,8 +127,11 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
 // question, then one transaction (the claim of its stamp, lines, header,
 // ledger rows, stock); "No" writes nothing. "Remove" is logged after the
 // commit. A stored return changed or deleted elsewhere since it was loaded
-// throws DocumentChangedElsewhere with nothing written.
-SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext& ctx);
+// throws DocumentChangedElsewhere with nothing written, and a lost
+// connection throws its DbError (the caller's, RunGuardedDelete): token is
+// kept with the delete.
+SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext& ctx,
+                                   const QString& token = QString());
 
 // The sale reference grid's "Add" for one grid row: by barcode (discount =
 // item % + bill %, the lot look-up), by item code or by item name. A row

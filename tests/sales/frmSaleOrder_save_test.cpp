@@ -173,9 +173,14 @@ TEST_F(OrderScreen, SaveReadAndDeleteByKeys) {
     f.txtQty->setText("1");
     f.cmdAdd_Click();
     settle();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'SO00000001' AND COUNTERNO = 'B'"), 2);
+    // The line goes to this workstation's working copy; the stored order
+    // takes it at the save.
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'SO00000001' AND COUNTERNO = 'B'"), 1);
     press(Qt::Key_F5);
     settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'SO00000001' AND COUNTERNO = 'B'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE WorkCopy = 1"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), 1);
     EXPECT_EQ(gMainConn.scalar("SELECT Type FROM ViewLog WHERE Disc = 'Modify'").toString(),
               "Sale Order:");
