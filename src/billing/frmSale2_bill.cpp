@@ -1075,10 +1075,11 @@ void frmSale2::cmdDelete_Click() {
         // deleted (or saved) is never shown again.
         TellSaveOutcome(g);
         savedBillNo_.clear();
-        startNextBill();
-        return;
-    }
-    if (g.kind != GuardedSave::Done) {
+        if (g.saved->action == GuardedAction::Save) {
+            startNextBill();
+            return;
+        }
+    } else if (g.kind != GuardedSave::Done) {
         // Nothing was deleted, or it is not known yet: the bill stays.
         TellSaveOutcome(g);
         return;

@@ -149,8 +149,12 @@ void PutOrderCopyInPlace(const Db& db, const QString& series, const QString& num
 int DropOrderCopyLines(const Db& db, const QString& series, const QString& number,
                        const QString& computer) {
     if (computer.trimmed().isEmpty()) return 0;
-    return DropWorkingLines(db, SaleOrderKind().workingLines, series.trimmed().toUpper(),
-                            computer.trimmed(), number, kOrderCopyCounter);
+    // Order lines move no stock: no figure is summed again.
+    const int n = db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + kCopy,
+                               copyKey(series, number, computer));
+    PutBackDraftBatches(db, SaleOrderKind().workingLines, series.trimmed().toUpper(),
+                        computer.trimmed(), number);
+    return n;
 }
 
 int DropOrderCopy(const Db& db, const LockKey& seriesLock, const QString& series,

@@ -21,6 +21,7 @@
 #include "common/text_format.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "leaving_documents.h"
 #include "posting/working_drafts.h"
 #include "printing/frmViewer.h"
 #include "printing/pdf_export_ui.h"
@@ -843,4 +844,129 @@ TEST_F(SaleReturnScreen, ADiscountNoShopMeansIsRefusedByKeys) {
     fill(f.txtDiscRate, "10");
     into(f.txtRecAmt);
     EXPECT_EQ(f.txtBamt->text(), "212");  // 180 and its 18 %, rounded
+}
+
+// A stored return opened, its lines changed (one added, one removed, one
+// typed and not added yet) and left by Refresh, Escape, Exit or the window's
+// close answered Yes: the discard question, and every column of the return,
+// its lines and ledger, the batches and items as before. Opened and left
+// without a change: nothing asked, nothing left behind.
+TEST_F(SaleReturnScreen, LeavingAChangedStoredReturnLeavesItAsStored) {
+    {
+        auto made = entry();
+        ASSERT_TRUE(addLine(*made, "A001", "2", "100", "B1").written);
+        ASSERT_TRUE(addLine(*made, "A002", "1", "200", "C1").written);
+        SaleReturnSaveInput in;
+        in.payType = "Cash";
+        ASSERT_TRUE(SaveSaleReturn(*made, in, ctx()).done);
+    }
+    const QStringList tables{"SalR", "Sld", "LedTbl", "Batch", "Product", "DRAFTBATCH", "DOCSTAMP"};
+    const QString before = EveryRow(db, tables);
+    for (const LeaveBy by : {LeaveBy::Refresh, LeaveBy::Escape, LeaveBy::Exit, LeaveBy::Close}) {
+        SCOPED_TRACE(LeaveName(by));
+        frmSaleReturn f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        inst.prompts.asked.clear();
+        fill(f.txtBillno, "L0000001");
+        settle();
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+        lineByKeys(f, "A002", "3");
+        f.LV1->setCurrentItem(f.LV1->topLevelItem(f.LV1->topLevelItemCount() - 1));
+        inst.prompts.answers = {Answer::Yes};
+        f.cmdRemove_Click();
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+        into(f.txtICode);
+        type("A001");
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::Yes};
+        switch (by) {
+            case LeaveBy::Refresh:
+                into(f.cmdRefresh);
+                enterOnButton();
+                break;
+            case LeaveBy::Escape:
+                into(f.cmdNew);
+                press(Qt::Key_Escape);
+                break;
+            case LeaveBy::Exit:
+                into(f.cmdLogOff);
+                enterOnButton();
+                break;
+            case LeaveBy::Close:
+                f.close();
+                break;
+        }
+        settle();
+        EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+        EXPECT_EQ(RowsDiffer(before, EveryRow(db, tables)), "");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+        f.close();
+    }
+    // Opened and left as it was: nothing asked, nothing behind.
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    fill(f.txtBillno, "L0000001");
+    settle();
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_GT(count("SELECT COUNT(*) FROM Sld WHERE WorkCopy = 1"), 0);
+    inst.prompts.asked.clear();
+    into(f.cmdRefresh);
+    enterOnButton();
+    settle();
+    EXPECT_TRUE(inst.prompts.asked.isEmpty()) << inst.prompts.asked.join("; ").toStdString();
+    EXPECT_EQ(RowsDiffer(before, EveryRow(db, tables)), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+    f.close();
+}
+
+// A delete of a return another workstation changed meanwhile is refused and
+// only told: no choice to keep anything, the stored return shown as it is
+// now, nothing deleted.
+TEST_F(SaleReturnScreen, ARefusedDeleteIsOnlyToldAndShowsTheStoredReturn) {
+    {
+        auto made = entry();
+        ASSERT_TRUE(addLine(*made, "A001", "1", "100", "B1").written);
+        ASSERT_TRUE(SaveSaleReturn(*made, {}, ctx()).done);
+    }
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    fill(f.txtBillno, "L0000001");
+    settle();
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    lineByKeys(f, "A001", "2");
+    {
+        const Db other = OpenDatabase(inst.settings(), db.recordedName(), "return_till2");
+        SaleLineEntry e(other, QStringLiteral("TILL-2"), SaleReturnKind());
+        e.header.series = "L";
+        e.header.billNo = "L0000001";
+        e.header.counter = "B";
+        e.header.dateText = "13/12/2026";
+        e.header.acName = "RAM TRADERS";
+        e.billingRate = "SRate";
+        e.documentLoaded(true);
+        ASSERT_TRUE(addLine(e, "A002", "1", "200", "C1").written);
+        ASSERT_TRUE(SaveSaleReturn(e, {}, ctx()).done);
+    }
+    const QString stored = EveryRow(db, {"SalR", "LedTbl", "Batch", "Product"});
+    inst.prompts.asked.clear();
+    inst.prompts.told.clear();
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdDelete);
+    enterOnButton();
+    settle();
+    EXPECT_EQ(inst.prompts.asked, QStringList{DeleteReturnQuestion("L0000001")});
+    EXPECT_EQ(inst.prompts.told, QStringList{DeleteRefusedText(guarded::saleReturn(), "L0000001")});
+    EXPECT_EQ(RowsDiffer(stored, EveryRow(db, {"SalR", "LedTbl", "Batch", "Product"})), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001' AND ComputerName IS NULL"),
+              2);
+    // The stored return on screen, read again: both workstations' lines.
+    EXPECT_EQ(f.txtBillno->text(), "L0000001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    inst.prompts.asked.clear();
+    f.close();
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
 }
