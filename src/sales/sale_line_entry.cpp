@@ -339,6 +339,8 @@ void SaleLineEntry::releaseCopy() {
 }
 
 bool SaleLineEntry::copyOpen() const {
+    // A stored order is shown on its counter "B"; another counter shows drafts.
+    if (kind_.workingLines.savedByCounter && lineCounter() != kOrderCopyCounter) return false;
     return copy_ && copy_->number.compare(header.billNo.trimmed(), Qt::CaseInsensitive) == 0 &&
            copy_->series.compare(header.series.trimmed(), Qt::CaseInsensitive) == 0;
 }

@@ -77,15 +77,6 @@ OrderCopySources OpenOrderCopy(const Db& db, const LockKey& seriesLock, const QS
     });
 }
 
-bool HasOrderCopy(const Db& db, const QString& series, const QString& number,
-                  const QString& computer) {
-    if (computer.trimmed().isEmpty()) return false;
-    return db
-        .scalar(QStringLiteral("SELECT 1 FROM Sld WHERE ") + kCopy + QStringLiteral(" LIMIT 1"),
-                copyKey(series, number, computer))
-        .isValid();
-}
-
 bool OrderCopyDiffers(const Db& db, const QString& series, const QString& number,
                       const QString& computer) {
     const QString list = copiedColumns(db).join(QStringLiteral(", "));

@@ -28,9 +28,6 @@ OrderCopySources MakeOrderCopy(const Db& db, const QString& series, const QStrin
 OrderCopySources OpenOrderCopy(const Db& db, const LockKey& seriesLock, const QString& series,
                                const QString& number, const QString& computer);
 
-// Whether the workstation holds a working copy of the order (lines of it).
-bool HasOrderCopy(const Db& db, const QString& series, const QString& number,
-                  const QString& computer);
 // Whether the copy's lines differ from the stored lines: a line added,
 // removed or changed in any column but the workstation's marks.
 bool OrderCopyDiffers(const Db& db, const QString& series, const QString& number,

@@ -2,7 +2,8 @@
 // The sale order's save, reading and delete, without widgets. The save checks
 // first and writes nothing on a refusal; then one transaction takes the
 // number under the series lock, records the shop customer, marks the current
-// counter's lines saved, writes the SORD header, posts the advance and moves
+// counter's lines saved (an order read: its working copy put in place of its
+// stored lines, sale_order_copy.h), writes the SORD header, posts the advance and moves
 // this workstation's parked lines on to the next number. The edit log, the
 // day total and the SMS come after the commit, from the outcome.
 #include <QDateTime>

@@ -114,7 +114,8 @@ struct SaleReturnOutcome {
 // Saves the return the entry shows: checks first ("No Records For Save !! ",
 // "Invalid Customer !!"), then one transaction: the number (kept when free
 // or opened, else the next free one, this workstation's lines moving to it),
-// the claim of its stamp, the lines' taxes, the SalR row, the stock of every
+// the claim of its stamp, the lines' taxes (an opened return's working copy
+// then put in its stored lines' place), the SalR row, the stock of every
 // line's batch and item, the ledger posting with its cash refund. The edit
 // log follows the commit. The entry's number becomes the saved one. An
 // opened return changed or deleted elsewhere since it was loaded throws

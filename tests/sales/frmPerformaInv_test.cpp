@@ -770,3 +770,45 @@ TEST_F(PerformaInvForm, LeavingAChangedStoredProformaLeavesItAsStored) {
     EXPECT_EQ(RowsDiffer(before, EveryRow(db, tables)), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
 }
+
+// A delete of a proforma another workstation saved again meanwhile is
+// refused and only told: nothing deleted, no choice to keep anything, the
+// stored proforma shown as it is now.
+TEST_F(PerformaInvForm, ARefusedDeleteIsOnlyToldAndShowsTheStoredProforma) {
+    {
+        frmPerformaInv f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        save(f);
+    }
+    frmPerformaInv f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    f.OpenPerforma(QStringLiteral("M00001"));
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    {
+        const Db other = OpenDatabase(inst.settings(), db.recordedName(), "proforma_till2");
+        ProformaInvoice p(other, gMainConn, QStringLiteral("TILL-2"), QStringLiteral("ADMIN"));
+        p.applySettings(defaults());
+        ASSERT_TRUE(p.read(QStringLiteral("M00001")));
+        ASSERT_TRUE(addLine(p, "A002", "1", "200", "C1").written);
+        ASSERT_TRUE(std::holds_alternative<SavedProforma>(p.save()));
+    }
+    const QString stored = EveryRow(db, {"PerForma", "Batch", "Product"});
+    inst.prompts.asked.clear();
+    inst.prompts.told.clear();
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList{DeleteEntryQuestion("M00001")});
+    EXPECT_EQ(inst.prompts.told,
+              QStringList{DeleteRefusedText(guarded::proformaInvoice(), "M00001")});
+    EXPECT_EQ(RowsDiffer(stored, EveryRow(db, {"PerForma", "Batch", "Product"})), "");
+    EXPECT_EQ(lines("M00001"), 3);
+    EXPECT_EQ(f.txtBillno->text(), "M00001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+    inst.prompts.asked.clear();
+    f.close();
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+}

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "common/document_guard.h"
+#include "common/draft_batches.h"
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "db/app_context.h"
@@ -748,6 +749,16 @@ TEST_P(GuardedKinds, DeleteAndEditRefuseEachOther) {
     EXPECT_EQ(state(n), gone);
     EXPECT_EQ(stored(n), 0);
     EXPECT_EQ(lines(n), 0);
+    if (kind.copies) {
+        // Its lines kept as new: the deleted document's number, the largest
+        // and so free again, is not taken; it never comes back.
+        const QString kept = t2->keepAsNew();
+        EXPECT_NE(kept, n);
+        t2->save();
+        EXPECT_EQ(stored(kept), 1);
+        EXPECT_EQ(stored(n), 0);
+        EXPECT_EQ(lines(n), 0);
+    }
 
     const QString m = t1->create();
     t1->open(m);
@@ -815,6 +826,46 @@ TEST_P(GuardedKinds, ASaveTokenSettlesALostReply) {
     g = RunGuardedSave(db, GuardedKind{}, t->pending(), [&](const QString& tk) { t->save(tk); });
     EXPECT_EQ(g.kind, GuardedSave::Done);
     EXPECT_NE(state(m), kept);
+}
+
+// Lines kept as new go to the workstation's own series, whatever series the
+// refused document was of, with what they wrote into batches.
+TEST(SaleDocumentGuard, LinesKeptAsNewGoToTheWorkstationsOwnSeries) {
+    TestInstallation inst;
+    OpenScratchCompany(inst);
+    const Db db = gCompanyConn;
+    db.exec("INSERT INTO Product (ICode, IName, Stax, SRate) VALUES ('A001', 'SHIRT', '', 100)");
+    db.exec(
+        "INSERT INTO Batch (ICode, IName, Bhno, OpQty, CurQty) VALUES ('A001', 'SHIRT', 'B1', "
+        "5, 5)");
+    db.exec("INSERT INTO SalR (Billno, SR) VALUES ('X0000007', 'X'), ('L0000004', 'L')");
+    db.exec(
+        "INSERT INTO Sld (Billno, SR, Rec_Type, ICode, Bhno, Qnty, Srno) VALUES "
+        "('X0000007', 'X', 'L', 'A001', 'B1', 2, 1)");
+    SaleLineEntry e(db, QStringLiteral("TILL-1"), SaleReturnKind());
+    e.header.series = QStringLiteral("X");
+    e.header.billNo = QStringLiteral("X0000007");
+    e.documentLoaded(true);
+    ASSERT_TRUE(e.copyOpen());
+    db.exec(
+        "INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, WExisted, ICode, Bhno) "
+        "VALUES ('TILL-1', ?, 'X', 'X0000007', 'B', 1, 'A001', 'B1')",
+        {DraftKindKey(SaleReturnKind().workingLines)});
+    const KeptAsNew kept =
+        e.keepAsNew(SaleReturnNumbering(QStringLiteral("L")), QStringLiteral("L"), QString());
+    EXPECT_EQ(kept.number, "L0000005");
+    EXPECT_EQ(e.header.series, "L");
+    EXPECT_FALSE(e.copyOpen());
+    const QList<QVariantList> r =
+        db.rows("SELECT SR, Billno, COALESCE(WorkCopy, 0) FROM Sld WHERE ComputerName = 'TILL-1'");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][0].toString(), "L");
+    EXPECT_EQ(r[0][1].toString(), "L0000005");
+    EXPECT_EQ(r[0][2].toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT WSR || WDocNo FROM DRAFTBATCH").toString(), "LL0000005");
+    // The stored return stays; the kept lines count in stock from now on.
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Sld WHERE Billno = 'X0000007'").toInt(), 1);
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT CurQty FROM Batch").toDouble(), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(SaleDocuments, GuardedKinds, ::testing::Range(0, 4),
