@@ -514,6 +514,10 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
 
 std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     AltHeader& h = m.header;
+    // The stamp before any row: a save committed between it and the rows is
+    // then refused at this screen's save, never written over.
+    const int stamp =
+        ReadDocumentStamp(m.db(), guarded::saleBill(), h.series.trimmed(), h.billNo.trimmed());
     const QList<QVariantList> rows = m.db().rows(
         QStringLiteral("SELECT Vdate, Acno, Acname, DiscRate, AddAmt, DRCR, CASHAMT, CARDAMT, "
                        "CHQAMT, CREDTAMT, RecAmt, Mobile, VDISC, LoyaltyID, DRCRNO, DrAmt, "
@@ -538,8 +542,7 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     m.customer = ShopCustomer{};
     h.counter = QStringLiteral("B");
     h.entryMode = QStringLiteral("EDIT");
-    m.loadedChangeNo =
-        ReadDocumentStamp(m.db(), guarded::saleBill(), h.series.trimmed(), h.billNo.trimmed());
+    m.loadedChangeNo = stamp;
     const QDate d = r[0].toDate();
     h.dateText = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     h.acNo = text(1);
@@ -603,7 +606,8 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
                 QStringLiteral("SELECT Bamt FROM Sale WHERE Billno = ? AND SR = ?"), bill);
             if (!stored.isValid()) return;  // an unsaved number: nothing of another bill goes
             if (m.loadedChangeNo)
-                ClaimDocument(db, guarded::saleBill(), series, billNo, m.loadedChangeNo);
+                ClaimDocument(db, guarded::saleBill(), series, billNo, m.loadedChangeNo,
+                              ctx.saveToken, GuardedAction::Delete);
             billAmt = NullVal(stored);
             Batches batches;
             removeSavedLines(db, billNo, series, batches);
@@ -630,6 +634,9 @@ DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx)
         out.refusal = BillMessage{kAltBillChanged, BillMessage::Critical};
         return out;
     } catch (const AppError& e) {
+        // A lost connection is the delete token's to settle.
+        if (const auto* lost = dynamic_cast<const DbError*>(&e); lost && lost->serverUnreachable())
+            throw;
         out.deleted = false;
         out.refusal = BillMessage{QStringLiteral("Error :") + e.text(), BillMessage::Critical};
         return out;

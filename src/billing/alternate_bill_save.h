@@ -104,5 +104,6 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m);
 
 // Delete of the bill on the screen in one transaction: its lines, Sale row,
 // vouchers, coupon rows and ledger rows; every batch and item recomputed.
-// "Remove" is logged only when a Sale row went.
+// "Remove" is logged only when a Sale row went. ctx.saveToken is kept with
+// the delete; a lost connection throws its DbError (RunGuardedDelete's).
 DeleteOutcome DeleteAlternateBill(AlternateBillModel& m, const SaveContext& ctx);

@@ -759,12 +759,29 @@ void frmSale1::cmdDelete_Click() {
     SaveContext ctx;
     Parameters params;
     DeleteOutcome o;
+    GuardedSave g;
     try {
         FillSaveContext(ctx, params);
-        o = DeleteAlternateBill(*model_, ctx);
+        g = RunGuardedDelete(gCompanyConn, guarded::saleBill(), pendingSave_,
+                             [&](const QString& token) {
+                                 ctx.saveToken = token;
+                                 o = DeleteAlternateBill(*model_, ctx);
+                             });
     } catch (const AppError& e) {
         // One transaction: nothing went, the bill stays on the screen.
         TellError(e.text());
+        return;
+    }
+    if (g.kind != GuardedSave::Done) {
+        TellSaveOutcome(g);
+        if (g.kind == GuardedSave::SavedBefore) {
+            // Gone (or saved) though the reply was lost: the screen starts empty.
+            model_->sale.reset();
+            model_->ret.reset();
+            ChkReturn->setChecked(false);
+            cmdRefresh_Click();
+            txtICode->setFocus();
+        }
         return;
     }
     if (o.refusal) {
@@ -772,6 +789,14 @@ void frmSale1::cmdDelete_Click() {
                        o.refusal->icon == BillMessage::Critical      ? Icon::Critical
                        : o.refusal->icon == BillMessage::Information ? Icon::Information
                                                                      : Icon::None);
+        if (o.changedElsewhere) {
+            // Only told: the bill is shown as stored now.
+            ReadSaleBill();
+            if (!model_->loadedChangeNo) {
+                prompts().tell(kTitle, BillDeletedElsewhereText(bill), Icon::Information);
+                cmdRefresh_Click();
+            }
+        }
         return;
     }
     if (!o.logError.isEmpty())

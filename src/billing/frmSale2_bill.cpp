@@ -783,10 +783,10 @@ bool frmSale2::saveBill() {
         return false;
     }
     if (g.kind == GuardedSave::SavedBefore) {
-        // The last save went through though its reply was lost: the bill is
-        // stored and is not saved again.
+        // The last save (or delete) went through though its reply was lost:
+        // it is not made again.
         TellSaveOutcome(g);
-        savedBillNo_ = g.saved->number;
+        savedBillNo_ = g.saved->action == GuardedAction::Save ? g.saved->number : QString();
         startNextBill();
         return false;
     }
@@ -1058,11 +1058,30 @@ void frmSale2::cmdDelete_Click() {
     SaveContext ctx;
     Parameters params;
     DeleteOutcome o;
+    GuardedSave g;
     try {
         FillSaveContext(ctx, params);
-        o = model_->deleteBill(ctx);
+        g = RunGuardedDelete(gCompanyConn, guarded::saleBill(), pendingSave_,
+                             [&](const QString& token) {
+                                 ctx.saveToken = token;
+                                 o = model_->deleteBill(ctx);
+                             });
     } catch (const AppError& e) {
         TellError(e.text());
+        return;
+    }
+    if (g.kind == GuardedSave::SavedBefore) {
+        // What went through before its reply was lost is told; the bill
+        // deleted (or saved) is never shown again.
+        TellSaveOutcome(g);
+        savedBillNo_.clear();
+        if (g.saved->action == GuardedAction::Save) {
+            startNextBill();
+            return;
+        }
+    } else if (g.kind != GuardedSave::Done) {
+        // Nothing was deleted, or it is not known yet: the bill stays.
+        TellSaveOutcome(g);
         return;
     }
     if (o.refusal) {

@@ -388,7 +388,9 @@ public:
     // Loads the saved bill of the number and series under counter "B";
     // false (nothing changed but the lines listed) when there is none.
     bool readSale();
-    // Deletes the bill on the screen (asked before), in one transaction.
+    // Deletes the bill on the screen (asked before), in one transaction that
+    // keeps ctx.saveToken with the delete; a lost connection throws its
+    // DbError (RunGuardedDelete's to settle).
     DeleteOutcome deleteBill(const SaveContext& ctx);
     // The bill date the screen opened with: a new bill's after a recall.
     QString openingDate;

@@ -524,6 +524,9 @@ void SaleBillModel::clearAfterSave(const QDate& today) {
 bool SaleBillModel::readSale() {
     const QString billNo = header.billNo.trimmed();
     const QString series = header.series.trimmed().toUpper();
+    // The stamp before any row: a save committed between it and the rows is
+    // then refused at this screen's save, never written over.
+    const int stamp = ReadDocumentStamp(db_, guarded::saleBill(), series, billNo);
     const QList<QVariantList> rows = db_.rows(
         QStringLiteral(
             "SELECT Vdate, Acno, Acname, SMAN, Mobile, CUSTNAME, Add1, ADD2, email, Samt, "
@@ -580,7 +583,7 @@ bool SaleBillModel::readSale() {
                      : kind.compare(QLatin1String("CreditCard"), Qt::CaseInsensitive) == 0
                          ? QStringLiteral("CreditCard")
                          : QStringLiteral("Cash");
-    loadedChangeNo = ReadDocumentStamp(db_, guarded::saleBill(), series, billNo);
+    loadedChangeNo = stamp;
     loadedBillNo = series + QChar(1) + billNo;
     header.cardNo = NullText(r[33]);
     header.cardExpiry = NullText(r[34]);
@@ -615,7 +618,9 @@ DeleteOutcome SaleBillModel::deleteBill(const SaveContext& ctx) {
         keys << LedgerPostingLocks(kSaleStatus);
         uow.lock(keys);
         const QVariantList bill{billNo, series};
-        if (recalled) ClaimDocument(db_, guarded::saleBill(), series, billNo, loadedChangeNo);
+        if (recalled)
+            ClaimDocument(db_, guarded::saleBill(), series, billNo, loadedChangeNo, ctx.saveToken,
+                          GuardedAction::Delete);
         // A recalled bill is the saved bill itself; anything else only this
         // workstation's working lines and their copies.
         const QString own = recalled ? QString() : QStringLiteral(" AND ComputerName = ?");

@@ -535,11 +535,15 @@ void frmProduct::cmdEdit_Click() {
     editedCode_.clear();
     if (itemModel && itemModel->rowCount() > 0) {
         try {
-            if (const auto item = LoadProduct(gCompanyConn, selectedCode())) {
+            // The stamp before the item's rows: a save committed between them
+            // is refused at this screen's save, never written over.
+            const QString code = selectedCode();
+            const int stamp = ReadDocumentStamp(gCompanyConn, guarded::item(), QString(), code);
+            if (const auto item = LoadProduct(gCompanyConn, code)) {
                 LoadItemRecord(*item);
                 Frame2->load();
                 editedCode_ = item->entry.code;
-                loadedStamp_ = ReadDocumentStamp(gCompanyConn, guarded::item(), QString(), editedCode_);
+                loadedStamp_ = stamp;
             }
         } catch (const AppError& e) {
             TellError(e.text());
@@ -675,10 +679,12 @@ void frmProduct::cmdSave_Click() {
         // when it is gone.
         prompts().tell(kAppTitle, ex.text(), Icon::Information);
         try {
+            const int stamp =
+                ReadDocumentStamp(gCompanyConn, guarded::item(), QString(), editedCode_);
             if (const auto item = LoadProduct(gCompanyConn, editedCode_)) {
                 LoadItemRecord(*item);
                 Frame2->load();
-                loadedStamp_ = ReadDocumentStamp(gCompanyConn, guarded::item(), QString(), editedCode_);
+                loadedStamp_ = stamp;
             } else {
                 prompts().tell(kAppTitle, DeletedElsewhereText(guarded::item(), editedCode_),
                                Icon::Information);

@@ -618,15 +618,39 @@ void frmPerformaInv::cmdDelete_Click() {
     pullHeader();
     if (p_->entry.header.billNo.isEmpty()) return;
     Warnings w;
+    GuardedSave g;
+    bool deleted = false;
     try {
-        const auto r = p_->deleteDocument(w);
-        if (const auto* no = std::get_if<ProformaRefusal>(&r)) tellRefusal(*no);
-    } catch (const DocumentChangedElsewhere&) {
-        settleChangedElsewhere();
-        return;
+        g = RunGuardedDelete(
+            gCompanyConn, p_->entry.guardedKind(), p_->entry.pending,
+            [&](const QString& token) {
+                const auto r = p_->deleteDocument(w, token);
+                if (const auto* no = std::get_if<ProformaRefusal>(&r)) tellRefusal(*no);
+                deleted = std::holds_alternative<bool>(r) && std::get<bool>(r);
+            },
+            true);
     } catch (const AppError& e) {
         prompts().tell(kAppTitle, QStringLiteral("Error  ") + e.text(), Icon::Critical);
     }
+    switch (g.kind) {
+        case GuardedSave::Done:
+            break;
+        case GuardedSave::ChangedElsewhere:
+            settleRefusedDelete();
+            return;
+        case GuardedSave::SavedBefore:
+            // Its reply was lost: what went through is told, the screen clears.
+            TellSaveOutcome(g);
+            p_->entry.forgetCopy();
+            deleted = true;
+            break;
+        case GuardedSave::NotSaved:
+        case GuardedSave::Unknown:
+            TellSaveOutcome(g);
+            return;
+    }
+    // Not deleted: the screen leaves the proforma as any leaving does.
+    if (!deleted && !leaveDraft()) return;
     w.show(kAppTitle, Icon::Critical);
     // After either answer the screen is cleared.
     clearBoxes({txtBillno, txtAcName, txtAcNo, txtSAmt, txtBamt, txtTaxAmt, txtDiscAmt});
@@ -1052,6 +1076,20 @@ void frmPerformaInv::settleChangedElsewhere() {
     Pt2->setEnabled(true);
     cmdnew->setText(kSave);
     cmdSavePrint->setEnabled(true);
+}
+
+void frmPerformaInv::settleRefusedDelete() {
+    pullHeader();
+    const GuardedKind k = p_->entry.guardedKind();
+    const QString number = p_->entry.header.billNo.trimmed();
+    prompts().tell(kAppTitle, DeleteRefusedText(k, number), Icon::Information);
+    // Nothing typed is kept: the copy goes and the stored proforma is read again.
+    told([this] { p_->entry.discardDraft(); });
+    ReadPerforma();
+    if (!p_->documentRead) {
+        prompts().tell(kAppTitle, DeletedElsewhereText(k, number), Icon::Information);
+        refreshScreen();
+    }
 }
 
 void RegisterPerformaInvoiceForm() {

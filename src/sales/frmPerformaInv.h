@@ -153,6 +153,8 @@ private:
     // The document's guards, as on the other sale documents' screens.
     bool leaveDraft();
     void settleChangedElsewhere();
+    // A delete refused as changed elsewhere: told, and the stored proforma shown.
+    void settleRefusedDelete();
 
     std::unique_ptr<ProformaInvoice> p_;
     ItemListModel* itemModel_ = nullptr;

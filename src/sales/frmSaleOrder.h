@@ -145,7 +145,8 @@ private:
     bool readStored() override;
     void refreshScreen() override;
     void clearAfterSave() override;
-    QString proposeNumber() override;
+    QString ownSeries() override;
+    DocumentNumbering numbering(const QString& series) override;
 
     SaleDocLineList listed_;
     ItemListModel* itemModel_ = nullptr;

@@ -73,8 +73,13 @@ void frmSaleOrder::openDocument(const DocumentRequest& request) {
 
 void frmSaleOrder::ReadSaleOrder() {
     std::optional<SaleOrderRecord> r;
+    pullHeader();
     try {
-        r = ::ReadSaleOrder(gCompanyConn, txtSR->text(), txtBillno->text());
+        // The stamp first, then the header, then the lines' working copy.
+        entry_->load([&] {
+            r = ::ReadSaleOrder(gCompanyConn, txtSR->text(), txtBillno->text());
+            return r.has_value();
+        });
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -120,11 +125,6 @@ void frmSaleOrder::ReadSaleOrder() {
         readKey_.clear();
     }
     pullHeader();
-    try {
-        entry_->documentLoaded(r.has_value());
-    } catch (const AppError& e) {
-        TellError(e.text());
-    }
     ListDocumentLines();
 }
 
@@ -133,7 +133,17 @@ bool frmSaleOrder::readStored() {
     return !readKey_.isEmpty();
 }
 
-QString frmSaleOrder::proposeNumber() { return NextSaleOrderNo(gCompanyConn, txtSR->text()); }
+QString frmSaleOrder::ownSeries() {
+    try {
+        return SaleOrderSeries(gMainConn, entry_->computer());
+    } catch (const AppError&) {
+        return txtSR->text().trimmed().toUpper();
+    }
+}
+
+DocumentNumbering frmSaleOrder::numbering(const QString& series) {
+    return SaleOrderNumbering(series);
+}
 
 // --- Save ---------------------------------------------------------------------------
 
@@ -334,22 +344,23 @@ void frmSaleOrder::cmdDelete_Click() {
         ctx.now = Now();
         ctx.userName = gUserName;
         ctx.allowModify = entry_->settings.allowModify;
-        try {
-            const SaleOrderDeleteOutcome d = DeleteSaleOrder(
-                *entry_, ctx, entry_->totals.bill.billAmt, txtAcName->text(), txtMobile->text());
-            if (d.refusal) prompts().tell(d.refusal->title, d.refusal->text, Icon::Critical);
-            if (!d.logError.isEmpty())
-                prompts().tell(kAppTitle,
-                               QStringLiteral("The order is deleted, but the edit log could not be "
-                                              "written: ") +
-                                   d.logError,
-                               Icon::Critical);
-        } catch (const DocumentChangedElsewhere&) {
-            settleChangedElsewhere();
-            return;
-        } catch (const AppError& e) {
-            TellError(e.text());
-        }
+        SaleOrderDeleteOutcome d;
+        const GuardedSave::Kind ran = runDelete([&](const QString& token) {
+            ctx.token = token;
+            d = DeleteSaleOrder(*entry_, ctx, entry_->totals.bill.billAmt, txtAcName->text(),
+                                txtMobile->text());
+        });
+        if (ran != GuardedSave::Done && ran != GuardedSave::SavedBefore) return;
+        if (d.refusal) prompts().tell(d.refusal->title, d.refusal->text, Icon::Critical);
+        if (!d.logError.isEmpty())
+            prompts().tell(kAppTitle,
+                           QStringLiteral("The order is deleted, but the edit log could not be "
+                                          "written: ") +
+                               d.logError,
+                           Icon::Critical);
+    } else if (!leaveDraft()) {
+        // Not deleted: the screen leaves the order as any leaving does.
+        return;
     }
     for (QLineEdit* box : {txtBillno, txtAcName, txtAcNo, txtSAmt, txtBamt, txtTaxAmt, txtDiscAmt,
                            static_cast<QLineEdit*>(txtRecAmt)})

@@ -393,25 +393,23 @@ void frmSaleReturn::ReadSaleReturn() {
     pullHeader();
     const QString number = txtBillno->text().trimmed();
     std::optional<SaleReturnHeader> h;
+    QList<AdjustingSale> sales;
     try {
-        h = ReadSaleReturnHeader(gCompanyConn, number, txtSR->text());
-        if (h) {
-            const QList<AdjustingSale> sales = SalesAdjustingReturn(gCompanyConn, number);
-            if (!sales.isEmpty()) {
-                tellApp(AdjustedReturnText(sales), Icon::Critical);
-                refreshScreen();
-                return;
-            }
-        }
+        // The stamp first, then the header, then the lines' working copy.
+        entry_->load([&] {
+            h = ReadSaleReturnHeader(gCompanyConn, number, txtSR->text());
+            if (h) sales = SalesAdjustingReturn(gCompanyConn, number);
+            // A return a sale has adjusted is only told, never opened.
+            return h.has_value() && sales.isEmpty();
+        });
     } catch (const AppError& e) {
         TellError(e.text());
-        return;
+        if (!h) return;
     }
-    try {
-        entry_->documentLoaded(h.has_value());
-    } catch (const AppError& e) {
-        TellError(e.text());
-        entry_->opened = h.has_value();
+    if (!sales.isEmpty()) {
+        tellApp(AdjustedReturnText(sales), Icon::Critical);
+        refreshScreen();
+        return;
     }
     if (h) {
         cmdNew->setText(QStringLiteral("&Save"));
@@ -444,7 +442,17 @@ bool frmSaleReturn::readStored() {
     return entry_->opened;
 }
 
-QString frmSaleReturn::proposeNumber() { return NextSaleReturnNo(gCompanyConn, txtSR->text()); }
+QString frmSaleReturn::ownSeries() {
+    try {
+        return SaleReturnSeries(gMainConn, entry_->computer());
+    } catch (const AppError&) {
+        return txtSR->text().trimmed();
+    }
+}
+
+DocumentNumbering frmSaleReturn::numbering(const QString& series) {
+    return SaleReturnNumbering(series);
+}
 
 void frmSaleReturn::openDocument(const DocumentRequest& request) {
     Pt1->setEnabled(true);
@@ -685,16 +693,12 @@ void frmSaleReturn::cmdEdit_Click() {
 void frmSaleReturn::cmdDelete_Click() {
     pullHeader();
     SaleReturnOutcome o;
-    try {
-        o = DeleteSaleReturn(*entry_, context());
-    } catch (const DocumentChangedElsewhere&) {
-        settleChangedElsewhere();
-        return;
-    } catch (const AppError& e) {
-        TellError(e.text());
-        return;
-    }
+    const GuardedSave::Kind ran =
+        runDelete([&](const QString& token) { o = DeleteSaleReturn(*entry_, context(), token); });
+    if (ran != GuardedSave::Done && ran != GuardedSave::SavedBefore) return;
     if (!o.refusal.isEmpty()) tellApp(o.refusal, o.refusalIcon);
+    // Not deleted: the screen leaves the return as any leaving does.
+    if (!o.done && ran == GuardedSave::Done && !leaveDraft()) return;
     for (const QString& w : o.warnings) tellApp(w, Icon::Critical);
     if (!o.logError.isEmpty())
         tellApp(QStringLiteral("The return is deleted, but the edit log could not be written: ") +

@@ -89,7 +89,8 @@ private:
     bool readStored() override;
     void refreshScreen() override;
     void clearAfterSave() override;
-    QString proposeNumber() override;
+    QString ownSeries() override;
+    DocumentNumbering numbering(const QString& series) override;
     void applySettings();
     bool save();
     SaleReturnContext context() const;

@@ -52,13 +52,6 @@ bool headerExists(const Db& db, const QString& billNo) {
 
 using Batches = QList<QPair<QString, QString>>;
 
-// A line of the stored proforma (not this workstation's working line): its
-// change writes into the stored document.
-bool storedLine(const Db& db, qint64 id) {
-    return db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE id = ? AND ") + SavedLineSql(), {id})
-        .isValid();
-}
-
 Batches batchesOf(const Db& db, const QString& where, const QVariantList& params) {
     Batches out;
     for (const QVariantList& r :
@@ -237,9 +230,9 @@ QString ProformaInvoice::startNew() {
 
 QString ProformaInvoice::lineKey(QVariantList& params) const {
     params << entry.header.billNo.trimmed() << kLineKind << computer_;
+    // A proforma read is shown through this workstation's working copy.
     return QStringLiteral("Billno = ? AND Rec_Type = ? AND ") +
-           WorkingLinesSeenSql(ProformaInvoiceKind().workingLines, documentRead,
-                               QStringLiteral("Sld"));
+           WorkingLinesSeenSql(ProformaInvoiceKind().workingLines, false, QStringLiteral("Sld"));
 }
 
 int ProformaInvoice::nextLineSrno() const {
@@ -251,10 +244,11 @@ int ProformaInvoice::nextLineSrno() const {
 
 bool ProformaInvoice::read(const QString& billNo) {
     entry.header.billNo = billNo.trimmed();
-    const std::optional<StoredProforma> p =
-        billNo.trimmed().isEmpty() ? std::nullopt : ReadStoredProforma(db_, billNo);
-    documentRead = p.has_value();
-    entry.documentLoaded(documentRead);
+    std::optional<StoredProforma> p;
+    documentRead = entry.load([&] {
+        if (!billNo.trimmed().isEmpty()) p = ReadStoredProforma(db_, billNo);
+        return p.has_value();
+    });
     if (p) {
         SaleDocHeader& h = entry.header;
         h.dateText = p->vdateText;
@@ -438,8 +432,13 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save(const QString
                               .arg(sets.join(QStringLiteral(", "))),
                           values + QVariantList{bill, kProformaInvoiceSr});
         }
-        // The lines now belong to the document, not to the workstation.
-        MarkWorkingLinesSaved(db_, ProformaInvoiceKind().workingLines, QString(), bill, computer_);
+        // The lines now belong to the document, not to the workstation: a
+        // proforma read takes its working copy in its stored lines' place.
+        if (documentRead)
+            entry.putCopyInPlace();
+        else
+            MarkWorkingLinesSaved(db_, ProformaInvoiceKind().workingLines, QString(), bill,
+                                  computer_);
         out.billNo = bill;
         if (main_.valid()) {
             ViewLogEntry log;
@@ -454,6 +453,7 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save(const QString
     });
     restore.done = true;
     entry.keepClaim();
+    entry.forgetCopy();
     ForwardViewLog(db_, main_);
     afterSaved(out.billNo);
     return out;
@@ -474,12 +474,14 @@ void ProformaInvoice::afterSaved(const QString& billNo) {
 }
 
 QString ProformaInvoice::keepAsNew() {
-    const QString number = entry.keepAsNew([this] { return proposeNumber(); }, std::nullopt).number;
+    const QString number =
+        entry.keepAsNew(ProformaInvoiceNumbering(), QString(), std::nullopt).number;
     read(number);
     return number;
 }
 
-std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings&) {
+std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings&,
+                                                                    const QString& token) {
     const QString bill = entry.header.billNo.trimmed();
     if (bill.isEmpty()) return false;
     if (prompts().ask(kAppTitle,
@@ -488,15 +490,23 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings&) {
         return false;
     if (locked()) return ProformaRefusal{kProformaLocked, QString()};
     const double amount = totals.billAmt;
+    const bool copy = entry.copyOpen();
     entry.dropClaim();
     RunAction(db_, [&](UnitOfWork& uow) {
         uow.lock({seriesLock()});
         // A stored proforma is deleted only as it was loaded.
-        if (documentRead || headerExists(db_, bill)) entry.claimDocument(true);
-        QVariantList p;
-        const QString key = lineKey(p);
-        const Batches touched = batchesOf(db_, key, p);
-        db_.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + key, p);
+        if (documentRead || headerExists(db_, bill))
+            entry.claimDocument(true, token, GuardedAction::Delete);
+        Batches touched;
+        if (copy) {
+            // The stored lines and this workstation's copy of them go.
+            touched = entry.deleteWithCopy();
+        } else {
+            QVariantList p;
+            const QString key = lineKey(p);
+            touched = batchesOf(db_, key, p);
+            db_.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + key, p);
+        }
         db_.execCount(QStringLiteral("DELETE FROM PerForma WHERE Billno = ? AND SR = ?"),
                       {bill, kProformaInvoiceSr});
         UpdateDocumentStock(db_, touched);
@@ -511,6 +521,8 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::deleteDocument(Warnings&) {
             QueueViewLog(db_, log, Now(), user_);
         }
     });
+    entry.dropClaim();
+    if (copy) entry.forgetCopy();
     ForwardViewLog(db_, main_);
     return true;
 }
@@ -656,7 +668,6 @@ std::variant<bool, ProformaRefusal> ProformaInvoice::remove(qint64 id) {
     try {
         removed = RunAction(db_, [&](UnitOfWork& uow) {
             uow.lock({seriesLock()});
-            if (documentRead && storedLine(db_, id)) entry.claimDocument(true);
             QVariantList p;
             const QString where = lineKey(p) + QStringLiteral(" AND id = ?");
             p << id;
@@ -766,6 +777,8 @@ ProformaStep ProformaInvoice::addLine() {
     const QVariantList values{
         vdate, h.acNo.trimmed(), h.acName.trimmed(), icode,       line.iname, bhno, qty, free,
         rate,  line.disc,        line.total,         line.taxCode};
+    // A line added to a working copy moves no stock before the save.
+    const QVariant copyWork = entry.copyOpen() ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
     const bool written = RunAction(db_, [&](UnitOfWork& uow) {
         uow.lock({seriesLock()});
         Batches touched;
@@ -776,7 +789,6 @@ ProformaStep ProformaInvoice::addLine() {
             // The line's former batch and item get its quantity back.
             touched = batchesOf(db_, where, p);
             if (touched.isEmpty()) return false;
-            if (documentRead && storedLine(db_, entry.editId)) entry.claimDocument(true);
             db_.execCount(QStringLiteral("UPDATE Sld SET Vdate = ?, Acno = ?, Acname = ?, "
                                          "ICode = ?, IName = ?, Bhno = ?, Qnty = ?, Free = ?, "
                                          "Rate = ?, Disc = ?, Total = ?, Tax = ?, SSize = ?, "
@@ -787,10 +799,11 @@ ProformaStep ProformaInvoice::addLine() {
             db_.execCount(
                 QStringLiteral("INSERT INTO Sld (Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, "
                                "Free, Rate, Disc, Total, Tax, Billno, Rec_type, Srno, SSize, "
-                               "Colour, Mfg, Exp, Lotno, ComputerName) VALUES (?, ?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               "Colour, Mfg, Exp, Lotno, ComputerName, WorkCopy) VALUES (?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 values + QVariantList{h.billNo.trimmed(), kLineKind, nextLineSrno(), line.size,
-                                      line.colour, line.mfg, line.exp, line.lotNo, computer_});
+                                      line.colour, line.mfg, line.exp, line.lotNo, computer_,
+                                      copyWork});
         }
         touched.append({icode, bhno});
         UpdateDocumentStock(db_, touched);

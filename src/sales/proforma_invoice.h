@@ -9,7 +9,8 @@
 //
 // Unsaved lines belong to their workstation (Sld.ComputerName); the save
 // takes the number under the series lock and the lines then belong to the
-// document.
+// document. A stored proforma read is changed through this workstation's
+// working copy of its lines, which its save puts in their place.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -114,13 +115,14 @@ public:
     // it are listed); a number saved meanwhile by another is passed over.
     QString startNew();
     // The condition on Sld of the lines this screen sees under its number:
-    // this workstation's unsaved lines, and on a stored proforma read, its
-    // saved lines too. Its values are appended to params.
+    // this workstation's unsaved lines (of a stored proforma read, its working
+    // copy). Its values are appended to params.
     QString lineKey(QVariantList& params) const;
     // The serial of the next line.
     int nextLineSrno() const;
-    // The number box changed: reads the stored header when there is one
-    // (true), then lists the lines. Database errors reach the caller.
+    // The number box changed: reads the stamp, then the stored header when
+    // there is one (true; its lines copied as this workstation's working
+    // copy), then lists the lines. Database errors reach the caller.
     bool read(const QString& billNo);
     // Lists the lines of the number and recomputes the totals.
     void showLines();
@@ -139,15 +141,17 @@ public:
     // reply was lost is found saved).
     void afterSaved(const QString& billNo);
     // After a refusal, "keep as new": the lines shown become this
-    // workstation's proforma of the next number, read. Gives the number.
+    // workstation's proforma of a number no proforma had before, read.
+    // Gives the number.
     QString keepAsNew();
     // Asks, then removes the lines and the header and recomputes their
-    // batches in one transaction with its log row. False on No. A stored
-    // proforma changed or deleted elsewhere since it was read throws
-    // DocumentChangedElsewhere with nothing written.
-    std::variant<bool, ProformaRefusal> deleteDocument(Warnings& warnings);
-    // The close guard: this workstation's unsaved lines under the number, or
-    // the lines of the stored proforma read.
+    // batches in one transaction with its log row (token kept with it).
+    // False on No. A stored proforma changed or deleted elsewhere since it
+    // was read throws DocumentChangedElsewhere with nothing written.
+    std::variant<bool, ProformaRefusal> deleteDocument(Warnings& warnings,
+                                                       const QString& token = QString());
+    // The close guard: this workstation's unsaved lines under the number (of
+    // a stored proforma read, its working copy).
     bool closeRefused() const;
     // Refresh: everything emptied but the date, salesman and received amount.
     void refresh();
@@ -165,8 +169,7 @@ public:
     bool modify(qint64 id);
     // Asks, then deletes the line by its ID and recomputes its batch and
     // item in one transaction, then lists the lines again. False on No or
-    // when nothing was removed. A change of a stored proforma's line claims
-    // its stamp first (entry.changedElsewhere when refused).
+    // when nothing was removed.
     std::variant<bool, ProformaRefusal> remove(qint64 id);
     // Empties the boxes and the held batch details and tax code.
     void clearLineEntry();

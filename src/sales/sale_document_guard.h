@@ -1,39 +1,38 @@
 #pragma once
-// What the sale documents (return, order, proforma invoice, packing slip)
-// add to the guards every document kind has (common/document_guard.h,
-// posting/working_drafts.h): the lines of a document refused as changed
-// elsewhere kept as a new document of this workstation.
-#include <QList>
+// What the sale documents (return, order, proforma invoice) add to the guards
+// every document kind has (common/document_guard.h, posting/working_copy.h):
+// the lines of a document refused as changed elsewhere kept as a new
+// document of this workstation.
 #include <QString>
-#include <QVariantList>
-#include <functional>
 #include <optional>
 
 #include "common/document_guard.h"
+#include "common/document_number.h"
 #include "common/working_lines.h"
 #include "db/database.h"
 
-struct LockKey;
-
-// The stored lines of a document (Sld rows of the kind under the number and
-// series that belong to the saved document), every column: what the
-// workstation knew of them, kept to be given a new number.
-QList<QVariantList> ReadStoredLines(const Db& db, const WorkingLineKind& k, const QString& series,
-                                    const QString& number);
-
-// "Keep as new" once a save or line change was refused: in one action under
-// the series lock, the number propose() gives becomes this workstation's new
-// document, holding its working lines under the refused number and a copy of
-// the stored lines as it knew them (ReadStoredLines), as its working lines.
-// The stock of their batches follows. counter, when given, is the counter
-// the lines take; a kind whose counters keep drafts apart takes the first
-// counter free under the new number.
+// The number and counter lines kept as a new document took.
 struct KeptAsNew {
     QString number;
     std::optional<QString> counter;
 };
-KeptAsNew KeepLinesAsNew(const Db& db, const LockKey& seriesLock, const WorkingLineKind& k,
-                         const QString& series, const QString& computer, const QString& from,
-                         const QList<QVariantList>& storedLines,
-                         const std::optional<QString>& counter,
-                         const std::function<QString()>& propose);
+
+// Inside the caller's action, under the series lock: the first number of
+// the numbering, from one past its largest document, that no document ever
+// had (no stamp of the kind under the stamps' series, no line of the kind
+// under it in either line series): a document deleted elsewhere never comes
+// back under a number of its own.
+QString FreshDocumentNumber(const Db& db, const DocumentNumbering& numbering, const GuardedKind& k,
+                            const QString& stampSeries, const WorkingLineKind& lines,
+                            const QString& lineSeries, const QString& otherLineSeries);
+
+// Inside the caller's action: the workstation's working lines under the
+// number (and what they wrote into batches, in the journal) move from one
+// series to another.
+void MoveWorkingLinesToSeries(const Db& db, const WorkingLineKind& k, const QString& computer,
+                              const QString& number, const QString& from, const QString& to);
+
+// Inside the caller's action: the workstation's working lines under the
+// number take the counter.
+void SetWorkingLinesCounter(const Db& db, const WorkingLineKind& k, const QString& series,
+                            const QString& computer, const QString& number, const QString& counter);

@@ -658,14 +658,65 @@ void SaleEntryScreen::settleChangedElsewhere() {
         return;
     }
     KeptAsNew kept;
-    if (!told([&] { kept = entry_->keepAsNew([this] { return proposeNumber(); }, QString()); }))
+    if (!told([&] {
+            const QString series = ownSeries();
+            kept = entry_->keepAsNew(numbering(series), series, QString());
+        }))
         return;
     // The lines on screen, under the new number: a new document.
     filling_ = true;
+    txtSR->setText(entry_->header.series);
     if (kept.counter) txtCounter->setText(*kept.counter);
     txtBillno->setText(kept.number);
     filling_ = false;
     readStored();
+}
+
+void SaleEntryScreen::settleRefusedDelete() {
+    entry_->changedElsewhere = false;
+    pullHeader();
+    const GuardedKind k = entry_->guardedKind();
+    const QString number = entry_->header.billNo.trimmed();
+    prompts().tell(kAppTitle, DeleteRefusedText(k, number), Icon::Information);
+    // Nothing typed is kept: the copy goes and the stored document is read again.
+    told([this] { entry_->discardDraft(); });
+    if (!readStored()) {
+        prompts().tell(kAppTitle, DeletedElsewhereText(k, number), Icon::Information);
+        refreshScreen();
+    }
+}
+
+GuardedSave::Kind SaleEntryScreen::runDelete(
+    const std::function<void(const QString& token)>& remove) {
+    GuardedSave g;
+    try {
+        g = RunGuardedDelete(gCompanyConn, entry_->guardedKind(), entry_->pending, remove, true);
+    } catch (const AppError& e) {
+        TellError(e.text());
+        return GuardedSave::NotSaved;
+    }
+    switch (g.kind) {
+        case GuardedSave::Done:
+            break;
+        case GuardedSave::ChangedElsewhere:
+            settleRefusedDelete();
+            break;
+        case GuardedSave::SavedBefore:
+            TellSaveOutcome(g);
+            // A save looked up before the delete went through: as after a save.
+            if (g.saved && g.saved->action == GuardedAction::Save) {
+                savedNo_ = g.saved->number;
+                clearAfterSave();
+                return GuardedSave::NotSaved;
+            }
+            entry_->forgetCopy();
+            break;
+        case GuardedSave::NotSaved:
+        case GuardedSave::Unknown:
+            TellSaveOutcome(g);
+            break;
+    }
+    return g.kind;
 }
 
 bool SaleEntryScreen::settleSave(const GuardedSave& g) {
@@ -677,9 +728,11 @@ bool SaleEntryScreen::settleSave(const GuardedSave& g) {
             settleChangedElsewhere();
             return false;
         case GuardedSave::SavedBefore:
-            // The save went through before its reply was lost: as after a save.
+            // The save (or a delete) went through before its reply was lost:
+            // as after a save.
             TellSaveOutcome(g);
-            savedNo_ = g.saved->number;
+            entry_->forgetCopy();
+            savedNo_ = g.saved->action == GuardedAction::Save ? g.saved->number : QString();
             clearAfterSave();
             return false;
         case GuardedSave::NotSaved:
@@ -721,7 +774,11 @@ bool MayLeaveSaleDraft(SaleLineEntry& entry) {
         TellError(e.text());
         return true;
     }
-    if (!draft) return true;
+    if (!draft) {
+        // A stored document left as it was: its copy goes, nothing asked.
+        if (entry.copyOpen()) RunOrTellError([&] { entry.dropCopy(); });
+        return true;
+    }
     if (prompts().ask(kAppTitle, kDiscardDraftQuestion, Icon::Question) != Answer::Yes)
         return false;
     // A discard that fails leaves the lines for the next New to offer.

@@ -177,8 +177,10 @@ protected:
     virtual void refreshScreen() = 0;
     // The screen after a save: emptied, on the next number.
     virtual void clearAfterSave() = 0;
-    // The number a new document of the series is proposed.
-    virtual QString proposeNumber() = 0;
+    // The workstation's own series, where lines kept as a new document go,
+    // and a series' numbering.
+    virtual QString ownSeries() = 0;
+    virtual DocumentNumbering numbering(const QString& series) = 0;
 
     // --- The document's guards -----------------------------------------------------------
     // Refresh, Escape, Exit and the close on a document holding this
@@ -188,13 +190,21 @@ protected:
     // New: lines this workstation left unsaved are asked about before the
     // number is taken; No discards them.
     void askLeftDraft();
-    // A save, delete or line change refused because the document was changed
-    // or deleted elsewhere: asks, then shows the stored one or keeps the
-    // lines on screen as a new document.
+    // A save or line change refused because the document was changed or
+    // deleted elsewhere: asks, then shows the stored one or keeps the lines
+    // on screen as a new document of the workstation's own series.
     void settleChangedElsewhere();
+    // A delete refused so: told, and the stored document shown.
+    void settleRefusedDelete();
     // What a save run with the pending token came to, told; true when the
     // screen's own save ran (its outcome is then the screen's to show).
     bool settleSave(const GuardedSave& g);
+    // Runs the screen's delete with a token of its own (RunGuardedDelete);
+    // what it came to is told where the screen has nothing of its own to
+    // show: Done (the screen's delete ran; its outcome is the screen's),
+    // SavedBefore (the document is gone: the screen clears as after a
+    // delete), or any other kind (nothing more to do).
+    GuardedSave::Kind runDelete(const std::function<void(const QString& token)>& remove);
     void cancelOperation() override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -244,7 +254,9 @@ private:
     int totalsWidth_ = 0;
 };
 
-// Leaving a screen of sale lines: a draft of this workstation's is offered
-// for discard (Yes discards it and the stock it moved comes back); false
-// when the lines are kept and the screen stays.
+// Leaving a screen of sale lines: a draft of this workstation's (a changed
+// working copy of a stored document) is offered for discard (Yes discards it
+// and what it moved comes back); false when the lines are kept and the
+// screen stays. A stored document's copy left without a change goes without
+// a word.
 bool MayLeaveSaleDraft(SaleLineEntry& entry);

@@ -14,6 +14,7 @@
 #include "masters/item_schemes.h"
 #include "posting/document_gst.h"
 #include "posting/stock_recompute.h"
+#include "posting/working_copy.h"
 #include "posting/working_drafts.h"
 #include "sales/sale_document_guard.h"
 
@@ -292,23 +293,103 @@ QString SaleLineEntry::stampSeries() const {
     return kind_.stampSeries.isEmpty() ? header.series.trimmed() : kind_.stampSeries;
 }
 
-void SaleLineEntry::documentLoaded(bool stored) {
-    opened = stored;
+bool SaleLineEntry::load(const std::function<bool()>& readHeader) {
+    releaseCopy();
     claimed_.reset();
     changedElsewhere = false;
-    if (!stored) {
-        loadedStamp.reset();
-        storedLines.clear();
-        return;
-    }
-    loadedStamp = ReadDocumentStamp(db_, guardedKind(), stampSeries(), header.billNo);
-    storedLines = ReadStoredLines(db_, kind_.workingLines, header.series, header.billNo);
+    opened = false;
+    loadedStamp.reset();
+    // The stamp before any row: a save committed meanwhile is then refused.
+    const int stamp = header.billNo.trimmed().isEmpty()
+                          ? 0
+                          : ReadDocumentStamp(db_, guardedKind(), stampSeries(), header.billNo);
+    const bool stored = readHeader();
+    if (!stored) return false;
+    opened = true;
+    loadedStamp = stamp;
+    Copy c{header.series.trimmed(), header.billNo.trimmed(), {}};
+    if (kind_.workingLines.savedByCounter)
+        c.sources = OpenOrderCopy(db_, seriesLock(), c.series, c.number, computer_);
+    else
+        OpenWorkingCopy(db_, seriesLock(), kind_.workingLines, c.series, c.number, computer_);
+    copy_ = c;
+    return true;
 }
 
-void SaleLineEntry::claimDocument(bool stored, const QString& token) {
-    claimed_ =
-        ClaimDocument(db_, guardedKind(), stampSeries(), header.billNo,
-                      stored ? std::optional<int>(loadedStamp.value_or(0)) : std::nullopt, token);
+void SaleLineEntry::documentLoaded(bool stored) {
+    load([stored] { return stored; });
+}
+
+void SaleLineEntry::releaseCopy() {
+    if (!copy_) return;
+    const Copy c = *copy_;
+    copy_.reset();
+    // A changed copy stays this workstation's lines until it is settled.
+    const bool changed =
+        kind_.workingLines.savedByCounter
+            ? OrderCopyDiffers(db_, c.series, c.number, computer_)
+            : WorkingCopyDiffers(db_, kind_.workingLines, c.series, c.number, computer_);
+    if (changed) return;
+    const LockKey lock = locks::documentSeries(
+        kind_.headerTable, kind_.stampSeries.isEmpty() ? c.series : kind_.stampSeries);
+    if (kind_.workingLines.savedByCounter)
+        DropOrderCopy(db_, lock, c.series, c.number, computer_);
+    else
+        DropWorkingCopy(db_, lock, kind_.workingLines, c.series, c.number, computer_);
+}
+
+bool SaleLineEntry::copyOpen() const {
+    // A stored order is shown on its counter "B"; another counter shows drafts.
+    if (kind_.workingLines.savedByCounter && lineCounter() != kOrderCopyCounter) return false;
+    return copy_ && copy_->number.compare(header.billNo.trimmed(), Qt::CaseInsensitive) == 0 &&
+           copy_->series.compare(header.series.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool SaleLineEntry::copyChanged() const {
+    if (!copyOpen()) return false;
+    return kind_.workingLines.savedByCounter
+               ? OrderCopyDiffers(db_, copy_->series, copy_->number, computer_)
+               : WorkingCopyDiffers(db_, kind_.workingLines, copy_->series, copy_->number,
+                                    computer_);
+}
+
+void SaleLineEntry::dropCopy() {
+    if (!copy_) return;
+    const Copy c = *copy_;
+    const LockKey lock = locks::documentSeries(
+        kind_.headerTable, kind_.stampSeries.isEmpty() ? c.series : kind_.stampSeries);
+    if (kind_.workingLines.savedByCounter)
+        DropOrderCopy(db_, lock, c.series, c.number, computer_);
+    else
+        DropWorkingCopy(db_, lock, kind_.workingLines, c.series, c.number, computer_);
+    copy_.reset();
+}
+
+void SaleLineEntry::putCopyInPlace() {
+    if (!copy_) throw AppError(QStringLiteral("The document's lines were not opened for change."));
+    if (kind_.workingLines.savedByCounter)
+        PutOrderCopyInPlace(db_, copy_->series, copy_->number, computer_, copy_->sources);
+    else
+        PutWorkingCopyInPlace(db_, kind_.workingLines, copy_->series, copy_->number, computer_);
+}
+
+DraftBatches SaleLineEntry::deleteWithCopy() {
+    if (!copy_) throw AppError(QStringLiteral("The document's lines were not opened for change."));
+    if (!kind_.workingLines.savedByCounter)
+        return DeleteWithWorkingCopy(db_, kind_.workingLines, copy_->series, copy_->number,
+                                     computer_);
+    // Order lines move no stock: the stored lines and the copy just go.
+    db_.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND Rec_Type = ? AND SR = ? "
+                                 "AND COUNTERNO = 'B'"),
+                  {copy_->number, kind_.recType, copy_->series});
+    DropOrderCopyLines(db_, copy_->series, copy_->number, computer_);
+    return {};
+}
+
+void SaleLineEntry::claimDocument(bool stored, const QString& token, GuardedAction action) {
+    claimed_ = ClaimDocument(db_, guardedKind(), stampSeries(), header.billNo,
+                             stored ? std::optional<int>(loadedStamp.value_or(0)) : std::nullopt,
+                             token, action);
 }
 
 void SaleLineEntry::refuseChangedElsewhere() const {
@@ -321,34 +402,60 @@ void SaleLineEntry::keepClaim() {
     if (!claimed_) return;
     loadedStamp = claimed_;
     claimed_.reset();
-    if (showsSavedDocument())
-        storedLines = ReadStoredLines(db_, kind_.workingLines, header.series, header.billNo);
 }
 
 LockKey SaleLineEntry::seriesLock() const {
     return locks::documentSeries(kind_.headerTable, stampSeries());
 }
 
-KeptAsNew SaleLineEntry::keepAsNew(const std::function<QString()>& propose,
+KeptAsNew SaleLineEntry::keepAsNew(const DocumentNumbering& numbering, const QString& lineSeries,
                                    const std::optional<QString>& counter) {
-    const KeptAsNew kept = KeepLinesAsNew(db_, seriesLock(), kind_.workingLines, header.series,
-                                          computer_, header.billNo, storedLines, counter, propose);
-    header.billNo = kept.number;
-    if (kept.counter) header.counter = *kept.counter;
+    const WorkingLineKind& k = kind_.workingLines;
+    const QString from = header.billNo.trimmed(), fromSeries = header.series.trimmed();
+    const QString toSeries = lineSeries.trimmed();
+    const bool copy = copyOpen();
+    const QString toStamps = kind_.stampSeries.isEmpty() ? toSeries : kind_.stampSeries;
+    KeptAsNew out = RunAction(db_, [&](UnitOfWork& uow) {
+        uow.lock({seriesLock(), locks::documentSeries(kind_.headerTable, toStamps)});
+        KeptAsNew kept;
+        kept.number =
+            FreshDocumentNumber(db_, numbering, guardedKind(), toStamps, k, fromSeries, toSeries);
+        kept.counter = counter;
+        if (k.savedByCounter) kept.counter = QStringLiteral("1");
+        if (copy && k.savedByCounter)
+            OrderCopyAsNew(db_, fromSeries, from, kept.number, *kept.counter, computer_);
+        else if (copy)
+            WorkingCopyAsNew(db_, k, fromSeries, from, kept.number, computer_);
+        else
+            MoveWorkingLines(db_, k, fromSeries, computer_, from, kept.number);
+        MoveWorkingLinesToSeries(db_, k, computer_, kept.number, fromSeries, toSeries);
+        if (kept.counter && !k.savedByCounter)
+            SetWorkingLinesCounter(db_, k, toSeries, computer_, kept.number, *kept.counter);
+        return kept;
+    });
+    copy_.reset();
+    header.billNo = out.number;
+    header.series = toSeries;
+    if (out.counter) header.counter = *out.counter;
     documentLoaded(false);
-    return kept;
+    return out;
 }
 
 // --- Drafts ------------------------------------------------------------------------
 
 bool SaleLineEntry::hasDraft() const {
     if (header.billNo.trimmed().isEmpty()) return false;
+    if (copyOpen()) return copyChanged();
     return HasWorkingDraft(db_, kind_.workingLines, header.series, computer_, header.billNo,
                            kind_.workingLines.savedByCounter ? header.counter : QString());
 }
 
 void SaleLineEntry::discardDraft() {
     if (header.billNo.trimmed().isEmpty()) return;
+    if (copyOpen()) {
+        dropCopy();
+        return;
+    }
     DiscardWorkingDraft(db_, seriesLock(), kind_.workingLines, header.series, computer_,
                         header.billNo, {},
                         kind_.workingLines.savedByCounter ? header.counter : QString());
@@ -368,8 +475,14 @@ void SaleLineEntry::discardLeftDrafts() {
 
 void SaleLineEntry::guardLineChange() {
     if (lineGuard) lineGuard();
-    // The document's stored rows change with the line (its lines, their taxes).
-    if (showsSavedDocument()) claimDocument(true);
+}
+
+QString SaleLineEntry::lineCounter() const {
+    // A stored order's lines (counter "B") are changed through the copy.
+    if (kind_.workingLines.savedByCounter &&
+        header.counter.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
+        return kOrderCopyCounter;
+    return header.counter.trimmed();
 }
 
 bool SaleLineEntry::savedDocument() const {
@@ -385,13 +498,13 @@ QString SaleLineEntry::lineKey(bool withCounter, QVariantList& params) const {
     params << header.billNo.trimmed() << kind_.recType << header.series.trimmed();
     if (withCounter) {
         sql += QStringLiteral(" AND COUNTERNO = ?");
-        params << header.counter.trimmed();
+        params << lineCounter();
     }
     // Working lines stay the workstation's even under a number another
-    // workstation has saved meanwhile; a saved document is its saved lines,
-    // seen when the screen shows it.
+    // workstation has saved meanwhile; a stored document shown is its
+    // working copy, never its stored lines.
     sql += QStringLiteral(" AND ") +
-           WorkingLinesSeenSql(kind_.workingLines, showsSavedDocument(), QStringLiteral("Sld"));
+           WorkingLinesSeenSql(kind_.workingLines, false, QStringLiteral("Sld"));
     params << computer_;
     return sql;
 }
@@ -542,6 +655,8 @@ AddResult SaleLineEntry::addLine() {
     const QString bhno = line.bhno.trimmed();
     const LineStockColumns entered = StockColumnsOf(kind_.recType, qty + free);
 
+    // A line added to a working copy moves no stock before the save.
+    const QVariant copyWork = copyOpen() ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
     RunAction(db_, [&](UnitOfWork&) {
         guardLineChange();
         QList<QPair<QString, QString>> touched{{icode, bhno}};
@@ -616,17 +731,45 @@ AddResult SaleLineEntry::addLine() {
                         "INSERT INTO Sld (Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, "
                         "Free, Rate, Disc, Total, Tax, Rec_Type, Srno, Extra1, STKIN, STKOUT, SR, "
                         "COUNTERNO, NetSRate, NetPRate, NetSAmt, NetPAmt, IRATE, ITotal, LotNo, "
-                        "ACTYPE, SMan, IDISC, SSize, Colour, Mfg, Exp, REMARK, ComputerName) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {header.billNo.trimmed(), vdate, header.acNo, header.acName, icode,
-                     line.iname, bhno, qty, free, rate, disc, line.total, line.taxCode,
-                     kind_.recType, nextLineSrno(), PlainNumber(ParseNumberEntry(line.extra).value_or(0)),
-                     entered.in, entered.out,
-                     header.series.trimmed(), header.counter.trimmed(), netSRate, netPRate,
-                     qty * netSRate, qty * netPRate, irate, irate * qty, line.lotNo,
-                     header.salesman, idisc, line.size, line.colour, line.mfg, line.exp,
-                     line.remark, computer_});
+                        "ACTYPE, SMan, IDISC, SSize, Colour, Mfg, Exp, REMARK, ComputerName, "
+                        "WorkCopy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                        "?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {header.billNo.trimmed(),
+                     vdate,
+                     header.acNo,
+                     header.acName,
+                     icode,
+                     line.iname,
+                     bhno,
+                     qty,
+                     free,
+                     rate,
+                     disc,
+                     line.total,
+                     line.taxCode,
+                     kind_.recType,
+                     nextLineSrno(),
+                     PlainNumber(ParseNumberEntry(line.extra).value_or(0)),
+                     entered.in,
+                     entered.out,
+                     header.series.trimmed(),
+                     lineCounter(),
+                     netSRate,
+                     netPRate,
+                     qty * netSRate,
+                     qty * netPRate,
+                     irate,
+                     irate * qty,
+                     line.lotNo,
+                     header.salesman,
+                     idisc,
+                     line.size,
+                     line.colour,
+                     line.mfg,
+                     line.exp,
+                     line.remark,
+                     computer_,
+                     copyWork});
             }
         }
         if (kind_.lineOwnBatch) {

@@ -9,7 +9,9 @@
 //
 // Working lines (counters 1 to 5) belong to a workstation: only this
 // workstation's are listed, numbered, totalled, merged, changed and removed,
-// under any number. A saved document's lines (counter "B") belong to it.
+// under any number. A saved document's lines belong to it and change only in
+// its save: a stored document opened for change is shown and changed through
+// this workstation's working copy of its lines.
 #include <QList>
 #include <QString>
 #include <functional>
@@ -18,10 +20,13 @@
 #include "billing/bill_taxes.h"
 #include "billing/sale_bill.h"
 #include "common/document_guard.h"
+#include "common/document_number.h"
 #include "db/database.h"
 #include "db/series_locks.h"
 #include "posting/document_gst.h"
+#include "posting/working_drafts.h"
 #include "sales/sale_document_kinds.h"
+#include "sales/sale_order_copy.h"
 
 struct KeptAsNew;
 
@@ -146,30 +151,35 @@ public:
 
     // --- The stored document's guards (common/document_guard.h) ---
     // Of the stored document shown: its change stamp as loaded (empty: a new
-    // document) and its lines as this workstation last knew them, which a
-    // refusal may keep as a new document (sale_document_guard.h).
+    // document).
     std::optional<int> loadedStamp;
-    QList<QVariantList> storedLines;
     // The save whose reply may have been lost.
     PendingSave pending;
-    // The last line change was refused: the document was changed or deleted
-    // on another workstation since it was loaded. Nothing was written.
+    // The last line change was refused (the document may no longer change).
+    // Nothing was written.
     bool changedElsewhere = false;
     GuardedKind guardedKind() const;
     // The series the document's stamp is kept under.
     QString stampSeries() const;
-    // The screen has loaded the number shown: a stored document (opened; its
-    // stamp and lines read) or a new one.
+    // Loads the number shown: its stamp is read first, then readHeader runs
+    // (true: a stored document, whose header it has read), then the stored
+    // lines are copied as this workstation's working copy, on which every
+    // line change works until the save puts it in place. The copy of the
+    // document shown before goes when it holds no change. Gives whether the
+    // document is stored.
+    bool load(const std::function<bool()>& readHeader);
+    // The same for a header the caller has read already (stored: it was found).
     void documentLoaded(bool stored);
     // The number shown is a stored document the screen loaded.
     bool showsSavedDocument() const;
-    // Inside the action of a save, delete or line change, before it writes:
-    // claims the stored document shown (DocumentChangedElsewhere when its
-    // stamp moved since it was loaded) or, stored false, the new document of
-    // the number shown. keepClaim() once the action has committed.
-    void claimDocument(bool stored, const QString& token = QString());
-    // The claimed stamp becomes the loaded one (and the stored lines are read
-    // again); nothing when the last action claimed nothing.
+    // Inside the action of a save or delete, before it writes: claims the
+    // stored document shown (DocumentChangedElsewhere when its stamp moved
+    // since it was loaded) or, stored false, the new document of the number
+    // shown. keepClaim() once the action has committed.
+    void claimDocument(bool stored, const QString& token = QString(),
+                       GuardedAction action = GuardedAction::Save);
+    // The claimed stamp becomes the loaded one; nothing when the last action
+    // claimed nothing.
     void keepClaim();
     void dropClaim() { claimed_.reset(); }
     // Before a save's own checks, for a stored document loaded: one changed
@@ -178,18 +188,37 @@ public:
     void refuseChangedElsewhere() const;
     // The lock of the document's numbering series.
     LockKey seriesLock() const;
-    // After a refusal, "keep as new" (sale_document_guard.h): the lines on
-    // screen become this workstation's new document of the number propose()
-    // gives; the header names it (counter: the one the lines take, when
-    // given), a new document. Gives the number and the counter.
-    KeptAsNew keepAsNew(const std::function<QString()>& propose,
+    // After a refusal, "keep as new": the lines on screen (the working copy,
+    // or this workstation's lines under the number) become this
+    // workstation's new document of the series lineSeries (its numbering:
+    // numbering), under a number no document had before; the header names
+    // it, a new document. counter, when given, is the counter the lines take
+    // (a kind whose counters keep drafts apart takes the first one).
+    KeptAsNew keepAsNew(const DocumentNumbering& numbering, const QString& lineSeries,
                         const std::optional<QString>& counter);
+
+    // --- The working copy ---
+    // The stored document shown is changed through its working copy.
+    bool copyOpen() const;
+    // The copy's lines differ from the stored ones.
+    bool copyChanged() const;
+    // Leaving the stored document: its copy goes (what it wrote put back).
+    void dropCopy();
+    // Inside the save's action, once the stamp is claimed: the copy takes the
+    // stored lines' place (their stock summed again).
+    void putCopyInPlace();
+    // Inside a delete's action: the stored lines go, and the copy with them.
+    // Gives their batches.
+    DraftBatches deleteWithCopy();
+    // The save or delete has committed: the copy is the document's now, or gone.
+    void forgetCopy() { copy_.reset(); }
 
     // --- Drafts (posting/working_drafts.h) ---
     // This workstation's unsaved lines of the document shown (on its counter,
-    // for a kind whose counters keep drafts apart).
+    // for a kind whose counters keep drafts apart); of a stored document, a
+    // change of its working copy.
     bool hasDraft() const;
-    // Removes them, their stock put back.
+    // Removes them, their stock put back (a stored document's copy goes).
     void discardDraft();
     // Unsaved lines of this workstation under any number of the series (on
     // the counter shown, for a kind whose counters keep drafts apart).
@@ -281,12 +310,22 @@ private:
     Computed compute() const;
     void fillHeldBatch(const BatchRow& b);
 
-    // A line change's action: claims the stored document shown first.
+    // A line change's action: the kind's own refusal first.
     void guardLineChange();
+    // The counter the lines shown are on: a stored order's copy has its own.
+    QString lineCounter() const;
+    // The copy of the document shown before goes when it holds no change.
+    void releaseCopy();
 
     Db db_;
     QString computer_;
     const SaleDocumentKind& kind_;
     bool batchChosen_ = false;    // a batch was chosen since the line was loaded
     std::optional<int> claimed_;  // the stamp the running action claimed
+    // The stored document whose working copy this workstation holds.
+    struct Copy {
+        QString series, number;
+        OrderCopySources sources;  // a stored order's: each line's stored line
+    };
+    std::optional<Copy> copy_;
 };

@@ -37,7 +37,7 @@ QList<PendingOrderLine> pending(const Db& db, const QString& computer, const QSt
         QStringLiteral(
             "WHERE Sld.Rec_Type = "
             "'O' AND ((SORD.id IS NOT NULL AND Sld.COUNTERNO = 'B') OR (SORD.id IS NULL AND "
-            "Sld.ComputerName = ?))");
+            "Sld.ComputerName = ? AND COALESCE(Sld.WorkCopy, 0) <> 1))");
     QVariantList p{computer};
     if (acNo) {
         sql += QStringLiteral(" AND Sld.Acno = ?");

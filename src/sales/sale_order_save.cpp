@@ -16,17 +16,39 @@
 #include "masters/customers.h"
 #include "posting/ledger_posting.h"
 #include "sales/sale_order.h"
+#include "sales/sale_order_copy.h"
 #include "shell/main_window_load.h"
 
-namespace {
-
-DocumentNumbering orderNumbering(const QString& series) {
+DocumentNumbering SaleOrderNumbering(const QString& series) {
     DocumentNumbering n;
     n.table = QStringLiteral("SORD");
     n.series = series.trimmed().toUpper();
     n.width = 8;
     n.lineTables = {QStringLiteral("Sld")};
     return n;
+}
+
+namespace {
+
+DocumentNumbering orderNumbering(const QString& series) { return SaleOrderNumbering(series); }
+
+// The saved order's lines as reading it lists them: " <code> : <qty>," per
+// line, and the same with names.
+QPair<QString, QString> savedLineSummaries(const Db& db, const QString& series,
+                                           const QString& billNo) {
+    QPair<QString, QString> out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ICode, Iname, Qnty FROM Sld WHERE Billno = ? AND "
+                                "Rec_Type = 'O' AND SR = ? AND COUNTERNO = 'B' ORDER BY Srno "
+                                "DESC, id DESC"),
+                 {billNo.trimmed(), series})) {
+        const QString qty = PlainNumber(NullVal(r.at(2)));
+        out.first += QStringLiteral(" ") + NullText(r.at(0)) + QStringLiteral(" : ") + qty +
+                     QStringLiteral(",");
+        out.second += QStringLiteral(" ") + NullText(r.at(1)) + QStringLiteral(" : ") + qty +
+                      QStringLiteral(",");
+    }
+    return out;
 }
 
 // A date box's text as "dd/MM/yyyy"; a text that is no date stays as typed.
@@ -191,6 +213,8 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
                 UpsertCustomerByMobile(db, uow, mobile, v);
             }
 
+            // A read order's working copy takes its stored lines' place.
+            if (readOrder) entry.putCopyInPlace();
             // The current counter's lines become the order's (a read order's
             // counter is "B" already).
             QString lines = QStringLiteral(
@@ -298,6 +322,7 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
         throw;
     }
     entry.keepClaim();
+    if (readOrder) entry.forgetCopy();
 
     out.saved = true;
     out.savedNo = billNo;
@@ -311,15 +336,12 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
     out.amountText = PlainNumber(bamt);
     out.branch = b.branch.trimmed();
     // The saved order's lines, as reading it (counter "B") lists them.
-    const QString counterShown = entry.header.counter;
-    entry.header.counter = QStringLiteral("B");
     try {
-        const SaleDocLineList saved = entry.listDocumentLines();
-        out.itemCodes = saved.itemCodeSummary;
-        out.itemNames = saved.itemNameSummary;
+        const auto saved = savedLineSummaries(db, series, billNo);
+        out.itemCodes = saved.first;
+        out.itemNames = saved.second;
     } catch (const AppError&) {
     }
-    entry.header.counter = counterShown;
 
     if (ctx.mainDb.valid()) ForwardViewLog(db, ctx.mainDb);
     return out;
@@ -373,6 +395,7 @@ std::optional<SaleOrderRecord> ReadSaleOrder(const Db& company, const QString& s
 SaleOrderDeleteOutcome DeleteSaleOrder(SaleLineEntry& entry, const SaleOrderSaveContext& ctx,
                                        double amount, const QString& acName,
                                        const QString& mobile) {
+    const bool copy = entry.copyOpen();
     SaleOrderDeleteOutcome out;
     if (const QString locked = SaleOrderLockedText(entry, ctx.allowModify); !locked.isEmpty()) {
         out.refusal = OrderMessage{kAppTitle, locked, true};
@@ -388,7 +411,8 @@ SaleOrderDeleteOutcome DeleteSaleOrder(SaleLineEntry& entry, const SaleOrderSave
             uow.lock({locks::documentSeries(QStringLiteral("SORD"), series)});
             uow.lock(LedgerPostingLocks(kSaleOrderAdvanceStatus));
             // A stored order (counter "B") is deleted only as it was loaded.
-            if (counter == QLatin1String("B")) entry.claimDocument(true);
+            if (counter == QLatin1String("B"))
+                entry.claimDocument(true, ctx.token, GuardedAction::Delete);
             QString lines = QStringLiteral(
                 "DELETE FROM Sld WHERE Billno = ? AND Rec_Type = 'O' AND SR = ? AND COUNTERNO = ?");
             QVariantList lp{billNo, series, counter};
@@ -397,6 +421,8 @@ SaleOrderDeleteOutcome DeleteSaleOrder(SaleLineEntry& entry, const SaleOrderSave
                 lp << entry.computer();
             }
             out.linesDeleted = db.execCount(lines, lp);
+            // The working copy of a stored order goes with it.
+            if (copy) DropOrderCopyLines(db, series, billNo, entry.computer());
             out.headerDeleted =
                 db.execCount(QStringLiteral(
                                  "DELETE FROM SORD WHERE Billno = ? AND Sr = ? AND CounterNo = ?"),
@@ -414,6 +440,7 @@ SaleOrderDeleteOutcome DeleteSaleOrder(SaleLineEntry& entry, const SaleOrderSave
         throw;
     }
     entry.dropClaim();
+    if (copy) entry.forgetCopy();
     if (ctx.mainDb.valid()) ForwardViewLog(db, ctx.mainDb);
     return out;
 }

@@ -2,7 +2,8 @@
 // The sale order's save, reading and delete, without widgets. The save checks
 // first and writes nothing on a refusal; then one transaction takes the
 // number under the series lock, records the shop customer, marks the current
-// counter's lines saved, writes the SORD header, posts the advance and moves
+// counter's lines saved (an order read: its working copy put in place of its
+// stored lines, sale_order_copy.h), writes the SORD header, posts the advance and moves
 // this workstation's parked lines on to the next number. The edit log, the
 // day total and the SMS come after the commit, from the outcome.
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/document_number.h"
 #include "db/database.h"
 #include "sales/sale_line_entry.h"
 
@@ -75,6 +77,9 @@ struct SaleOrderSaveOutcome {
     QString itemCodes, itemNames;  // the saved lines' summaries
 };
 
+// SORD rows of the series, its number and 8 digits, lines in Sld.
+DocumentNumbering SaleOrderNumbering(const QString& series);
+
 // The key readKey holds for a series and number.
 QString SaleOrderKey(const QString& series, const QString& billNo);
 
@@ -110,7 +115,8 @@ struct SaleOrderDeleteOutcome {
 // and the saved header with its advance, in one transaction; the edit log
 // names only a deleted header. Asks nothing: the screen asked before. A
 // stored order changed or deleted elsewhere since it was read throws
-// DocumentChangedElsewhere with nothing written.
+// DocumentChangedElsewhere with nothing written; ctx.token is kept with the
+// delete.
 SaleOrderDeleteOutcome DeleteSaleOrder(SaleLineEntry& entry, const SaleOrderSaveContext& ctx,
                                        double amount, const QString& acName, const QString& mobile);
 

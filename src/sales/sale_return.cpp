@@ -271,8 +271,13 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
             // The return's GST is its lines', to the paisa (read while they are
             // still this workstation's working lines).
             const DocumentGst gst = entry.settleDocumentGst();
-            MarkWorkingLinesSaved(db, SaleReturnKind().workingLines, series, number,
-                                  entry.computer());
+            // A return opened for change: its working copy takes the stored
+            // lines' place.
+            if (modify)
+                entry.putCopyInPlace();
+            else
+                MarkWorkingLinesSaved(db, SaleReturnKind().workingLines, series, number,
+                                      entry.computer());
             out.billAmt = t.billAmt;
             const QVariant vdate = SqlDateParam(date);
             const QVariantList common{vdate,
@@ -347,6 +352,7 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
         return out;
     }
     entry.keepClaim();
+    if (modify) entry.forgetCopy();
     out.done = true;
     out.number = number;
     out.renumbered = number.compare(shown, Qt::CaseInsensitive) != 0;
@@ -358,7 +364,8 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
     return out;
 }
 
-SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext& ctx) {
+SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext& ctx,
+                                   const QString& token) {
     SaleReturnOutcome out;
     const Db& db = entry.db();
     const QString number = entry.header.billNo.trimmed();
@@ -375,6 +382,7 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
     Warnings warnings;
     QString acName, dateText = entry.header.dateText;
     bool removed = false;
+    const bool copy = entry.copyOpen();
     try {
         RunAction(db, [&](UnitOfWork& uow) {
             QList<LockKey> keys{locks::documentSeries(kTable, series)};
@@ -387,24 +395,32 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
                         {number, series});
             const bool saved = !head.isEmpty();
             // A stored return is deleted only as it was loaded.
-            if (saved || entry.opened) entry.claimDocument(true);
+            if (saved || entry.opened) entry.claimDocument(true, token, GuardedAction::Delete);
             if (saved) {
                 out.billAmt = NullVal(head[0][0]);
                 acName = NullText(head[0][1]);
             }
-            // The saved return's lines and this workstation's working lines
-            // go; another workstation's unsaved lines under the number stay.
-            const QString lines =
-                QStringLiteral("Billno = ? AND Rec_Type = 'L' AND SR = ? AND ") +
-                WorkingLinesSeenSql(SaleReturnKind().workingLines, saved, QStringLiteral("Sld"));
-            const QVariantList params{number, series, entry.computer()};
             Batches batches;
-            for (const QVariantList& r :
-                 db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + lines +
-                             QStringLiteral(" ORDER BY ICode, Bhno"),
-                         params))
-                batches.append({NullText(r[0]), NullText(r[1])});
-            const int n = db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + lines, params);
+            int n = 0;
+            if (copy) {
+                // The stored lines and this workstation's copy of them go.
+                batches = entry.deleteWithCopy();
+            } else {
+                // The saved return's lines and this workstation's working
+                // lines go; another workstation's unsaved lines under the
+                // number stay.
+                const QString lines =
+                    QStringLiteral("Billno = ? AND Rec_Type = 'L' AND SR = ? AND ") +
+                    WorkingLinesSeenSql(SaleReturnKind().workingLines, saved,
+                                        QStringLiteral("Sld"));
+                const QVariantList params{number, series, entry.computer()};
+                for (const QVariantList& r :
+                     db.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + lines +
+                                 QStringLiteral(" ORDER BY ICode, Bhno"),
+                             params))
+                    batches.append({NullText(r[0]), NullText(r[1])});
+                n = db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + lines, params);
+            }
             db.execCount(QStringLiteral("DELETE FROM SalR WHERE Billno = ? AND SR = ?"),
                          {number, series});
             PostSaleReturnLedger(db, uow, *ctx.params, number, warnings);
@@ -423,11 +439,15 @@ SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext
         throw;
     } catch (const AppError& e) {
         entry.dropClaim();
+        // A lost connection is the delete token's to settle.
+        if (const auto* lost = dynamic_cast<const DbError*>(&e); lost && lost->serverUnreachable())
+            throw;
         out.refusal = QStringLiteral("Error :") + e.text();
         out.refusalIcon = Icon::None;
         return out;
     }
     entry.dropClaim();
+    if (copy) entry.forgetCopy();
     out.done = true;
     out.action = QStringLiteral("Remove");
     for (const QString& w : warnings.texts()) out.warnings << w;

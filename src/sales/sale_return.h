@@ -114,7 +114,8 @@ struct SaleReturnOutcome {
 // Saves the return the entry shows: checks first ("No Records For Save !! ",
 // "Invalid Customer !!"), then one transaction: the number (kept when free
 // or opened, else the next free one, this workstation's lines moving to it),
-// the claim of its stamp, the lines' taxes, the SalR row, the stock of every
+// the claim of its stamp, the lines' taxes (an opened return's working copy
+// then put in its stored lines' place), the SalR row, the stock of every
 // line's batch and item, the ledger posting with its cash refund. The edit
 // log follows the commit. The entry's number becomes the saved one. An
 // opened return changed or deleted elsewhere since it was loaded throws
@@ -127,8 +128,11 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
 // question, then one transaction (the claim of its stamp, lines, header,
 // ledger rows, stock); "No" writes nothing. "Remove" is logged after the
 // commit. A stored return changed or deleted elsewhere since it was loaded
-// throws DocumentChangedElsewhere with nothing written.
-SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext& ctx);
+// throws DocumentChangedElsewhere with nothing written, and a lost
+// connection throws its DbError (the caller's, RunGuardedDelete): token is
+// kept with the delete.
+SaleReturnOutcome DeleteSaleReturn(SaleLineEntry& entry, const SaleReturnContext& ctx,
+                                   const QString& token = QString());
 
 // The sale reference grid's "Add" for one grid row: by barcode (discount =
 // item % + bill %, the lot look-up), by item code or by item name. A row

@@ -7,11 +7,13 @@
 #include <QSqlRecord>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "billing_fixture.h"
 #include "common/amount_words.h"
 #include "common/dates.h"
+#include "common/document_guard.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
@@ -702,6 +704,36 @@ TEST_F(AltSave, DeleteRemovesTheWholeBillInOneGo) {
     EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Disc = 'Remove'").toInt(), 1);
 }
 
+// A delete whose reply was lost after its commit carries its own token: it
+// is found and told as deleted, never taken for another's change.
+TEST_F(AltSave, ALostDeleteReplyIsFoundDeleted) {
+    twoLines(*a);
+    a->balanceCash();
+    ASSERT_TRUE(SaveAlternateBill(*a, in, ctx()).saved);
+    auto x = fresh("TILL-1");
+    ASSERT_TRUE(ReadAlternateBill(*x));
+    struct Unhook {
+        ~Unhook() { UnitOfWork::setCommitHook(nullptr); }
+    } unhook;
+    auto done = std::make_shared<bool>(false);
+    UnitOfWork::setCommitHook([done](const Db& d, bool committed) {
+        if (*done || !committed || d.scalar("SELECT COUNT(*) FROM Sale").toInt() != 0) return;
+        *done = true;
+        throw DbError(kServerUnreachableText);
+    });
+    PendingSave pending;
+    SaveContext c = ctx();
+    const GuardedSave g = RunGuardedDelete(db, guarded::saleBill(), pending, [&](const QString& t) {
+        c.saveToken = t;
+        DeleteAlternateBill(*x, c);
+    });
+    UnitOfWork::setCommitHook(nullptr);
+    EXPECT_EQ(g.kind, GuardedSave::SavedBefore);
+    EXPECT_EQ(g.message, "Bill No. S000000042 was deleted.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_FALSE(pending.unknown());
+}
+
 TEST_F(AltSave, AllowModifyRefusesReSaveAndDelete) {
     twoLines(*a);
     a->balanceCash();
@@ -1041,6 +1073,38 @@ TEST_F(AltSave, WorkstationsSavingAtOnceKeepTheirLinesAndVouchers) {
 }
 
 }  // namespace
+
+// A save committed on another workstation while this one loads the bill
+// (between its stamp and its rows): the stamp was read first, so this
+// workstation's save is refused and overwrites nothing.
+TEST_F(AltSave, ASaveCommittedWhileTheBillLoadsIsNotOverwritten) {
+    twoLines(*a);
+    a->balanceCash();
+    const AltSaveOutcome first = SaveAlternateBill(*a, in, ctx());
+    ASSERT_TRUE(first.saved);
+    auto here = fresh("TILL-1"), there = fresh("TILL-2");
+    there->header.billNo = here->header.billNo = first.savedNo;
+    ASSERT_TRUE(ReadAlternateBill(*there));
+    bool armed = true;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (!armed || !sql.contains(QStringLiteral("FROM Sale WHERE Billno"))) return;
+        armed = false;
+        addLine(*there, "B2", "C1", 1, 50);
+        there->balanceCash();
+        ASSERT_TRUE(SaveAlternateBill(*there, in, ctx()).saved);
+    });
+    const bool loaded = ReadAlternateBill(*here).has_value();
+    Db::setStatementObserver(nullptr);
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(armed);
+    const QStringList before = snapshot();
+    addLine(*here, "A1", "B1", 1, 100);
+    here->balanceCash();
+    const AltSaveOutcome o = SaveAlternateBill(*here, in, ctx());
+    EXPECT_FALSE(o.saved);
+    EXPECT_TRUE(o.changedElsewhere);
+    EXPECT_EQ(snapshot(), before);
+}
 
 // A bill saved again, or deleted, on another workstation since it was
 // loaded: the stale grids are refused and overwrite nothing.

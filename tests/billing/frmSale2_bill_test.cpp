@@ -1153,6 +1153,106 @@ TEST_F(TwoTills, ARefusedSaveKeepsTheLinesAsANewBillAndExitDiscardsAStartedOne) 
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 16);
 }
 
+// The other till's save commits while this screen's recall reads the bill,
+// between the stamp and the rows: this screen shows the other's bill, but
+// its own change on it is refused at F5, the stored bill (its amount, the
+// stock of its batches) as the other saved it.
+TEST_F(TwoTills, ASaveCommittedWhileTheRecallReadsTheBillIsNotOverwritten) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    saveFirstBill(f);
+    bool armed = true;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (!armed || !sql.contains(QStringLiteral("FROM Sale WHERE Billno"))) return;
+        armed = false;
+        changeElsewhere("S000000001");
+    });
+    recall(f, "S000000001");
+    Db::setStatementObserver(nullptr);
+    ASSERT_FALSE(armed);
+    ASSERT_EQ(f.txtBamt->text(), "262.50");
+    const auto stored = [&] {
+        QStringList out;
+        for (const char* t : {"Sale", "LedTbl", "Batch", "Product"})
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)))) {
+                QStringList cells;
+                for (const QVariant& v : r) cells << NullText(v);
+                out << cells.join('|');
+            }
+        return out;
+    };
+    const QStringList before = stored();
+    addByKeys(f, "B2", "2");
+    ASSERT_EQ(f.txtBamt->text(), "367.50");
+    fill(f.txtCashAmt, "367.50");
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::Yes};
+    press(Qt::Key_F5);
+    settle();
+    ASSERT_EQ(inst.prompts.asked.size(), 1);
+    EXPECT_TRUE(inst.prompts.asked[0].contains("was changed or deleted on another workstation"));
+    EXPECT_EQ(stored(), before);
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Bamt FROM Sale")), 262.5);
+    EXPECT_DOUBLE_EQ(curQty("B2", "C1"), 9);
+    EXPECT_EQ(f.txtBamt->text(), "262.50");
+}
+
+// A delete whose reply was lost after its commit is told as done and the
+// bill never comes back; one lost before it deleted nothing, the bill stays.
+TEST_F(TwoTills, ALostDeleteReplyIsToldAsDeletedOrAsNothingDeleted) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    saveFirstBill(f);
+    struct Unhook {
+        ~Unhook() { UnitOfWork::setCommitHook(nullptr); }
+    } unhook;
+    // The delete's own commit: the one whose transaction holds no Sale row.
+    const auto lose = [&](bool afterCommit) {
+        auto done = std::make_shared<bool>(false);
+        UnitOfWork::setCommitHook([=](const Db& d, bool committed) {
+            if (*done || committed != afterCommit ||
+                d.scalar(QStringLiteral("SELECT COUNT(*) FROM Sale")).toInt() != 0)
+                return;
+            *done = true;
+            throw DbError(QStringLiteral("server closed the connection unexpectedly"),
+                          QStringLiteral("08006"));
+        });
+    };
+    recall(f, "S000000001");
+    ASSERT_EQ(f.txtCounter->text(), "B");
+    lose(false);
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdDelete);
+    enterOnButton();
+    settle();
+    EXPECT_EQ(told(), "Nothing was deleted.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 1);
+    EXPECT_EQ(f.txtBillno->text(), "S000000001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
+
+    lose(true);
+    inst.prompts.asked.clear();
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdDelete);
+    enterOnButton();
+    settle();
+    UnitOfWork::setCommitHook(nullptr);
+    EXPECT_EQ(told(), "Bill No. S000000001 was deleted.");
+    for (const QString& q : inst.prompts.asked)
+        EXPECT_FALSE(q.contains("another workstation")) << q.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld"), 0);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    // F5 brings nothing back.
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20);
+}
+
 // A bill deleted on the other till: Yes drops the stale copy and the screen
 // goes on with a new bill.
 TEST_F(TwoTills, ABillDeletedElsewhereLeavesANewBill) {

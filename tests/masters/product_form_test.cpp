@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTreeView>
 
+#include "common/document_guard.h"
 #include "form_keys.h"
 #include "masters/frmProduct.h"
 #include "masters/item_list_model.h"
@@ -191,6 +192,42 @@ TEST_F(ProductFormFixture, EditShowsTheItemAndItsFirstExtraBarcode) {
     f.cmdSave->click();
     EXPECT_EQ(NullText(value("SELECT IName FROM Product WHERE ICode = 'RIC001'")), "RICE SACK");
     EXPECT_EQ(f.entryMode(), "NEW");
+}
+
+// Another screen's save of the item commits while Edit reads it, between
+// the stamp and the item's row: the stamp was read first, so this screen's
+// save is refused and the other's stays.
+TEST_F(ProductFormFixture, ASaveCommittedWhileEditReadsTheItemIsNotOverwritten) {
+    ProductEntry rice = entry("RIC001", "RICE BAG");
+    ASSERT_FALSE(save(rice));
+    frmProduct f;
+    select(f, QStringLiteral("RIC001"));
+    bool armed = true;
+    Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (!armed || !sql.contains(QStringLiteral("FROM Product WHERE ICode = ?")) ||
+            !sql.startsWith(QStringLiteral("SELECT IName, ICode")))
+            return;
+        armed = false;
+        ProductSaveOptions o;
+        o.today = today;
+        o.editedCode = QStringLiteral("RIC001");
+        o.loadedStamp = ReadDocumentStamp(gCompanyConn, guarded::item(), QString(), o.editedCode);
+        ProductEntry other = rice;
+        other.saleRate = 460;
+        ASSERT_FALSE(SaveProduct(gCompanyConn, other, o));
+    });
+    f.cmdEdit->click();
+    Db::setStatementObserver(nullptr);
+    ASSERT_FALSE(armed);
+    EXPECT_EQ(f.txtSRate->text(), "460.00");
+    f.txtName->setText(QStringLiteral("RICE SACK"));
+    inst.prompts.told.clear();
+    f.cmdSave->click();
+    ASSERT_FALSE(inst.prompts.told.isEmpty());
+    EXPECT_EQ(inst.prompts.told.first(),
+              ChangedElsewhereText(guarded::item(), QStringLiteral("RIC001")));
+    EXPECT_EQ(NullText(value("SELECT IName FROM Product WHERE ICode = 'RIC001'")), "RICE BAG");
+    EXPECT_DOUBLE_EQ(NullVal(value("SELECT SRate FROM Product WHERE ICode = 'RIC001'")), 460);
 }
 
 TEST_F(ProductFormFixture, DeleteAsksAndRefusesItemsWithLines) {

@@ -18,22 +18,23 @@
 #include <QTreeWidget>
 
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/open_document_ui.h"
+#include "export_told.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "leaving_documents.h"
 #include "masters/item_schemes.h"
+#include "posting/working_drafts.h"
 #include "printing/frmViewer.h"
 #include "printing/printer.h"
 #include "printing/report_stream.h"
-#include "posting/working_drafts.h"
 #include "printing/report_template.h"
 #include "proforma_invoice_fixture.h"
 #include "schema/staging_file.h"
 #include "scoped_changes.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
+#include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
-#include "export_told.h"
 
 namespace {
 
@@ -690,4 +691,124 @@ TEST_F(PerformaInvForm, ADiscountNoShopMeansIsRefusedByKeys) {
     fill(f.txtDiscRate, QStringLiteral("10"));
     press(Qt::Key_Return);
     EXPECT_EQ(f.txtDiscAmt->text(), "20");
+}
+
+// A stored proforma opened, its lines changed (one added, one removed, one
+// typed and not added yet) and left by Refresh, Escape, Exit or the window's
+// close answered Yes: the discard question, and every column of the
+// proforma, its lines, the batches and items as before. Opened and left
+// without a change: nothing asked, nothing left behind.
+TEST_F(PerformaInvForm, LeavingAChangedStoredProformaLeavesItAsStored) {
+    {
+        frmPerformaInv f;
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        save(f);
+    }
+    ASSERT_EQ(count("SELECT COUNT(*) FROM PerForma"), 1);
+    // Every item's stock as its batches sum it, as any save leaves it.
+    db.exec(
+        "UPDATE Product SET CurQty = (SELECT SUM(CurQty) FROM Batch WHERE Batch.ICode = "
+        "Product.ICode) WHERE EXISTS (SELECT 1 FROM Batch WHERE Batch.ICode = Product.ICode)");
+    const QStringList tables{"PerForma", "Sld", "Batch", "Product", "DRAFTBATCH", "DOCSTAMP"};
+    const QString before = EveryRow(db, tables);
+    for (const LeaveBy by : {LeaveBy::Refresh, LeaveBy::Escape, LeaveBy::Exit, LeaveBy::Close}) {
+        SCOPED_TRACE(LeaveName(by));
+        frmPerformaInv f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        // As Edit opens it: the entry enabled, the finder's pick opened.
+        f.Pt1->setEnabled(true);
+        f.Pt2->setEnabled(true);
+        f.OpenPerforma(QStringLiteral("M00001"));
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+        into(f.txtICode);
+        typeLine(QStringLiteral("A002"), QStringLiteral("C1"), QStringLiteral("1"));
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 3);
+        inst.prompts.answers = {Answer::Yes};
+        into(f.LV1);
+        f.LV1->setCurrentItem(f.LV1->topLevelItem(0));
+        press(Qt::Key_Delete);
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+        into(f.txtICode);
+        type("G001");
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::Yes};
+        switch (by) {
+            case LeaveBy::Refresh:
+                into(f.cmdRefresh);
+                enterOnButton();
+                break;
+            case LeaveBy::Escape:
+                into(f.cmdnew);
+                press(Qt::Key_Escape);
+                break;
+            case LeaveBy::Exit:
+                into(f.cmdLogOff);
+                enterOnButton();
+                break;
+            case LeaveBy::Close:
+                f.close();
+                break;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+        EXPECT_EQ(RowsDiffer(before, EveryRow(db, tables)), "");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+        f.close();
+    }
+    frmPerformaInv f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    f.OpenPerforma(QStringLiteral("M00001"));
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE WorkCopy = 1"), 2);
+    inst.prompts.asked.clear();
+    into(f.cmdRefresh);
+    enterOnButton();
+    EXPECT_TRUE(inst.prompts.asked.isEmpty()) << inst.prompts.asked.join("; ").toStdString();
+    EXPECT_EQ(RowsDiffer(before, EveryRow(db, tables)), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+}
+
+// A delete of a proforma another workstation saved again meanwhile is
+// refused and only told: nothing deleted, no choice to keep anything, the
+// stored proforma shown as it is now.
+TEST_F(PerformaInvForm, ARefusedDeleteIsOnlyToldAndShowsTheStoredProforma) {
+    {
+        frmPerformaInv f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        typeTwoLines(f);
+        save(f);
+    }
+    frmPerformaInv f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    f.OpenPerforma(QStringLiteral("M00001"));
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    {
+        const Db other = OpenDatabase(inst.settings(), db.recordedName(), "proforma_till2");
+        ProformaInvoice p(other, gMainConn, QStringLiteral("TILL-2"), QStringLiteral("ADMIN"));
+        p.applySettings(defaults());
+        ASSERT_TRUE(p.read(QStringLiteral("M00001")));
+        ASSERT_TRUE(addLine(p, "A002", "1", "200", "C1").written);
+        ASSERT_TRUE(std::holds_alternative<SavedProforma>(p.save()));
+    }
+    const QString stored = EveryRow(db, {"PerForma", "Batch", "Product"});
+    inst.prompts.asked.clear();
+    inst.prompts.told.clear();
+    inst.prompts.answers = {Answer::Yes};
+    f.cmdDelete->click();
+    EXPECT_EQ(inst.prompts.asked, QStringList{DeleteEntryQuestion("M00001")});
+    EXPECT_EQ(inst.prompts.told,
+              QStringList{DeleteRefusedText(guarded::proformaInvoice(), "M00001")});
+    EXPECT_EQ(RowsDiffer(stored, EveryRow(db, {"PerForma", "Batch", "Product"})), "");
+    EXPECT_EQ(lines("M00001"), 3);
+    EXPECT_EQ(f.txtBillno->text(), "M00001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 3);
+    inst.prompts.asked.clear();
+    f.close();
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
 }

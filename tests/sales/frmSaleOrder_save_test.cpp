@@ -15,12 +15,12 @@
 
 #include "billing/frmSale2.h"
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
 #include "common/parameters.h"
-#include "printing/pdf_export_ui.h"
 #include "db/app_error.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "leaving_documents.h"
+#include "printing/pdf_export_ui.h"
 #include "printing/printer.h"
 #include "printing/report_render_ui.h"
 #include "sale_order_fixture.h"
@@ -28,6 +28,7 @@
 #include "sales/frmSaleOrderList.h"
 #include "schema/staging_file.h"
 #include "shell/menu_commands.h"
+#include "ui/entry_boxes_ui.h"
 #include "ui/form_manager_ui.h"
 
 using namespace form_keys;
@@ -173,9 +174,14 @@ TEST_F(OrderScreen, SaveReadAndDeleteByKeys) {
     f.txtQty->setText("1");
     f.cmdAdd_Click();
     settle();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'SO00000001' AND COUNTERNO = 'B'"), 2);
+    // The line goes to this workstation's working copy; the stored order
+    // takes it at the save.
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'SO00000001' AND COUNTERNO = 'B'"), 1);
     press(Qt::Key_F5);
     settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'SO00000001' AND COUNTERNO = 'B'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE WorkCopy = 1"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SORD"), 1);
     EXPECT_EQ(gMainConn.scalar("SELECT Type FROM ViewLog WHERE Disc = 'Modify'").toString(),
               "Sale Order:");
@@ -472,4 +478,91 @@ TEST_F(OrderScreen, AScreenThatCannotShowImportsKeepsImportOff) {
     EXPECT_FALSE(list->Command4->isEnabled());
     list->close();
     settle();
+}
+
+// A stored order opened, its lines changed (one added, one removed, one
+// typed and not added yet) and left by Refresh, Escape, Exit or the window's
+// close answered Yes: the discard question, and every column of the order,
+// its lines and ledger, the batches and items as before. Opened and left
+// without a change: nothing asked, nothing left behind.
+TEST_F(OrderScreen, LeavingAChangedStoredOrderLeavesItAsStored) {
+    {
+        frmSaleOrder f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        settle();
+        enterOrder(f);
+        press(Qt::Key_F5);
+        settle();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM SORD"), 1) << told().toStdString();
+        f.close();
+    }
+    const QStringList tables{"SORD", "Sld", "LedTbl", "Batch", "Product", "DRAFTBATCH", "DOCSTAMP"};
+    const QString before = EveryRow(db, tables);
+    auto open = [&](frmSaleOrder& f) {
+        fill(f.txtBillno, "SO00000001");
+        settle();
+        return f.LV1->topLevelItemCount();
+    };
+    for (const LeaveBy by : {LeaveBy::Refresh, LeaveBy::Escape, LeaveBy::Exit, LeaveBy::Close}) {
+        SCOPED_TRACE(LeaveName(by));
+        frmSaleOrder f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        settle();
+        ASSERT_EQ(open(f), 1);
+        EXPECT_EQ(f.txtCounter->text(), "B");
+        into(f.txtICode);
+        type("A003");
+        press(Qt::Key_Return);
+        settle();
+        f.txtQty->setText("1");
+        f.cmdAdd_Click();
+        settle();
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+        f.LV1->setCurrentItem(f.LV1->topLevelItem(1));
+        inst.prompts.answers = {Answer::Yes};
+        f.cmdRemove_Click();
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+        into(f.txtICode);
+        type("A001");
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::Yes};
+        switch (by) {
+            case LeaveBy::Refresh:
+                into(f.cmdRefresh);
+                enterOnButton();
+                break;
+            case LeaveBy::Escape:
+                into(f.cmdNew);
+                press(Qt::Key_Escape);
+                break;
+            case LeaveBy::Exit:
+                into(f.cmdLogOff);
+                enterOnButton();
+                break;
+            case LeaveBy::Close:
+                f.close();
+                break;
+        }
+        settle();
+        EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+        EXPECT_EQ(RowsDiffer(before, EveryRow(db, tables)), "");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO <> 'B' OR WorkCopy = 1"), 0);
+        f.close();
+    }
+    frmSaleOrder f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    settle();
+    ASSERT_EQ(open(f), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE WorkCopy = 1"), 1);
+    inst.prompts.asked.clear();
+    into(f.cmdRefresh);
+    enterOnButton();
+    settle();
+    EXPECT_TRUE(inst.prompts.asked.isEmpty()) << inst.prompts.asked.join("; ").toStdString();
+    EXPECT_EQ(RowsDiffer(before, EveryRow(db, tables)), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO <> 'B' OR WorkCopy = 1"), 0);
+    f.close();
 }

@@ -21,6 +21,7 @@
 #include "common/text_format.h"
 #include "form_keys.h"
 #include "layout_check.h"
+#include "leaving_documents.h"
 #include "posting/working_drafts.h"
 #include "printing/frmViewer.h"
 #include "printing/pdf_export_ui.h"
@@ -214,11 +215,15 @@ TEST_F(SaleReturnScreen, AReturnByKeysSavedAndReadBack) {
     EXPECT_EQ(f->txtBillno->text(), "L0000002");
     EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
     // A saved return opened again, a line added and left unsaved: the added
-    // line is asked about, the saved ones stay.
+    // line (on the working copy, the stored return untouched) is asked about,
+    // the saved ones stay.
     fill(f->txtBillno, "L0000001");
     settle();
     lineByKeys(*f, "A002", "1");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001' AND ComputerName IS NULL"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001' AND WorkCopy = 1"), 2);
+    EXPECT_DOUBLE_EQ(curQty("A002", "C1"), 3) << "a copy's line moves no stock";
     inst.prompts.asked.clear();
     inst.prompts.answers = {Answer::Yes};
     QPointer<frmSaleReturn> alive(f);
@@ -291,8 +296,10 @@ TEST_F(SaleReturnScreen, ADraftLeftBeforeIsAskedAboutOnNew) {
 }
 
 // Another workstation changed the return this screen opened: the screen's
-// line is refused with nothing written and the choice asked. No keeps the
-// lines on screen as a new return; Yes shows the stored one.
+// lines go to its working copy, the stored return untouched; its save is
+// refused with nothing written and the choice asked. No keeps the lines on
+// screen (and the line typed in the row) as a new return; Yes shows the
+// stored one.
 TEST_F(SaleReturnScreen, AReturnChangedElsewhereIsLoadedOrKeptAsNew) {
     {
         auto made = entry();
@@ -311,6 +318,20 @@ TEST_F(SaleReturnScreen, AReturnChangedElsewhereIsLoadedOrKeptAsNew) {
         e->documentLoaded(true);
         return e;
     };
+    auto stored = [&] {
+        QStringList out;
+        for (const char* t : {"SalR", "Sld", "LedTbl", "Batch", "Product"})
+            for (const QVariantList& r : db.rows(
+                     QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY id")
+                         .arg(QLatin1String(t), QLatin1String(t) == QLatin1String("Sld")
+                                                    ? QStringLiteral("COALESCE(WorkCopy, 0) <> 1")
+                                                    : QStringLiteral("1 = 1")))) {
+                QStringList cells;
+                for (const QVariant& v : r) cells << NullText(v);
+                out << cells.join(u'|');
+            }
+        return out;
+    };
     frmSaleReturn f;
     f.setAttribute(Qt::WA_DeleteOnClose, false);
     SHOW_OR_SKIP(f);
@@ -323,27 +344,49 @@ TEST_F(SaleReturnScreen, AReturnChangedElsewhereIsLoadedOrKeptAsNew) {
         ASSERT_TRUE(SaveSaleReturn(*e, {}, ctx()).done);
     }
     const double a002 = curQty("A002", "C1");
+    const QStringList theirs = stored();
     const QString question = ChangedElsewhereText(guarded::saleReturn(), "L0000001");
     inst.prompts.asked.clear();
     lineByKeys(f, "A001", "2");
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_EQ(stored(), theirs);
+    // A line typed, not added yet, then Save: refused, nothing written.
+    into(f.txtICode);
+    type("A001");
+    into(f.cmdNew);
+    enterOnButton();
+    settle();
     EXPECT_EQ(inst.prompts.asked, QStringList{question});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001'"), 2);
-    // No (unanswered): the lines on screen under the next number, their
-    // stock counted again, the line typed still in the row.
+    // No (unanswered): the lines on screen under a new number of the series,
+    // their stock counted from now on, the line typed still in the row.
     EXPECT_EQ(f.txtBillno->text(), "L0000002");
-    EXPECT_EQ(f.LV1->topLevelItemCount(), 1);
-    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 7);
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 9);
     EXPECT_EQ(f.txtICode->text(), "A001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001'"), 2);
+    into(f.txtICode);
+    press(Qt::Key_Return);  // the name
+    press(Qt::Key_Return);  // the batch list
+    settle();
+    if (focus() == f.txtBHNo) press(Qt::Key_Return);
+    settle();
+    press(Qt::Key_End);
+    press(Qt::Key_Return);
+    settle();
+    type("4");
     into(f.cmdAdd);
     enterOnButton();
     into(f.cmdNew);
     enterOnButton();
     settle();
-    EXPECT_DOUBLE_EQ(value("SELECT SUM(Qnty) FROM Sld WHERE Billno = 'L0000002'").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(value("SELECT SUM(Qnty) FROM Sld WHERE Billno = 'L0000002'").toDouble(), 7);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 2);
     EXPECT_DOUBLE_EQ(curQty("A002", "C1"), a002);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
 
-    // Opened again and changed elsewhere meanwhile: Yes shows the stored return.
+    // Opened again and deleted elsewhere meanwhile: Yes shows the stored
+    // return, which is gone.
     fill(f.txtBillno, "L0000001");
     settle();
     {
@@ -360,6 +403,7 @@ TEST_F(SaleReturnScreen, AReturnChangedElsewhereIsLoadedOrKeptAsNew) {
     EXPECT_EQ(inst.prompts.asked, QStringList{question});
     EXPECT_EQ(inst.prompts.told, QStringList{DeletedElsewhereText(guarded::saleReturn(), "L0000001")});
     EXPECT_EQ(count("SELECT COUNT(*) FROM SalR WHERE Billno = 'L0000001'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001'"), 0);
     EXPECT_EQ(f.txtBillno->text(), "L0000003");
     f.close();
 }
@@ -800,4 +844,129 @@ TEST_F(SaleReturnScreen, ADiscountNoShopMeansIsRefusedByKeys) {
     fill(f.txtDiscRate, "10");
     into(f.txtRecAmt);
     EXPECT_EQ(f.txtBamt->text(), "212");  // 180 and its 18 %, rounded
+}
+
+// A stored return opened, its lines changed (one added, one removed, one
+// typed and not added yet) and left by Refresh, Escape, Exit or the window's
+// close answered Yes: the discard question, and every column of the return,
+// its lines and ledger, the batches and items as before. Opened and left
+// without a change: nothing asked, nothing left behind.
+TEST_F(SaleReturnScreen, LeavingAChangedStoredReturnLeavesItAsStored) {
+    {
+        auto made = entry();
+        ASSERT_TRUE(addLine(*made, "A001", "2", "100", "B1").written);
+        ASSERT_TRUE(addLine(*made, "A002", "1", "200", "C1").written);
+        SaleReturnSaveInput in;
+        in.payType = "Cash";
+        ASSERT_TRUE(SaveSaleReturn(*made, in, ctx()).done);
+    }
+    const QStringList tables{"SalR", "Sld", "LedTbl", "Batch", "Product", "DRAFTBATCH", "DOCSTAMP"};
+    const QString before = EveryRow(db, tables);
+    for (const LeaveBy by : {LeaveBy::Refresh, LeaveBy::Escape, LeaveBy::Exit, LeaveBy::Close}) {
+        SCOPED_TRACE(LeaveName(by));
+        frmSaleReturn f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        SHOW_OR_SKIP(f);
+        inst.prompts.asked.clear();
+        fill(f.txtBillno, "L0000001");
+        settle();
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+        lineByKeys(f, "A002", "3");
+        f.LV1->setCurrentItem(f.LV1->topLevelItem(f.LV1->topLevelItemCount() - 1));
+        inst.prompts.answers = {Answer::Yes};
+        f.cmdRemove_Click();
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+        into(f.txtICode);
+        type("A001");
+        inst.prompts.asked.clear();
+        inst.prompts.answers = {Answer::Yes};
+        switch (by) {
+            case LeaveBy::Refresh:
+                into(f.cmdRefresh);
+                enterOnButton();
+                break;
+            case LeaveBy::Escape:
+                into(f.cmdNew);
+                press(Qt::Key_Escape);
+                break;
+            case LeaveBy::Exit:
+                into(f.cmdLogOff);
+                enterOnButton();
+                break;
+            case LeaveBy::Close:
+                f.close();
+                break;
+        }
+        settle();
+        EXPECT_EQ(inst.prompts.asked, QStringList{kDiscardDraftQuestion});
+        EXPECT_EQ(RowsDiffer(before, EveryRow(db, tables)), "");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+        f.close();
+    }
+    // Opened and left as it was: nothing asked, nothing behind.
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    fill(f.txtBillno, "L0000001");
+    settle();
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    EXPECT_GT(count("SELECT COUNT(*) FROM Sld WHERE WorkCopy = 1"), 0);
+    inst.prompts.asked.clear();
+    into(f.cmdRefresh);
+    enterOnButton();
+    settle();
+    EXPECT_TRUE(inst.prompts.asked.isEmpty()) << inst.prompts.asked.join("; ").toStdString();
+    EXPECT_EQ(RowsDiffer(before, EveryRow(db, tables)), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+    f.close();
+}
+
+// A delete of a return another workstation changed meanwhile is refused and
+// only told: no choice to keep anything, the stored return shown as it is
+// now, nothing deleted.
+TEST_F(SaleReturnScreen, ARefusedDeleteIsOnlyToldAndShowsTheStoredReturn) {
+    {
+        auto made = entry();
+        ASSERT_TRUE(addLine(*made, "A001", "1", "100", "B1").written);
+        ASSERT_TRUE(SaveSaleReturn(*made, {}, ctx()).done);
+    }
+    frmSaleReturn f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    SHOW_OR_SKIP(f);
+    fill(f.txtBillno, "L0000001");
+    settle();
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    lineByKeys(f, "A001", "2");
+    {
+        const Db other = OpenDatabase(inst.settings(), db.recordedName(), "return_till2");
+        SaleLineEntry e(other, QStringLiteral("TILL-2"), SaleReturnKind());
+        e.header.series = "L";
+        e.header.billNo = "L0000001";
+        e.header.counter = "B";
+        e.header.dateText = "13/12/2026";
+        e.header.acName = "RAM TRADERS";
+        e.billingRate = "SRate";
+        e.documentLoaded(true);
+        ASSERT_TRUE(addLine(e, "A002", "1", "200", "C1").written);
+        ASSERT_TRUE(SaveSaleReturn(e, {}, ctx()).done);
+    }
+    const QString stored = EveryRow(db, {"SalR", "LedTbl", "Batch", "Product"});
+    inst.prompts.asked.clear();
+    inst.prompts.told.clear();
+    inst.prompts.answers = {Answer::Yes};
+    into(f.cmdDelete);
+    enterOnButton();
+    settle();
+    EXPECT_EQ(inst.prompts.asked, QStringList{DeleteReturnQuestion("L0000001")});
+    EXPECT_EQ(inst.prompts.told, QStringList{DeleteRefusedText(guarded::saleReturn(), "L0000001")});
+    EXPECT_EQ(RowsDiffer(stored, EveryRow(db, {"SalR", "LedTbl", "Batch", "Product"})), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000001' AND ComputerName IS NULL"),
+              2);
+    // The stored return on screen, read again: both workstations' lines.
+    EXPECT_EQ(f.txtBillno->text(), "L0000001");
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+    inst.prompts.asked.clear();
+    f.close();
+    EXPECT_TRUE(inst.prompts.asked.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
 }

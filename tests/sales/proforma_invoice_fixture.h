@@ -82,8 +82,10 @@ struct ProformaFixture : SaleOrderFixture {
         return NullVal(
             value(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"), {icode}));
     }
+    // The lines under the number, but a working copy's of a stored proforma.
     int lines(const QString& billNo) {
-        return count(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND Rec_Type = 'M'"),
+        return count(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND Rec_Type = 'M' "
+                                    "AND COALESCE(WorkCopy, 0) <> 1"),
                      {billNo});
     }
     int logRows(const QString& billNo, const QString& action, const QString& type) {

@@ -532,7 +532,8 @@ TEST_F(ProformaInvoiceTest, AllowModifyKeepsASavedProformaAsItIs) {
     inst.prompts.answers = {Answer::Yes};
     EXPECT_TRUE(std::holds_alternative<ProformaRefusal>(p->deleteDocument(w)));
     EXPECT_EQ(lines("M00001"), 1);
-    EXPECT_DOUBLE_EQ(NullVal(value("SELECT Qnty FROM Sld WHERE Rec_Type = 'M'")), 5);
+    EXPECT_DOUBLE_EQ(
+        NullVal(value("SELECT Qnty FROM Sld WHERE Rec_Type = 'M' AND ComputerName IS NULL")), 5);
     EXPECT_DOUBLE_EQ(curQty("A001", "B1"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PerForma"), 1);
     EXPECT_EQ(logRows("M00001", "Modify", "Performa"), 0);

@@ -363,16 +363,23 @@ TEST_F(SaleLineEntryTest, WorkstationsKeepTheirOwnLines) {
     EXPECT_FALSE(third->hasLinesOnCounter());
 
     // A saved order's lines (counter "B") belong to the order, whoever
-    // entered them, and are listed when it is read (counter "B"); working
-    // lines under its number stay their workstation's, and a new order on
-    // the number another workstation saved lists none of the order's.
+    // entered them, and are listed when it is read (counter "B") through the
+    // reading workstation's working copy of them; working lines under its
+    // number stay their workstation's, and a new order on the number another
+    // workstation saved lists none of the order's.
     db.exec("INSERT INTO SORD (Sr, BillNo) VALUES ('SO', 'SO00000001')");
     EXPECT_EQ(third->listDocumentLines().lines.size(), 0);
     EXPECT_EQ(one->listDocumentLines().lines.size(), 3);
     db.exec("UPDATE Sld SET COUNTERNO = 'B'");
     EXPECT_EQ(third->listDocumentLines().lines.size(), 0);
     third->header.counter = "B";
+    EXPECT_EQ(third->listDocumentLines().lines.size(), 0) << "not loaded: no copy";
+    third->documentLoaded(true);
     EXPECT_EQ(third->listDocumentLines().lines.size(), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE COUNTERNO = 'B'"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName = 'TILL-3' AND WorkCopy = 1"), 6);
+    third->dropCopy();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 6);
 }
 
 // Figures no shop means are refused before anything is written, the message

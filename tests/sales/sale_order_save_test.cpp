@@ -257,7 +257,8 @@ TEST_F(OrderSave, AReadOrderIsSavedAgainInPlace) {
     auto x = order("TILL-2", "B");
     x->header.billNo = "SO00000001";
     x->documentLoaded(true);
-    ASSERT_TRUE(addLine(*x, "A003", "1", "50").written);  // written under "B" at once
+    ASSERT_TRUE(addLine(*x, "A003", "1", "50").written);  // on the working copy
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'SO00000001' AND COUNTERNO = 'B'"), 1);
     SaleOrderSaveContext c = ctx();
     c.readKey = SaleOrderKey("SO", "SO00000001");
     c.now = c.now.addSecs(3600);
@@ -286,6 +287,74 @@ TEST_F(OrderSave, AReadOrderIsSavedAgainInPlace) {
     EXPECT_FALSE(SaleOrderLockedText(*x, 1).isEmpty());
     EXPECT_TRUE(DeleteSaleOrder(*x, c, bamt, "RAVI TRADERS", "9876543210").refusal.has_value());
     EXPECT_EQ(snapshot(), before);
+}
+
+// A read order is changed on a working copy that nothing stored follows;
+// its save writes each changed line back under the line's own id (a sale
+// line names the order line it bills by id), drops a removed line and keeps
+// a new one.
+TEST_F(OrderSave, ALineChangedOnAReadOrderKeepsItsId) {
+    auto e = order();
+    ASSERT_TRUE(addLine(*e, "A001", "2", "105", "B1").written);
+    ASSERT_TRUE(addLine(*e, "A002", "1", "200", "C1").written);
+    ASSERT_TRUE(SaveSaleOrder(*e, boxes(), ctx()).saved);
+    const qint64 shirt =
+        value("SELECT id FROM Sld WHERE ICode = 'A001' AND Rec_Type = 'O'").toLongLong();
+    // A saved bill sold one shirt of the order.
+    db.exec(
+        "INSERT INTO Sld (SR, Billno, Rec_Type, ICode, Qnty, COUNTERNO, POID) VALUES ('S', "
+        "'S000000001', 'S', 'A001', 1, 'B', ?)",
+        {shirt});
+    auto stored = [&] {
+        QStringList out;
+        for (const char* sql :
+             {"SELECT * FROM Sld WHERE COALESCE(WorkCopy, 0) <> 1 ORDER BY id",
+              "SELECT * FROM SORD ORDER BY id", "SELECT * FROM LedTbl ORDER BY id"})
+            for (const QVariantList& r : db.rows(sql)) {
+                QStringList cells;
+                for (const QVariant& v : r) cells << NullText(v);
+                out << cells.join('|');
+            }
+        return out.join('\n');
+    };
+    const QString before = stored();
+
+    auto x = order("TILL-2", "B");
+    x->documentLoaded(true);
+    auto copyOf = [&](const char* icode) {
+        for (const SaleDocLine& l : x->listDocumentLines().lines)
+            if (l.icode == QLatin1String(icode)) return l.id;
+        return qint64(0);
+    };
+    ASSERT_TRUE(x->modify(copyOf("A001")));
+    x->line.qty = 3;
+    ASSERT_TRUE(x->add().written);
+    inst.prompts.answers = {Answer::Yes};
+    ASSERT_TRUE(x->remove(copyOf("A002")));
+    ASSERT_TRUE(addLine(*x, "A003", "1", "50").written);
+    EXPECT_TRUE(x->copyChanged());
+    EXPECT_EQ(stored(), before) << "the stored order waits for the save";
+
+    SaleOrderSaveContext c = ctx();
+    c.readKey = SaleOrderKey("SO", "SO00000001");
+    ASSERT_TRUE(SaveSaleOrder(*x, boxes(), c).saved);
+    const QList<QVariantList> lines =
+        db.rows("SELECT id, ICode, Qnty, COUNTERNO FROM Sld WHERE Rec_Type = 'O' ORDER BY id");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0][0].toLongLong(), shirt);
+    EXPECT_EQ(lines[0][1].toString(), "A001");
+    EXPECT_DOUBLE_EQ(lines[0][2].toDouble(), 3);
+    EXPECT_EQ(lines[1][1].toString(), "A003");
+    EXPECT_EQ(lines[1][3].toString(), "B");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE WorkCopy = 1"), 0);
+    // The shirts still to bill: three ordered, one sold.
+    bool found = false;
+    for (const PendingOrderLine& l : ListAllPendingLines(db, "TILL-1", QString()))
+        if (l.id == shirt) {
+            found = true;
+            EXPECT_DOUBLE_EQ(l.balance, 2);
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(OrderSave, ParkedLinesOfThisWorkstationMoveOn) {

@@ -466,7 +466,10 @@ TEST_F(SaleReturnRules, AReturnASaleAdjustedIsNeitherOpenedChangedNorDeleted) {
               "Credit note adjusted in sale no.     :     S000000007    ");
     const SaleReturnOutcome s = SaveSaleReturn(*r, {}, ctx());
     EXPECT_FALSE(s.done);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000003'"), 1);
+    // The stored line, and its working copy unchanged.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'L0000003' AND ComputerName IS NULL"),
+              1);
+    EXPECT_FALSE(r->copyChanged());
     EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 3);
 
     // Another return: No changes nothing, Yes removes it whole.
@@ -508,7 +511,8 @@ TEST_F(SaleReturnRules, WithAllowModifyASavedReturnStaysAsSaved) {
     EXPECT_FALSE(addLine(*r, "A002", "1", "200", "C1").written);
     inst.prompts.answers = {Answer::Yes};
     EXPECT_EQ(DeleteSaleReturn(*r, c).refusal, kSavedReturnLocked);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NULL"), 1);
+    EXPECT_FALSE(r->copyChanged());
     EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 1);
     EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM ViewLog").toInt(), 1);
 }
