@@ -103,10 +103,14 @@ struct ReturnTill : EntryTill {
         EXPECT_TRUE(o.done) << o.refusal.toStdString();
         return o.number;
     }
+    // As the screen opens a stored return: through this till's copy of its lines.
     int listedSaved(const QString& number) override {
         e.header.billNo = number;
         e.opened = true;
-        return listed();
+        e.load([&] { return ReadSaleReturnHeader(gCompanyConn, number, e.header.series).has_value(); });
+        const int n = listed();
+        e.dropCopy();
+        return n;
     }
 };
 
@@ -134,8 +138,11 @@ struct OrderTill : EntryTill {
     }
     int listedSaved(const QString& number) override {
         e.header.billNo = number;
+        e.load([&] { return ReadSaleOrder(gCompanyConn, e.header.series, number).has_value(); });
         e.header.counter = QStringLiteral("B");
-        return listed();
+        const int n = listed();
+        e.dropCopy();
+        return n;
     }
 };
 
