@@ -32,11 +32,9 @@
 #include "billing/bill_customer.h"
 #include "billing/frmSale2.h"
 #include "billing/sale_sms.h"
-#include "common/document_guard.h"
 #include "common/account_lookup.h"
 #include "common/clock.h"
-#include "ui/entry_boxes_ui.h"
-#include "ui/form_style_ui.h"
+#include "common/document_guard.h"
 #include "common/form_colours.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
@@ -50,8 +48,10 @@
 #include "printing/frmViewer.h"
 #include "printing/sale_bill_print_ui.h"
 #include "schema/staging_file.h"
-#include "ui/form_manager_ui.h"
 #include "shell/parameter_screen.h"
+#include "ui/entry_boxes_ui.h"
+#include "ui/form_manager_ui.h"
+#include "ui/form_style_ui.h"
 
 namespace {
 const QString& kTitle = kAppTitle;
@@ -379,11 +379,16 @@ void frmSale1::tieBoxes() {
     // The boxes hand over the figures they parsed; the totals, the MRP and
     // the item count are the model's own, shown only.
     fields_
-        .texts({{txtSR, &h.series}, {txtBillno, &h.billNo}, {txtCounter, &h.counter},
+        .texts({{txtSR, &h.series},
+                {txtBillno, &h.billNo},
+                {txtCounter, &h.counter},
                 {Avdate, &h.dateText}})
         .choice(txtBillingRate, &h.billingRate, BoxFields::In)
-        .texts({{txtSAmt, &h.subTotal}, {txtDiscAmt, &h.discAmt}, {txtTaxAmt, &h.taxAmt},
-                {txtSGSTAmt, &h.sgst}, {txtCGSTAmt, &h.cgst}},
+        .texts({{txtSAmt, &h.subTotal},
+                {txtDiscAmt, &h.discAmt},
+                {txtTaxAmt, &h.taxAmt},
+                {txtSGSTAmt, &h.sgst},
+                {txtCGSTAmt, &h.cgst}},
                BoxFields::Out)
         .figureText(txtReturnAmt, &h.returnAmt)
         .texts({{txtBamt, &h.billAmt}, {txtTItems, &h.items}}, BoxFields::Out)
@@ -608,6 +613,16 @@ void frmSale1::mouseMoveEvent(QMouseEvent* e) {
     QWidget::mouseMoveEvent(e);
 }
 
+void frmSale1::tellLostReplyOutcome(const GuardedSave& g) {
+    TellSaveOutcome(g);
+    if (g.kind != GuardedSave::SavedBefore) return;
+    model_->sale.reset();
+    model_->ret.reset();
+    ChkReturn->setChecked(false);
+    cmdRefresh_Click();
+    txtICode->setFocus();
+}
+
 bool frmSale1::saveBill() {
     savedBillNo_.clear();
     // A box holding text that is no number is refused before anything is read.
@@ -664,15 +679,8 @@ bool frmSale1::saveBill() {
         return false;
     }
     if (g.kind != GuardedSave::Done) {
-        TellSaveOutcome(g);
-        if (g.kind == GuardedSave::SavedBefore) {
-            // Stored though the reply was lost: not saved again; the next bill starts empty.
-            model_->sale.reset();
-            model_->ret.reset();
-            ChkReturn->setChecked(false);
-            cmdRefresh_Click();
-            txtICode->setFocus();
-        }
+        // Stored though the reply was lost: not saved again; the next bill starts empty.
+        tellLostReplyOutcome(g);
         return false;
     }
     if (!o.saved) {
@@ -752,10 +760,7 @@ void frmSale1::openDocument(const DocumentRequest& request) {
 void frmSale1::cmdDelete_Click() {
     pull();
     const QString bill = txtBillno->text().trimmed();
-    if (prompts().ask(kTitle,
-                      DeleteEntryQuestion(bill),
-                      Icon::Critical) != Answer::Yes)
-        return;
+    if (prompts().ask(kTitle, DeleteEntryQuestion(bill), Icon::Critical) != Answer::Yes) return;
     SaveContext ctx;
     Parameters params;
     DeleteOutcome o;
@@ -773,15 +778,8 @@ void frmSale1::cmdDelete_Click() {
         return;
     }
     if (g.kind != GuardedSave::Done) {
-        TellSaveOutcome(g);
-        if (g.kind == GuardedSave::SavedBefore) {
-            // Gone (or saved) though the reply was lost: the screen starts empty.
-            model_->sale.reset();
-            model_->ret.reset();
-            ChkReturn->setChecked(false);
-            cmdRefresh_Click();
-            txtICode->setFocus();
-        }
+        // Gone (or saved) though the reply was lost: the screen starts empty.
+        tellLostReplyOutcome(g);
         return;
     }
     if (o.refusal) {
@@ -800,10 +798,11 @@ void frmSale1::cmdDelete_Click() {
         return;
     }
     if (!o.logError.isEmpty())
-        prompts().tell(kTitle,
-                       QStringLiteral("The bill is deleted, but the edit log could not be written: ") +
-                           o.logError,
-                       Icon::Critical);
+        prompts().tell(
+            kTitle,
+            QStringLiteral("The bill is deleted, but the edit log could not be written: ") +
+                o.logError,
+            Icon::Critical);
     cmdRefresh_Click();
 }
 
@@ -952,12 +951,19 @@ bool frmSale1::keyDown(QWidget* w, int key) {
         return enter || esc;
     }
     if (w == txtIName) {
-        return SaleItemNameKeys{txtIName, ListofItem, txtICode, Extra_pt, txtExtra, txtQty,
+        return SaleItemNameKeys{txtIName,
+                                ListofItem,
+                                txtICode,
+                                Extra_pt,
+                                txtExtra,
+                                txtQty,
                                 [this] {
                                     FillItemList();
                                     ListofItem->show();
                                 },
-                                [this] { ListofItem->show(); }, [this] { ListofItem->hide(); }, {}}
+                                [this] { ListofItem->show(); },
+                                [this] { ListofItem->hide(); },
+                                {}}
             .key(key);
     }
     if (w == ListofItem && (enter || esc)) {

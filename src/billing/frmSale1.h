@@ -128,6 +128,9 @@ private:
     // A save refused because another workstation changed or deleted the
     // loaded bill: the stored bill is loaded, or the grids become a new bill.
     void settleChangedElsewhere();
+    // Tells what a save or delete whose reply was lost did; one found done
+    // leaves the screen empty for the next bill.
+    void tellLostReplyOutcome(const GuardedSave& g);
     PendingSave pendingSave_;  // a save whose reply was lost
     void layOut();
     void tieBoxes();

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 void tellApp(const QString& text, Icon icon) { prompts().tell(kAppTitle, text, icon); }
 
 }  // namespace
@@ -41,36 +40,37 @@ EntryStep SaleLineEntry::leaveCode() {
     const QString code = line.icode.trimmed();
     if (code.isEmpty()) return step;
     const SaleCode read =
-        ReadSaleCode(db_, code, {settings.sPrefix, settings.iCodeLength, settings.weightLength,
-                                 kind_.scaleBarcode, kind_.lotBatchList, settings.negative == 1});
+        ReadSaleCode(db_, code,
+                     {settings.sPrefix, settings.iCodeLength, settings.weightLength,
+                      kind_.scaleBarcode, kind_.lotBatchList, settings.negative == 1});
     switch (read.kind) {
-    case SaleCodeKind::Unreadable:
-        return step;
-    case SaleCodeKind::Scale: {
-        // The item's first batch at the item's rate, added at once.
-        if (read.batch) {
-            line.bhno = read.batch->bhno;
-            fillHeldBatch(*read.batch);
+        case SaleCodeKind::Unreadable:
+            return step;
+        case SaleCodeKind::Scale: {
+            // The item's first batch at the item's rate, added at once.
+            if (read.batch) {
+                line.bhno = read.batch->bhno;
+                fillHeldBatch(*read.batch);
+            }
+            TakeScaleLine(line, &SaleEntryLine::taxCode, read.scale);
+            const AddResult r = add();
+            step.added = r.written;
+            step.focus = r.focus;
+            step.showBatchList = r.showBatchList;
+            return step;
         }
-        TakeScaleLine(line, &SaleEntryLine::taxCode, read.scale);
-        const AddResult r = add();
-        step.added = r.written;
-        step.focus = r.focus;
-        step.showBatchList = r.showBatchList;
-        return step;
-    }
-    case SaleCodeKind::Item:
-        TakeItemOfCode(line, &SaleEntryLine::taxCode, read.item);
-        return step;
-    case SaleCodeKind::SharedBarcode:
-        fillBatchList();
-        if (batchList.size() > 1) {
-            step.showBatchList = true;
-            step.focus = EntryBox::BatchList;
-        }
-        return step;
-    case SaleCodeKind::Barcode:
-        break;
+        case SaleCodeKind::Item:
+            TakeItemOfCode(line, &SaleEntryLine::taxCode, read.item);
+            return step;
+        case SaleCodeKind::SharedBarcode:
+            fillBatchList();
+            if (batchList.size() > 1) {
+                step.showBatchList = true;
+                step.focus = EntryBox::BatchList;
+            }
+            return step;
+        case SaleCodeKind::Barcode:
+            break;
     }
     return findBatchByLotNo();
 }
@@ -80,15 +80,16 @@ EntryStep SaleLineEntry::findBatchByLotNo() {
     try {
         const QString stock =
             settings.negative == 1 ? QStringLiteral(" AND Batch.CurQty > 0") : QString();
-        const QList<QVariantList> rows = db_.rows(
-            QStringLiteral("SELECT Batch.ICode, Batch.IName, Batch.BHNO, Batch.CurQty, Batch.SRate, "
-                           "Batch.MRP, Batch.SSize, Batch.Colour, Batch.Mfg, Batch.Exp, "
-                           "Batch.LotNo, Batch.PRate, Batch.NRate, Batch.Company, Batch.Style, "
-                           "Product.SRate "
-                           "FROM Batch LEFT JOIN Product ON Product.ICode = Batch.ICode "
-                           "WHERE Batch.LotNo = ?") +
-                stock + QStringLiteral(" ORDER BY Batch.id LIMIT 1"),
-            {line.icode.trimmed()});
+        const QList<QVariantList> rows =
+            db_.rows(QStringLiteral(
+                         "SELECT Batch.ICode, Batch.IName, Batch.BHNO, Batch.CurQty, Batch.SRate, "
+                         "Batch.MRP, Batch.SSize, Batch.Colour, Batch.Mfg, Batch.Exp, "
+                         "Batch.LotNo, Batch.PRate, Batch.NRate, Batch.Company, Batch.Style, "
+                         "Product.SRate "
+                         "FROM Batch LEFT JOIN Product ON Product.ICode = Batch.ICode "
+                         "WHERE Batch.LotNo = ?") +
+                         stock + QStringLiteral(" ORDER BY Batch.id LIMIT 1"),
+                     {line.icode.trimmed()});
         if (rows.isEmpty()) return step;
         const BatchRow b = ReadBatchRow(rows.first());
         line.iname = b.iname;
@@ -97,8 +98,8 @@ EntryStep SaleLineEntry::findBatchByLotNo() {
         fillHeldBatch(b);
         if (kind_.lotTakesSRate) {
             line.rate = b.sRate;
-            line.taxCode = NullText(db_.scalar(
-                QStringLiteral("SELECT STax FROM Product WHERE ICode = ?"), {b.icode}));
+            line.taxCode = NullText(
+                db_.scalar(QStringLiteral("SELECT STax FROM Product WHERE ICode = ?"), {b.icode}));
         } else {
             applyBillingRate();
             if (line.rate == 0) line.rate = NullVal(rows.first()[15]);
@@ -163,8 +164,8 @@ EntryStep SaleLineEntry::loadBatchDetails(const QString& bhno) {
     fillHeldBatch(ReadBatchRow(rows.first()));
     applyBillingRate();
     if (line.rate == 0)
-        line.rate = NullVal(db_.scalar(
-            QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"), {line.icode.trimmed()}));
+        line.rate = NullVal(db_.scalar(QStringLiteral("SELECT SRate FROM Product WHERE ICode = ?"),
+                                       {line.icode.trimmed()}));
     if (!kind_.batchChoiceAdds) {
         line.qty = 1;
         if (kind_.scheme) scheme();
@@ -193,8 +194,8 @@ void SaleLineEntry::applyBillingRate() {
     const qsizetype which = kind_.billingRates.indexOf(choice);
     if (which < 0) return;
     auto itemTax = [&]() -> std::optional<QString> {
-        const QList<QVariantList> item = db_.rows(
-            QStringLiteral("SELECT STax FROM Product WHERE ICode = ? LIMIT 1"), {b.icode});
+        const QList<QVariantList> item =
+            db_.rows(QStringLiteral("SELECT STax FROM Product WHERE ICode = ? LIMIT 1"), {b.icode});
         if (item.isEmpty()) return std::nullopt;
         return NullText(item[0][0]);
     };
@@ -211,15 +212,30 @@ void SaleLineEntry::applyBillingRate() {
         line.taxCode = kWithTaxCode;
     };
     switch (which) {
-        case 0: plain(b.mrp); break;
-        case 1: plain(b.sRate); break;
-        case 2: plain(b.pRate); break;
-        case 3: plain(b.nRate); break;
+        case 0:
+            plain(b.mrp);
+            break;
+        case 1:
+            plain(b.sRate);
+            break;
+        case 2:
+            plain(b.pRate);
+            break;
+        case 3:
+            plain(b.nRate);
+            break;
         // The second sale rate is kept in the batch's size column.
-        case 4: line.rate = LeadingNumber(b.size); break;
-        case 5: withTax(b.mrp); break;
-        case 6: withTax(b.sRate); break;
-        default: break;
+        case 4:
+            line.rate = LeadingNumber(b.size);
+            break;
+        case 5:
+            withTax(b.mrp);
+            break;
+        case 6:
+            withTax(b.sRate);
+            break;
+        default:
+            break;
     }
 }
 
@@ -229,8 +245,7 @@ void SaleLineEntry::clearLineEntry() {
     for (QString* box : {&line.icode, &line.iname, &line.bhno, &line.extra, &line.remark,
                          &line.lotNo, &line.size, &line.colour, &line.mfg, &line.exp})
         box->clear();
-    for (double* figure : {&line.qty, &line.rate, &line.free, &line.disc, &line.total})
-        *figure = 0;
+    for (double* figure : {&line.qty, &line.rate, &line.free, &line.disc, &line.total}) *figure = 0;
     batchList.clear();
     batchChosen_ = false;
 }
@@ -245,8 +260,8 @@ void SaleLineEntry::cancelLine() {
 // --- Figures ---------------------------------------------------------------------
 
 std::optional<EntryFigureRefused> SaleLineEntry::checkLineFigures() const {
-    const auto r = SaleLineFigureRefusal(kind_.goodsGoOut, line.qty, line.free, line.rate, line.disc,
-                                         line.qty * line.rate, QStringLiteral("Disc%"));
+    const auto r = SaleLineFigureRefusal(kind_.goodsGoOut, line.qty, line.free, line.rate,
+                                         line.disc, line.qty * line.rate, QStringLiteral("Disc%"));
     if (!r) return std::nullopt;
     // The total is the quantity's.
     const EntryBox boxes[] = {EntryBox::Qty, EntryBox::Free, EntryBox::Rate, EntryBox::Disc,
@@ -255,11 +270,11 @@ std::optional<EntryFigureRefused> SaleLineEntry::checkLineFigures() const {
 }
 
 std::optional<EntryFigureRefused> SaleLineEntry::checkHeaderFigures() const {
-    if (auto text = FigureRefusal(FigureKind::DiscountPercent, header.discRate,
-                                  kind_.discRateCaption))
+    if (auto text =
+            FigureRefusal(FigureKind::DiscountPercent, header.discRate, kind_.discRateCaption))
         return EntryFigureRefused{*text, EntryBox::DiscRate};
-    if (auto text = FigureRefusal(FigureKind::Amount, header.addCharge,
-                                  QStringLiteral("Add Charge")))
+    if (auto text =
+            FigureRefusal(FigureKind::Amount, header.addCharge, QStringLiteral("Add Charge")))
         return EntryFigureRefused{*text, EntryBox::AddCharge};
     if (auto text = FigureRefusal(FigureKind::Amount, header.advance, kind_.advanceCaption))
         return EntryFigureRefused{*text, EntryBox::Advance};
@@ -323,19 +338,18 @@ void SaleLineEntry::documentLoaded(bool stored) {
 void SaleLineEntry::releaseCopy() {
     if (!copy_) return;
     const Copy c = *copy_;
-    copy_.reset();
     // A changed copy stays this workstation's lines until it is settled.
-    const bool changed =
-        kind_.workingLines.savedByCounter
-            ? OrderCopyDiffers(db_, c.series, c.number, computer_)
-            : WorkingCopyDiffers(db_, kind_.workingLines, c.series, c.number, computer_);
-    if (changed) return;
-    const LockKey lock = locks::documentSeries(
-        kind_.headerTable, kind_.stampSeries.isEmpty() ? c.series : kind_.stampSeries);
-    if (kind_.workingLines.savedByCounter)
-        DropOrderCopy(db_, lock, c.series, c.number, computer_);
-    else
-        DropWorkingCopy(db_, lock, kind_.workingLines, c.series, c.number, computer_);
+    if (copyDiffers(c)) {
+        copy_.reset();
+        return;
+    }
+    dropCopy();
+}
+
+bool SaleLineEntry::copyDiffers(const Copy& c) const {
+    return kind_.workingLines.savedByCounter
+               ? OrderCopyDiffers(db_, c.series, c.number, computer_)
+               : WorkingCopyDiffers(db_, kind_.workingLines, c.series, c.number, computer_);
 }
 
 bool SaleLineEntry::copyOpen() const {
@@ -345,13 +359,7 @@ bool SaleLineEntry::copyOpen() const {
            copy_->series.compare(header.series.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-bool SaleLineEntry::copyChanged() const {
-    if (!copyOpen()) return false;
-    return kind_.workingLines.savedByCounter
-               ? OrderCopyDiffers(db_, copy_->series, copy_->number, computer_)
-               : WorkingCopyDiffers(db_, kind_.workingLines, copy_->series, copy_->number,
-                                    computer_);
-}
+bool SaleLineEntry::copyChanged() const { return copyOpen() && copyDiffers(*copy_); }
 
 void SaleLineEntry::dropCopy() {
     if (!copy_) return;
@@ -513,7 +521,8 @@ int SaleLineEntry::nextLineSrno() const {
     try {
         QVariantList p;
         const QString key = lineKey(true, p);
-        return int(NullVal(db_.scalar(QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE ") + key, p))) +
+        return int(NullVal(
+                   db_.scalar(QStringLiteral("SELECT MAX(Srno) FROM Sld WHERE ") + key, p))) +
                1;
     } catch (const AppError&) {
         return 1;
@@ -588,9 +597,9 @@ AddResult SaleLineEntry::addLine() {
     // The batch: the one typed, else the item's first by purchase bill, else "*".
     QList<QVariantList> batch;
     if (!line.bhno.trimmed().isEmpty()) {
-        batch = db_.rows(
-            QStringLiteral("SELECT NRATE FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
-            {icode, line.bhno.trimmed()});
+        batch =
+            db_.rows(QStringLiteral("SELECT NRATE FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+                     {icode, line.bhno.trimmed()});
     } else {
         batch = db_.rows(QStringLiteral("SELECT NRATE, BHNO FROM Batch WHERE ICode = ? "
                                         "ORDER BY Billno, id LIMIT 1"),
@@ -630,10 +639,10 @@ AddResult SaleLineEntry::addLine() {
     if (kind_.lineOwnBatch) {
         // The line's own batch gives its lot, dates, style and type, never
         // the batch looked at before.
-        const QList<QVariantList> own = db_.rows(
-            QStringLiteral("SELECT LotNo, SR, SSize, Colour, Mfg, Exp, Style FROM Batch "
-                           "WHERE ICode = ? AND BHNO = ? LIMIT 1"),
-            {icode, line.bhno.trimmed()});
+        const QList<QVariantList> own =
+            db_.rows(QStringLiteral("SELECT LotNo, SR, SSize, Colour, Mfg, Exp, Style FROM Batch "
+                                    "WHERE ICode = ? AND BHNO = ? LIMIT 1"),
+                     {icode, line.bhno.trimmed()});
         line.lotNo.clear();
         line.style.clear();
         line.exp.clear();
@@ -662,8 +671,8 @@ AddResult SaleLineEntry::addLine() {
         QList<QPair<QString, QString>> touched{{icode, bhno}};
         if (editing && kind_.movesStock) {
             // A line moved to another batch gives the old one its stock back.
-            const QList<QVariantList> old = db_.rows(
-                QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ?"), {editId});
+            const QList<QVariantList> old =
+                db_.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE id = ?"), {editId});
             if (!old.isEmpty()) touched.append({NullText(old[0][0]), NullText(old[0][1])});
         }
         if (editing) {
@@ -674,13 +683,32 @@ AddResult SaleLineEntry::addLine() {
                                                     ", LotNo = ?, SSize = ?, Colour = ?, Mfg = ?, "
                                                     "Exp = ?")
                                               : QString();
-            QVariantList values{vdate,       header.acNo,   header.acName, icode,
-                                line.iname,  bhno,          qty,           free,
-                                rate,        disc,          line.total,    line.taxCode,
-                                line.extra,  entered.in,    entered.out,   netSRate,      netPRate,
-                                qty * netSRate, qty * netPRate, irate,     irate * qty,
-                                header.salesman, idisc,     line.remark};
-            if (batchChosen_) values << line.lotNo << line.size << line.colour << line.mfg << line.exp;
+            QVariantList values{vdate,
+                                header.acNo,
+                                header.acName,
+                                icode,
+                                line.iname,
+                                bhno,
+                                qty,
+                                free,
+                                rate,
+                                disc,
+                                line.total,
+                                line.taxCode,
+                                line.extra,
+                                entered.in,
+                                entered.out,
+                                netSRate,
+                                netPRate,
+                                qty * netSRate,
+                                qty * netPRate,
+                                irate,
+                                irate * qty,
+                                header.salesman,
+                                idisc,
+                                line.remark};
+            if (batchChosen_)
+                values << line.lotNo << line.size << line.colour << line.mfg << line.exp;
             const QString key = lineKey(false, p);
             db_.execCount(
                 QStringLiteral("UPDATE Sld SET Vdate = ?, Acno = ?, Acname = ?, ICode = ?, "
@@ -695,16 +723,16 @@ AddResult SaleLineEntry::addLine() {
             const QString key = lineKey(true, p);
             const bool byBatch = kind_.merge == SaleDocumentKind::Merge::ItemBatch;
             const QList<QVariantList> same =
-                byBatch ? db_.rows(QStringLiteral("SELECT id, Qnty, Free FROM Sld WHERE ") + key +
-                                       QStringLiteral(" AND ICode = ? AND Bhno = ? ORDER BY Srno "
-                                                      "LIMIT 1"),
-                                   p + QVariantList{icode, bhno})
-                        : db_.rows(
-                              QStringLiteral("SELECT id, Qnty, Free FROM Sld WHERE ") + key +
-                                  QStringLiteral(" AND ICode = ? AND Rate = ? AND "
-                                                 "COALESCE(SSize, '') = ? AND COALESCE(Colour, "
-                                                 "'') = ? AND Bhno = ? ORDER BY Srno LIMIT 1"),
-                              p + QVariantList{icode, rate, line.size, line.colour, bhno});
+                byBatch
+                    ? db_.rows(QStringLiteral("SELECT id, Qnty, Free FROM Sld WHERE ") + key +
+                                   QStringLiteral(" AND ICode = ? AND Bhno = ? ORDER BY Srno "
+                                                  "LIMIT 1"),
+                               p + QVariantList{icode, bhno})
+                    : db_.rows(QStringLiteral("SELECT id, Qnty, Free FROM Sld WHERE ") + key +
+                                   QStringLiteral(" AND ICode = ? AND Rate = ? AND "
+                                                  "COALESCE(SSize, '') = ? AND COALESCE(Colour, "
+                                                  "'') = ? AND Bhno = ? ORDER BY Srno LIMIT 1"),
+                               p + QVariantList{icode, rate, line.size, line.colour, bhno});
             if (!same.isEmpty()) {
                 // Quantity and free goods add up; the derived columns follow them.
                 const double q = NullVal(same[0][1]) + qty;
@@ -719,12 +747,36 @@ AddResult SaleLineEntry::addLine() {
                         "NetSAmt = ?, NetPAmt = ?, IRATE = ?, ITotal = ?, LotNo = ?, ACTYPE = '', "
                         "SMan = ?, IDISC = ?, SSize = ?, Colour = ?, Mfg = ?, Exp = ?, REMARK = ? "
                         "WHERE id = ?"),
-                    {vdate,       header.acNo,  header.acName,    icode,          line.iname,
-                     bhno,        q,            f,                rate,           disc,
-                     q * rate,    line.taxCode, line.extra,  merged.in,  merged.out,  netSRate,
-                     netPRate,    q * netSRate, q * netPRate,     irate,          irate * q,
-                     line.lotNo,  header.salesman, idisc,         line.size,      line.colour,
-                     line.mfg,    line.exp,     line.remark,      same[0][0]});
+                    {vdate,
+                     header.acNo,
+                     header.acName,
+                     icode,
+                     line.iname,
+                     bhno,
+                     q,
+                     f,
+                     rate,
+                     disc,
+                     q * rate,
+                     line.taxCode,
+                     line.extra,
+                     merged.in,
+                     merged.out,
+                     netSRate,
+                     netPRate,
+                     q * netSRate,
+                     q * netPRate,
+                     irate,
+                     irate * q,
+                     line.lotNo,
+                     header.salesman,
+                     idisc,
+                     line.size,
+                     line.colour,
+                     line.mfg,
+                     line.exp,
+                     line.remark,
+                     same[0][0]});
             } else {
                 db_.exec(
                     QStringLiteral(
@@ -778,10 +830,10 @@ AddResult SaleLineEntry::addLine() {
             const QString key = lineKey(false, p);
             const QString which = editing ? QStringLiteral(" AND id = ?")
                                           : QStringLiteral(" AND ICode = ? AND Bhno = ?");
-            db_.execCount(QStringLiteral("UPDATE Sld SET ACTYPE = ?, STYLE = ? WHERE ") + key +
-                              which,
-                          QVariantList{acType, line.style} + p +
-                              (editing ? QVariantList{editId} : QVariantList{icode, bhno}));
+            db_.execCount(
+                QStringLiteral("UPDATE Sld SET ACTYPE = ?, STYLE = ? WHERE ") + key + which,
+                QVariantList{acType, line.style} + p +
+                    (editing ? QVariantList{editId} : QVariantList{icode, bhno}));
         }
         if (kind_.movesStock) UpdateDocumentStock(db_, touched);
         // The document's totals with this line must fit their columns.
@@ -873,10 +925,10 @@ SaleDocLineList SaleLineEntry::listDocumentLines() const {
         ReadFields(r, 0, l.id, l.srno, l.icode, l.iname, l.bhno, l.qty, l.free, l.rate, l.disc,
                    l.total, l.taxCode, l.extra1, l.remark, l.counter);
         list.totalQty += l.qty + l.free;
-        list.itemCodeSummary += QStringLiteral(" ") + l.icode + QStringLiteral(" : ") + PlainNumber(l.qty) +
-                                QStringLiteral(",");
-        list.itemNameSummary += QStringLiteral(" ") + l.iname + QStringLiteral(" : ") + PlainNumber(l.qty) +
-                                QStringLiteral(",");
+        list.itemCodeSummary += QStringLiteral(" ") + l.icode + QStringLiteral(" : ") +
+                                PlainNumber(l.qty) + QStringLiteral(",");
+        list.itemNameSummary += QStringLiteral(" ") + l.iname + QStringLiteral(" : ") +
+                                PlainNumber(l.qty) + QStringLiteral(",");
         list.lines.append(l);
     }
     return list;
@@ -947,12 +999,11 @@ SaleLineEntry::Computed SaleLineEntry::compute() const {
     bill.discRate = D;
     bill.addCharge = header.addCharge;
     bill.advance = header.advance;
-    bill.local = header.customerType.trimmed().compare(QLatin1String("Local"),
-                                                       Qt::CaseInsensitive) == 0;
+    bill.local =
+        header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
     bill.roundf = settings.roundf == 1;
     static const SaleOrderTaxRules orderRules;
-    c.totals.bill =
-        ComputeBill(kind_.taxRules ? kind_.taxRules() : orderRules, c.in, bill, &c.out);
+    c.totals.bill = ComputeBill(kind_.taxRules ? kind_.taxRules() : orderRules, c.in, bill, &c.out);
     if (kind_.settlesGst) c.totals.bill = AsSaved(c.totals.bill, c.out);
     c.totals.itemDiscount = itemDiscount;
     return c;
@@ -973,8 +1024,8 @@ const SaleDocTotals& SaleLineEntry::calcDocumentTaxes(bool writeLines) {
                     QStringLiteral("UPDATE Sld SET NetSRate = ?, NetSAmt = ?, TaxValue = ?, "
                                    "TaxAmt = ?, SGSTRATE = ?, SGSTAMT = ?, CGSTRATE = ?, "
                                    "CGSTAMT = ?, IGSTRATE = ?, IGSTAMT = ? WHERE id = ?"),
-                    {o.netSRate, o.netSAmt, o.taxValue, o.taxAmt, o.sgstRate, o.sgstAmt,
-                     o.cgstRate, o.cgstAmt, o.igstRate, o.igstAmt, c.ids[i]});
+                    {o.netSRate, o.netSAmt, o.taxValue, o.taxAmt, o.sgstRate, o.sgstAmt, o.cgstRate,
+                     o.cgstAmt, o.igstRate, o.igstAmt, c.ids[i]});
             }
         });
     }

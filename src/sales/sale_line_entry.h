@@ -328,4 +328,6 @@ private:
         OrderCopySources sources;  // a stored order's: each line's stored line
     };
     std::optional<Copy> copy_;
+    // Whether a copy's lines differ from the stored ones.
+    bool copyDiffers(const Copy& c) const;
 };
