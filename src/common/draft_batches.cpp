@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 
 #include "common/nulls.h"
 
@@ -49,46 +50,119 @@ QString DraftKindKey(const WorkingLineKind& k) {
     return k.table + QLatin1Char(':') + k.recTypes.join(QString());
 }
 
+namespace {
+
+// Batches a statement names at most: two values each.
+constexpr qsizetype kJournalChunk = 200;
+
+QString batchKeyOf(const QVariant& icode, const QVariant& bhno) {
+    return NullText(icode).trimmed().toUpper() + QChar(1) + NullText(bhno).trimmed().toUpper();
+}
+
+// The batches trimmed, each once (codes without letter case).
+DraftBatchKeys distinctBatches(const DraftBatchKeys& batches) {
+    DraftBatchKeys out;
+    QSet<QString> seen;
+    for (const auto& [icode, bhno] : batches) {
+        const QString key = batchKeyOf(icode, bhno);
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        out.append({icode.trimmed(), bhno.trimmed()});
+    }
+    return out;
+}
+
+// "((ICode = ? AND Bhno = ?) OR …)" over the batches, their values added.
+QString batchPairsSql(const DraftBatchKeys& batches, QVariantList& params) {
+    QStringList parts;
+    for (const auto& [icode, bhno] : batches) {
+        parts << QStringLiteral("(ICode = ? AND Bhno = ?)");
+        params << icode << bhno;
+    }
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// Each batch's row in Batch (its first) kept as an image of the owner; the
+// owner's four values, then the batches'. Column names come from the
+// catalogue, never from input.
+QString imageInsertSql(const Db& db, const QString& image, const QString& pairs) {
+    const QString cols = batchColumns(db).join(QStringLiteral(", "));
+    return QStringLiteral(
+               "INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, WExisted, "
+               "%1) SELECT ?, ?, ?, ?, '%2', 1, %1 FROM Batch WHERE id IN (SELECT "
+               "MIN(id) FROM Batch WHERE %3 GROUP BY ICode, Bhno)")
+        .arg(cols, image, pairs);
+}
+
+template <typename Fn>
+void byChunk(const DraftBatchKeys& batches, Fn each) {
+    for (qsizetype from = 0; from < batches.size(); from += kJournalChunk)
+        each(batches.mid(from, kJournalChunk));
+}
+
+}  // namespace
+
 void NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icode,
                           const QString& bhno) {
-    if (!o.kind || o.computer.trimmed().isEmpty()) return;
-    const QVariantList owner = ownerKey(o);
-    const QVariantList batch{icode.trimmed(), bhno.trimmed()};
-    if (db.scalar(QStringLiteral("SELECT 1 FROM DRAFTBATCH WHERE ") + kOwnerWhere +
-                      QStringLiteral(" AND WImage = 'B' AND ICode = ? AND Bhno = ? LIMIT 1"),
-                  owner + batch)
-            .isValid())
-        return;
-    const QString cols = batchColumns(db).join(QStringLiteral(", "));
-    // Column names come from the catalogue, never from input.
-    const int kept = db.execCount(
-        QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, WExisted, "
-                       "%1) SELECT ?, ?, ?, ?, 'B', 1, %1 FROM Batch WHERE ICode = ? AND Bhno = ? "
-                       "ORDER BY id LIMIT 1")
-            .arg(cols),
-        owner + batch);
-    if (kept == 0)
-        db.execCount(
-            QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, "
-                           "WImage, WExisted, ICode, Bhno) VALUES (?, ?, ?, ?, 'B', 0, ?, ?)"),
-            owner + batch);
+    NoteDraftBatchesBefore(db, o, {{icode, bhno}});
 }
 
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
                          const QString& bhno) {
+    NoteDraftBatchesAfter(db, o, {{icode, bhno}});
+}
+
+void NoteDraftBatchesBefore(const Db& db, const DraftOwner& o, const DraftBatchKeys& batches) {
     if (!o.kind || o.computer.trimmed().isEmpty()) return;
     const QVariantList owner = ownerKey(o);
-    const QVariantList batch{icode.trimmed(), bhno.trimmed()};
-    db.execCount(QStringLiteral("DELETE FROM DRAFTBATCH WHERE ") + kOwnerWhere +
-                     QStringLiteral(" AND WImage = 'A' AND ICode = ? AND Bhno = ?"),
-                 owner + batch);
-    const QString cols = batchColumns(db).join(QStringLiteral(", "));
-    db.execCount(
-        QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, WExisted, "
-                       "%1) SELECT ?, ?, ?, ?, 'A', 1, %1 FROM Batch WHERE ICode = ? AND Bhno = ? "
-                       "ORDER BY id LIMIT 1")
-            .arg(cols),
-        owner + batch);
+    byChunk(distinctBatches(batches), [&](const DraftBatchKeys& chunk) {
+        // A batch noted before keeps its first image.
+        QVariantList v = owner;
+        const QString pairs = batchPairsSql(chunk, v);
+        QSet<QString> noted;
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT ICode, Bhno FROM DRAFTBATCH WHERE ") + kOwnerWhere +
+                         QStringLiteral(" AND WImage = 'B' AND ") + pairs,
+                     v))
+            noted.insert(batchKeyOf(r.at(0), r.at(1)));
+        DraftBatchKeys rest;
+        for (const auto& b : chunk)
+            if (!noted.contains(batchKeyOf(b.first, b.second))) rest << b;
+        if (rest.isEmpty()) return;
+        QVariantList iv = owner;
+        const QString restPairs = batchPairsSql(rest, iv);
+        QSet<QString> stood;
+        for (const QVariantList& r : db.rows(imageInsertSql(db, QStringLiteral("B"), restPairs) +
+                                                 QStringLiteral(" RETURNING ICode, Bhno"),
+                                             iv))
+            stood.insert(batchKeyOf(r.at(0), r.at(1)));
+        // The others did not exist before the draft wrote them.
+        QStringList marks;
+        QVariantList mv;
+        for (const auto& [icode, bhno] : rest) {
+            if (stood.contains(batchKeyOf(icode, bhno))) continue;
+            marks << QStringLiteral("(?, ?, ?, ?, 'B', 0, ?, ?)");
+            mv << owner << icode << bhno;
+        }
+        if (!marks.isEmpty())
+            db.execCount(QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, "
+                                        "WImage, WExisted, ICode, Bhno) VALUES ") +
+                             marks.join(QStringLiteral(", ")),
+                         mv);
+    });
+}
+
+void NoteDraftBatchesAfter(const Db& db, const DraftOwner& o, const DraftBatchKeys& batches) {
+    if (!o.kind || o.computer.trimmed().isEmpty()) return;
+    const QVariantList owner = ownerKey(o);
+    byChunk(distinctBatches(batches), [&](const DraftBatchKeys& chunk) {
+        QVariantList v = owner;
+        const QString pairs = batchPairsSql(chunk, v);
+        db.execCount(QStringLiteral("DELETE FROM DRAFTBATCH WHERE ") + kOwnerWhere +
+                         QStringLiteral(" AND WImage = 'A' AND ") + pairs,
+                     v);
+        db.execCount(imageInsertSql(db, QStringLiteral("A"), pairs), v);
+    });
 }
 
 void NoteDraftBatchMade(const Db& db, const DraftOwner& o, const QString& icode,
@@ -107,7 +181,13 @@ void NoteDraftBatchMade(const Db& db, const DraftOwner& o, const QString& icode,
     NoteDraftBatchAfter(db, o, icode, bhno);
 }
 
-QList<DraftBatchImage> ReadDraftBatches(const Db& db, const DraftOwner& o) {
+namespace {
+
+// The journal of the owner's drafts (number empty: every number of the
+// series), more conditions (on DRAFTBATCH) with their values when given.
+QList<DraftBatchImage> readImages(const Db& db, const DraftOwner& o,
+                                  const QString& more = QString(),
+                                  const QVariantList& moreParams = {}) {
     QList<DraftBatchImage> out;
     if (!o.kind) return out;
     const QStringList& cols = batchColumns(db);
@@ -116,6 +196,10 @@ QList<DraftBatchImage> ReadDraftBatches(const Db& db, const DraftOwner& o) {
     if (!o.number.trimmed().isEmpty()) {
         where += QStringLiteral(" AND WDocNo = ?");
         params << o.number.trimmed();
+    }
+    if (!more.isEmpty()) {
+        where += QStringLiteral(" AND ") + more;
+        params << moreParams;
     }
     QHash<QString, int> at;  // batch key -> index in out
     for (const QVariantList& r :
@@ -149,6 +233,26 @@ QList<DraftBatchImage> ReadDraftBatches(const Db& db, const DraftOwner& o) {
     return out;
 }
 
+// One batch of the journal, its codes without letter case.
+const QString kOneBatch = QStringLiteral("UPPER(ICode) = ? AND UPPER(Bhno) = ?");
+QVariantList oneBatch(const QString& icode, const QString& bhno) {
+    return {icode.trimmed().toUpper(), bhno.trimmed().toUpper()};
+}
+
+}  // namespace
+
+QList<DraftBatchImage> ReadDraftBatches(const Db& db, const DraftOwner& o) {
+    return readImages(db, o);
+}
+
+std::optional<DraftBatchImage> ReadDraftBatch(const Db& db, const DraftOwner& o,
+                                              const QString& icode, const QString& bhno) {
+    if (o.number.trimmed().isEmpty()) return std::nullopt;
+    const QList<DraftBatchImage> images = readImages(db, o, kOneBatch, oneBatch(icode, bhno));
+    if (images.isEmpty()) return std::nullopt;
+    return images.first();
+}
+
 void ForgetDraftBatches(const Db& db, const DraftOwner& o) {
     if (!o.kind) return;
     QVariantList params{o.computer.trimmed(), DraftKindKey(*o.kind), o.series.trimmed().toUpper()};
@@ -161,6 +265,14 @@ void ForgetDraftBatches(const Db& db, const DraftOwner& o) {
     db.execCount(sql, params);
 }
 
+void ForgetDraftBatch(const Db& db, const DraftOwner& o, const QString& icode,
+                      const QString& bhno) {
+    if (!o.kind || o.number.trimmed().isEmpty()) return;
+    db.execCount(QStringLiteral("DELETE FROM DRAFTBATCH WHERE ") + kOwnerWhere +
+                     QStringLiteral(" AND ") + kOneBatch,
+                 ownerKey(o) + oneBatch(icode, bhno));
+}
+
 void MoveDraftBatches(const Db& db, const WorkingLineKind& k, const QString& series,
                       const QString& computer, const QString& from, const QString& to) {
     if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0) return;
@@ -169,4 +281,13 @@ void MoveDraftBatches(const Db& db, const WorkingLineKind& k, const QString& ser
                        "AND WSR = ? AND WDocNo = ?"),
         {to.trimmed(), computer.trimmed(), DraftKindKey(k), series.trimmed().toUpper(),
          from.trimmed()});
+}
+
+void MoveDraftBatchesToSeries(const Db& db, const WorkingLineKind& k, const QString& computer,
+                              const QString& number, const QString& from, const QString& to) {
+    if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0) return;
+    db.execCount(QStringLiteral("UPDATE DRAFTBATCH SET WSR = ? WHERE WComputer = ? AND WKind = ? "
+                                "AND WSR = ? AND WDocNo = ?"),
+                 {to.trimmed().toUpper(), computer.trimmed(), DraftKindKey(k),
+                  from.trimmed().toUpper(), number.trimmed()});
 }

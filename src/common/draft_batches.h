@@ -14,6 +14,7 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 #include "common/working_lines.h"
@@ -36,6 +37,11 @@ void NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icod
                           const QString& bhno);
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
                          const QString& bhno);
+// The same for many batches written together (a sheet's rows), a few
+// statements for each chunk of them. Pairs of (ICode, Bhno).
+using DraftBatchKeys = QList<QPair<QString, QString>>;
+void NoteDraftBatchesBefore(const Db& db, const DraftOwner& o, const DraftBatchKeys& batches);
+void NoteDraftBatchesAfter(const Db& db, const DraftOwner& o, const DraftBatchKeys& batches);
 // After a write that made the batch under a number known only once it was
 // made (a lot-number scheme names a batch after its identity): kept as made
 // by the draft, and as the write left it. A batch the draft noted before
@@ -66,9 +72,18 @@ struct DraftBatchImage {
 };
 // The journal of the owner's drafts (number empty: every number of the series).
 QList<DraftBatchImage> ReadDraftBatches(const Db& db, const DraftOwner& o);
+// The journal of one batch (codes compared without letter case) under the
+// owner's number; nothing when its lines never wrote it.
+std::optional<DraftBatchImage> ReadDraftBatch(const Db& db, const DraftOwner& o,
+                                              const QString& icode, const QString& bhno);
 // Forgets the journal of the owner's drafts (the document was saved, or the
 // batches were put back). number empty: every number of the series.
 void ForgetDraftBatches(const Db& db, const DraftOwner& o);
+// Forgets the journal of one batch under the owner's number.
+void ForgetDraftBatch(const Db& db, const DraftOwner& o, const QString& icode, const QString& bhno);
 // The journal of lines that moved from one number to another.
 void MoveDraftBatches(const Db& db, const WorkingLineKind& k, const QString& series,
                       const QString& computer, const QString& from, const QString& to);
+// The journal of lines under number that moved from one series to another.
+void MoveDraftBatchesToSeries(const Db& db, const WorkingLineKind& k, const QString& computer,
+                              const QString& number, const QString& from, const QString& to);

@@ -121,6 +121,22 @@ void MoveWorkingLines(const Db& db, const WorkingLineKind& k, const QString& ser
     MoveDraftBatches(db, k, series, computer, from, to);
 }
 
+void MoveWorkingLinesToSeries(const Db& db, const WorkingLineKind& k, const QString& computer,
+                              const QString& number, const QString& from, const QString& to) {
+    if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0) return;
+    for (const QString& table : QStringList{k.table} + k.copyTables) {
+        QVariantList params{to.trimmed(), number.trimmed()};
+        // Table names come from the program's own kinds, never from input.
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET SR = ? WHERE %1.Billno = ? AND ").arg(table) +
+            WorkingKindLinesSql(k, table, from, params) + QStringLiteral(" AND ") +
+            OwnWorkingLineSql(k, table);
+        params << computer.trimmed();
+        db.execCount(sql, params);
+    }
+    MoveDraftBatchesToSeries(db, k, computer, number, from, to);
+}
+
 void GatherWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,
                         const QString& computer, const QString& next,
                         const std::function<void(const QString& from)>& alsoMove) {

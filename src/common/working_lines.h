@@ -74,6 +74,11 @@ QString SavedSaleBillLineComputerSql();
 // share one. The caller holds the series lock.
 void MoveWorkingLines(const Db& db, const WorkingLineKind& k, const QString& series,
                       const QString& computer, const QString& from, const QString& to);
+// Inside the caller's action, holding both series' locks: the workstation's
+// working lines under the number (and their copies, and the journal of what
+// they wrote into batches) move from one series to another.
+void MoveWorkingLinesToSeries(const Db& db, const WorkingLineKind& k, const QString& computer,
+                              const QString& number, const QString& from, const QString& to);
 
 // New: every working line the workstation left under another number of the
 // series (saved meanwhile by another workstation, or passed over) moves to

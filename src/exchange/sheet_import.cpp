@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "common/draft_batches.h"
 #include "common/entry_values.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
@@ -608,6 +609,14 @@ void importSheetStock(SheetRun& run) {
         }
         lines << l;
     }
+    // Lines of the bill on screen are its working lines (a stored bill's
+    // copy): what their rows write into batches is journalled, as a typed
+    // line's Add does, so that dropping them puts the batches back.
+    const DraftOwner owner =
+        purchase ? PurchaseLineOwner(run.context.bill, run.context.computer) : DraftOwner{};
+    DraftBatchKeys written;
+    for (const BatchRequest& b : requests) written.append({b.icode, b.bhno});
+    NoteDraftBatchesBefore(run.db, owner, written);
     const QList<BatchResult> settled = WriteSheetBatches(
         run.db, run.uow, purchase ? BatchCaller::SheetPurchase : BatchCaller::SheetOpeningStock,
         requests);
@@ -639,6 +648,7 @@ void importSheetStock(SheetRun& run) {
         }
     }
     QList<QVariantList> directBatches;
+    DraftBatchKeys made;
     for (SheetStockLine& l : lines) {
         if (!o || sheetText(*l.row, 0).isEmpty()) continue;
         const QString key = l.lotNo.toUpper();
@@ -684,7 +694,9 @@ void importSheetStock(SheetRun& run) {
                                       sheetText(r, stock::Godown + o),
                                       sheetText(r, stock::StockType + o)};
         heldBatch.insert(key, {l.icode, l.bhno});
+        made.append({l.icode, l.bhno});
     }
+    NoteDraftBatchesBefore(run.db, owner, made);
     insertSheetRows(run.db, QStringLiteral("Batch"),
                     {QStringLiteral("SR"),      QStringLiteral("Bhno"),   QStringLiteral("ICode"),
                      QStringLiteral("IName"),   QStringLiteral("STax"),   QStringLiteral("Mrp"),
@@ -696,6 +708,7 @@ void importSheetStock(SheetRun& run) {
                      QStringLiteral("COMPANY"), QStringLiteral("FIT"),    QStringLiteral("PURDATE"),
                      QStringLiteral("REMARK"),  QStringLiteral("GODOWN"), QStringLiteral("BRAND")},
                     directBatches);
+    NoteDraftBatchesAfter(run.db, owner, written + made);
 
     QList<QPair<QString, QString>> touched;
     QSet<QString> touchedKeys;
@@ -760,7 +773,14 @@ void importSheetStock(SheetRun& run) {
                             QStringLiteral("Srno"),   QStringLiteral("Rec_Type"),
                             QStringLiteral("SR"),     QStringLiteral("ComputerName")};
         columns << PurchaseLineWriteColumns().split(QStringLiteral(", "));
+        // Lines added to a stored bill are part of its copy: they move no
+        // stock before its save.
+        if (h.saved) {
+            columns << QStringLiteral("WorkCopy");
+            for (QVariantList& r : rows) r << 1;
+        }
         insertSheetRows(run.db, QStringLiteral("Sld"), columns, rows);
+        if (!h.saved) KeepPurchaseDraftHeader(run.db, h, run.context.computer);
     }
     UpdateDocumentStock(run.db, touched);
     if (purchase) RecalcPurchaseBillTotals(run.db, run.context.bill, run.context.computer);

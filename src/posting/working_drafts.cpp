@@ -162,53 +162,88 @@ bool DropUnusedBatch(const Db& db, const QString& icode, const QString& bhno,
                         key + QVariantList{docNo.trimmed()}) > 0;
 }
 
+namespace {
+
+// The journalled batch put back where it still holds what the draft wrote,
+// or dropped when the draft made it and nothing came to use it since.
+// Whether the batch was there.
+bool putBackImage(const Db& db, const DraftBatchImage& img) {
+    const QVariantList key{img.icode, img.bhno};
+    const QStringList& cols = img.columns;
+    // The row as it stands, held until the action ends.
+    const QList<QVariantList> now =
+        db.rows(QStringLiteral("SELECT id, %1 FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id "
+                               "LIMIT 1")
+                        .arg(cols.join(QStringLiteral(", "))) +
+                    dialect::rowLockClause(db.engine()),
+                key);
+    if (now.isEmpty()) return false;  // gone already
+    const QVariantList current = now.first().mid(1);
+    if (!img.existed) {
+        // Made by the draft: it goes when nobody wrote it since and
+        // nothing else came to use it.
+        const int bill = static_cast<int>(cols.indexOf(QStringLiteral("BILLNO")));
+        const int opening = static_cast<int>(cols.indexOf(QStringLiteral("OpQty")));
+        const bool untouched = bill < 0 || img.after.size() != cols.size() ||
+                               sameValue(current.value(bill), img.after.value(bill));
+        if (untouched && (opening < 0 || NullVal(current.value(opening)) == 0) &&
+            !batchNamed(db, key))
+            db.execCount(QStringLiteral("DELETE FROM Batch WHERE id = ?"), {now.first().first()});
+        return true;
+    }
+    if (img.before.size() != cols.size() || img.after.size() != cols.size()) return true;
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (!sameValue(current.at(i), img.after.at(i))) continue;  // written since
+        if (sameValue(current.at(i), img.before.at(i))) continue;
+        sets << cols.at(i) + QStringLiteral(" = ?");
+        values << img.before.at(i);
+    }
+    if (sets.isEmpty()) return true;
+    values << now.first().first();
+    db.execCount(
+        QStringLiteral("UPDATE Batch SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))),
+        values);
+    return true;
+}
+
+}  // namespace
+
 DraftBatches PutBackDraftBatches(const Db& db, const WorkingLineKind& k, const QString& series,
                                  const QString& computer, const QString& number) {
     DraftBatches out;
     const DraftOwner owner{&k, series, number, computer};
     const QList<DraftBatchImage> images = ReadDraftBatches(db, owner);
     if (images.isEmpty()) return out;
-    for (const DraftBatchImage& img : images) {
-        const QVariantList key{img.icode, img.bhno};
-        const QStringList& cols = img.columns;
-        // The row as it stands, held until the action ends.
-        const QList<QVariantList> now = db.rows(
-            QStringLiteral("SELECT id, %1 FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id "
-                           "LIMIT 1")
-                    .arg(cols.join(QStringLiteral(", "))) +
-                dialect::rowLockClause(db.engine()),
-            key);
-        if (now.isEmpty()) continue;  // gone already
-        out.append({img.icode, img.bhno});
-        const QVariantList current = now.first().mid(1);
-        if (!img.existed) {
-            // Made by the draft: it goes when nobody wrote it since and
-            // nothing else came to use it.
-            const int bill = static_cast<int>(cols.indexOf(QStringLiteral("BILLNO")));
-            const int opening = static_cast<int>(cols.indexOf(QStringLiteral("OpQty")));
-            const bool untouched = bill < 0 || img.after.size() != cols.size() ||
-                                   sameValue(current.value(bill), img.after.value(bill));
-            if (untouched && (opening < 0 || NullVal(current.value(opening)) == 0) &&
-                !batchNamed(db, key))
-                db.execCount(QStringLiteral("DELETE FROM Batch WHERE id = ?"),
-                             {now.first().first()});
-            continue;
-        }
-        if (img.before.size() != cols.size() || img.after.size() != cols.size()) continue;
-        QStringList sets;
-        QVariantList values;
-        for (int i = 0; i < cols.size(); ++i) {
-            if (!sameValue(current.at(i), img.after.at(i))) continue;  // written since
-            if (sameValue(current.at(i), img.before.at(i))) continue;
-            sets << cols.at(i) + QStringLiteral(" = ?");
-            values << img.before.at(i);
-        }
-        if (sets.isEmpty()) continue;
-        values << now.first().first();
-        db.execCount(
-            QStringLiteral("UPDATE Batch SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))),
-            values);
-    }
+    for (const DraftBatchImage& img : images)
+        if (putBackImage(db, img)) out.append({img.icode, img.bhno});
     ForgetDraftBatches(db, owner);
     return out;
+}
+
+bool PutBackDraftBatch(const Db& db, const WorkingLineKind& k, const QString& series,
+                       const QString& computer, const QString& number, const QString& icode,
+                       const QString& bhno) {
+    if (computer.trimmed().isEmpty() || number.trimmed().isEmpty() || k.recTypes.isEmpty())
+        return false;
+    const DraftOwner owner{&k, series, number, computer};
+    const std::optional<DraftBatchImage> img = ReadDraftBatch(db, owner, icode, bhno);
+    if (!img) return false;
+    // Another of the lines still names it: what they wrote stands.
+    for (const QString& table : QStringList{k.table} + k.copyTables) {
+        QVariantList params;
+        const QString lines = draftLinesSql(k, table, series, computer, number, QString(), params);
+        params << icode.trimmed().toUpper() << bhno.trimmed().toUpper();
+        // Table names come from the program's own kinds, never from input.
+        if (db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(table) + lines +
+                          QStringLiteral(" AND UPPER(%1.ICode) = ? AND UPPER(%1.Bhno) = ? LIMIT 1")
+                              .arg(table),
+                      params)
+                .isValid())
+            return false;
+    }
+    putBackImage(db, *img);
+    ForgetDraftBatch(db, owner, icode, bhno);
+    return true;
 }

@@ -62,3 +62,14 @@ bool DropUnusedBatch(const Db& db, const QString& icode, const QString& bhno,
 // series. Gives the batches (ICode, Bhno) put back or dropped.
 DraftBatches PutBackDraftBatches(const Db& db, const WorkingLineKind& k, const QString& series,
                                  const QString& computer, const QString& number);
+
+// Inside the caller's action, once a line of the workstation's draft (or
+// working copy) under number is gone or names another batch: when none of
+// its lines there names the batch any more, what they wrote into it is put
+// back as PutBackDraftBatches does (a batch they made goes when nothing
+// names it) and the batch's rows of the journal are forgotten. Whether it
+// was put back: false when the journal holds nothing of it, or a line still
+// names it.
+bool PutBackDraftBatch(const Db& db, const WorkingLineKind& k, const QString& series,
+                       const QString& computer, const QString& number, const QString& icode,
+                       const QString& bhno);

@@ -811,16 +811,18 @@ void frmPurchase::settleChangedElsewhere() {
         return;
     }
     // No: this workstation's lines (its copy, with its changes) become a new
-    // bill of its own; the line typed in the boxes stays there to be added.
-    QString next;
+    // bill of its own series; the line typed in the boxes stays there to be
+    // added.
+    KeptLines kept;
     try {
-        next = KeepPurchaseAsNew(gCompanyConn, header(), computer_);
+        kept = KeepPurchaseAsNew(gCompanyConn, gMainConn, header(), computer_);
     } catch (const AppError& e) {
         TellError(e.text());
         return;
     }
     forgetLoaded();
-    txtSRNo->setText(next);
+    txtS->setText(kept.series);
+    txtSRNo->setText(kept.number);
     series_ = series();
     ListPurchaseLines();
     ListReturnLines();

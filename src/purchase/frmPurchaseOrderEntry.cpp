@@ -718,12 +718,13 @@ void frmPurchaseOrderEntry::changedElsewhere(const DocumentChangedElsewhere& e) 
     const OrderHeader h = header();
     try {
         // This workstation's lines become a new order of a fresh number.
-        const QString next = KeepOrderLinesAsNew(gCompanyConn, h, computer_);
+        const KeptLines kept = KeepOrderLinesAsNew(gCompanyConn, gMainConn, h, computer_);
         copySr_.clear();
         copyNo_.clear();
         loaded_ = false;
         stamp_.reset();
-        txtSRNo->setText(next);
+        txtS->setText(kept.series);
+        txtSRNo->setText(kept.number);
         ReadPurchaseOrder();
         cmdEdit->setEnabled(false);
         cmdDelete->setEnabled(false);

@@ -69,6 +69,15 @@ BatchKeys batchesOf(const Db& db, const QString& where, const QVariantList& v) {
 
 void recompute(const Db& db, const BatchKeys& keys) { UpdateDocumentStock(db, keys); }
 
+// Batches a line taken off (or moved to another batch) left that no other
+// line of the document names: put back as they stood before its lines wrote
+// them, a batch they made going when nothing names it.
+void putBackProformaBatches(const Db& db, const QString& billNo, const QString& computer,
+                            const BatchKeys& left) {
+    for (const auto& [icode, bhno] : left)
+        PutBackDraftBatch(db, proformaLines(), kProformaLineKind, computer, billNo, icode, bhno);
+}
+
 QList<LockKey> documentLock() { return {locks::documentSeries(kPerForma, kProformaPurchaseSr)}; }
 
 }  // namespace
@@ -256,6 +265,8 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
             }
             touched.insert({e.icode.trimmed().toUpper(), out.bhno});
             recompute(db, touched);
+            // Moved to another batch: the former one as it stood.
+            if (e.edit) putBackProformaBatches(db, bill, computer, touched);
             return out;
         });
     } catch (const ProformaRefused& r) {
@@ -277,6 +288,7 @@ std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db, cons
         const BatchKeys touched = batchesOf(db, where, v);
         db.execCount(QStringLiteral("DELETE FROM Sld WHERE ") + where, v);
         recompute(db, touched);
+        putBackProformaBatches(db, bill, computer, touched);
         return out;
     });
 }

@@ -112,7 +112,8 @@ std::variant<ProformaAddedLine, ProformaRefusal> AddProformaLine(const Db& db,
                                                                  const QString& computer,
                                                                  ProformaLineEntry e);
 // Removes one of the workstation's own lines and recomputes its batch and
-// item: one action.
+// item: one action. When no other of its lines names the batch, what their
+// Adds wrote into it is put back (PutBackDraftBatch).
 std::variant<RemovedLine, ProformaRefusal> RemoveProformaLine(const Db& db, const ProformaHeader& h,
                                                               const Parameters& p,
                                                               const QString& computer, int srno);

@@ -945,12 +945,6 @@ LineQuestions PurchaseLineQuestions(const Db& db, const PurchaseHeader& h, const
 
 namespace {
 
-// Whose working lines a bill's Adds write for: this workstation's lines of a
-// new bill, or its working copy of a stored one.
-DraftOwner draftOwner(const PurchaseHeader& h, const QString& computer) {
-    return DraftOwner{&purchaseLines(), h.sr.trimmed().toUpper(), h.billNo.trimmed(), computer};
-}
-
 // A line's batch write, journalled for the working lines it is written for:
 // dropping them puts the batch back as it stood, or drops the batch they made.
 BatchResult writeLineBatch(const Db& db, UnitOfWork& uow, const DraftOwner& owner,
@@ -966,21 +960,27 @@ BatchResult writeLineBatch(const Db& db, UnitOfWork& uow, const DraftOwner& owne
     return made;
 }
 
-// A batch the working lines made for a line taken off (or moved to another
-// batch) goes when nothing names it any more; a batch that stood before
-// stays, to be put back with the lines.
-void dropMadeBatches(const Db& db, const DraftOwner& owner, const BatchKeys& touched) {
-    const QList<DraftBatchImage> images = ReadDraftBatches(db, owner);
-    for (const auto& batch : touched) {
-        const bool stood = std::any_of(images.cbegin(), images.cend(), [&](const auto& i) {
-            return i.existed && i.icode.compare(batch.first, Qt::CaseInsensitive) == 0 &&
-                   i.bhno.compare(batch.second, Qt::CaseInsensitive) == 0;
-        });
-        if (!stood) DropUnusedBatch(db, batch.first, batch.second, owner.number);
-    }
+// Batches a line taken off (or moved to another batch) left that no other
+// working line of the bill names: put back as they stood before the lines
+// wrote them, a batch the lines made going when nothing names it (one made
+// by lines written before the journal kept them, by its bill number).
+void putBackLeftBatches(const Db& db, const DraftOwner& owner, const BatchKeys& touched) {
+    for (const auto& [icode, bhno] : touched)
+        if (!PutBackDraftBatch(db, purchaseLines(), owner.series, owner.computer, owner.number,
+                               icode, bhno))
+            DropUnusedBatch(db, icode, bhno, owner.number);
 }
 
 }  // namespace
+
+DraftOwner PurchaseLineOwner(const PurchaseHeader& h, const QString& computer) {
+    return DraftOwner{&purchaseLines(), h.sr.trimmed().toUpper(), h.billNo.trimmed(), computer};
+}
+
+void KeepPurchaseDraftHeader(const Db& db, const PurchaseHeader& h, const QString& computer) {
+    KeepDraftHeader(db, purchaseLines(), h.sr.trimmed().toUpper(), computer,
+                    {h.acno.trimmed(), h.acname.trimmed(), h.pbillNo.trimmed(), h.pdate});
+}
 
 std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const PurchaseHeader& h,
                                                          const Parameters& p,
@@ -1001,7 +1001,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
     double idisc = 0;
     if (e.rate > 0 && tax && tax->onInclusive) idisc = tax->stax;
     const QString bill = h.billNo.trimmed();
-    const DraftOwner owner = draftOwner(h, computer);
+    const DraftOwner owner = PurchaseLineOwner(h, computer);
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> AddedLine {
             uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr), locks::lotNumber()});
@@ -1108,19 +1108,15 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             }
             touched.insert({code.toUpper(), out.bhno});
             recomputeStock(db, touched);
-            // A changed line that moved to another batch leaves no empty one
-            // (a new line's batch is named by the line itself).
-            if (e.edit) dropMadeBatches(db, owner, touched);
+            // A changed line that moved to another batch leaves it as it
+            // stood (a new line's batch is named by the line itself).
+            if (e.edit) putBackLeftBatches(db, owner, touched);
             if (answers.changeItemRates)
                 db.execCount(
                     QStringLiteral(
                         "UPDATE Product SET SRate = ?, PRate = ?, MRP = ? WHERE ICode = ?"),
                     {e.srate, e.rate, e.mrp, code});
-            // What a stopped program's lines come back with.
-            if (!h.saved)
-                KeepDraftHeader(
-                    db, purchaseLines(), owner.series, computer,
-                    {h.acno.trimmed(), h.acname.trimmed(), h.pbillNo.trimmed(), h.pdate});
+            if (!h.saved) KeepPurchaseDraftHeader(db, h, computer);
             RecalcPurchaseBillTotals(db, h, computer);
             return out;
         });
@@ -1141,7 +1137,7 @@ void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& co
             touched.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
         db.execCount(QStringLiteral("DELETE FROM Sld ") + where, v);
         recomputeStock(db, touched);
-        dropMadeBatches(db, draftOwner(h, computer), touched);
+        putBackLeftBatches(db, PurchaseLineOwner(h, computer), touched);
         RecalcPurchaseBillTotals(db, h, computer);
     });
 }
@@ -1639,15 +1635,20 @@ int DropLeftPurchaseCopies(const Db& db, const QString& sr, const QString& compu
     return dropped;
 }
 
-QString KeepPurchaseAsNew(const Db& db, const PurchaseHeader& h, const QString& computer) {
-    const QString sr = h.sr.trimmed().toUpper();
+KeptLines KeepPurchaseAsNew(const Db& db, const Db& mainDb, const PurchaseHeader& h,
+                            const QString& computer) {
+    const QString from = h.sr.trimmed().toUpper();
+    // Read before the action: the main database is another connection.
+    const QString own = PurchaseSeries(mainDb, computer);
     return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({seriesLock(sr)});
-        const QString next = freshPurchaseBillNo(db, sr);
-        WorkingCopyAsNew(db, purchaseLines(), sr, h.billNo.trimmed(), next, computer);
-        KeepDraftHeader(db, purchaseLines(), sr, computer,
-                        {h.acno.trimmed(), h.acname.trimmed(), h.pbillNo.trimmed(), h.pdate});
-        return next;
+        uow.lock({seriesLock(from), seriesLock(own)});
+        KeptLines kept{own, freshPurchaseBillNo(db, own)};
+        KeepWorkingLinesAsNew(db, purchaseLines(), from, h.billNo.trimmed(), kept.number, computer,
+                              own);
+        PurchaseHeader header = h;
+        header.sr = own;
+        KeepPurchaseDraftHeader(db, header, computer);
+        return kept;
     });
 }
 

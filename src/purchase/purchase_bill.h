@@ -210,6 +210,14 @@ struct LineAnswers {
 // other text as trimmed text).
 bool ExpiryDiffers(const QString& stored, const QString& typed);
 
+// Whose working lines a bill's Adds (typed, or a sheet's rows) write for,
+// as the batch journal keeps them: this workstation's lines of a new bill,
+// or its working copy of a stored one (h.saved).
+DraftOwner PurchaseLineOwner(const PurchaseHeader& h, const QString& computer);
+// Inside an action that wrote lines of a new bill: its header kept with
+// them, so that lines a stopped program left come back with it on New.
+void KeepPurchaseDraftHeader(const Db& db, const PurchaseHeader& h, const QString& computer);
+
 // Writes the line (new or changed) among the workstation's working lines
 // with its batch, the item's rates when answered so, the stock of its batch
 // and item (and of the line's former batch when changed) and the bill's line
@@ -231,8 +239,10 @@ struct RemovedLine {
     std::optional<int> stamp;
 };
 // Removes a working line (of a new bill, or of a stored bill's copy) and
-// recomputes its batch and item: one action. A batch the lines made for it
-// and nothing else names goes with it.
+// recomputes its batch and item: one action. When no other working line of
+// the bill names its batch, what the lines' Adds wrote into the batch is put
+// back (PutBackDraftBatch); a batch they made for it and nothing else names
+// goes with it.
 void RemovePurchaseLine(const Db& db, const PurchaseHeader& h, const QString& computer, int srno);
 
 // A listed line (LV1).
@@ -454,9 +464,12 @@ std::optional<DraftHeader> LeftPurchaseDraftHeader(const Db& db, const QString& 
 // A loaded bill whose save was refused (changed or deleted elsewhere), kept
 // as a new bill of this workstation: the copy's lines (what this workstation
 // showed, its own changes included) become its working lines under a fresh
-// number of the bill's series, one past every bill the series ever stored,
-// and count in stock from now on. One action. Gives the new number.
-QString KeepPurchaseAsNew(const Db& db, const PurchaseHeader& h, const QString& computer);
+// number of the workstation's own purchase series (PurchaseSeries), one past
+// every bill that series ever stored, whatever series the loaded bill was
+// of; they count in stock from now on, and what they wrote into batches and
+// the bill's header go with them. One action. Gives the series and number.
+KeptLines KeepPurchaseAsNew(const Db& db, const Db& mainDb, const PurchaseHeader& h,
+                            const QString& computer);
 
 // --- Print ----------------------------------------------------------------------
 

@@ -236,11 +236,15 @@ QString FreshDocumentNumber(const Db& db, const DocumentNumbering& n, const Guar
 }
 
 DraftBatches KeepWorkingLinesAsNew(const Db& db, const WorkingLineKind& k, const QString& series,
-                                   const QString& from, const QString& to,
-                                   const QString& computer) {
-    if (HasWorkingCopy(db, k, series, from, computer))
-        return WorkingCopyAsNew(db, k, series, from, to, computer);
-    MoveWorkingLines(db, k, series, computer, from, to);
+                                   const QString& from, const QString& to, const QString& computer,
+                                   const QString& toSeries) {
+    // Into the other series first, under the number they have: the move to
+    // the new number then puts them after the lines held there.
+    const QString target = toSeries.trimmed().isEmpty() ? series : toSeries;
+    MoveWorkingLinesToSeries(db, k, computer, from, series, target);
+    if (HasWorkingCopy(db, k, target, from, computer))
+        return WorkingCopyAsNew(db, k, target, from, to, computer);
+    MoveWorkingLines(db, k, target, computer, from, to);
     return {};
 }
 

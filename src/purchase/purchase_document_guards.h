@@ -112,12 +112,20 @@ DraftLeft LeaveWorkingLines(const Db& db, const LockKey& seriesLock, const Worki
 // its number. stampSeries: the series the kind's stamps are kept under.
 QString FreshDocumentNumber(const Db& db, const DocumentNumbering& n, const GuardedKind& k,
                             const QString& stampSeries);
-// Inside the caller's action, under the series lock: the workstation's own
-// lines under from (the working copy of a stored document, or a new one's
-// lines) become a new document's working lines under to, counted in stock
-// from now on. Gives their batches.
+// Inside the caller's action, under the series lock (both series' when
+// toSeries is another): the workstation's own lines under from (the working
+// copy of a stored document, or a new one's lines) become a new document's
+// working lines under to, in toSeries when given, counted in stock from now
+// on; what they wrote into batches stays journalled with them. Gives their
+// batches.
 DraftBatches KeepWorkingLinesAsNew(const Db& db, const WorkingLineKind& k, const QString& series,
-                                   const QString& from, const QString& to, const QString& computer);
+                                   const QString& from, const QString& to, const QString& computer,
+                                   const QString& toSeries = QString());
+// Where lines kept as a new document went: this workstation's own series
+// and a fresh number of it.
+struct KeptLines {
+    QString series, number;
+};
 
 // Inside an Add's action: the batch routine (batch_service.h) for a line of
 // a new document or of a working copy, what it writes into the batch kept

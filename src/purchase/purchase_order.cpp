@@ -53,6 +53,22 @@ DraftOwner draftOwner(const QString& sr, const QString& billNo, const QString& c
     return DraftOwner{&orderLines(), sr.trimmed(), billNo.trimmed(), computer};
 }
 
+// The batches of the order's lines the condition picks (after its values).
+QList<QVariantList> orderLineBatches(const Db& db, const QString& where,
+                                     const QVariantList& params) {
+    return db.rows(QStringLiteral("SELECT ICode, Bhno FROM RSld WHERE ") + where, params);
+}
+
+// Batches a line taken off (or moved to another batch) left that no other
+// line of the order names: put back as they stood before its lines wrote
+// them, a batch they made going when nothing names it.
+void putBackOrderBatches(const Db& db, const OrderHeader& h, const QString& computer,
+                         const QList<QVariantList>& left) {
+    for (const QVariantList& b : left)
+        PutBackDraftBatch(db, orderLines(), h.sr.trimmed(), computer, h.billNo.trimmed(),
+                          NullText(b.at(0)), NullText(b.at(1)));
+}
+
 DocumentNumbering numbering(const QString& series) {
     DocumentNumbering n;
     n.table = kPord;
@@ -397,15 +413,20 @@ std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const Orde
                                       QStringLiteral("?, ").repeated(35) + QStringLiteral("?")),
                              v);
             } else {
-                QVariantList v = common;
-                v << bill << h.sr.trimmed() << QString::number(out.srno) << computer;
-                if (db.execCount(QStringLiteral("UPDATE RSld SET %1 WHERE Billno = ? AND SR = ? "
-                                                "AND SrNo = ? AND Rec_Type = 'P' AND ")
+                const QString where = QStringLiteral(
+                                          "Billno = ? AND SR = ? AND SrNo = ? AND Rec_Type = 'P' "
+                                          "AND ") +
+                                      orderSeen();
+                const QVariantList key{bill, h.sr.trimmed(), QString::number(out.srno), computer};
+                const QList<QVariantList> former = orderLineBatches(db, where, key);
+                if (db.execCount(QStringLiteral("UPDATE RSld SET %1 WHERE ")
                                          .arg(PurchaseSetsOf(PurchaseLineWriteColumns())) +
-                                     orderSeen(),
-                                 v) == 0)
+                                     where,
+                                 common + key) == 0)
                     throw OrderRefused{OrderRefusal{QStringLiteral("The line is no longer there."),
                                                     QStringLiteral("txtICode")}};
+                // Moved to another batch: the former one as it stood.
+                putBackOrderBatches(db, h, computer, former);
             }
             return out;
         });
@@ -423,10 +444,14 @@ std::variant<RemovedLine, OrderRefusal> RemoveOrderLine(const Db& db, const Orde
             if (auto r = h.saved ? modifyRefusal(db, p, h.sr, h.billNo) : std::nullopt)
                 throw OrderRefused{*r};
             // Only the workstation's own line: the stored order changes at its save.
-            db.execCount(QStringLiteral("DELETE FROM RSld WHERE Billno = ? AND SR = ? AND SrNo = ? "
-                                        "AND Rec_Type = 'P' AND ") +
-                             orderSeen(),
-                         {h.billNo.trimmed(), h.sr.trimmed(), QString::number(srno), computer});
+            const QString where =
+                QStringLiteral("Billno = ? AND SR = ? AND SrNo = ? AND Rec_Type = 'P' AND ") +
+                orderSeen();
+            const QVariantList key{h.billNo.trimmed(), h.sr.trimmed(), QString::number(srno),
+                                   computer};
+            const QList<QVariantList> left = orderLineBatches(db, where, key);
+            db.execCount(QStringLiteral("DELETE FROM RSld WHERE ") + where, key);
+            putBackOrderBatches(db, h, computer, left);
             return RemovedLine{};
         });
     } catch (const OrderRefused& r) {
@@ -663,15 +688,18 @@ bool OrderLinesChanged(const Db& db, const OrderHeader& h, const QString& comput
     return WorkingLinesChanged(db, orderLines(), h.sr.trimmed(), computer, h.billNo, h.saved);
 }
 
-QString KeepOrderLinesAsNew(const Db& db, const OrderHeader& h, const QString& computer) {
-    const QString series = h.sr.trimmed().toUpper();
+KeptLines KeepOrderLinesAsNew(const Db& db, const Db& mainDb, const OrderHeader& h,
+                              const QString& computer) {
+    const QString from = h.sr.trimmed().toUpper();
+    // Read before the action: the main database is another connection.
+    const QString own = PurchaseSeries(mainDb, computer);
     return RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({seriesLock(series)});
-        const QString next =
-            FreshDocumentNumber(db, numbering(series), guarded::purchaseOrder(), series);
-        checkNotFull(series, next);
-        KeepWorkingLinesAsNew(db, orderLines(), h.sr.trimmed(), h.billNo, next, computer);
-        return next;
+        uow.lock({seriesLock(from), seriesLock(own)});
+        KeptLines kept{own, FreshDocumentNumber(db, numbering(own), guarded::purchaseOrder(), own)};
+        checkNotFull(own, kept.number);
+        KeepWorkingLinesAsNew(db, orderLines(), h.sr.trimmed(), h.billNo, kept.number, computer,
+                              own);
+        return kept;
     });
 }
 

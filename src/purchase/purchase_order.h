@@ -116,7 +116,9 @@ using AddedOrderLine = AddedLine;
 std::variant<AddedOrderLine, OrderRefusal> AddOrderLine(const Db& db, const OrderHeader& h,
                                                         const Parameters& p,
                                                         const QString& computer, OrderLineEntry e);
-// Removes one of the workstation's own lines.
+// Removes one of the workstation's own lines. When no other of its lines
+// names the batch, what their Adds wrote into it is put back
+// (PutBackDraftBatch).
 std::variant<RemovedLine, OrderRefusal> RemoveOrderLine(const Db& db, const OrderHeader& h,
                                                         const Parameters& p,
                                                         const QString& computer, int srno);
@@ -175,8 +177,11 @@ int OpenOrderCopy(const Db& db, const OrderHeader& h, const QString& computer);
 bool OrderLinesChanged(const Db& db, const OrderHeader& h, const QString& computer);
 // The workstation's lines (the working copy of the order on the screen,
 // changed elsewhere meanwhile) as a new order under a fresh number of the
-// series, which is given.
-QString KeepOrderLinesAsNew(const Db& db, const OrderHeader& h, const QString& computer);
+// workstation's own purchase series (PurchaseSeries), whatever series the
+// order was of; what they wrote into batches goes with them. Gives the
+// series and number.
+KeptLines KeepOrderLinesAsNew(const Db& db, const Db& mainDb, const OrderHeader& h,
+                              const QString& computer);
 // Leaving the order (purchase_document_guards.h, LeaveWorkingLines).
 DraftLeft LeaveOrderDraft(const Db& db, const OrderHeader& h, const QString& computer);
 void OfferLeftOrderDraft(const Db& db, const QString& sr, const QString& computer);

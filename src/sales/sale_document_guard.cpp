@@ -1,6 +1,5 @@
 #include "sales/sale_document_guard.h"
 
-#include "common/draft_batches.h"
 #include "common/text_format.h"
 
 namespace {
@@ -42,19 +41,6 @@ QString FreshDocumentNumber(const Db& db, const DocumentNumbering& numbering, co
         number = pre + ZeroPad(QString::number(n), numbering.width);
     }
     return number;
-}
-
-void MoveWorkingLinesToSeries(const Db& db, const WorkingLineKind& k, const QString& computer,
-                              const QString& number, const QString& from, const QString& to) {
-    if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0) return;
-    QVariantList params{to.trimmed()};
-    const QString own = ownUnder(k, from, computer, number, params);
-    // The table comes from the program's own kinds.
-    db.execCount(QStringLiteral("UPDATE %1 SET SR = ? WHERE ").arg(k.table) + own, params);
-    db.execCount(QStringLiteral("UPDATE DRAFTBATCH SET WSR = ? WHERE WComputer = ? AND WKind = ? "
-                                "AND WSR = ? AND WDocNo = ?"),
-                 {to.trimmed().toUpper(), computer.trimmed(), DraftKindKey(k),
-                  from.trimmed().toUpper(), number.trimmed()});
 }
 
 void SetWorkingLinesCounter(const Db& db, const WorkingLineKind& k, const QString& series,

@@ -27,12 +27,6 @@ QString FreshDocumentNumber(const Db& db, const DocumentNumbering& numbering, co
                             const QString& lineSeries, const QString& otherLineSeries);
 
 // Inside the caller's action: the workstation's working lines under the
-// number (and what they wrote into batches, in the journal) move from one
-// series to another.
-void MoveWorkingLinesToSeries(const Db& db, const WorkingLineKind& k, const QString& computer,
-                              const QString& number, const QString& from, const QString& to);
-
-// Inside the caller's action: the workstation's working lines under the
 // number take the counter.
 void SetWorkingLinesCounter(const Db& db, const WorkingLineKind& k, const QString& series,
                             const QString& computer, const QString& number, const QString& counter);

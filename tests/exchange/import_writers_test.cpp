@@ -13,6 +13,7 @@
 #include "db/app_error.h"
 #include "exchange/sheet_import.h"
 #include "purchase/purchase_bill.h"
+#include "table_rows.h"
 #include "test_env.h"
 
 namespace {
@@ -71,8 +72,10 @@ QStringList stockRow(const char* code, const char* qty, const char* mrp = "299",
     r[19] = QStringLiteral("SUP1");
     return r;
 }
-QStringList barcodeRow(const char* barcode, const char* code, const char* qty) {
-    return QStringList{QString::fromUtf8(barcode)} + stockRow(code, qty);
+QStringList barcodeRow(const char* barcode, const char* code, const char* qty,
+                       const char* prate = "40", const char* nrate = "42",
+                       const char* mrp = "299") {
+    return QStringList{QString::fromUtf8(barcode)} + stockRow(code, qty, mrp, prate, nrate);
 }
 
 class SheetImport : public ::testing::Test {
@@ -96,6 +99,11 @@ protected:
     static int count(const char* sql, const QVariantList& v = {}) { return value(sql, v).toInt(); }
     static QList<QVariantList> rows(const char* sql, const QVariantList& v = {}) {
         return gCompanyConn.rows(QString::fromUtf8(sql), v);
+    }
+    static QStringList rowsAsText(const char* sql) {
+        QStringList out;
+        for (const QVariantList& r : rows(sql)) out << QVariant(r).toStringList().join('|');
+        return out;
     }
 };
 
@@ -424,6 +432,86 @@ TEST_F(SheetImport, StockAsPurchaseAddsWorkingLinesAfterTheBills) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Product WHERE ICode IN ('C1', 'C2')"), 0);
     // The line taxes were worked out as a line Add does.
     EXPECT_GT(NullVal(value("SELECT SGSTAMT FROM Sld WHERE Billno = 'P00012' AND Srno = 3")), 0);
+}
+
+// Rows imported as purchase into a stored bill on screen go to its working
+// copy: they move no stock and change nothing stored; into a new bill they
+// are its working lines. Either way what they wrote into batches (one
+// rewritten, two made) is journalled for the bill's lines, so dropping the
+// copy or discarding the new bill leaves every batch as it stood.
+TEST_F(SheetImport, StockAsPurchaseGoesToTheBillsWorkingLinesAndItsBatchJournal) {
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Head (Acno, Acname, ACType, CType) VALUES ('SUP1', 'LOCAL "
+                       "TRADERS', 'S', 'Local')"));
+    ASSERT_EQ(import(sheetOf(SheetKind::OpeningStock, {stockRow("A1", "10")})), QStringList());
+    // P00001 is stored with one line.
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Pur (Billno, SR, AcNo, Bamt) VALUES ('P00001', "
+                       "'P', 'SUP1', 10)"));
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, ICode, Bhno, Qnty, "
+                       "STKIn, Rate, Total) VALUES ('P00001', ?, 1, 'P', 'P', 'OLD', 'OLD1', 1, "
+                       "1, 10, 10)"),
+        {SqlDateParam(QDate(2024, 4, 30))});
+    const QStringList batches = TableRows(gCompanyConn, {"Batch"});
+    const QStringList storedBill =
+        TableRows(gCompanyConn, {"Pur"}) + rowsAsText(
+                                               "SELECT * FROM Sld WHERE ComputerName IS NULL "
+                                               "ORDER BY id");
+    // Dearer than the opening stock: the batch is written again.
+    const SheetListing sheet =
+        sheetOf(SheetKind::BarcodeStock, {barcodeRow("", "A1", "5", "45", "47"),
+                                          barcodeRow("", "B1", "2", "45", "47", "100"),
+                                          barcodeRow("8900000000009", "C1", "1")});
+    struct Case {
+        const char* name;
+        QString bill;
+        bool stored;
+        double a1Stock;  // the rewritten batch's stock with the rows in
+    };
+    for (const Case& c :
+         {Case{"a stored bill", "P00001", true, 10}, Case{"a new bill", "P00002", false, 15}}) {
+        SCOPED_TRACE(c.name);
+        SheetImportContext ctx = opening();
+        ctx.asPurchase = true;
+        ctx.bill.sr = QStringLiteral("P");
+        ctx.bill.billNo = c.bill;
+        ctx.bill.vdate = QDate(2024, 4, 30);
+        ctx.bill.acno = QStringLiteral("SUP1");
+        ctx.bill.acname = QStringLiteral("LOCAL TRADERS");
+        ctx.bill.custType = QStringLiteral("Local");
+        ctx.bill.pbillNo = QStringLiteral("INV-7");
+        ctx.bill.saved = c.stored;
+        if (c.stored) OpenPurchaseCopy(gCompanyConn, "P", c.bill, me);
+        ASSERT_EQ(import(sheet, ctx), QStringList());
+
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = ? AND ComputerName = ? AND "
+                        "ICode IN ('A1', 'B1', 'C1')",
+                        {c.bill, me}),
+                  3);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ICode IN ('A1', 'B1', 'C1') AND "
+                        "COALESCE(WorkCopy, 0) = 1"),
+                  c.stored ? 3 : 0);
+        EXPECT_EQ(TableRows(gCompanyConn, {"Pur"}) +
+                      rowsAsText("SELECT * FROM Sld WHERE ComputerName IS NULL ORDER BY id"),
+                  storedBill);
+        EXPECT_EQ(NullVal(value("SELECT NRate FROM Batch WHERE Bhno = 'A1299.00'")), 47);
+        EXPECT_EQ(NullVal(value("SELECT CurQty FROM Batch WHERE Bhno = 'A1299.00'")), c.a1Stock);
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT Bhno) FROM DRAFTBATCH WHERE WComputer = ? AND "
+                        "WSR = 'P' AND WDocNo = ?",
+                        {me, c.bill}),
+                  3);
+        EXPECT_EQ(LeftPurchaseDraftHeader(gCompanyConn, "P", me, c.bill).has_value(), !c.stored);
+
+        if (c.stored)
+            DropPurchaseCopy(gCompanyConn, "P", c.bill, me);
+        else
+            DiscardPurchaseDraft(gCompanyConn, "P", me, c.bill);
+        EXPECT_EQ(TableRows(gCompanyConn, {"Batch"}), batches);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTHEAD"), 0);
+    }
 }
 
 // Workstations importing at once: each master and item is made once, and

@@ -451,6 +451,56 @@ TEST_F(PurchaseForm, ABillChangedOnAnotherTillIsLoadedAgainOrKeptAsNew) {
     EXPECT_EQ(ledgerImbalance(QStringLiteral("P00002")), 0);
 }
 
+// A bill of another workstation's series opened on this screen, refused and
+// kept as new on No, becomes a bill of this workstation's own series: the
+// series box shows it, and the save stores the bill there.
+TEST_F(PurchaseForm, ABillOfAnotherSeriesKeptAsNewIsABillOfTheWorkstationsOwnSeries) {
+    gMainConn.exec(QStringLiteral("INSERT INTO ComputerSr (ComputerName, Sr) VALUES (?, ?)"),
+                   {me, QStringLiteral("Q")});
+    PurchaseHeader h = header(QStringLiteral("X00001"));
+    h.sr = QStringLiteral("X");
+    add(h, line("RIC001", 10, 40, 60));
+    save(h);
+    Db other = OpenDatabase(inst.settings(), gCompanyConn.recordedName(), "form_series_till2");
+    {
+        frmPurchase f;
+        SHOW_OR_SKIP(f);
+        f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"),
+                        QStringLiteral("X"), QStringLiteral("X00001"),
+                        QStringLiteral("frmPurchase")});
+        typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("4"), QStringLiteral("30"),
+                 QStringLiteral("20"));
+        {
+            // Another till changes the bill and saves it first.
+            const int stamp = ReadDocumentStamp(other, guarded::purchaseBill(), "X", "X00001");
+            PurchaseHeader o = ReadPurchase(other, "X", "X00001")->header;
+            o.stamp = stamp;
+            o.vdateText = QStringLiteral("05/04/2026");
+            OpenPurchaseCopy(other, "X", "X00001", "TILL-2");
+            ASSERT_TRUE(std::holds_alternative<AddedLine>(
+                AddPurchaseLine(other, o, params, "TILL-2", line("OIL001", 5, 50, 120), {})));
+            ASSERT_TRUE(std::holds_alternative<SavedPurchase>(
+                SavePurchase(other, gMainConn, o, params, "TILL-2", gUserName, true)));
+        }
+        inst.prompts.answers = {Answer::No};
+        altKey(&f, Qt::Key_S);
+        EXPECT_EQ(inst.prompts.asked.last(),
+                  ChangedElsewhereText(guarded::purchaseBill(), QStringLiteral("X00001")));
+        EXPECT_EQ(f.txtS->text(), "Q");
+        EXPECT_EQ(f.txtSRNo->text(), "Q00001");
+        EXPECT_EQ(f.LV1->topLevelItemCount(), 2);
+        altKey(&f, Qt::Key_S);
+        EXPECT_FALSE(f.entering());
+    }
+    other.close();
+    other = Db();
+    QSqlDatabase::removeDatabase("form_series_till2");
+    EXPECT_EQ(NullText(value("SELECT SR FROM Pur WHERE Billno = 'Q00001'")), "Q");
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = 'Q00001'"), 400 + 80);
+    EXPECT_DOUBLE_EQ(num("SELECT Samt FROM Pur WHERE Billno = 'X00001'"), 400 + 250);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+}
+
 TEST_F(PurchaseForm, ItemLookUpsRatesAndTheLineQuestions) {
     params.SRate = QStringLiteral("20");
     SaveParameters(gMainConn, gInstDir, params);

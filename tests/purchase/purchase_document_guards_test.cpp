@@ -56,6 +56,8 @@ struct GuardedPurchaseKind {
     virtual QString lines() const = 0;
     // Whether its save posts to the ledger.
     virtual bool posts() const { return false; }
+    // Whether a line's Add writes its batch.
+    virtual bool writesBatches() const { return true; }
     // A new document of two lines entered on db (not saved).
     virtual std::unique_ptr<HeldDocument> startNew(const Db& db, const QString& computer) = 0;
     // A stored document opened for change, as its screen opens it.
@@ -118,7 +120,7 @@ struct HeldOrder : HeldDocument {
     bool changed() override { return OrderLinesChanged(db, h, computer); }
     void leave() override { DiscardOrderLines(db, h.sr, h.billNo, computer); }
     QString keepAsNewAndSave() override {
-        h.billNo = KeepOrderLinesAsNew(db, h, computer);
+        h.billNo = KeepOrderLinesAsNew(db, gMainConn, h, computer).number;
         h.saved = false;
         h.stamp.reset();
         save();
@@ -245,6 +247,7 @@ struct ReturnKind : GuardedPurchaseKind {
     QString markColumn() const override { return QStringLiteral("Other"); }
     QString lines() const override { return QStringLiteral("Sld WHERE Rec_Type = 'R'"); }
     bool posts() const override { return true; }
+    bool writesBatches() const override { return false; }
     std::unique_ptr<HeldDocument> startNew(const Db& db, const QString& computer) override {
         auto d = std::make_unique<HeldReturn>();
         d->db = db;
@@ -605,6 +608,54 @@ TEST_P(PurchaseDocumentGuards, RefusedLinesAreKeptAsANewDocumentOfAFreshNumber) 
     b->changeLine(1, 6);
     b->save();
     EXPECT_EQ(savedLines(no), "RIC001 x 6, SOAP01 x 2");
+}
+
+// A line taken off a new document or a stored one's copy puts back the
+// batch its Add wrote (a batch it made goes) once no other line of the
+// document names it; while one does, what the lines wrote stands. The
+// document saved afterwards leaves the batch as it stood.
+TEST_P(PurchaseDocumentGuards, ALineTakenOffPutsBackItsBatchOnceNoOtherLineNamesIt) {
+    if (!kind->writesBatches()) GTEST_SKIP() << "its lines write no batch";
+    const QString no = stored();
+    // The item's batches, every column but the stock its lines give.
+    const auto oil = [] {
+        QStringList columns = gCompanyConn.columns(QStringLiteral("Batch"));
+        columns.removeIf([](const QString& c) {
+            return c.compare(QLatin1String("CurQty"), Qt::CaseInsensitive) == 0;
+        });
+        QStringList out;
+        for (const QVariantList& r : gCompanyConn.rows(
+                 QStringLiteral("SELECT %1 FROM Batch WHERE ICode = 'OIL001' ORDER BY id")
+                     .arg(columns.join(QStringLiteral(", ")))))
+            out << QVariant(r).toStringList().join('|');
+        return out;
+    };
+    const QStringList before = oil();
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<HeldDocument>()> open;
+    };
+    const QList<Case> cases{
+        {"a new document", [&] { return kind->startNew(gCompanyConn, me); }},
+        {"a stored one's copy", [&] { return kind->open(gCompanyConn, me, no); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = c.open();
+        d->addLine();  // line 3
+        d->addLine();  // line 4, the same batch
+        const QStringList written = oil();
+        ASSERT_NE(written, before);
+        d->removeLine(3);
+        EXPECT_EQ(oil(), written) << "line 4 names it";
+        d->removeLine(4);
+        EXPECT_EQ(oil(), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH WHERE ICode = 'OIL001'"), 0);
+        d->save();
+        EXPECT_EQ(oil(), before);
+        EXPECT_EQ(working(), 0);
+        EXPECT_EQ(journalled(), 0);
+    }
 }
 
 // A delete against a save, both ways: the deleted document does not come

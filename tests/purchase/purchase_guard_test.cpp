@@ -44,15 +44,30 @@ struct PurchaseGuard : PurchaseFixture {
 
     // A stored bill as a screen opens it on a connection: the stamp first,
     // then the header, then the workstation's copy of its lines.
-    static PurchaseHeader load(const Db& db, const QString& bill, const QString& computer) {
-        const int stamp = ReadDocumentStamp(db, guarded::purchaseBill(), "P", bill);
-        const auto rec = ReadPurchase(db, "P", bill);
+    static PurchaseHeader load(const Db& db, const QString& bill, const QString& computer,
+                               const QString& sr = QStringLiteral("P")) {
+        const int stamp = ReadDocumentStamp(db, guarded::purchaseBill(), sr, bill);
+        const auto rec = ReadPurchase(db, sr, bill);
         EXPECT_TRUE(rec.has_value()) << bill.toStdString();
         PurchaseHeader h = rec ? rec->header : PurchaseHeader();
         h.vdateText = QStringLiteral("05/04/2026");
         h.stamp = stamp;
-        OpenPurchaseCopy(db, "P", bill, computer);
+        OpenPurchaseCopy(db, sr, bill, computer);
         return h;
+    }
+    // A batch's row as text, every column but its stock (which its lines give).
+    static QStringList batchRow(const char* icode, const char* bhno) {
+        QStringList columns = gCompanyConn.columns(QStringLiteral("Batch"));
+        columns.removeIf([](const QString& c) {
+            return c.compare(QLatin1String("CurQty"), Qt::CaseInsensitive) == 0;
+        });
+        QStringList out;
+        for (const QVariantList& r : gCompanyConn.rows(
+                 QStringLiteral("SELECT %1 FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id")
+                     .arg(columns.join(QStringLiteral(", "))),
+                 {QString::fromLatin1(icode), QString::fromLatin1(bhno)}))
+            out << QVariant(r).toStringList().join('|');
+        return out;
     }
     // A bill of RIC001 x 13 at 40 and OIL001 x 20 at 80, saved by this workstation.
     QString savedBill() {
@@ -221,7 +236,7 @@ TEST_F(PurchaseGuard, TheRefusedTillLoadsTheStoredBillOrKeepsItsOwnLinesUnderAFr
         DeletePurchase(gCompanyConn, gMainConn, first, params, me, gUserName)));
     EXPECT_THROW(SavePurchase(second, gMainConn, stale, params, two, gUserName, true),
                  DocumentChangedElsewhere);
-    const QString next = KeepPurchaseAsNew(second, stale, two);
+    const QString next = KeepPurchaseAsNew(second, gMainConn, stale, two).number;
     EXPECT_EQ(next, "P00002") << "the deleted bill's number is not taken again";
     EXPECT_EQ(ListPurchaseLines(second, "P", next, two, false).size(), 4);
     EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'SOAP01'"), 5);
@@ -238,6 +253,115 @@ TEST_F(PurchaseGuard, TheRefusedTillLoadsTheStoredBillOrKeepsItsOwnLinesUnderAFr
                     "NULL"),
               0);
     agrees(next);
+}
+
+// Till two opens a bill of another workstation's series; refused, it keeps
+// its lines as a new bill of its own series under a fresh number, and what
+// its Add wrote into a batch and the bill's header go with them: discarded,
+// the kept bill leaves the batch as it stood.
+TEST_F(PurchaseGuard, LinesKeptAsNewGoToTheWorkstationsOwnSeriesWithTheirBatchJournal) {
+    gMainConn.exec(QStringLiteral("INSERT INTO ComputerSr (ComputerName, Sr) VALUES (?, ?)"),
+                   {two, QStringLiteral("Q")});
+    PurchaseHeader q = header(QStringLiteral("Q00001"));
+    q.sr = QStringLiteral("Q");
+    add(q, line("SOAP01", 1, 20, 30));
+    save(q);
+    PurchaseHeader x = header(QStringLiteral("X00001"));
+    x.sr = QStringLiteral("X");
+    add(x, line("RIC001", 13, 40, 60));
+    add(x, line("OIL001", 20, 80, 120));
+    save(x);
+    const QStringList rice = batchRow("RIC001", "RIC00160.00");
+    ASSERT_EQ(rice.size(), 1);
+
+    PurchaseHeader stale = load(second, "X00001", two, "X");
+    add(stale, line("RIC001", 5, 42, 60), {}, two);
+    ASSERT_NE(batchRow("RIC001", "RIC00160.00"), rice) << "the Add rewrites the batch";
+    PurchaseHeader first = load(gCompanyConn, "X00001", me, "X");
+    change(gCompanyConn, first, me, 2, "OIL001", 25, 80, 120);
+    save(first, true);
+    EXPECT_THROW(SavePurchase(second, gMainConn, stale, params, two, gUserName, true),
+                 DocumentChangedElsewhere);
+
+    const KeptLines kept = KeepPurchaseAsNew(second, gMainConn, stale, two);
+    EXPECT_EQ(kept.series, "Q");
+    EXPECT_EQ(kept.number, "Q00002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName = ? AND NOT (SR = 'Q' AND "
+                    "Billno = 'Q00002')",
+                    {two}),
+              0);
+    EXPECT_EQ(ListPurchaseLines(second, "Q", kept.number, two, false).size(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE WorkCopy IS NOT NULL"), 0);
+    EXPECT_DOUBLE_EQ(num("SELECT CurQty FROM Batch WHERE ICode = 'RIC001'"), 13 + 13 + 5);
+    EXPECT_GT(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH WHERE NOT (WSR = 'Q' AND WDocNo = "
+                    "'Q00002')"),
+              0);
+    const auto header = LeftPurchaseDraftHeader(second, "Q", two, kept.number);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->acno, "SUP1");
+    EXPECT_EQ(header->refNo, "INV-9");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTHEAD WHERE WSR <> 'Q'"), 0);
+    EXPECT_EQ(NullText(value("SELECT SR FROM Pur WHERE Billno = 'X00001'")), "X");
+
+    EXPECT_EQ(DiscardPurchaseDraft(second, "Q", two), 3);
+    EXPECT_EQ(batchRow("RIC001", "RIC00160.00"), rice);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTHEAD"), 0);
+}
+
+// A line taken off a new bill or a stored bill's copy puts back the batch
+// its Add rewrote once no other line of the bill names it (while one does,
+// what the lines wrote stands), and so does a line moved to another batch:
+// the bill saved afterwards leaves the batch as it stood.
+TEST_F(PurchaseGuard, ALineTakenOffPutsBackTheBatchItsAddRewroteOnceNoOtherLineNamesIt) {
+    savedBill();  // P00001: RIC00160.00 and OIL001120.00
+    PurchaseHeader soap = header(QStringLiteral("P00002"));
+    add(soap, line("SOAP01", 2, 20, 30));
+    save(soap);
+    const QStringList rice = batchRow("RIC001", "RIC00160.00");
+    ASSERT_EQ(rice.size(), 1);
+
+    struct Case {
+        const char* name;
+        std::function<PurchaseHeader()> open;
+        bool loaded;
+    };
+    const QList<Case> cases{
+        {"a new bill",
+         [&] {
+             PurchaseHeader h = header(QStringLiteral("P00003"));
+             add(h, line("SOAP01", 1, 20, 30));
+             return h;
+         },
+         false},
+        {"a stored bill's copy", [&] { return load(gCompanyConn, "P00002", me); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PurchaseHeader h = c.open();
+        const int once = add(h, line("RIC001", 5, 42, 60)).srno;
+        const int twice = add(h, line("RIC001", 2, 44, 60)).srno;
+        const QStringList rewritten = batchRow("RIC001", "RIC00160.00");
+        ASSERT_NE(rewritten, rice);
+        RemovePurchaseLine(gCompanyConn, h, me, once);
+        EXPECT_EQ(batchRow("RIC001", "RIC00160.00"), rewritten) << "the other line names it";
+        RemovePurchaseLine(gCompanyConn, h, me, twice);
+        EXPECT_EQ(batchRow("RIC001", "RIC00160.00"), rice);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH WHERE ICode = 'RIC001'"), 0);
+
+        // Moved to a batch of its own, the line leaves its first one as it stood.
+        const int moved = add(h, line("RIC001", 5, 42, 60)).srno;
+        ASSERT_NE(batchRow("RIC001", "RIC00160.00"), rice);
+        change(gCompanyConn, h, me, moved, "RIC001", 5, 42, 70);
+        EXPECT_EQ(batchRow("RIC001", "RIC00160.00"), rice);
+        EXPECT_EQ(batchRow("RIC001", "RIC00170.00").size(), 1);
+
+        save(h, c.loaded);
+        EXPECT_EQ(batchRow("RIC001", "RIC00160.00"), rice);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
+    }
 }
 
 // A save whose reply was lost is found by its token and said saved, even

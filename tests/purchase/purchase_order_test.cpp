@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/dates.h"
+#include "common/document_guard.h"
 #include "printing/report_template.h"
 #include "purchase_fixture.h"
 #include "table_rows.h"
@@ -473,6 +474,52 @@ TEST_F(PurchaseOrder, TwoWorkstationsOnOneNumberKeepTheirOwnLines) {
     EXPECT_DOUBLE_EQ(num("SELECT SAmt FROM PORD WHERE Billno = 'P00002'"), 560);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00002'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE Billno = 'P00001'"), 1);
+}
+
+// An order of another workstation's series opened here and refused at its
+// save is kept in this workstation's own series under a fresh number, with
+// what its Add wrote into a batch: discarded, the batch is as it stood.
+TEST_F(PurchaseOrder, LinesKeptAsNewGoToTheWorkstationsOwnSeries) {
+    gMainConn.exec(QStringLiteral("INSERT INTO ComputerSr (ComputerName, Sr) VALUES (?, ?)"),
+                   {me, QStringLiteral("Q")});
+    OrderHeader x = order(QStringLiteral("X00001"));
+    x.sr = QStringLiteral("X");
+    addLine(x, entry("RIC001", 2, 40, 60));
+    saveOrder(x);
+    const QStringList rice = TableRows(gCompanyConn, {"Batch"});
+
+    // Opened for change as the screen does it: stamp and header, then the copy.
+    auto rec = ReadPurchaseOrder(gCompanyConn, QStringLiteral("X"), QStringLiteral("X00001"));
+    ASSERT_TRUE(rec.has_value());
+    OrderHeader held = rec->header;
+    held.saved = true;
+    OpenOrderCopy(gCompanyConn, held, me);
+    addLine(held, entry("RIC001", 3, 44, 60));
+    ASSERT_NE(TableRows(gCompanyConn, {"Batch"}), rice) << "the Add rewrites the batch";
+    RunAction(gCompanyConn, [&](UnitOfWork&) {
+        ClaimForWriter(gCompanyConn, guarded::purchaseOrder(), QStringLiteral("X"),
+                       QStringLiteral("X00001"));
+    });
+    EXPECT_THROW(SavePurchaseOrder(gCompanyConn, gMainConn, held, params, me, gUserName, true),
+                 DocumentChangedElsewhere);
+
+    const KeptLines kept = KeepOrderLinesAsNew(gCompanyConn, gMainConn, held, me);
+    EXPECT_EQ(kept.series, "Q");
+    EXPECT_EQ(kept.number, "Q00001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE ComputerName = ? AND NOT (SR = 'Q' AND "
+                    "Billno = 'Q00001')",
+                    {me}),
+              0);
+    EXPECT_EQ(LoadOrderLines(gCompanyConn, QStringLiteral("Q"), kept.number, me).rows.size(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE WorkCopy IS NOT NULL"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH WHERE NOT (WSR = 'Q' AND WDocNo = "
+                    "'Q00001')"),
+              0);
+    DiscardOrderLines(gCompanyConn, QStringLiteral("Q"), kept.number, me);
+    EXPECT_EQ(TableRows(gCompanyConn, {"Batch"}), rice);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RSld WHERE ComputerName IS NOT NULL"), 0);
 }
 
 TEST_F(PurchaseOrder, PrintStagesTheSavedOrderAndRendersItsTemplate) {

@@ -296,7 +296,7 @@ TEST_F(PurchaseReturn, GoodsSentBackInsideAStoredBillGoToItsCopyAndGoWithItKeptA
                     "ComputerName IS NULL"),
               0);
 
-    const QString next = KeepPurchaseAsNew(gCompanyConn, mine, me);
+    const QString next = KeepPurchaseAsNew(gCompanyConn, gMainConn, mine, me).number;
     EXPECT_EQ(next, "P00003");
     PurchaseHeader kept = mine;
     kept.billNo = next;

@@ -119,7 +119,7 @@ TEST_F(SeriesChangeTest, AWorkstationsCopyOfTheBillStaysItsOwnAndItsSaveIsRefuse
     // TILL-2's save is refused; kept as new, its lines are a new bill of the series.
     EXPECT_THROW(SavePurchase(gCompanyConn, gMainConn, open, params, other, gUserName, true),
                  DocumentChangedElsewhere);
-    const QString next = KeepPurchaseAsNew(gCompanyConn, open, other);
+    const QString next = KeepPurchaseAsNew(gCompanyConn, gMainConn, open, other).number;
     EXPECT_EQ(next, "P00008");
     PurchaseHeader kept = header(next);
     EXPECT_EQ(ListPurchaseLines(gCompanyConn, QStringLiteral("P"), next, other, false).size(), 4);
