@@ -7,6 +7,7 @@
 #include "common/nulls.h"
 #include "common/prompts.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 #include "db/series_locks.h"
 
 namespace acc {
@@ -106,13 +107,13 @@ QString PendingBillsSql(BillSide side, bool forAllParties, bool oneBill) {
         QString part =
             QStringLiteral(
                 "SELECT %1 AS Src, %2.Billno AS Billno, %2.Vdate AS Vdate, COALESCE(%3, 0) AS Amt, "
-                "COALESCE((SELECT SUM(%4.RECAMT) FROM %4 WHERE %4.Billno = %2.Billno AND "
-                "COALESCE(%4.WorkCopy, 0) = 0), 0)%8 AS Rec, "
+                "COALESCE((SELECT SUM(%4.RECAMT) FROM %4 WHERE %4.Billno = %2.Billno AND %9), "
+                "0)%8 AS Rec, "
                 "%5 AS PBillno, %6 AS PDate, %2.Acno AS Acno, %2.Acname AS Acname, %2.id AS Rid "
                 "FROM %2 "
                 "WHERE %7")
                 .arg(QString::number(++n), s.table, s.amount, alloc, s.pbillNo, s.pdate,
-                     s.condition, s.settled);
+                     s.condition, s.settled, NoWorkCopySql(alloc));
         if (!forAllParties) part += QStringLiteral(" AND %1.Acno = ?").arg(s.table);
         if (oneBill) part += QStringLiteral(" AND %1.Billno = ?").arg(s.table);
         parts << part;

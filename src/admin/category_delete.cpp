@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/nulls.h"
+#include "common/working_lines.h"
 #include "posting/document_claims.h"
 #include "posting/stock_recompute.h"
 
@@ -33,9 +34,12 @@ QList<CategoryLine> LoadCategoryLines(const Db& db, CategoryBy by, const QString
         "s.Rate, s.Total, s.Tax, s.Disc, s.Lotno, h.MOBILE, h.CUSTNAME "
         "FROM Sld s JOIN Product p ON p.ICode = s.ICode "
         "LEFT JOIN Sale h ON h.id = (SELECT MIN(b.id) FROM Sale b WHERE b.Billno = s.Billno) "
-        "WHERE %1 = ? AND s.Vdate >= ? AND s.Vdate <= ? ");
-    sql = sql.arg(by == CategoryBy::Category ? QStringLiteral("p.IGroup")
-                                             : QStringLiteral("p.Company"));
+        "WHERE %1 = ? AND s.Vdate >= ? AND s.Vdate <= ? AND %2 ");
+    // A workstation's working copy of a stored document's lines is not listed:
+    // the stored lines are the document's until the copy is saved.
+    sql = sql.arg(
+        by == CategoryBy::Category ? QStringLiteral("p.IGroup") : QStringLiteral("p.Company"),
+        NoWorkCopySql(QStringLiteral("s")));
     if (kinds == CategoryLineKinds::Sale) sql += QStringLiteral("AND s.Rec_Type = 'S' ");
     if (kinds == CategoryLineKinds::Purchase) sql += QStringLiteral("AND s.Rec_Type = 'P' ");
     // A sale line only when its bill was paid wholly in cash.

@@ -70,6 +70,10 @@ int MarkWorkingLinesSaved(const Db& db, const WorkingLineKind& k, const QString&
         params);
 }
 
+QString NoWorkCopySql(const QString& alias) {
+    return QStringLiteral("COALESCE(%1.WorkCopy, 0) <> 1").arg(alias);
+}
+
 bool HasWorkCopyColumn(const QString& table) {
     return table.compare(QLatin1String("Sld"), Qt::CaseInsensitive) == 0 ||
            table.compare(QLatin1String("RSld"), Qt::CaseInsensitive) == 0;
@@ -149,7 +153,7 @@ void GatherWorkingLines(const Db& db, const WorkingLineKind& k, const QString& s
     params << computer << next.trimmed();
     // A working copy stays with the stored document it copies.
     const QString copies =
-        HasWorkCopyColumn(t) ? QStringLiteral(" AND COALESCE(%1.WorkCopy, 0) <> 1").arg(t) : QString();
+        HasWorkCopyColumn(t) ? QStringLiteral(" AND ") + NoWorkCopySql(t) : QString();
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT DISTINCT %1.Billno FROM %1 WHERE ").arg(t) + lines +
                      QStringLiteral(" AND ") + OwnWorkingLineSql(k, t) + copies +

@@ -51,6 +51,13 @@ QString WorkingLinesSeenSql(const WorkingLineKind& k, bool savedDocument, const 
 // Whether a line table marks a working copy's lines (WorkCopy).
 bool HasWorkCopyColumn(const QString& table);
 
+// "COALESCE(alias.WorkCopy, 0) <> 1" (no value): the row is no workstation's
+// working copy of a stored row (a line of Sld or RSld, an allocation of Paym
+// or Recv). A copy stands beside the stored row it copies until its save, so
+// a reader that takes every row of a document counts it once this way. Rows
+// written before the mark may hold '' on SQLite: only 1 marks a copy.
+QString NoWorkCopySql(const QString& alias);
+
 // Inside the save's unit of work, for a kind whose save clears the mark: the
 // workstation's working lines under the number become the document's (a
 // working copy's mark cleared too), and what they wrote into batches stays

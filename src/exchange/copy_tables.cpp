@@ -40,7 +40,7 @@ const std::array<CopySpec, 23> kTransactionCopySpecs{{
              "COUNTERNO,NetSRate,NetSAmt,NetPRate,NetPAmt,IRATE,TaxValue,TaxAmt,ITotal,LotNo,"
              "ACTYPE,MRP,IDISC,REMARK,EXP,MFG,POID,PONO,ORDREFNO,ORDBY,SBILLNO,STYLE,COMPANY,"
              "FIT,UNIT,GODOWN,GODOWNID",
-             kCopyPlain},
+             kLeavesWorkCopies},
     CopySpec{"SMan", "SMAN", CopyRows::OnceADay, "",
              "SCode,SName,Add1,Add2,Phone,Mobile,Target,BarCode", kCopyPlain},
     CopySpec{"SORD", "SORD", CopyRows::DateWindow, "Vdate",
@@ -60,7 +60,7 @@ const std::array<CopySpec, 23> kTransactionCopySpecs{{
              "Billno,VDate,BOOK,BOOKNAME,ACNO,ACNAME,Rdate,CHNO,CHDATE,RECAMT,ADJAMT,BAMT,"
              "BANK,SRNo,TrecAmt,PBillno,MBCODE,MBNAME,RECTYPE,TDS,RTYPE,TDSStatus,Refno,"
              "sUSER",
-             kCopyPlain},
+             kLeavesWorkCopies},
     CopySpec{"PayRev", "PAYREV", CopyRows::DateWindow, "Vdate",
              "Billno,BillDate,Vdate,ACno,ACName,BillAmount,BalAmount,RecAmt,CHNo,ChDate,"
              "BankNo,Made,RecType",
@@ -107,7 +107,7 @@ const std::array<CopySpec, 23> kTransactionCopySpecs{{
              "Billno,VDate,BOOK,BOOKNAME,ACNO,ACNAME,RDate,CHNO,CHDATE,RECAMT,ADJAMT,BAMT,"
              "BANK,SrNo,TRECAMT,CMCode,MBCODE,MBNAME,RECTYPE,TDS,RTYPE,TDSStatus,RefNo,sUSER,"
              "CurrencyAmount,CurrencyRate,REMARK,SYN,FREZ",
-             kCopyPlain},
+             kLeavesWorkCopies},
     CopySpec{"ROrder", "RORDER", CopyRows::DateWindow, "OrderDate",
              "OrderNo,OrderDate,Acno,AcName,Address,Amount,Type,AdvAmt", kCopyPlain},
     CopySpec{"RSld", "RSLD", CopyRows::DateWindow, "Vdate",
@@ -116,7 +116,7 @@ const std::array<CopySpec, 23> kTransactionCopySpecs{{
              "TAX,REC_TYPE,EXTRA1,EXTRA2,SLDTYPE,STKIN,STKOUT,COUNTERNO,NETSRATE,NETSAMT,"
              "NETPRATE,NETPAMT,IRATE,TAXVALUE,TAXAMT,ITOTAL,LOTNO,ACTYPE,MRP,IDISC,POID,PONO,"
              "ORDREFNO,ORDBY,SBILLNO,STYLE,COMPANY,FIT,UNIT,GODOWN,GODOWNID,Exp,Mfg",
-             kCopyPlain},
+             kLeavesWorkCopies},
     CopySpec{"LedTbl", "LEDTBL", CopyRows::DateWindow, "Vdate",
              "VNO,Vdate,Acno,Name,Vmode,BCode,Sts,CrAmt,DrAmt,Qnty,Narr1,Refno,RefDate,Vtype,"
              "SAcName,Sacno,Srno,Billno,Reco,VARIFYED,VID,CHRETNO,SYN,FREZ",

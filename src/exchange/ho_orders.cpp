@@ -5,6 +5,7 @@
 #include "common/document_guard.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ QList<HoOrderLineRow> LoadOrderLines(const Db& db, const QString& sr, const QStr
     for (const QVariantList& r : db.rows(
              QStringLiteral("SELECT ICode, Iname, Bhno, Qnty, Free, Rate, Disc, Tax, Total, SSize, "
                             "Colour, COMPANY, FIT, id FROM Sld WHERE Billno = ? AND "
-                            "Rec_Type = 'O' AND SR = ? AND COALESCE(WorkCopy, 0) <> 1 ORDER BY "
-                            "Srno DESC"),
+                            "Rec_Type = 'O' AND SR = ? AND ") +
+                 NoWorkCopySql(QStringLiteral("Sld")) + QStringLiteral(" ORDER BY Srno DESC"),
              {billno, sr})) {
         HoOrderLineRow l;
         l.code = NullText(r[0]);

@@ -10,6 +10,7 @@
 #include "common/dates.h"
 #include "common/document_guard.h"
 #include "common/nulls.h"
+#include "common/working_lines.h"
 #include "db/dialect.h"
 #include "db/series_locks.h"
 #include "exchange/exchange_connections.h"
@@ -462,9 +463,15 @@ SourceImportReport importSourceBills(const Db& source, const Db& company, const 
     const QList<SrcColumn>& lc = *kind.lineCols;
     const QList<SrcRow> heads =
         readSourceRows(source, kind.headTable, QStringLiteral("Billno"), numbers, hc);
-    const QList<SrcRow> lines = readSourceRows(
-        source, QStringLiteral("Sld"), QStringLiteral("Billno"), numbers, lc,
-        QStringLiteral("Rec_type = ?"), {kind.lineKind}, QStringLiteral("Billno, id"));
+    // A source of our layout may hold a workstation's working copy of a
+    // bill's lines beside them: the bill is its stored lines.
+    QString lineKind = QStringLiteral("Rec_type = ?");
+    if (source.columns(QStringLiteral("Sld"))
+            .contains(QStringLiteral("WorkCopy"), Qt::CaseInsensitive))
+        lineKind += QStringLiteral(" AND ") + NoWorkCopySql(QStringLiteral("Sld"));
+    const QList<SrcRow> lines =
+        readSourceRows(source, QStringLiteral("Sld"), QStringLiteral("Billno"), numbers, lc,
+                       lineKind, {kind.lineKind}, QStringLiteral("Billno, id"));
     QMap<QString, SrcRow> headOf;
     QMap<QString, QList<SrcRow>> linesOf;
     for (const SrcRow& h : heads) {

@@ -2,6 +2,7 @@
 
 #include "common/card_number.h"
 #include "common/clock.h"
+#include "common/working_lines.h"
 #include "exchange/chunked_copy.h"
 
 namespace {
@@ -104,6 +105,10 @@ void CopyTableStep(const Db& source, const Db& destination, const CopySpec& spec
         plan.sourceWhere += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(col);
         plan.sourceParams = {SqlDateParam(from), SqlDateParam(upto)};
     }
+    // A source of an older layout has no working copies.
+    if ((spec.flags & kLeavesWorkCopies) &&
+        source.columns(plan.table).contains(QStringLiteral("WorkCopy"), Qt::CaseInsensitive))
+        plan.sourceWhere += QStringLiteral(" AND ") + NoWorkCopySql(plan.table);
 
     const int candidates =
         source

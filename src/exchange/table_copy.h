@@ -85,6 +85,10 @@ enum CopyFlag : unsigned {
     // The destination's card numbers are masked in the step's transaction:
     // a source of an older layout holds them whole.
     kMasksCardNumbers = 1u << 3,
+    // A workstation's working copy of a stored document's rows (WorkCopy) is
+    // not copied: the copy's columns leave its workstation behind, and the
+    // destination would hold the document's rows twice.
+    kLeavesWorkCopies = 1u << 4,
 };
 
 // One table of a copy list. Names are the catalogue's (case does not matter);

@@ -9,6 +9,7 @@
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 #include "db/app_context.h"
 #include "db/like.h"
 #include "posting/stock_recompute.h"
@@ -124,11 +125,14 @@ StockCard LoadItemWiseStock(const Db& db, const QString& icode, const QString& b
     }
     card.opening = NullVal(db.scalar(openingSql, openingParams));
 
-    QString sql = QStringLiteral(
-        "SELECT Sld.Billno, Sld.Vdate, Sld.Rec_Type, Sld.Acname, Sld.Qnty, Sld.Free, Sld.Bhno, "
-        "Sld.LotNo, Batch.STYLE, Batch.Colour, Batch.SSize, Batch.COMPANY FROM Sld "
-        "LEFT JOIN Batch ON Batch.ICode = Sld.ICode AND Batch.Bhno = Sld.Bhno "
-        "WHERE Sld.ICode = ?");
+    QString sql =
+        QStringLiteral(
+            "SELECT Sld.Billno, Sld.Vdate, Sld.Rec_Type, Sld.Acname, Sld.Qnty, Sld.Free, Sld.Bhno, "
+            "Sld.LotNo, Batch.STYLE, Batch.Colour, Batch.SSize, Batch.COMPANY FROM Sld "
+            "LEFT JOIN Batch ON Batch.ICode = Sld.ICode AND Batch.Bhno = Sld.Bhno "
+            "WHERE Sld.ICode = ? AND ") +
+        // A stored document's lines once, not again through a working copy of them.
+        NoWorkCopySql(QStringLiteral("Sld"));
     QVariantList params{code};
     if (oneBatch) {
         sql += QStringLiteral(" AND Sld.Bhno = ?");

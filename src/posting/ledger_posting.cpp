@@ -410,7 +410,8 @@ void addSaleRounding(DocumentRows& rows, const QString& side, double amount, con
 }
 
 // The taxable value of a saved bill's own lines (sale lines stamped "B"), and
-// of a sale return's lines.
+// of a saved sale return's lines (not a workstation's working lines or its
+// working copy of them under the return's number).
 double saleLinesTaxable(const Db& db, const Header& h) {
     return DocumentGstOf(db, kSavedSaleLines, {h.text("Billno"), h.text("SR")}).taxable;
 }
@@ -419,8 +420,9 @@ DocumentGst billReturnLinesGst(const Db& db, const Header& h) {
     return DocumentGstOf(db, kSavedBillReturnLines, {h.text("Billno"), h.text("SR")});
 }
 double returnLinesTaxable(const Db& db, const Header& h) {
-    return DocumentGstOf(db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'L'"),
-                         {h.text("Billno"), h.text("SR")})
+    return DocumentGstOf(
+               db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'L' AND ") + SavedLineSql(),
+               {h.text("Billno"), h.text("SR")})
         .taxable;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/working_lines.h"
 #include "db/dialect.h"
 
 QString StockLineQtySql(Engine e, const QString& line) {
@@ -393,7 +394,9 @@ void UpdateNewBatchAndItemStock(const Db& db, const QString& icode, const QStrin
 std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {
     // Newest purchase line; among lines of one date the latest written wins.
     QSqlQuery q = db.exec(QStringLiteral("SELECT Rate FROM Sld WHERE ICode = ? AND Rec_Type = 'P' "
-                                         "AND COALESCE(WorkCopy, 0) <> 1 ORDER BY Vdate DESC, id DESC LIMIT 1"),
+                                         "AND ") +
+                              NoWorkCopySql(QStringLiteral("Sld")) +
+                              QStringLiteral(" ORDER BY Vdate DESC, id DESC LIMIT 1"),
                           {icode});
     if (!NextRow(q) || q.value(0).isNull()) return std::nullopt;
     return q.value(0).toDouble();
@@ -402,19 +405,22 @@ std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {
 void RecalcBatchStockAndAvgRate(const Db& db, const QString& icode, const QString& bhno) {
     inAction(db, [&] {
         lockStock(db, {{icode, bhno}}, {icode});
-        db.execCount(QStringLiteral(
-                         "UPDATE Batch SET CurQty = COALESCE(OpQty, 0) + COALESCE(("
-                         "SELECT SUM(CASE WHEN Sld.WorkCopy = 1 THEN 0 "
-                         "WHEN Sld.Rec_Type IN ('P','K','L','A') THEN COALESCE(Sld.Qnty, 0) "
-                         "+ COALESCE(Sld.Free, 0) WHEN Sld.Rec_Type IN ('S','M','R') THEN "
-                         "-(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) ELSE 0 END) FROM Sld "
-                         "WHERE Sld.ICode = Batch.ICode AND Sld.Bhno = Batch.Bhno), 0), "
-                         "AVGRate = COALESCE((SELECT CASE WHEN SUM(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) "
-                         "= 0 THEN NULL ELSE SUM(COALESCE(Sld.Total, 0)) / SUM(COALESCE(Sld.Qnty, 0) + "
-                         "COALESCE(Sld.Free, 0)) END FROM Sld WHERE Sld.ICode = Batch.ICode AND "
-                         "Sld.Bhno = Batch.Bhno AND Sld.Rec_Type = 'P' AND COALESCE(Sld.WorkCopy, 0) <> 1), AVGRate) "
-                         "WHERE Batch.ICode = ? AND Batch.Bhno = ?"),
-                     {icode, bhno});
+        db.execCount(
+            QStringLiteral(
+                "UPDATE Batch SET CurQty = COALESCE(OpQty, 0) + COALESCE(("
+                "SELECT SUM(CASE WHEN Sld.WorkCopy = 1 THEN 0 "
+                "WHEN Sld.Rec_Type IN ('P','K','L','A') THEN COALESCE(Sld.Qnty, 0) "
+                "+ COALESCE(Sld.Free, 0) WHEN Sld.Rec_Type IN ('S','M','R') THEN "
+                "-(COALESCE(Sld.Qnty, 0) + COALESCE(Sld.Free, 0)) ELSE 0 END) FROM Sld "
+                "WHERE Sld.ICode = Batch.ICode AND Sld.Bhno = Batch.Bhno), 0), "
+                "AVGRate = COALESCE((SELECT CASE WHEN SUM(COALESCE(Sld.Qnty, 0) + "
+                "COALESCE(Sld.Free, 0)) "
+                "= 0 THEN NULL ELSE SUM(COALESCE(Sld.Total, 0)) / SUM(COALESCE(Sld.Qnty, 0) + "
+                "COALESCE(Sld.Free, 0)) END FROM Sld WHERE Sld.ICode = Batch.ICode AND "
+                "Sld.Bhno = Batch.Bhno AND Sld.Rec_Type = 'P' AND ") +
+                NoWorkCopySql(QStringLiteral("Sld")) +
+                QStringLiteral("), AVGRate) WHERE Batch.ICode = ? AND Batch.Bhno = ?"),
+            {icode, bhno});
         db.execCount(productSql(), {icode, icode});
     });
 }

@@ -1509,8 +1509,8 @@ QString draftLinesSql(const QString& series, const QString& computer, QVariantLi
     QString sql = WorkingKindLinesSql(purchaseLines(), QStringLiteral("Sld"), series, params);
     params << computer;
     return sql + QStringLiteral(" AND ") +
-           OwnWorkingLineSql(purchaseLines(), QStringLiteral("Sld")) +
-           QStringLiteral(" AND COALESCE(Sld.WorkCopy, 0) <> 1");
+           OwnWorkingLineSql(purchaseLines(), QStringLiteral("Sld")) + QStringLiteral(" AND ") +
+           NoWorkCopySql(QStringLiteral("Sld"));
 }
 
 // The next number past every bill the series ever stored (a deleted bill's

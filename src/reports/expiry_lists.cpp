@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 #include "db/like.h"
 #include "posting/stock_recompute.h"
 
@@ -91,8 +92,9 @@ SqlPart BatchLineSumsSql(Engine e) {
                    "(SELECT Sld.ICode, Sld.Bhno, SUM(%1) AS moved, "
                    "SUM(CASE WHEN Sld.Rec_Type = ? THEN Sld.Total END) AS ptotal, "
                    "SUM(CASE WHEN Sld.Rec_Type = ? THEN Sld.Qnty END) AS pqty "
-                   "FROM Sld GROUP BY Sld.ICode, Sld.Bhno)")
-                   .arg(StockLineQtySql(e));
+                   "FROM Sld WHERE %2 GROUP BY Sld.ICode, Sld.Bhno)")
+                   // A working copy's purchase lines are not the bill's yet.
+                   .arg(StockLineQtySql(e), NoWorkCopySql(QStringLiteral("Sld")));
     part.params << QStringLiteral("P") << QStringLiteral("P");
     return part;
 }

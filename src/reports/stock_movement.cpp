@@ -5,6 +5,7 @@
 
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 #include "db/dialect.h"
 #include "db/like.h"
 #include "posting/stock_recompute.h"
@@ -74,9 +75,11 @@ StockMovement ReadStockMovement(ReportRead& read, const QDate& from, const QDate
             "LEFT JOIN (SELECT Batch.ICode, SUM(COALESCE(Batch.OpQty, 0)) AS op, "
             "AVG(Batch.PRate) AS pr, AVG(Batch.SRate) AS sr FROM Batch GROUP BY Batch.ICode) b "
             "ON b.ICode = Product.ICode "
-            "LEFT JOIN (SELECT Sld.ICode, %2 FROM Sld GROUP BY Sld.ICode) sl "
+            "LEFT JOIN (SELECT Sld.ICode, %2 FROM Sld WHERE %4 GROUP BY Sld.ICode) sl "
             "ON sl.ICode = Product.ICode%3 ORDER BY Product.IName, Product.id")
-            .arg(qs.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), where);
+            .arg(qs.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), where,
+                 // A working copy's lines move nothing until their save.
+                 NoWorkCopySql(QStringLiteral("Sld")));
     // The sub-selects' values come before the filter's in the text.
     StockMovement out;
     for (const QVariantList& r : read.rows(sql, params)) {

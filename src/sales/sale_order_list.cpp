@@ -2,12 +2,13 @@
 
 #include <QSqlQuery>
 
+#include "billing/sale_bill.h"
 #include "common/dates.h"
 #include "common/nulls.h"
 #include "common/row_fields.h"
 #include "common/text_format.h"
+#include "common/working_lines.h"
 #include "db/like.h"
-#include "billing/sale_bill.h"
 #include "posting/stock_recompute.h"
 #include "sales/sale_order.h"
 
@@ -37,7 +38,8 @@ QList<PendingOrderLine> pending(const Db& db, const QString& computer, const QSt
         QStringLiteral(
             "WHERE Sld.Rec_Type = "
             "'O' AND ((SORD.id IS NOT NULL AND Sld.COUNTERNO = 'B') OR (SORD.id IS NULL AND "
-            "Sld.ComputerName = ? AND COALESCE(Sld.WorkCopy, 0) <> 1))");
+            "Sld.ComputerName = ? AND ") +
+        NoWorkCopySql(QStringLiteral("Sld")) + QStringLiteral("))");
     QVariantList p{computer};
     if (acNo) {
         sql += QStringLiteral(" AND Sld.Acno = ?");

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QTime>
 
+#include "common/working_lines.h"
 #include "schema/catalogue.h"
 
 namespace schema {
@@ -34,12 +35,15 @@ QString SaleLineNetValueSql() { return netLineValue(QStringLiteral("Sale.DiscRat
 
 std::vector<View> companyViews() {
     std::vector<View> out;
+    // A workstation's working copy of a stored document's lines is not read:
+    // the stored lines stand for the document until the copy is saved.
+    const QString noCopy = NoWorkCopySql(QStringLiteral("Sld"));
     out.push_back(
         {QStringLiteral("vwsldforsale"),
          QStringLiteral("SELECT %1, Sale.DiscRate AS DiscRate, %2 AS NetSRate, Sld.Tax AS Tax "
                         "FROM Sld LEFT JOIN Sale ON Sale.Billno = Sld.Billno "
-                        "WHERE Sld.Rec_Type = 'S'")
-             .arg(lineColumns(), SaleLineNetValueSql())});
+                        "WHERE Sld.Rec_Type = 'S' AND %3")
+             .arg(lineColumns(), SaleLineNetValueSql(), noCopy)});
     // LIMIT 1: a database whose batches repeat an item and batch number (the
     // unique index could not be made) still answers.
     out.push_back(
@@ -48,8 +52,8 @@ std::vector<View> companyViews() {
                         "(SELECT Batch.PRate FROM Batch WHERE Batch.ICode = Sld.ICode "
                         "AND Batch.Bhno = Sld.Bhno LIMIT 1) AS PRate "
                         "FROM Sld LEFT JOIN Pur ON Pur.Billno = Sld.Billno "
-                        "WHERE Sld.Rec_Type = 'P'")
-             .arg(lineColumns(), netLineValue(QStringLiteral("Pur.DiscRate")))});
+                        "WHERE Sld.Rec_Type = 'P' AND %3")
+             .arg(lineColumns(), netLineValue(QStringLiteral("Pur.DiscRate")), noCopy)});
     // Nrate: the net purchase rate per unit from the batch's line on its
     // purchase bill; 0 when that line's net value is not above 0; the batch's
     // PRate when there is no such line or its quantity gives no quotient

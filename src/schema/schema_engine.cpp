@@ -402,6 +402,9 @@ struct StorePlan {
     std::vector<const View*> views;
     QSet<QString> viewNames;     // catalogue views the database has
     QStringList blockedViews;    // catalogue views whose name another object holds
+    // The database records another catalogue (or none): the views it has are
+    // made again, as their text may differ from this catalogue's.
+    bool viewsStale = false;
     SeedPlan seeds;
     LayoutRecord layout;
     std::optional<int> layoutFrom;
@@ -419,6 +422,7 @@ StorePlan planStore(const Db& db, Store store, bool made = false) {
         if (p.layout.version > kLayoutVersion)
             throw LayoutTooNew(db.recordedName(), p.layout.version, kLayoutVersion);
         if (p.layout.version < kLayoutVersion) p.layoutFrom = p.layout.version;
+        p.viewsStale = p.layout.stamp != CatalogueStamp(store, db.engine());
     }
     const QSet<QString> names = readTableNames(db);
     p.tables = makePlan(tablesOf(store), cols, names);
@@ -604,7 +608,13 @@ EnsureReport applyStore(const Db& db, Store store, const StorePlan& p) {
             if (!p.blockedViews.contains(v.name)) script << viewDdl(v);
     } else {
         for (const Index* ix : indexes.create) script << indexDdl(*ix, db.engine(), indexes.existing);
-        for (const View* v : p.views) script << viewDdl(*v);
+        if (p.viewsStale) {
+            script << dropViewsDdl(viewsOf(store), p.viewNames);
+            for (const View& v : viewsOf(store))
+                if (!p.blockedViews.contains(v.name)) script << viewDdl(v);
+        } else {
+            for (const View* v : p.views) script << viewDdl(*v);
+        }
     }
     db.execDdlScript(script);
     insertSeeds(db, p.seeds);

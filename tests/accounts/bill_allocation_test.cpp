@@ -195,6 +195,36 @@ TEST_F(BillAllocation, WaitingAllocationsMoveWithTheLineOrAreDropped) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Paym"), 1) << "stored rows are not waiting ones";
 }
 
+// Another workstation holding the saved payment open for change copies its
+// allocations beside the stored ones: the bill is lowered once, by the
+// stored row. A row an older program wrote ('' where the mark now is, which
+// only SQLite can hold) is a stored one.
+TEST_F(BillAllocation, AStoredVouchersAllocationCountsOnceWhileItIsOpenForChange) {
+    VoucherLineEntry e = entry(kCashPayment, "SUP1", 500);
+    const AllocationLine line{e.voucherNo, e.vno, today, "SUP1", "SUPPLIER A", 500, false};
+    EXPECT_EQ(allocate(line, "P1", 500), "500");
+    const auto saved = add(kCashPayment, e);
+    const QStringList stored{"OB1=250", "P1=200", "P2=600", "P3=400"};
+    ASSERT_EQ(pending("SUP1"), stored);
+
+    ASSERT_GT(OpenVoucherCopy(gCompanyConn, kCashPayment, saved.voucherNo, "TILL-2"), 0);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Paym WHERE WorkCopy = 1"), 1);
+    EXPECT_EQ(pending("SUP1"), stored);
+    QStringList all;
+    for (const PendingBill& b : LoadAllPendingBills(gCompanyConn, BillSide::Purchase))
+        if (b.acno == "SUP1") all << b.billNo + u'=' + QString::number(b.bal);
+    EXPECT_EQ(all, stored);
+    DropWorkingVoucher(gCompanyConn, kCashPayment, saved.voucherNo, "TILL-2");
+    EXPECT_EQ(pending("SUP1"), stored);
+
+    if (TestEngine() == Engine::SQLite) {
+        exec(
+            "INSERT INTO Paym (SRNo, Billno, ACNO, Refno, RECAMT, WorkCopy) VALUES "
+            "('AAP0000009', 'P2', 'SUP1', 'V0000009', 100, '')");
+        EXPECT_EQ(pending("SUP1"), (QStringList{"OB1=250", "P1=200", "P2=500", "P3=400"}));
+    }
+}
+
 TEST_F(BillAllocation, WorkstationsAddingLinesAtOnce) {
     const int workers = TestEngine() == Engine::PostgreSQL ? 8 : 4;
     exec("UPDATE Pur SET Bamt = 3000 WHERE Billno = 'P1'");

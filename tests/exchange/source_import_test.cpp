@@ -268,6 +268,34 @@ TEST_F(SourceImport, PurchaseLinesBringTheirBatchesAndRecomputeStock) {
     EXPECT_EQ(Paise(sums.at(0).toDouble()), Paise(sums.at(1).toDouble()));
 }
 
+// A source of our layout may hold a workstation's working copy of a stored
+// bill's lines beside them: the bill arrives with its stored lines only.
+TEST_F(SourceImport, ASourceBillOpenForChangeArrivesAsStored) {
+    const QVariant day = SqlDateParam(QDate(2024, 4, 10));
+    source().execCount(QStringLiteral("INSERT INTO Pur (SR, Billno, Vdate, Acno, Acname, Samt, "
+                                      "Bamt, Pamt_Type) VALUES ('P', 'P00007', ?, 'S01', "
+                                      "'SUPPLIER', 60, 60, 'Credit')"),
+                       {day});
+    source().execCount(QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, ICode, Bhno, "
+                                      "Qnty, Rate, Total, Rec_Type, Srno, ComputerName, WorkCopy) "
+                                      "VALUES ('P', 'P00007', ?, 'S01', 'I2', 'B7', 12, 5, 60, "
+                                      "'P', 1, NULL, NULL), ('P', 'P00007', ?, 'S01', 'I2', 'B7', "
+                                      "20, 5, 100, 'P', 1, 'TILL-9', 1)"),
+                       {day, day});
+    addAccount(source(), "S01", "SUPPLIER", "S");
+    addItem(source(), "I2");
+    company().execCount("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) VALUES ('I2', 'B7', 0, 0)");
+
+    const SourceImportReport r =
+        ImportSourcePurchases(source(), company(), params, {{"P00007", true}}, answers);
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(company().rows("SELECT Qnty FROM Sld WHERE Billno = 'P00007'"),
+              (QList<QVariantList>{{12.0}}));
+    EXPECT_DOUBLE_EQ(
+        company().scalar("SELECT CurQty FROM Batch WHERE ICode = 'I2' AND Bhno = 'B7'").toDouble(),
+        12.0);
+}
+
 // Workstations importing one bill at once: it is written once, with its lines
 // and ledger rows once; the others find it there.
 TEST_F(SourceImport, WorkstationsImportingOneBillWriteItOnce) {

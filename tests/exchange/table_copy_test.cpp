@@ -147,6 +147,38 @@ TEST_F(CopyFixture, ParticularsOfTheLists) {
     EXPECT_EQ(progress.tableMax, 65);
 }
 
+// A workstation holding a stored document open for change keeps a copy of
+// its lines and allocations beside the stored ones; the copy's columns carry
+// no workstation, so it would arrive as the document's rows a second time.
+TEST_F(CopyFixture, AWorkingCopyOfAStoredDocumentStaysBehind) {
+    const QVariant day = SqlDateParam(QDate(2024, 4, 10));
+    for (const char* table : {"Sld", "RSld"})
+        server.execCount(
+            QStringLiteral("INSERT INTO %1 (SR, Billno, Vdate, Rec_Type, ICode, Qnty, "
+                           "ComputerName, WorkCopy) VALUES ('P', 'P00001', ?, 'P', 'I1', 5, NULL, "
+                           "NULL), ('P', 'P00001', ?, 'P', 'I1', 9, 'TILL-2', 1)")
+                .arg(QLatin1String(table)),
+            {day, day});
+    for (const char* table : {"Paym", "Recv"})
+        server.execCount(QStringLiteral("INSERT INTO %1 (SRNo, Billno, VDate, RECAMT, "
+                                        "ComputerName, WorkCopy) VALUES ('AAP0000001', 'P1', ?, "
+                                        "100, NULL, 0), ('AAP0000001', 'P1', ?, 100, 'TILL-2', 1)")
+                             .arg(QLatin1String(table)),
+                         {day, day});
+
+    const CopyReport report = transactions(server, local);
+    for (const char* table : {"Sld", "RSld"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(report.find(QLatin1String(table))->read, 1);
+        EXPECT_EQ(local.rows(QStringLiteral("SELECT Qnty FROM %1").arg(QLatin1String(table))),
+                  (QList<QVariantList>{{5.0}}));
+    }
+    for (const char* table : {"Paym", "Recv"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(CopyCount(local, QLatin1String(table)), 1);
+    }
+}
+
 TEST_F(CopyFixture, ValuesArriveAsTheyAre) {
     server.execCount(QStringLiteral("INSERT INTO Head (Acno, Acname) VALUES (?, ?)"),
                      {QStringLiteral("A900"), QStringLiteral("D'SOUZA")});

@@ -128,6 +128,40 @@ TEST(StoreOpen, OlderOrChangedDatabasesAreStillBroughtUpToDate) {
     }
 }
 
+// A view's text may change with the catalogue while every table stays as it
+// was: a database recording another catalogue has its views made again.
+TEST(StoreOpen, ViewsOfAnotherCatalogueAreMadeAgain) {
+    TestInstallation inst;
+    Db db = OpenScratchDatabase(inst, "Views", "viewsopenconn");
+    CreateCompanyTables(db);
+    // The views as an earlier catalogue made them: purchase lines without the
+    // working copy rule.
+    const QString rule = QStringLiteral(" AND COALESCE(Sld.WorkCopy, 0) <> 1");
+    QStringList script;
+    for (auto v = viewsOf(Store::Company).rbegin(); v != viewsOf(Store::Company).rend(); ++v)
+        script << QStringLiteral("DROP VIEW %1").arg(v->name);
+    for (const View& v : viewsOf(Store::Company)) {
+        ASSERT_TRUE(v.name != "vwsldforpur" || v.select.contains(rule));
+        script
+            << QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, QString(v.select).remove(rule));
+    }
+    db.execDdlScript(script);
+    setStamp(db, currentStamp(db) == 1 ? 2 : currentStamp(db) - 1);
+    db.exec(
+        "INSERT INTO Sld (Billno, Rec_Type, ICode, Bhno, Qnty, WorkCopy) VALUES "
+        "('P1', 'P', 'A', 'B1', 5, NULL), ('P1', 'P', 'A', 'B1', 9, 1)");
+    ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM vwsldforpur").toInt(), 2);
+
+    EnsureStoreOnOpen(db, Store::Company);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM vwsldforpur").toInt(), 1);
+    EXPECT_EQ(StoredCatalogueStamp(db), currentStamp(db));
+    // Recorded: the next open leaves them alone.
+    Db::resetCounts();
+    EXPECT_FALSE(EnsureStoreOnOpen(db, Store::Company).changed());
+    EXPECT_EQ(Db::ddlCount(), 0);
+    db.close();
+}
+
 // The stamp claims "complete": only an ensure that left nothing out writes it,
 // in its own transaction, and one that leaves something out takes it away.
 TEST(StoreOpen, OnlyACompleteEnsureRecordsTheCatalogue) {
