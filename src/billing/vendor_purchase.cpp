@@ -1,14 +1,15 @@
 #include "billing/vendor_purchase.h"
 
+#include "common/document_guard.h"
+#include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
+#include "common/purchase_number.h"
 #include "common/text_format.h"
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
-#include "common/document_number.h"
-#include "common/purchase_number.h"
 
 namespace {
 
@@ -91,8 +92,8 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
                                          const VendorPurchaseInput& in, Warnings& warnings) {
     VendorPurchaseResult out;
     const QString vendor = in.vendor.trimmed();
-    const QList<QVariantList> head = db.rows(
-        QStringLiteral("SELECT AcName, CType FROM Head WHERE Acno = ? LIMIT 1"), {vendor});
+    const QList<QVariantList> head =
+        db.rows(QStringLiteral("SELECT AcName, CType FROM Head WHERE Acno = ? LIMIT 1"), {vendor});
     if (head.isEmpty()) {
         out.unknownVendor = true;
         return out;
@@ -102,13 +103,18 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
         NullText(head[0][1]).trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
     const QString sale = in.saleBillNo.trimmed();
     const QVariant date = SqlDateParam(in.date);
-    const QVariant found =
-        db.scalar(QStringLiteral("SELECT Billno FROM Pur WHERE SBILLNO = ? ORDER BY id LIMIT 1"),
-                  {sale});
-    const bool insert = !found.isValid();
-    out.purBillNo = insert ? NextVendorPurchaseNo(db) : NullText(found);
+    const QList<QVariantList> found = db.rows(
+        QStringLiteral("SELECT Billno, SR FROM Pur WHERE SBILLNO = ? ORDER BY id LIMIT 1"), {sale});
+    const bool insert = found.isEmpty();
+    out.purBillNo = insert ? NextVendorPurchaseNo(db) : NullText(found[0][0]);
+    const QString purSeries = insert ? VendorPurchaseSeries() : NullText(found[0][1]);
     out.action = insert ? QStringLiteral("Create") : QStringLiteral("Modify");
-    db.execCount(QStringLiteral("DELETE FROM Sld WHERE SBILLNO = ? AND Rec_Type = 'P'"), {sale});
+    // The purchase is written by the sale's save, not its own: a screen
+    // holding it is refused at its save, and its working copy stays its own.
+    ClaimForWriter(db, guarded::purchaseBill(), purSeries, out.purBillNo);
+    db.execCount(QStringLiteral("DELETE FROM Sld WHERE SBILLNO = ? AND Rec_Type = 'P' AND ") +
+                     SavedLineSql(),
+                 {sale});
 
     // One purchase line per sale line of this counter.
     const QList<QVariantList> lines = db.rows(
@@ -136,18 +142,19 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
         const double qty = NullVal(l[2]), free = NullVal(l[3]);
         // A sold batch without a row gets one under its own number, so the
         // purchase and the sale name it; its stock comes from the save's recompute.
-        const QList<QVariantList> batch = db.rows(
-            QStringLiteral("SELECT MRP FROM Batch WHERE ICode = ? AND Bhno = ? LIMIT 1"),
-            {icode, bhno});
+        const QList<QVariantList> batch =
+            db.rows(QStringLiteral("SELECT MRP FROM Batch WHERE ICode = ? AND Bhno = ? LIMIT 1"),
+                    {icode, bhno});
         const double mrp = batch.isEmpty() ? NullVal(l[10]) : NullVal(batch[0][0]);
         if (batch.isEmpty()) {
             const QString dmy = in.date.toString(QStringLiteral("dd-MM-yyyy"));
-            db.execCount(QStringLiteral("INSERT INTO Batch (ICode, Bhno, IName, MRP, SRate, PRate, NRate, "
-                                   "OpQty, CurQty, LotNo, STax, SR, PCODE, BILLNO, SSize, Colour, "
-                                   "Exp, Mfg, Style) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 'P', "
-                                   "?, ?, 'NULL', 'NULL', ?, ?, ?)"),
-                    {icode, bhno, l[1], NullVal(l[10]), NullVal(l[10]), pRate, pRate,
-                     NewLotNo(db, uow), pTax, vendor, out.purBillNo, dmy, dmy, bhno});
+            db.execCount(
+                QStringLiteral("INSERT INTO Batch (ICode, Bhno, IName, MRP, SRate, PRate, NRate, "
+                               "OpQty, CurQty, LotNo, STax, SR, PCODE, BILLNO, SSize, Colour, "
+                               "Exp, Mfg, Style) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 'P', "
+                               "?, ?, 'NULL', 'NULL', ?, ?, ?)"),
+                {icode, bhno, l[1], NullVal(l[10]), NullVal(l[10]), pRate, pRate, NewLotNo(db, uow),
+                 pTax, vendor, out.purBillNo, dmy, dmy, bhno});
         }
         // The line's GST figures as the bill's totals take them, split as its header's.
         const double total = qty * pRate;
@@ -155,19 +162,50 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
             VendorPurchaseLineFigures(total, 0, 0, qty, mrp, terms, in.billDiscRate);
         const VendorGstParts rate = vendorGstParts(terms.rate, local);
         const VendorGstParts amt = vendorGstParts(f.gst, local);
-        db.execCount(QStringLiteral(
-                    "INSERT INTO Sld (Billno, Vdate, ICode, IName, Acno, AcName, Qnty, Rate, Disc, "
-                    "Total, Tax, Srno, Rec_Type, Bhno, Free, STKIN, STKOUT, SR, LotNo, ACTYPE, "
-                    "SSize, MRP, IDISC, Colour, EXP, MFG, LotDisc, NetPRate, NetPAmt, NetSRate, "
-                    "NetSAmt, SBILLNO, ICOMM, SCOMM, TaxValue, TaxAmt, IGSTRATE, IGSTAMT, "
-                    "SGSTRATE, SGSTAMT, CGSTRATE, CGSTAMT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, "
-                    "?, ?, 'P', ?, ?, ?, 0, 'P', ?, 'P', ?, ?, 0, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {out.purBillNo, l[11], icode, l[1], vendor, vendorName, qty, pRate, total,
-                 pTax, int(NullVal(l[4])), bhno, free, qty + free, NullText(l[6]), NullText(l[7]),
-                 NullVal(l[9]), NullText(l[8]), in.dateText, in.dateText, pRate, pRate * qty,
-                 pRate, pRate * qty, sale, in.icomm, in.scomm, f.taxValue, f.gst, rate.igst,
-                 amt.igst, rate.sgst, amt.sgst, rate.cgst, amt.cgst});
+        db.execCount(
+            QStringLiteral(
+                "INSERT INTO Sld (Billno, Vdate, ICode, IName, Acno, AcName, Qnty, Rate, Disc, "
+                "Total, Tax, Srno, Rec_Type, Bhno, Free, STKIN, STKOUT, SR, LotNo, ACTYPE, "
+                "SSize, MRP, IDISC, Colour, EXP, MFG, LotDisc, NetPRate, NetPAmt, NetSRate, "
+                "NetSAmt, SBILLNO, ICOMM, SCOMM, TaxValue, TaxAmt, IGSTRATE, IGSTAMT, "
+                "SGSTRATE, SGSTAMT, CGSTRATE, CGSTAMT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, "
+                "?, ?, 'P', ?, ?, ?, 0, 'P', ?, 'P', ?, ?, 0, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {out.purBillNo,
+             l[11],
+             icode,
+             l[1],
+             vendor,
+             vendorName,
+             qty,
+             pRate,
+             total,
+             pTax,
+             int(NullVal(l[4])),
+             bhno,
+             free,
+             qty + free,
+             NullText(l[6]),
+             NullText(l[7]),
+             NullVal(l[9]),
+             NullText(l[8]),
+             in.dateText,
+             in.dateText,
+             pRate,
+             pRate * qty,
+             pRate,
+             pRate * qty,
+             sale,
+             in.icomm,
+             in.scomm,
+             f.taxValue,
+             f.gst,
+             rate.igst,
+             amt.igst,
+             rate.sgst,
+             amt.sgst,
+             rate.cgst,
+             amt.cgst});
     }
 
     // The header after its lines, with their totals; the GST split by the
@@ -177,25 +215,27 @@ VendorPurchaseResult WriteVendorPurchase(const Db& db, UnitOfWork& uow, const Pa
     const DocumentGst gst =
         SettleDocumentGst(db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'P'"),
                           {out.purBillNo, VendorPurchaseSeries()});
-    const QVariantList values{date,        sale,         date,     vendor, vendorName,
-                              t.gross,     t.discount,   gst.tax(), t.billAmt,
-                              QStringLiteral("Credit"),  in.userName, 0, t.billAmt,
-                              in.lineDisc, t.inclusiveGst, 0,      gst.igst,   gst.sgst,
-                              gst.cgst};
+    const QVariantList values{
+        date,        sale,       date,      vendor,      vendorName,
+        t.gross,     t.discount, gst.tax(), t.billAmt,   QStringLiteral("Credit"),
+        in.userName, 0,          t.billAmt, in.lineDisc, t.inclusiveGst,
+        0,           gst.igst,   gst.sgst,  gst.cgst};
     if (insert)
-        db.execCount(QStringLiteral("INSERT INTO Pur (Vdate, PBillno, PDate, Acno, Acname, Samt, "
-                               "DiscAmt, TaxAmt, Bamt, Pamt_Type, InvUser, RecAmt, BalAmt, "
-                               "DiscRate, IDISCAMT, Other, IGSTAMT, SGSTAMT, CGSTAMT, Billno, "
-                               "InvTime, SR, SBILLNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                values + QVariantList{out.purBillNo, in.invTime, VendorPurchaseSeries(), sale});
+        db.execCount(
+            QStringLiteral("INSERT INTO Pur (Vdate, PBillno, PDate, Acno, Acname, Samt, "
+                           "DiscAmt, TaxAmt, Bamt, Pamt_Type, InvUser, RecAmt, BalAmt, "
+                           "DiscRate, IDISCAMT, Other, IGSTAMT, SGSTAMT, CGSTAMT, Billno, "
+                           "InvTime, SR, SBILLNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values + QVariantList{out.purBillNo, in.invTime, VendorPurchaseSeries(), sale});
     else
-        db.execCount(QStringLiteral("UPDATE Pur SET Vdate = ?, PBillno = ?, PDate = ?, Acno = ?, "
-                               "Acname = ?, Samt = ?, DiscAmt = ?, TaxAmt = ?, Bamt = ?, "
-                               "Pamt_Type = ?, InvUser = ?, RecAmt = ?, BalAmt = ?, DiscRate = ?, "
-                               "IDISCAMT = ?, Other = ?, IGSTAMT = ?, SGSTAMT = ?, CGSTAMT = ? "
-                               "WHERE Billno = ? AND SR = ?"),
-                values + QVariantList{out.purBillNo, VendorPurchaseSeries()});
+        db.execCount(
+            QStringLiteral("UPDATE Pur SET Vdate = ?, PBillno = ?, PDate = ?, Acno = ?, "
+                           "Acname = ?, Samt = ?, DiscAmt = ?, TaxAmt = ?, Bamt = ?, "
+                           "Pamt_Type = ?, InvUser = ?, RecAmt = ?, BalAmt = ?, DiscRate = ?, "
+                           "IDISCAMT = ?, Other = ?, IGSTAMT = ?, SGSTAMT = ?, CGSTAMT = ? "
+                           "WHERE Billno = ? AND SR = ?"),
+            values + QVariantList{out.purBillNo, VendorPurchaseSeries()});
     out.relined = !lines.isEmpty();
     out.billAmt = t.billAmt;
     PostPurchaseLedger(db, uow, params, out.purBillNo, warnings);

@@ -883,6 +883,11 @@ TEST_F(SaleSave, TheVendorsPurchaseFollowsTheBill) {
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 20) << "bought as much as sold";
     EXPECT_EQ(main.scalar("SELECT COUNT(*) FROM ViewLog WHERE Type = 'Purchase'").toInt(), 2);
 
+    // Another workstation has the purchase open for change meanwhile.
+    const int held = ReadDocumentStamp(db, guarded::purchaseBill(), "P", "P00001");
+    OpenPurchaseCopy(db, "P", "P00001", "TILL-9");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName = 'TILL-9' AND WorkCopy = 1"), 2);
+
     // Saved again: the same purchase, its lines replaced.
     auto x = model("TILL-1");
     ASSERT_TRUE(x->readSale());
@@ -895,8 +900,16 @@ TEST_F(SaleSave, TheVendorsPurchaseFollowsTheBill) {
     ASSERT_TRUE(o.saved);
     EXPECT_EQ(o.purBillNo, "P00001");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Pur"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'P'"), 2);
-    EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld WHERE Rec_Type = 'P' AND ICode = 'B2'").toDouble(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'P' AND ComputerName IS NULL"), 2);
+    EXPECT_DOUBLE_EQ(value("SELECT Qnty FROM Sld WHERE Rec_Type = 'P' AND ICode = 'B2' AND "
+                           "ComputerName IS NULL").toDouble(), 2);
+    // The other workstation's copy is still its own, and its save is refused.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName = 'TILL-9' AND WorkCopy = 1"), 2);
+    EXPECT_THROW(RunAction(db, [&](UnitOfWork&) {
+                     ClaimDocument(db, guarded::purchaseBill(), "P", "P00001", held);
+                 }),
+                 DocumentChangedElsewhere);
+    DropPurchaseCopy(db, "P", "P00001", "TILL-9");
 
     // An unknown vendor: the sale is saved, the purchase is not.
     auto y = model("TILL-1");
