@@ -14,6 +14,7 @@
 #include "common/text_format.h"
 #include "masters/item_schemes.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 
 namespace {
 
@@ -641,6 +642,14 @@ AltAdd AlternateBillModel::add() {
         }
         line.bhno = NullText(b[0][0]);
     } else {
+        // A batch typed is one the item has, named as it is stored.
+        const std::optional<QString> stored = StoredBatchOf(db_, icode, line.bhno);
+        if (!stored) {
+            out.refusal = AltMessage{UnknownBatchText(icode, line.bhno)};
+            out.focus = AltBox::Batch;
+            return out;
+        }
+        line.bhno = *stored;
         b = db_.rows(
             QStringLiteral("SELECT BHNO, NRate, MRP FROM Batch WHERE ICode = ? AND BHNO = ? "
                            "ORDER BY id LIMIT 1"),

@@ -167,6 +167,7 @@ enum class AltBox {
     Rate,
     Disc,
     Tax,
+    Batch,
     BatchList,
     DiscRate,
     AddCharge,

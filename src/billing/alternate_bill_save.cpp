@@ -23,6 +23,7 @@
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "printing/report_staging.h"
 
 namespace {
@@ -71,6 +72,15 @@ void gridBatches(const LinesGrid& g, Batches& out) {
 // A grid row is written when it has an item and a quantity other than 0.
 bool lineToWrite(const LinesGrid& g, int row) {
     return !g.cell(row, ColICode).isEmpty() && LeadingNumber(g.cell(row, ColQty)) != 0;
+}
+
+// The item and batch of every line the save writes, of both grids.
+Batches writtenBatches(const AlternateBillModel& m) {
+    Batches out;
+    for (const LinesGrid* g : {&m.sale, &m.ret})
+        for (int r = 1; r <= g->lineCount(); ++r)
+            if (lineToWrite(*g, r)) out.append({g->cell(r, ColICode), g->cell(r, ColBHNo)});
+    return out;
 }
 
 // A text cut to the width of the column it is written to.
@@ -327,6 +337,13 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
         remark.clear();
     const QString techId = fitted(in.techTrId, {"Sale", "TECHID"});
 
+    // Goods go out of, and come back into, batches the items have.
+    try {
+        RequireStoredBatches(db, writtenBatches(m));
+    } catch (const UnknownBatch& e) {
+        return refuse(critical(e.text()), AltSaveFocus::Lines);
+    }
+
     // A new wallet bill is confirmed to the coupon service only once every
     // check has passed; a refusal there writes nothing.
     const bool walletBill = in.wallet && !edit && in.voucherKind == VoucherKind::Quopn;
@@ -368,6 +385,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                           edit ? m.loadedChangeNo : std::nullopt, ctx.saveToken);
             gridBatches(m.sale, batches);
             gridBatches(m.ret, batches);
+            // Again under the save: a batch deleted since is not written.
+            RequireStoredBatches(db, writtenBatches(m));
 
             if (walletBill) {
                 WriteVoucher(db, uow, QStringLiteral("Quopn"), QStringLiteral("Quopn"), h.dateText,
@@ -468,7 +487,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
         // A lost connection may have lost only the commit's reply: the
         // screen finds out by the save's token (nor are coupons cancelled).
         if (e.text().startsWith(kServerUnreachableText)) throw;
-        QString text = QStringLiteral("Error :") + e.text();
+        const bool batchRefused = dynamic_cast<const UnknownBatch*>(&e) != nullptr;
+        QString text = batchRefused ? e.text() : QStringLiteral("Error :") + e.text();
         if (walletBill) {
             // The coupons were confirmed: they go back to the customer.
             try {
@@ -479,7 +499,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                 text += QStringLiteral("\rThe coupons could not be cancelled: ") + c.text();
             }
         }
-        return refuse(critical(text), AltSaveFocus::None);
+        return refuse(critical(text), batchRefused ? AltSaveFocus::Lines : AltSaveFocus::None);
     }
     if (gone || changed) {  // edits only: no wallet
         out.changedElsewhere = true;

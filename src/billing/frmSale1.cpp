@@ -475,6 +475,7 @@ void frmSale1::focusBox(AltBox b) {
          {AltBox::DrAmt, payment(txtDRamt)},
          {AltBox::Tax, FocusStep(txtTax)},
          {AltBox::IName, FocusStep(txtIName)},
+         {AltBox::Batch, FocusStep(txtBHNo)},
          {AltBox::BatchList, FocusStep(LVBatch)}},
         FocusStep(txtICode)};
     steps.go(b);

@@ -19,6 +19,7 @@
 #include "masters/account_heads.h"
 #include "masters/item_schemes.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "shell/cash_day.h"
 #include "shell/computer_series.h"
 
@@ -743,7 +744,19 @@ AddOutcome SaleBillModel::add() {
         return out;
     }
     line.taxCode = NullText(item[0][0]);
-    // 4. Batch.
+    // 4. Batch: a batch typed is one the item has, named as it is stored;
+    // a sale line whose vendor's purchase makes its batch at the save
+    // excepted.
+    const bool batchMadeAtSave = settings.autoPurchase == 1 && !header.returnMode;
+    if (!batchMadeAtSave && !line.bhno.trimmed().isEmpty()) {
+        const std::optional<QString> stored = StoredBatchOf(db_, icode, line.bhno);
+        if (!stored) {
+            out.refusal = BillMessage{UnknownBatchText(icode, line.bhno), BillMessage::Critical};
+            out.focus = BillBox::Batch;
+            return out;
+        }
+        line.bhno = *stored;
+    }
     QList<QVariantList> batch;
     if (!line.bhno.trimmed().isEmpty()) {
         batch = db_.rows(
@@ -818,7 +831,11 @@ AddOutcome SaleBillModel::add() {
     line.total = total;
     const QVariant vdate = SqlDateParam(date);
     const LineStockColumns stock = StockColumnsOf(kind, q + free);
+    bool batchGone = false;
     RunAction(db_, [&](UnitOfWork&) {
+        // A batch deleted since it was read is not written.
+        batchGone = !batchMadeAtSave && !StoredBatchOf(db_, icode, line.bhno);
+        if (batchGone) return;
         if (target) {
             const bool withRemark = editing || kind == QLatin1String("S");
             const QString set =
@@ -919,6 +936,11 @@ AddOutcome SaleBillModel::add() {
         if (target) batches.append({target->icode, target->bhno});
         UpdateDocumentStock(db_, batches);
     });
+    if (batchGone) {
+        out.refusal = BillMessage{UnknownBatchText(icode, line.bhno), BillMessage::Critical};
+        out.focus = BillBox::Batch;
+        return out;
+    }
     out.written = true;
     lineMode = QStringLiteral("New");
     clearItemLine();

@@ -166,6 +166,7 @@ enum class BillBox {
     IComm,
     SComm,
     Remark,
+    Batch,
     BatchList,
     DiscRate,
     AddCharge,

@@ -21,6 +21,7 @@
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 
 namespace {
 
@@ -247,6 +248,13 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             vp.invTime = InvoiceTimeText(ctx.now);
             purchase = WriteVendorPurchase(db_, uow, *ctx.params, vp, warnings);
         }
+        // Goods go out of, and come back into, batches the items have (the
+        // vendor's purchase has just made those it buys): a batch deleted
+        // since its line was added refuses the bill.
+        RequireStoredBatchesOfLines(db_, QStringLiteral("tempSld"),
+                                    QStringLiteral("BillNo = ? AND ") + lineKey +
+                                        QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L')"),
+                                    QVariantList{billNo} + lineParams);
 
         // Working lines to Sld: this counter's copies go, the working lines
         // come in stamped "B" with the bill's party and date.
@@ -447,6 +455,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     });
     } catch (const DocumentChangedElsewhere&) {
         changedElsewhere = true;
+    } catch (const UnknownBatch& e) {
+        // Nothing was written.
+        return refuse(e.text(), BillMessage::Critical, SaveFocus::Lines);
     }
     if (changedElsewhere) {
         out.refusal = BillMessage{kBillChanged, BillMessage::Critical};

@@ -26,6 +26,7 @@
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 
 namespace {
 
@@ -279,6 +280,11 @@ std::optional<TouchMessage> TouchBillModel::add() {
                                                    NullVal(same[0][1]) + NullVal(same[0][3]));
         if (f) {
             refusal = f->message;
+            return;
+        }
+        // The goods go out of a batch the item has, as it is stored now.
+        if (!StoredBatchOf(db_, icode, pending.bhno)) {
+            refusal = TouchMessage{UnknownBatchText(icode, pending.bhno)};
             return;
         }
         if (same.isEmpty()) {
@@ -711,6 +717,9 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
             const QVariantList key{savedNo, sr, cnt, computer_};
             const QString own = QStringLiteral(
                 "Billno = ? AND Rec_Type = 'S' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?");
+            // The goods go out of batches the items have: a batch deleted
+            // since its line was added refuses the bill.
+            RequireStoredBatchesOfLines(db_, QStringLiteral("Sld"), own, key);
             Batches batches;
             for (const QVariantList& r :
                  db_.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + own, key))
@@ -762,6 +771,9 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                 QueueViewLog(db_, e, ctx.now, ctx.userName);
             }
         });
+    } catch (const UnknownBatch& e) {
+        out.refusal = TouchMessage{e.text()};
+        return out;
     } catch (const AppError& e) {
         // A lost connection may have lost only the commit's reply: the screen
         // finds out by the save's token.

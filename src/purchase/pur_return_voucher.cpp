@@ -20,6 +20,7 @@
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "posting/working_copy.h"
 #include "printing/report_staging.h"
 #include "purchase/purchase_return.h"
@@ -314,7 +315,7 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
     const QString sr = seriesOf(h);
     const QString bill = h.billNo.trimmed();
     const QString icode = e.icode.trimmed();
-    const QString bhno = e.bhno.trimmed();
+    QString bhno = e.bhno.trimmed();
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> AddedReturnLine {
             uow.lock({locks::documentSeries(kTable, sr)});
@@ -327,6 +328,11 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
                 throw VoucherRefused{
                     {QStringLiteral("Invalid Item !!"), QStringLiteral("txtICode")}};
             if (bhno.isEmpty()) throw VoucherRefused{{QString(), QStringLiteral("txtBHNo"), true}};
+            // The goods go back out of a batch the item has, named as stored.
+            if (const std::optional<QString> stored = StoredBatchOf(db, icode, bhno))
+                bhno = *stored;
+            else
+                throw VoucherRefused{{UnknownBatchText(icode, bhno), QStringLiteral("txtBHNo")}};
             if (e.qty <= 0)
                 throw VoucherRefused{{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")}};
             if (auto no = ReturnLineFigureRefusal(e)) throw VoucherRefused{*no};
@@ -520,6 +526,12 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                 out.stamp = ClaimSavedDocument(db, guarded::purchaseReturn(), sr, r.billNo, false,
                                                std::nullopt, token);
             }
+            // The goods go out only of batches the items have: a batch
+            // deleted since its line was added refuses the return.
+            RequireStoredBatchesOfLines(
+                db, QStringLiteral("Sld"),
+                QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + voucherSeen(),
+                {r.billNo, sr, computer});
             out.totals = CalcReturnTaxes(db, r, computer);
             {
                 // The return's GST is its lines', to the paisa.
@@ -607,6 +619,8 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
         });
     } catch (const VoucherRefused& x) {
         return x.refusal;
+    } catch (const UnknownBatch& x) {
+        return Refusal{x.text(), QString()};
     }
     out.billNo = r.billNo;
     ForwardViewLog(db, mainDb);

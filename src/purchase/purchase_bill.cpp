@@ -23,6 +23,7 @@
 #include "posting/ledger_posting.h"
 #include "posting/posting_accounts.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "posting/working_copy.h"
 #include "posting/working_drafts.h"
 #include "printing/report_staging.h"
@@ -1258,6 +1259,12 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
             }
             out.stamp = ClaimDocument(db, guarded::purchaseBill(), bill.sr, bill.billNo,
                                       loaded ? h.stamp : std::nullopt, token);
+            // Goods sent back go out of batches the items have: a batch
+            // deleted since its return line was added refuses the bill.
+            RequireStoredBatchesOfLines(
+                db, QStringLiteral("Sld"),
+                QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + seen(),
+                {bill.billNo, bill.sr, computer});
             // The workstation's lines (a new bill's, or a stored bill's copy)
             // are worked out before they become the bill's.
             totals = RecalcPurchaseBillTotals(db, bill, computer);
@@ -1334,6 +1341,8 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
         });
     } catch (const Refused& r) {
         return r.refusal;
+    } catch (const UnknownBatch& x) {
+        return PurchaseRefusal{x.text(), QString()};
     }
     // What the operator agreed to before the save is not told again.
     Warnings told;

@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "masters/batch_variants.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 
 namespace {
 
@@ -119,6 +120,13 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
     ReturnLineEntry e = entry;
     e.size = NillIfEmpty(e.size);
     e.colour = NillIfEmpty(e.colour);
+    // A batch typed for a new line is one the item has, named as it is stored.
+    if (!e.edit && !e.bhno.trimmed().isEmpty()) {
+        const std::optional<QString> stored = StoredBatchOf(db, e.icode, e.bhno);
+        if (!stored)
+            return PurchaseRefusal{UnknownBatchText(e.icode, e.bhno), QStringLiteral("TXTRBhno")};
+        e.bhno = *stored;
+    }
     const double total = e.qty * e.rate;
     double idisc = 0;
     if (e.rate > 0)
@@ -212,12 +220,21 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                     v);
                 touched.insert({e.icode.trimmed().toUpper(), e.bhno.trimmed()});
             }
+            // The line as written names a batch its item has (a changed
+            // line keeps its batch; one deleted meanwhile is not written).
+            RequireStoredBatchesOfLines(db, QStringLiteral("Sld"),
+                                        QStringLiteral("Billno = ? AND SR = ? AND Srno = ? AND "
+                                                       "Rec_Type = 'R' AND ") +
+                                            PurchaseLinesSeenSql(h.saved),
+                                        {bill, h.sr, srno, computer});
             recomputeReturnBatches(db, touched);
             RecalcReturnTotals(db, h, computer);
             return srno;
         });
     } catch (const ReturnRefused& r) {
         return r.refusal;
+    } catch (const UnknownBatch& x) {
+        return PurchaseRefusal{x.text(), QStringLiteral("TXTRBhno")};
     }
 }
 

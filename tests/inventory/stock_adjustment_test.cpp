@@ -138,7 +138,7 @@ TEST_F(AdjustmentTest, RefusalsStoreNothing) {
     const QString noFocus;
     const Case cases[] = {
         {noItem, kAdjInvalidProduct, noFocus},
-        {otherItemsBatch, kAdjInvalidBatch, noFocus},
+        {otherItemsBatch, "Batch J1 of item ABC001 does not exist.", "aBHNo"},
         {blank, kAdjInvalidEntry, noFocus},
         {badDate, kAdjInvalidDate, noFocus},
         // The counted quantity is not signed; it and the rate are figures a shop means.

@@ -181,7 +181,8 @@ TEST_F(ConversionTest, AddRefusals) {
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {10, loose("RIC001", "RICE BAG", "NONE", 1, 1), 8, kConvInvalidBatch},
+        {10, loose("RIC001", "RICE BAG", "NONE", 1, 1), 8,
+         "Batch NONE of item RIC001 does not exist."},
         {10, loose("RIC001", "RICE BAG", "B1", 0, 1), 8, kConvInvalidLineQty},
         {0, loose("RIC001", "RICE BAG", "B1", 1, 1), 8, kConvInvalidQty},
         {5, loose("RIC001", "RICE BAG", "B1", 2, 1), 3, kConvStockShort + "3"},
