@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "db/app_error.h"
+#include "posting/stored_batch.h"
+#include "table_rows.h"
 #include "inventory_fixture.h"
 #include "workstations.h"
 #include "printing/report_template.h"
@@ -370,3 +372,20 @@ TEST_F(AdjustmentTest, BatchBoxRecomputesAndTakesTheBasisRate) {
 }
 
 }  // namespace
+
+// A batch removed after its line was added refuses the save naming it;
+// nothing is written.
+TEST_F(AdjustmentTest, ABatchGoneSinceItsLineRefusesTheSave) {
+    AdjSession s = session(gCompanyConn);
+    add(s, entry("B1", 7));
+    exec("DELETE FROM Batch WHERE ICode = 'ABC001' AND Bhno = 'B1'");
+    const QStringList tables{"Sld", "Batch", "Product", "DOCSTAMP", "DOCTOKEN", "DRAFTBATCH"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    try {
+        SaveAdjDocument(gCompanyConn, s);
+        ADD_FAILURE() << "saved";
+    } catch (const UnknownBatch& e) {
+        EXPECT_EQ(e.text(), "Batch B1 of item ABC001 does not exist.");
+    }
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+}

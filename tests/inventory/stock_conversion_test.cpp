@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "db/app_error.h"
+#include "posting/stored_batch.h"
+#include "table_rows.h"
 #include "inventory_fixture.h"
 #include "workstations.h"
 
@@ -322,3 +324,15 @@ TEST_F(ConversionTest, EditRewritesTheRowInPlaceAndDeleteResumsTheCost) {
 }
 
 }  // namespace
+
+// A loose batch removed after its line was added refuses the save naming it;
+// nothing is written.
+TEST_F(ConversionTest, ABatchGoneSinceItsLineRefusesTheSave) {
+    ConvDocument d = twoLines();
+    exec("DELETE FROM Batch WHERE ICode = 'SOAP01' AND Bhno = 'B2'");
+    const QStringList tables{"Sld", "Batch", "Product", "DOCSTAMP", "DOCTOKEN"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    const ConvSaveResult r = SaveConversion(gCompanyConn, d);
+    EXPECT_EQ(r.error, "Batch B2 of item SOAP01 does not exist.");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+}
