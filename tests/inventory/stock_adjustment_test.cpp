@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "db/app_error.h"
-#include "posting/stored_batch.h"
-#include "table_rows.h"
 #include "inventory_fixture.h"
-#include "workstations.h"
+#include "posting/stored_batch.h"
 #include "printing/report_template.h"
+#include "table_rows.h"
+#include "workstations.h"
 #include "xlsx_cells.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "db/app_error.h"
+#include "inventory_fixture.h"
 #include "posting/stored_batch.h"
 #include "table_rows.h"
-#include "inventory_fixture.h"
 #include "workstations.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "batch_fixture.h"
 #include "db/app_error.h"
-#include "posting/stored_batch.h"
-#include "table_rows.h"
 #include "inventory/store_master.h"
+#include "posting/stored_batch.h"
 #include "store_rows.h"
+#include "table_rows.h"
 
 namespace {
 
