@@ -739,3 +739,25 @@ TEST_F(PurReturnVoucher, LogRowsTheMainDatabaseCannotTakeWaitForTheNextForward) 
 }
 
 }  // namespace
+
+// A batch the item does not have: refused at Add naming it, and at the save
+// when the batch went after the Add; nothing written either way.
+TEST_F(PurReturnVoucher, ABatchTheItemDoesNotHaveIsRefusedAtAddAndAtTheSave) {
+    const QStringList tables{"Sld", "Batch", "Product", "LedTbl", "Purr", "DOCSTAMP", "DOCTOKEN"};
+    const ReturnHeader h = rh();
+    QStringList before = TableRows(gCompanyConn, tables);
+    ReturnLineEntry e = rl("RIC001", 1, 40, "GST5");
+    e.bhno = QStringLiteral("ZZ9");
+    EXPECT_EQ(refused(h, e), "Batch ZZ9 of item RIC001 does not exist.");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+
+    ASSERT_NE(addLine(h, rl("RIC001", 1, 40, "GST5")), 0);
+    const QString gone = batchOf("RIC001");
+    exec("DELETE FROM Batch WHERE ICode = 'RIC001'");
+    before = TableRows(gCompanyConn, tables);
+    const auto r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
+    ASSERT_TRUE(std::holds_alternative<purr::Refusal>(r));
+    EXPECT_EQ(std::get<purr::Refusal>(r).text,
+              QStringLiteral("Batch %1 of item RIC001 does not exist.").arg(gone));
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+}
