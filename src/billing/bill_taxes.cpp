@@ -395,8 +395,13 @@ TaxLineOut AlternateTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill)
         o.taxAmt = o.taxValue * l.tax.rate * 0.01;
     }
     o.taxInTotal = o.taxAmt;
-    o.sgstRate = o.cgstRate = o.gstRate / 2;
-    o.sgstAmt = o.cgstAmt = o.taxAmt / 2;
+    if (bill.local) {
+        o.sgstRate = o.cgstRate = o.gstRate / 2;
+        o.sgstAmt = o.cgstAmt = o.taxAmt / 2;
+    } else {
+        o.igstRate = o.gstRate;
+        o.igstAmt = o.taxAmt;
+    }
     return o;
 }
 
@@ -409,10 +414,12 @@ BillTotals AlternateTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxL
         t.subTotal += in[i].total;
         lineDisc += out[i].discount;
         t.taxAmt += out[i].taxAmt;
+        t.sgst += out[i].sgstAmt;
+        t.cgst += out[i].cgstAmt;
+        t.igst += out[i].igstAmt;
         t.included += out[i].included;
         t.anyTax = t.anyTax || in[i].tax.found;
     }
-    t.sgst = t.cgst = t.taxAmt / 2;
     t.discAmt = lineDisc + t.subTotal * bill.discRate * 0.01;
     t.unrounded = t.subTotal + t.taxAmt + bill.addCharge - (t.discAmt + t.included + bill.returnAmt);
     t.billAmt = bill.roundf ? RoundHalfEven(t.unrounded) : t.unrounded;
@@ -557,6 +564,7 @@ QList<TaxLineOut> SettledSaleLineTaxes(QList<TaxLineOut> out) {
         o.igstAmt = double(p.igst) / 100;
         o.cgstAmt = double(p.cgst) / 100;
         o.sgstAmt = double(p.sgst) / 100;
+        o.taxAmt = double(p.igst + p.cgst + p.sgst) / 100;
     }
     return out;
 }
