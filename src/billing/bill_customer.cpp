@@ -95,6 +95,8 @@ QString CreditInfo::totalCaption() const {
     return QStringLiteral("Purchase : ") + PlainNumber(total);
 }
 QString CreditInfo::balanceCaption() const {
+    // Without a limit no credit is checked: there is no balance to show.
+    if (paise(limit) <= 0) return QStringLiteral("Balance  : ");
     return QStringLiteral("Balance  : ") + PlainNumber(balance);
 }
 

@@ -51,7 +51,8 @@ struct CreditInfo {
     double limit = 0, total = 0, balance = 0;
     QString limitCaption() const;    // "C.Limit : " + limit
     QString totalCaption() const;    // "Purchase : " + total
-    QString balanceCaption() const;  // "Balance  : " + balance
+    // "Balance  : " + balance; the caption alone without a limit (no check).
+    QString balanceCaption() const;
 };
 // The party's bill total of the date's month and what the limit leaves; the
 // bill given (being saved again) is left out.

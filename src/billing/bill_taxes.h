@@ -179,8 +179,9 @@ public:
 // x MRP (0 without the batch), neither discount counting; else the tax is
 // taken of the line after its own discount and the bill discount (both of
 // its gross total), less an inclusive code's share of that. A
-// code without a Tax row has no tax. SGST and CGST are halves of a line's tax
-// (no IGST), the tax shown their sum as the save stores it (SettledLinesGst).
+// code without a Tax row has no tax. For a local party SGST and CGST are
+// halves of a line's tax, for a party of another state it is IGST; the tax
+// shown is their sum as the save stores it (SettledLinesGst).
 // The bill adds that tax and takes the discount as shown ("#0.00") and is
 // always rounded to the rupee, halves to the even rupee.
 class TouchTaxRules : public TaxRules {

@@ -588,6 +588,8 @@ BillTotals TouchBillModel::RecalcTouchBill(bool writeLines) {
         in.append(l);
     }
     TaxBillIn bill;
+    // The bill's party (the counter sale unless one is set) places the supply.
+    bill.local = IsLocalCustomerType(PartyCustomerType(db_, acNo));
     bill.discRate = discRate;
     bill.addCharge = addCharge;
     bill.roundf = true;
@@ -733,10 +735,11 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                     "IGSTAMT, SGSTAMT, CGSTAMT, Bamt, InvTime, InvUser, RecAmt, BalAmt, DiscRate, "
                     "Pamt_Type, CardNo, CardExpiry, Sr, CounterNo, Mobile, CustName, Add1, Add2, "
                     "Roundoff, SMAN, IDiscamt, AddAmt, Drcr, email, CASHAMT, CARDAMT, CHQAMT, "
-                    "CREDTAMT, Remark, ChangeNo) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, '', 0)"),
-                {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, gst.tax(), gst.sgst,
-                 gst.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt, bamt - recAmt,
+                    "CREDTAMT, Remark, ChangeNo, CUSTTYPE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, "
+                    "'', 0, ?)"),
+                {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, gst.tax(), gst.igst,
+                 gst.sgst, gst.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt, bamt - recAmt,
                  discRate, TenderPaymentKind(cash - change(), card1 + card2 + card3, 0, 0),
                  MaskedCardNumber(cardTid1), cardTid2, sr, c.mobile.trimmed(),
                  c.fname + QStringLiteral("-") + c.lname,
@@ -744,7 +747,7 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                  c.roadNo + QStringLiteral("-") + c.area, RoundOffText(t.roundOff), c.salesman,
                  t.included, addCharge, c.email, cash - change(),
                  // Every card is a card payment.
-                 card1 + card2 + card3, 0.0});
+                 card1 + card2 + card3, 0.0, PartyCustomerType(db_, ac)});
             PostSaleLedger(db_, uow, *ctx.params, savedNo, warnings);
             UpdateDocumentStock(db_, batches);
             // This workstation's parked counters follow to the next number.
