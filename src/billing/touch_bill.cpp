@@ -739,8 +739,9 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, "
                     "'', 0, ?)"),
                 {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, gst.tax(), gst.igst,
-                 gst.sgst, gst.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt, bamt - recAmt,
-                 discRate, TenderPaymentKind(cash - change(), card1 + card2 + card3, 0, 0),
+                 gst.sgst, gst.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt,
+                 bamt - recAmt, discRate,
+                 TenderPaymentKind(cash - change(), card1 + card2 + card3, 0, 0),
                  MaskedCardNumber(cardTid1), cardTid2, sr, c.mobile.trimmed(),
                  c.fname + QStringLiteral("-") + c.lname,
                  c.flatNo + QStringLiteral(" ") + c.landmark,

@@ -174,9 +174,9 @@ TEST_F(BillKinds, AnAlternateBillsReturnLinesFollowItsParty) {
     const AltSaveOutcome o = SaveAlternateBill(a, AltSaveInput{}, ctx());
     ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
     EXPECT_EQ(paise("SELECT IGSTAMT FROM Sale WHERE Billno = ?", {o.savedNo}), 5400);
-    EXPECT_EQ(paise("SELECT SUM(IGSTAMT) FROM Sld WHERE Billno = ? AND Rec_Type = 'L'",
-                    {o.savedNo}),
-              1800);
+    EXPECT_EQ(
+        paise("SELECT SUM(IGSTAMT) FROM Sld WHERE Billno = ? AND Rec_Type = 'L'", {o.savedNo}),
+        1800);
     EXPECT_EQ(paise("SELECT SUM(COALESCE(CGSTAMT, 0) + COALESCE(SGSTAMT, 0)) FROM Sld WHERE "
                     "Billno = ?",
                     {o.savedNo}),
@@ -274,9 +274,10 @@ TEST_F(BillKinds, ThePaymentKindStoredIsTheTenders) {
 // A fully paid counter sale without a credit limit shows no balance; with a
 // limit the balance is what the limit leaves of the month.
 TEST_F(BillKinds, TheCreditBalanceShowsOnlyUnderALimit) {
-    db.exec("INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CASHAMT) VALUES ('S1', 'S', ?, "
-            "'CSALE', 600.72, 600.72)",
-            {SqlDateParam(QDate(2026, 12, 13))});
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, Vdate, Acno, Bamt, CASHAMT) VALUES ('S1', 'S', ?, "
+        "'CSALE', 600.72, 600.72)",
+        {SqlDateParam(QDate(2026, 12, 13))});
     const CreditInfo none = ReadCreditInfo(db, "CSALE", QDate(2026, 12, 13), 0);
     EXPECT_EQ(none.totalCaption(), "Purchase : 600.72");
     EXPECT_EQ(none.balanceCaption(), "Balance  : ");
@@ -334,9 +335,10 @@ TEST_F(BillKinds, EveryWriterOfASaleLineKeepsTheSameTaxAmt) {
         EXPECT_EQ(paise("SELECT TaxAmt FROM Sld WHERE Billno = ? AND ICode = 'W1'", {b}), 2618)
             << b.toStdString();
     // The first bill's line without its figures gets them back from the fill.
-    db.exec("UPDATE Sld SET TaxAmt = NULL, TaxValue = NULL, IGSTRATE = NULL, IGSTAMT = NULL, "
-            "CGSTRATE = NULL, CGSTAMT = NULL, SGSTRATE = NULL, SGSTAMT = NULL WHERE Billno = ?",
-            {bills.first()});
+    db.exec(
+        "UPDATE Sld SET TaxAmt = NULL, TaxValue = NULL, IGSTRATE = NULL, IGSTAMT = NULL, "
+        "CGSTRATE = NULL, CGSTAMT = NULL, SGSTRATE = NULL, SGSTAMT = NULL WHERE Billno = ?",
+        {bills.first()});
     RecalcAllTax(db);
     EXPECT_EQ(paise("SELECT TaxAmt FROM Sld WHERE Billno = ?", {bills.first()}), 2618);
 }
