@@ -3,10 +3,9 @@
 
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
-#include "common/amount_words.h"
 #include "common/account_lookup.h"
+#include "common/amount_words.h"
 #include "common/card_number.h"
-#include "common/working_lines.h"
 #include "common/dates.h"
 #include "common/document_guard.h"
 #include "common/document_number.h"
@@ -17,6 +16,7 @@
 #include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "common/working_lines.h"
 #include "db/app_context.h"
 #include "db/series_locks.h"
 #include "masters/master_checks.h"
@@ -296,6 +296,13 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
         out.figureBox = f->box;
         return refuse(f->message, AltSaveFocus::Figure);
     }
+    // The tax follows the party's place of supply, whenever the party was
+    // chosen; a bill whose amount that moves is not saved on the amount shown.
+    const QString shownAmount = Money(LeadingNumber(h.billAmt));
+    if (m.followPartyState(true) && Money(LeadingNumber(h.billAmt)) != shownAmount) {
+        out.totalsChanged = true;
+        return refuse(critical(TenderRefusalText(LeadingNumber(h.billAmt))), AltSaveFocus::Cash);
+    }
 
     // Voucher cap: a voucher above the bill pays the bill.
     const double bamt = LeadingNumber(h.billAmt);
@@ -424,7 +431,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("RecAmt"), h.received},
                            {QStringLiteral("BalAmt"), bamt - h.received},
                            {QStringLiteral("DiscRate"), h.discRate},
-                           {QStringLiteral("Pamt_Type"), QStringLiteral("Cash")},
+                           {QStringLiteral("Pamt_Type"),
+                            TenderPaymentKind(h.cash, h.card, h.cheque, h.credit)},
                            {QStringLiteral("CardNo"), MaskedCardNumber(in.cardNo)},
                            {QStringLiteral("CardExpiry"), in.cardExpiry},
                            {QStringLiteral("CounterNo"), QStringLiteral("B")},
@@ -460,7 +468,9 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("DrAmt"), h.drAmt},
                            {QStringLiteral("DRTYPE"), h.drMode},
                            {QStringLiteral("SGSTAMT"), gst.sgst},
-                           {QStringLiteral("CGSTAMT"), gst.cgst}};
+                           {QStringLiteral("CGSTAMT"), gst.cgst},
+                           {QStringLiteral("IGSTAMT"), gst.igst},
+                           {QStringLiteral("CUSTTYPE"), h.customerType}};
             WRITESALE_IU(db, row, edit ? QStringLiteral("U") : QStringLiteral("I"));
             // This workstation's vouchers of the bill are saved with it.
             db.exec(QStringLiteral("UPDATE VOUCHERS SET ComputerName = NULL WHERE BILLNO = ? AND "
@@ -567,6 +577,8 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     h.dateText = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     h.acNo = text(1);
     h.acName = text(2);
+    // Its tax split by its party's place of supply, as the save works it out.
+    h.customerType = PartyCustomerType(m.db(), h.acNo);
     h.discRate = NullVal(r[3]);
     h.addCharge = NullVal(r[4]);
     h.returnAmt = NullVal(r[5]);

@@ -284,9 +284,7 @@ void frmSale2::buildBill() {
         try {
             if (auto party = ReadBillParty(gCompanyConn, txtAcNo->text())) {
                 txtAcName->setText(party->name);
-                txtCustomerType->setText(party->customerType.trimmed().isEmpty()
-                                             ? QStringLiteral("Local")
-                                             : party->customerType);
+                txtCustomerType->setText(party->customerType);
                 model_->header.payType = party->payType;
             }
         } catch (const AppError&) {
@@ -701,8 +699,7 @@ bool frmSale2::leaveParty(bool byName) {
             found = true;
             txtAcNo->setText(NullText(r[0][0]));
             txtAcName->setText(NullText(r[0][1]));
-            const QString ctype = NullText(r[0][2]).trimmed();
-            txtCustomerType->setText(ctype.isEmpty() ? QStringLiteral("Local") : ctype);
+            txtCustomerType->setText(BillCustomerType(NullText(r[0][2]).trimmed()));
             model_->header.payType = NullText(r[0][3]);
             if (NullVal(r[0][4]) == 1)
                 // Only a warning: billing the account goes on.

@@ -126,7 +126,8 @@ std::optional<BillParty> ReadBillParty(const Db& company, const QString& acno) {
         company.rows(QStringLiteral("SELECT AcName, CType, PaymentType FROM Head WHERE Acno = ?"),
                      {acno.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
-    return BillParty{NullText(rows[0][0]), NullText(rows[0][1]), NullText(rows[0][2])};
+    return BillParty{NullText(rows[0][0]), BillCustomerType(NullText(rows[0][1])),
+                     NullText(rows[0][2])};
 }
 
 ItemListSpec ItemPickSpec() {
@@ -1110,8 +1111,7 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
     bill.addCharge = header.addCharge;
     bill.returnAmt = header.returnAmt;
     bill.advance = header.advance;
-    bill.local =
-        header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+    bill.local = IsLocalCustomerType(header.customerType);
     bill.roundf = settings.roundf == 1;
     bill.newBill = header.billMode.toUpper() == QLatin1String("NEW");
     QList<TaxLineOut> out;
@@ -1174,8 +1174,7 @@ void SaleBillModel::calcReturnTaxes() {
         in.append(t);
     }
     TaxBillIn bill;
-    bill.local =
-        header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+    bill.local = IsLocalCustomerType(header.customerType);
     bill.roundf = settings.roundf == 1;
     QList<TaxLineOut> out;
     const BillTotals t = ComputeBill(StandardReturnTaxRules(), in, bill, &out);

@@ -273,8 +273,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         // The sale lines take their taxes as the totals were just worked out,
         // each to the paisa as a saved line keeps it, on their way: no write
         // of the working lines first, no second write of the saved ones.
-        const LineTaxValues taxes =
-            LineTaxValuesOf(heldIn_, SettledSaleLineTaxes(heldOut_), LineTaxColumns{true, true});
+        const LineTaxValues taxes = LineTaxValuesOf(heldIn_, SettledSaleLineTaxes(heldOut_),
+                                                    LineTaxColumns{true, true, true});
         QString cols = kLineColumns;
         cols.replace(QStringLiteral("SR, Billno, Vdate, Acno, Acname, "), QString());
         cols.replace(QStringLiteral(", COUNTERNO, "), QStringLiteral(", "));
@@ -348,7 +348,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   h.received,
                                   bamt - h.received,
                                   h.discRate,
-                                  h.payKind,
+                                  TenderPaymentKind(h.cash, h.card, 0, h.credit),
                                   MaskedCardNumber(h.cardNo),
                                   h.cardExpiry,
                                   QStringLiteral("B"),
@@ -601,8 +601,7 @@ bool SaleBillModel::readSale() {
     header.bank = NullText(r[35]);
     header.billMode = QStringLiteral("EDIT");
     if (auto party = ReadBillParty(db_, header.acNo)) {
-        header.customerType = party->customerType.trimmed().isEmpty() ? QStringLiteral("Local")
-                                                                      : party->customerType;
+        header.customerType = party->customerType;
         header.payType = party->payType;
     }
     return true;

@@ -7,9 +7,10 @@
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
 #include "billing/sale_lines.h"
+#include "billing/touch_bill.h"
 #include "common/card_number.h"
-#include "common/document_guard.h"
 #include "common/dates.h"
+#include "common/document_guard.h"
 #include "common/document_number.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
@@ -593,20 +594,23 @@ BillTotals TouchBillModel::RecalcTouchBill(bool writeLines) {
         in.append(l);
     }
     TaxBillIn bill;
+    // The bill's party (the counter sale unless one is set) places the supply.
+    bill.local = IsLocalCustomerType(PartyCustomerType(db_, acNo));
     bill.discRate = discRate;
     bill.addCharge = addCharge;
     bill.roundf = true;
     QList<TaxLineOut> out;
     totals = ComputeBill(TouchTaxRules(), in, bill, &out);
 
-    // Each line keeps its net rate and GST figures as the standard bill's
-    // lines do; only the lines whose figures change are written.
+    // Each line keeps its net rate and GST figures as a saved sale line keeps
+    // them; only the lines whose figures change are written.
+    const QList<TaxLineOut> kept = SettledSaleLineTaxes(out);
     heldIn_.clear();
     heldOut_.clear();
     for (int i = 0; i < rows.size(); ++i)
-        if (storedFiguresDiffer(rows[i], 15 /* after the five tax terms */, out[i])) {
+        if (storedFiguresDiffer(rows[i], 15 /* after the five tax terms */, kept[i])) {
             heldIn_ << in[i];
-            heldOut_ << out[i];
+            heldOut_ << kept[i];
         }
     if (writeLines && !heldIn_.isEmpty())
         RunAction(db_, [&](UnitOfWork&) { writeHeldTaxes(); });
@@ -740,17 +744,20 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                     "IGSTAMT, SGSTAMT, CGSTAMT, Bamt, InvTime, InvUser, RecAmt, BalAmt, DiscRate, "
                     "Pamt_Type, CardNo, CardExpiry, Sr, CounterNo, Mobile, CustName, Add1, Add2, "
                     "Roundoff, SMAN, IDiscamt, AddAmt, Drcr, email, CASHAMT, CARDAMT, CHQAMT, "
-                    "CREDTAMT, Remark, ChangeNo) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, 'Cash', ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, '', 0)"),
-                {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, gst.tax(), gst.sgst,
-                 gst.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt, bamt - recAmt,
-                 discRate, MaskedCardNumber(cardTid1), cardTid2, sr, c.mobile.trimmed(),
+                    "CREDTAMT, Remark, ChangeNo, CUSTTYPE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, "
+                    "'', 0, ?)"),
+                {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, gst.tax(), gst.igst,
+                 gst.sgst, gst.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt,
+                 bamt - recAmt, discRate,
+                 TenderPaymentKind(cash - change(), card1 + card2 + card3, 0, 0),
+                 MaskedCardNumber(cardTid1), cardTid2, sr, c.mobile.trimmed(),
                  c.fname + QStringLiteral("-") + c.lname,
                  c.flatNo + QStringLiteral(" ") + c.landmark,
                  c.roadNo + QStringLiteral("-") + c.area, RoundOffText(t.roundOff), c.salesman,
                  t.included, addCharge, c.email, cash - change(),
                  // Every card is a card payment.
-                 card1 + card2 + card3, 0.0});
+                 card1 + card2 + card3, 0.0, PartyCustomerType(db_, ac)});
             PostSaleLedger(db_, uow, *ctx.params, savedNo, warnings);
             UpdateDocumentStock(db_, batches);
             // This workstation's parked counters follow to the next number.

@@ -516,6 +516,14 @@ std::optional<SaleReference> SaleReferenceOf(const QStringList& row) {
     return SaleReference{billNo, row.value(FinderDate).trimmed()};
 }
 
+std::optional<QString> ReturnPayTypeOfSale(const Db& company, const QString& billNo) {
+    const std::optional<QString> kind = SaleBillPaymentKind(company, billNo);
+    if (!kind) return std::nullopt;
+    return kind->compare(QLatin1String("Credit"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("Credit")
+               : QStringLiteral("Cash");
+}
+
 bool SaleReturnExists(const Db& company, const QString& returnNo) {
     if (returnNo.trimmed().isEmpty()) return false;
     return company
