@@ -487,11 +487,11 @@ QString excessSql(bool roleWide, bool ownerRoot = false) {
                                                        {"fdwserver", servers},
                                                        {"function", functions},
                                                        {"schema", schemas}};
-    // What typed SQL can call matters only where it runs: the company database.
-    if (roleWide) {
-        lists.emplace_back("extension", extensionFunctions);
-        lists.emplace_back("runner", runners);
-    }
+    // An extension's functions may reach past the database (dblink) wherever
+    // the login may call them; a runner of SQL text runs as the caller, which
+    // matters only where typed SQL runs: the company database.
+    lists.emplace_back("extension", extensionFunctions);
+    if (roleWide) lists.emplace_back("runner", runners);
     for (const auto& [kind, list] : lists)
         parts << QStringLiteral("SELECT '%1' AS kind, %2 AS what, r.path FROM roles r"
                                 " WHERE NOT r.rolsuper AND %2 IS NOT NULL")
@@ -519,8 +519,8 @@ QString excessWords(const QString& kind, const QString& what, bool self, const Q
         return role + QStringLiteral("may use the foreign server %1%2").arg(what, where);
     if (kind == QLatin1String("function")) return role + QStringLiteral("may call %1%2").arg(what, where);
     if (kind == QLatin1String("extension"))
-        return role + QStringLiteral("may call %1, outside the extensions typed SQL allows (%2)")
-                          .arg(what, ReaderAllowedExtensions().join(QStringLiteral(", ")));
+        return role + QStringLiteral("may call %1%2, outside the extensions typed SQL allows (%3)")
+                          .arg(what, where, ReaderAllowedExtensions().join(QStringLiteral(", ")));
     if (kind == QLatin1String("runner"))
         return role + QStringLiteral("may call %1, which runs SQL or XPath given to it").arg(what);
     if (kind == QLatin1String("schema"))
