@@ -158,16 +158,19 @@ bool HintAnswerMatches(const Db& main, const QString& instDir, const QString& us
 }
 
 void HashPlainHintAnswers(const Db& main) {
-    QSqlQuery q = main.exec(
-        QStringLiteral("SELECT DISTINCT HintAnswer FROM UserMaster WHERE HintAnswer IS NOT NULL"
-                       " AND trim(HintAnswer) <> '' AND substr(HintAnswer, 1, 7) <> '$argon2'"));
-    QStringList plain;
-    while (NextRow(q)) plain << NullText(q.value(0));
+    QSqlQuery q = main.exec(QStringLiteral(
+        "SELECT INSTDIR, UserName1, HintAnswer FROM UserMaster WHERE HintAnswer IS NOT NULL"
+        " AND trim(HintAnswer) <> '' AND substr(HintAnswer, 1, 7) <> '$argon2'"));
+    QList<QVariantList> plain;
+    while (NextRow(q)) plain << QVariantList{q.value(0), q.value(1), q.value(2)};
     q = QSqlQuery();
-    // Another workstation may hash one first: only the plain text is replaced.
-    for (const QString& stored : plain)
-        main.exec(QStringLiteral("UPDATE UserMaster SET HintAnswer = ? WHERE HintAnswer = ?"),
-                  {HashPassword(PasswordAsSaved(stored)), stored});
+    // Each user's own (answers compare without letter case in the database);
+    // another workstation may hash it first: only the plain text is replaced.
+    for (const QVariantList& row : plain)
+        main.exec(QStringLiteral("UPDATE UserMaster SET HintAnswer = ? WHERE INSTDIR = ? AND "
+                                 "UserName1 = ? AND HintAnswer = ?"),
+                  {HashPassword(PasswordAsSaved(row.value(2).toString())), row.value(0),
+                   row.value(1), row.value(2)});
 }
 
 void ApplyLogin(const LoginResult& r, const QDateTime& now) {

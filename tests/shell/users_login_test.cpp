@@ -296,7 +296,7 @@ TEST(UserMaster, PlainHintAnswersOfAnOlderDatabaseAreHashed) {
         "INSERT INTO UserMaster (INSTDIR, UserName1, Password1, HintAnswer) VALUES (?, ?, ?, ?)";
     gMainConn.exec(insert, {"SHOP1", "OLDUSER", "plain99", "Rover"});
     gMainConn.exec(insert, {"SHOP1", "SECOND", "plain98", " Blue "});
-    gMainConn.exec(insert, {"SHOP2", "THIRD", "plain97", "Blue"});
+    gMainConn.exec(insert, {"SHOP2", "THIRD", "plain97", "blue"});
     gMainConn.exec(insert, {"SHOP1", "BLANK", "plain96", "  "});
     gMainConn.exec(insert, {"SHOP1", "NOANSWER", "plain95", QVariant()});
 
@@ -309,11 +309,19 @@ TEST(UserMaster, PlainHintAnswersOfAnOlderDatabaseAreHashed) {
     EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "OLDUSER", "plain99").check, LoginCheck::Ok);
 
     HashPlainHintAnswers(gMainConn);
-    for (const char* user : {"SECOND", "THIRD"}) {
-        SCOPED_TRACE(user);
-        const QString instDir = QLatin1String(user) == QLatin1String("THIRD") ? "SHOP2" : "SHOP1";
-        EXPECT_TRUE(IsPasswordHash(storedAnswer(instDir, user)));
-        EXPECT_TRUE(HintAnswerMatches(gMainConn, instDir, user, "Blue"));
+    // Each keeps its own answer, letter case included.
+    struct Hashed {
+        const char* instDir;
+        const char* user;
+        const char* answer;
+        const char* otherCase;
+    };
+    for (const Hashed& h :
+         {Hashed{"SHOP1", "SECOND", "Blue", "blue"}, Hashed{"SHOP2", "THIRD", "blue", "Blue"}}) {
+        SCOPED_TRACE(h.user);
+        EXPECT_TRUE(IsPasswordHash(storedAnswer(h.instDir, h.user)));
+        EXPECT_TRUE(HintAnswerMatches(gMainConn, h.instDir, h.user, h.answer));
+        EXPECT_FALSE(HintAnswerMatches(gMainConn, h.instDir, h.user, h.otherCase));
     }
     const QString hashed = storedAnswer("SHOP1", "OLDUSER");
     HashPlainHintAnswers(gMainConn);
