@@ -145,8 +145,10 @@ void frmSale2::buildBill() {
     txtBank = NamedEdit(FCard, "txtBank", this);
     txtCardNo = NamedEdit(FCard, "txtCardNo", this);
     // The box shows what the bill keeps once the number is typed.
-    connect(txtCardNo, &QLineEdit::editingFinished, this,
-            [this] { txtCardNo->setText(MaskedCardNumber(txtCardNo->text())); });
+    connect(txtCardNo, &QLineEdit::editingFinished, this, [this] {
+        // Text that is no card number stays as typed for the save to refuse.
+        if (const auto kept = KeptCardNumber(txtCardNo->text())) txtCardNo->setText(*kept);
+    });
     txtCardExpiry = NamedEdit(FCard, "txtCardExpiry", this);
     FCard->hide();
     CLimit = NamedLabel(Picture1, QStringLiteral("C.Limit : "), "CLimit");
@@ -811,7 +813,13 @@ bool frmSale2::saveBill() {
                              {SaveFocus::Lines, FocusStep(LV1)},
                              {SaveFocus::Mobile, FocusStep(txtMobile)},
                              {SaveFocus::Wallet, FocusStep(txtVoucher)},
-                             {SaveFocus::Figure, [&] { focusBox(o.figureBox); }}},
+                             {SaveFocus::Figure, [&] { focusBox(o.figureBox); }},
+                             {SaveFocus::CardNo,
+                              [&] {
+                                  FCard->show();
+                                  txtCardNo->setFocus();
+                                  txtCardNo->selectAll();
+                              }}},
                             [] {}}
             .go(o.focus);
         return false;

@@ -231,7 +231,7 @@ struct SaveContext {
     QString saveToken;  // stored with the bill (see document_guard.h)
 };
 
-enum class SaveFocus { None, Date, Cash, AcName, Lines, Mobile, Wallet, Figure };
+enum class SaveFocus { None, Date, Cash, AcName, Lines, Mobile, Wallet, Figure, CardNo };
 
 struct SaveOutcome {
     bool saved = false;

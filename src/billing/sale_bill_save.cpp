@@ -92,6 +92,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     const QDate date = DateFromText(h.dateText);
     if (!date.isValid())
         return refuse(QStringLiteral("Invalid Date !!"), BillMessage::Plain, SaveFocus::Date);
+    if (const QString card = CardNumberRefusal(h.cardNo, QStringLiteral("Card No."));
+        !card.isEmpty())
+        return refuse(card, BillMessage::Critical, SaveFocus::CardNo);
     if (auto f = billFigureRefusal()) {
         out.figureBox = f->box;
         return refuse(f->message.text, f->message.icon, SaveFocus::Figure);

@@ -688,6 +688,12 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
         out.refusal = m;
         return out;
     }
+    // The first card's box is kept as the bill's card number.
+    if (const QString card = CardNumberRefusal(cardTid1, QStringLiteral("Card -1 TID"));
+        !card.isEmpty()) {
+        out.refusal = TouchMessage{card, TouchMessage::Critical, false};
+        return out;
+    }
     if (!ctx.params) {
         out.error = QStringLiteral("The posting parameters are missing.");
         return out;
