@@ -245,6 +245,14 @@ TEST_F(Staging, SaleOrderReturnAndProforma) {
     EXPECT_EQ(h.value("PBILLDATE"), "");
     EXPECT_TRUE(h.contains("PBILLNO")) << "written empty, not left Null";
     EXPECT_EQ(h.value("GSTIN"), "24BBB");
+    // A credit note with paise says them in its words.
+    exec(
+        QStringLiteral("INSERT INTO SalR (Billno, Vdate, Acno, Acname, Bamt) "
+                       "VALUES ('R00002', '2024-04-05', 'C001', 'RAJ', 151.94)"));
+    FillSaleReturnReport(QStringLiteral("R00002"));
+    EXPECT_EQ(sale().first().value("BAMT"), "151.94");
+    EXPECT_EQ(sale().first().value("INWORD"),
+              "One  Hundred Fifty One Rupees and Ninty Four Paise  Only");
 
     // A sale bill staging closes the staging connection; the proforma opens it again.
     bill(QStringLiteral("S00001"), QStringLiteral("C001"), 10);
