@@ -152,7 +152,7 @@ void stageBill(const Db& staging, const AlternateBillModel& m,
                            .set("Discount", Money(LeadingNumber(h.discAmt)))
                            .set("TaxAmt", Money(LeadingNumber(h.taxAmt)))
                            .set("Bamt", Money(bamt))
-                           .set("InWord", AmountInWords(qint64(RoundHalfEven(bamt))))
+                           .set("InWord", AmountInWordsToPaisa(bamt))
                            .set("SAdd1", m.customer.add1)
                            .set("SAdd2", m.customer.add2)
                            .set("SPhone", h.mobile.trimmed())

@@ -254,15 +254,23 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
             {o.netSRate, o.netSAmt, o.share, code, o.taxValue, o.taxValue * o.gstRate * 0.01,
              o.sgstRate, o.sgstAmt, o.cgstRate, o.cgstAmt, o.igstRate, o.igstAmt, rows[i].at(0)});
     }
+    // The GST as the save settles and stores the lines written above; the
+    // grand total from the tax as worked out.
+    DocumentGstTally settled;
+    for (const TaxLineOut& o : out)
+        if (!o.skipped)
+            settled.add(SettleLineGst(o.taxValue, o.igstAmt, o.cgstAmt, o.sgstAmt, o.igstRate,
+                                      o.cgstRate, o.sgstRate, LineGstRule::AsWorkedOut));
+    const DocumentGst gst = settled.figures();
     ReturnTotals t;
     t.subTotal = b.subTotal;
     t.discount = b.discAmt;
     t.included = b.included;
-    t.igst = b.igst;
-    t.sgst = b.sgst;
-    t.cgst = b.cgst;
+    t.igst = gst.igst;
+    t.sgst = gst.sgst;
+    t.cgst = gst.cgst;
     t.cess = b.cess;
-    t.gst = b.igst + b.sgst + b.cgst;
+    t.gst = gst.tax();
     t.grand = b.billAmt;
     t.items = in.size();
     for (const TaxLineIn& l : in) t.qty += l.qty;

@@ -163,10 +163,13 @@ TEST_F(PurReturnVoucher, GstAndTotals) {
          120},
         {"two-slab upper", "SUP1", "TEE01", 2, 1000, "GST5", 0, 0, 120, 120, 0, 0, 0, 0, 2240,
          "GST12", 2000, 240},
-        {"two-slab lower", "SUP1", "TEE01", 2, 999.99, "GST12", 0, 0, 49.9995, 49.9995, 0, 0, 0, 0,
-         2100, "GST5", 1999.98, 99.999},
-        {"inclusive", "SUP1", "SOAP01", 1, 118, "INC18", 0, 0, 9.0000252, 9.0000252, 0, 0, 17.99972,
-         0, 118, "INC18", 100.00028, 18.0000504},
+        // The totals' GST is the lines' to the paisa, as the save stores it
+        // (49.9995 and 9.0000252 worked out); the lines hold it as worked out
+        // until then.
+        {"two-slab lower", "SUP1", "TEE01", 2, 999.99, "GST12", 0, 0, 50, 50, 0, 0, 0, 0, 2100,
+         "GST5", 1999.98, 99.999},
+        {"inclusive", "SUP1", "SOAP01", 1, 118, "INC18", 0, 0, 9, 9, 0, 0, 17.99972, 0, 118,
+         "INC18", 100.00028, 18.0000504},
         {"discounts", "SUP1", "SOAP01", 1, 1000, "GST18", 5, 10, 76.95, 76.95, 0, 0, 0, 145, 1009,
          "GST18", 855, 153.9},
         {"cess once", "SUP1", "SOAP01", 1, 1000, "CESS18", 0, 0, 90, 90, 0, 120, 0, 0, 1180,
