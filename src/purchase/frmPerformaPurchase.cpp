@@ -431,8 +431,8 @@ void frmPerformaPurchase::LoadLineList() {
                                 l.mfg,         l.exp,
                                 l.lotNo,       QString::number(l.id)};
         fillRows(LV1, rows);
-        showTotals(CalcPerformaTotals(gCompanyConn, lines_, txtCustomerType->text(),
-                                      txtDiscRate->number()));
+        showTotals(ProformaPurchaseTotals(gCompanyConn, lines_, txtCustomerType->text(),
+                                          txtDiscRate->number()));
     } catch (const AppError& e) {
         TellError(e.text());
     }
@@ -1038,8 +1038,8 @@ void frmPerformaPurchase::headerFigureLeft(QWidget* box) {
     if (const auto no = ProformaHeaderFigureRefusal(header())) {
         if (no->focus == box->objectName()) tellRefusal(*no);
     } else if (box == txtDiscRate) {
-        showTotals(CalcPerformaTotals(gCompanyConn, lines_, txtCustomerType->text(),
-                                      txtDiscRate->number()));
+        showTotals(ProformaPurchaseTotals(gCompanyConn, lines_, txtCustomerType->text(),
+                                          txtDiscRate->number()));
     }
 }
 

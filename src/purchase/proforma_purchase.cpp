@@ -396,7 +396,7 @@ std::optional<ProformaNameFill> ProformaItemByName(const Db& db, const QString& 
 // --- Totals and scheme -----------------------------------------------------------
 
 BillTotals CalcPerformaTotals(const Db& db, const QList<ProformaListLine>& lines,
-                              const QString& region, double discRate) {
+                              const QString& region, double discRate, QList<TaxLineOut>* out) {
     QList<TaxLineIn> in;
     QHash<QString, TaxCodeTerms> codes;  // each code read once
     for (const ProformaListLine& l : lines) {
@@ -422,7 +422,29 @@ BillTotals CalcPerformaTotals(const Db& db, const QList<ProformaListLine>& lines
     TaxBillIn bill;
     bill.discRate = discRate;
     bill.local = IsLocalSupplier(region);
-    return ComputeBill(ProformaPurchaseTaxRules(), in, bill);
+    return ComputeBill(ProformaPurchaseTaxRules(), in, bill, out);
+}
+
+BillTotals ProformaPurchaseTotals(const Db& db, const QList<ProformaListLine>& lines,
+                                  const QString& region, double discRate) {
+    QList<TaxLineOut> out;
+    BillTotals t = CalcPerformaTotals(db, lines, region, discRate, &out);
+    DocumentGstTally gst;
+    qint64 onMrp = 0;  // tax of lines taxed on MRP, which have no GST shares
+    for (const TaxLineOut& o : out) {
+        if (o.skipped) continue;
+        if (o.igstAmt == 0 && o.cgstAmt == 0 && o.sgstAmt == 0)
+            onMrp += Paise(o.taxValue);
+        else
+            gst.add(SettleLineGst(0, o.igstAmt, o.cgstAmt, o.sgstAmt, 0, 0, 0,
+                                  LineGstRule::AsWorkedOut));
+    }
+    const DocumentGst g = gst.figures();
+    t.igst = g.igst;
+    t.cgst = g.cgst;
+    t.sgst = g.sgst;
+    t.taxAmt = g.tax() + double(onMrp) / 100;
+    return t;
 }
 
 ProformaSchemeProposal ProformaScheme(const Db& db, const QString& icode, const QDate& date,
@@ -485,7 +507,7 @@ std::variant<SavedProforma, ProformaRefusal> SaveProformaPurchase(
             for (const ProformaListLine& l : lines)
                 keys.insert({l.icode.trimmed().toUpper(), l.bhno.trimmed()});
             recompute(db, keys);
-            out.totals = CalcPerformaTotals(db, lines, h.region, h.discRate);
+            out.totals = ProformaPurchaseTotals(db, lines, h.region, h.discRate);
             const BillTotals& t = out.totals;
             // Lines within their bounds can still add up past what a column holds.
             if (const auto no =
@@ -569,7 +591,7 @@ std::optional<ProformaRecord> ReadPerformaPurchase(const Db& db, const QString& 
         h.acname = s->acname;
         h.region = s->ctype.trimmed().isEmpty() ? QStringLiteral("Local") : s->ctype;
     }
-    rec.totals = CalcPerformaTotals(db, storedLines(db, h.billNo), h.region, h.discRate);
+    rec.totals = ProformaPurchaseTotals(db, storedLines(db, h.billNo), h.region, h.discRate);
     return rec;
 }
 
@@ -590,7 +612,7 @@ std::variant<Warnings, ProformaRefusal> DeleteProformaPurchase(
                           h.stamp.value_or(0), token, GuardedAction::Delete);
         // A document not saved is only this workstation's lines.
         const bool saved = h.loaded && headerExists(db, bill);
-        amount = CalcPerformaTotals(
+        amount = ProformaPurchaseTotals(
                      db, saved ? storedLines(db, bill) : ListProformaLines(db, bill, computer),
                      h.region, h.discRate)
                      .billAmt;

@@ -157,9 +157,17 @@ std::optional<ProformaNameFill> ProformaItemByName(const Db& db, const QString& 
 
 // --- Totals and scheme -----------------------------------------------------------
 
-// The listed lines' amounts (tax codes read, MRP of each line's batch).
+// The listed lines' amounts (tax codes read, MRP of each line's batch), as
+// worked out; each line's results go to out when given.
 BillTotals CalcPerformaTotals(const Db& db, const QList<ProformaListLine>& lines,
-                              const QString& region, double discRate);
+                              const QString& region, double discRate,
+                              QList<TaxLineOut>* out = nullptr);
+// The proforma purchase's amounts, on its screen and as its save stores
+// them: its IGST, CGST and SGST each line's held to the paisa and added up,
+// its tax their sum (a line taxed on MRP adds its tax to the paisa). The
+// amount is from the tax as worked out, as a purchase bill's is.
+BillTotals ProformaPurchaseTotals(const Db& db, const QList<ProformaListLine>& lines,
+                                  const QString& region, double discRate);
 
 struct ProformaSchemeProposal {
     QString hint;  // empty: no running scheme (the hint is cleared)

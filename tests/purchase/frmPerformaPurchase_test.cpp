@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "common/dates.h"
+#include "common/text_format.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/frmViewer.h"
@@ -179,6 +180,63 @@ TEST_F(PerformaForm, AChallanTypedByKeysIsStoredWithItsStockAndLog) {
               2);
     EXPECT_EQ(logRows("Create", "PerForma"), 1);
     EXPECT_TRUE(f.close());
+}
+
+TEST_F(PerformaForm, TheTaxShownIsTheTaxStoredToThePaisa) {
+    exec(
+        "INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES ('SUP3', 'KARNATAKA MILLS', "
+        "'S', 'Central')");
+    struct Case {
+        const char *supplier, *bill;
+        QStringList lines;  // rates, one line of rice (5 %) each
+        const char *cgst, *sgst, *igst, *tax, *bamt;
+    };
+    // Local: 3350.50 at 5 % is 83.7625 a half; held to the paisa each, the
+    // tax is 83.76 + 83.76. Out of state: 10.05 twice at 5 % is 0.5025 IGST a
+    // line, 0.50 + 0.50. The amount is from the tax as worked out.
+    for (const Case& c :
+         {Case{"LOCAL TRADERS", "K00001", {"3350.5"}, "83.76", "83.76", "", "167.52", "3518.025"},
+          Case{"KARNATAKA MILLS", "K00002", {"10.05", "10.05"}, "", "", "1", "1", "21.105"}}) {
+        SCOPED_TRACE(c.supplier);
+        const auto boxes = [&](frmPerformaPurchase& f) {
+            return QStringList{f.txtCGSTAmt->text(), f.txtSGSTAmt->text(), f.txtIGSTAmt->text(),
+                               f.txtTaxAmt->text(), f.txtBamt->text()};
+        };
+        const QStringList expected{c.cgst, c.sgst, c.igst, c.tax, c.bamt};
+        {
+            frmPerformaPurchase f;
+            f.resize(kSmallScreen);
+            SHOW_OR_SKIP(f);
+            into(f.cmdnew);
+            enterOnButton();
+            ASSERT_EQ(focusName(), "txtAcName");
+            enter(QString::fromUtf8(c.supplier));
+            enter();
+            for (const QString& rate : c.lines)
+                typeLine(QStringLiteral("RIC001"), QString(), QStringLiteral("1"),
+                         QString::fromUtf8(c.supplier).left(1), QStringLiteral("4000"), QString(),
+                         rate, QStringLiteral("3500"));
+            ASSERT_EQ(f.LV1->topLevelItemCount(), c.lines.size());
+            EXPECT_EQ(boxes(f), expected) << "before the save";
+            altKey(&f, Qt::Key_S);
+            ASSERT_EQ(f.lastSavedNo(), c.bill) << inst.prompts.told.join('|').toStdString();
+        }
+        const QVariantList stored =
+            gCompanyConn
+                .rows(QStringLiteral("SELECT TaxAmt, Bamt FROM PerForma WHERE Billno = ?"),
+                      {QString::fromUtf8(c.bill)})
+                .value(0);
+        ASSERT_EQ(stored.size(), 2);
+        EXPECT_EQ(PlainNumber(NullVal(stored[0])), c.tax) << "stored";
+        EXPECT_EQ(PlainNumber(NullVal(stored[1])), c.bamt) << "stored";
+        frmPerformaPurchase f;
+        f.resize(kSmallScreen);
+        SHOW_OR_SKIP(f);
+        f.OpenPerforma(QString::fromUtf8(c.bill));
+        ASSERT_EQ(f.LV1->topLevelItemCount(), c.lines.size());
+        EXPECT_EQ(boxes(f), expected) << "opened again";
+        EXPECT_TRUE(f.close());
+    }
 }
 
 TEST_F(PerformaForm, FiguresNoShopMeansAreRefusedAtTheirBoxByKeysAndWriteNothing) {
