@@ -200,9 +200,12 @@ TEST_F(PerformaForm, TheTaxShownIsTheTaxStoredToThePaisa) {
         SCOPED_TRACE(c.supplier);
         const auto boxes = [&](frmPerformaPurchase& f) {
             return QStringList{f.txtCGSTAmt->text(), f.txtSGSTAmt->text(), f.txtIGSTAmt->text(),
-                               f.txtTaxAmt->text(), f.txtBamt->text()};
+                               f.txtTaxAmt->text(), f.txtBamt->text()}
+                .join(" / ")
+                .toStdString();
         };
-        const QStringList expected{c.cgst, c.sgst, c.igst, c.tax, c.bamt};
+        const std::string expected =
+            QStringList{c.cgst, c.sgst, c.igst, c.tax, c.bamt}.join(" / ").toStdString();
         {
             frmPerformaPurchase f;
             f.resize(kSmallScreen);
@@ -227,8 +230,8 @@ TEST_F(PerformaForm, TheTaxShownIsTheTaxStoredToThePaisa) {
                       {QString::fromUtf8(c.bill)})
                 .value(0);
         ASSERT_EQ(stored.size(), 2);
-        EXPECT_EQ(PlainNumber(NullVal(stored[0])), c.tax) << "stored";
-        EXPECT_EQ(PlainNumber(NullVal(stored[1])), c.bamt) << "stored";
+        EXPECT_EQ(PlainNumber(NullVal(stored[0])).toStdString(), c.tax) << "stored";
+        EXPECT_EQ(PlainNumber(NullVal(stored[1])).toStdString(), c.bamt) << "stored";
         frmPerformaPurchase f;
         f.resize(kSmallScreen);
         SHOW_OR_SKIP(f);

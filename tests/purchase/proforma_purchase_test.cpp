@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "common/text_format.h"
 #include "purchase_fixture.h"
@@ -212,6 +213,29 @@ TEST_F(ProformaTotalsTest, TableOfCases) {
         EXPECT_NEAR(t.billAmt, c.bill, 1e-9);
         EXPECT_NEAR(t.subTotal, c.sub, 1e-9);
         EXPECT_EQ(t.anyTax, QString::fromUtf8(c.name) != "no tax row");
+        // The purchase's own figures: each line's GST to the paisa, the same amount.
+        const BillTotals p = ProformaPurchaseTotals(gCompanyConn, c.lines, c.region, c.discRate);
+        EXPECT_EQ(PlainNumber(p.taxAmt), PlainNumber(RoundHalfAway(c.gst, 2)));
+        EXPECT_EQ(PlainNumber(p.cgst), PlainNumber(RoundHalfAway(c.cgst, 2)));
+        EXPECT_EQ(PlainNumber(p.sgst), PlainNumber(RoundHalfAway(c.sgst, 2)));
+        EXPECT_EQ(PlainNumber(p.igst), PlainNumber(RoundHalfAway(c.igst, 2)));
+        EXPECT_EQ(p.billAmt, t.billAmt);
+        EXPECT_EQ(p.discAmt, t.discAmt);
+        EXPECT_EQ(p.anyTax, t.anyTax);
+    }
+    // Lines held to the paisa one by one, not their sum: 83.7625 a half is
+    // 83.76, twice; 0.5025 IGST a line is 0.50, twice.
+    for (const auto& [region, lines, cgst, igst, tax] :
+         {std::tuple{"Local", QList{line("GST5", 3350.5)}, "83.76", "0", "167.52"},
+          std::tuple{"Interstate", QList{line("GST5", 10.05), line("GST5", 10.05)}, "0", "1",
+                     "1"}}) {
+        SCOPED_TRACE(region);
+        const BillTotals p = ProformaPurchaseTotals(gCompanyConn, lines, region, 0);
+        EXPECT_EQ(PlainNumber(p.cgst), cgst);
+        EXPECT_EQ(PlainNumber(p.sgst), cgst);
+        EXPECT_EQ(PlainNumber(p.igst), igst);
+        EXPECT_EQ(PlainNumber(p.taxAmt), tax);
+        EXPECT_EQ(p.billAmt, CalcPerformaTotals(gCompanyConn, lines, region, 0).billAmt);
     }
     const BillTotals empty = CalcPerformaTotals(gCompanyConn, {}, "Local", 5);
     EXPECT_FALSE(empty.anyLine);
