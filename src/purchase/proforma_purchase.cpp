@@ -439,11 +439,20 @@ BillTotals ProformaPurchaseTotals(const Db& db, const QList<ProformaListLine>& l
             gst.add(SettleLineGst(0, o.igstAmt, o.cgstAmt, o.sgstAmt, 0, 0, 0,
                                   LineGstRule::AsWorkedOut));
     }
+    qint64 included = 0;  // tax inside MRP prices, each line's to the paisa
+    for (const TaxLineOut& o : out)
+        if (!o.skipped) included += Paise(o.included);
     const DocumentGst g = gst.figures();
+    const double workedOutTax = t.taxAmt, workedOutIncluded = t.included;
     t.igst = g.igst;
     t.cgst = g.cgst;
     t.sgst = g.sgst;
     t.taxAmt = g.tax() + double(onMrp) / 100;
+    t.included = double(included) / 100;
+    // The amount is its figures as shown: the tax held to the paisa, and the
+    // whole to the paisa.
+    t.unrounded += (t.taxAmt - workedOutTax) - (t.included - workedOutIncluded);
+    t.billAmt = double(Paise(t.unrounded)) / 100;
     return t;
 }
 

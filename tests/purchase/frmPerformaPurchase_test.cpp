@@ -193,10 +193,10 @@ TEST_F(PerformaForm, TheTaxShownIsTheTaxStoredToThePaisa) {
     };
     // Local: 3350.50 at 5 % is 83.7625 a half; held to the paisa each, the
     // tax is 83.76 + 83.76. Out of state: 10.05 twice at 5 % is 0.5025 IGST a
-    // line, 0.50 + 0.50. The amount is from the tax as worked out.
+    // line, 0.50 + 0.50. The amount is its figures as shown: 3350.50 + 167.52.
     for (const Case& c :
-         {Case{"LOCAL TRADERS", "K00001", {"3350.5"}, "83.76", "83.76", "", "167.52", "3518.025"},
-          Case{"KARNATAKA MILLS", "K00002", {"10.05", "10.05"}, "", "", "1", "1", "21.105"}}) {
+         {Case{"LOCAL TRADERS", "K00001", {"3350.5"}, "83.76", "83.76", "", "167.52", "3518.02"},
+          Case{"KARNATAKA MILLS", "K00002", {"10.05", "10.05"}, "", "", "1", "1", "21.1"}}) {
         SCOPED_TRACE(c.supplier);
         const auto boxes = [&](frmPerformaPurchase& f) {
             return QStringList{f.txtCGSTAmt->text(), f.txtSGSTAmt->text(), f.txtIGSTAmt->text(),

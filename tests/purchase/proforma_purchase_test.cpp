@@ -219,23 +219,25 @@ TEST_F(ProformaTotalsTest, TableOfCases) {
         EXPECT_EQ(PlainNumber(p.cgst), PlainNumber(RoundHalfAway(c.cgst, 2)));
         EXPECT_EQ(PlainNumber(p.sgst), PlainNumber(RoundHalfAway(c.sgst, 2)));
         EXPECT_EQ(PlainNumber(p.igst), PlainNumber(RoundHalfAway(c.igst, 2)));
-        EXPECT_EQ(p.billAmt, t.billAmt);
+        // The amount is its figures as shown, to the paisa.
+        EXPECT_EQ(PlainNumber(p.billAmt),
+                  PlainNumber(RoundHalfAway(p.subTotal + p.taxAmt - p.included - p.discAmt, 2)));
         EXPECT_EQ(p.discAmt, t.discAmt);
         EXPECT_EQ(p.anyTax, t.anyTax);
     }
     // Lines held to the paisa one by one, not their sum: 83.7625 a half is
     // 83.76, twice; 0.5025 IGST a line is 0.50, twice.
-    for (const auto& [region, lines, cgst, igst, tax] :
-         {std::tuple{"Local", QList{line("GST5", 3350.5)}, "83.76", "0", "167.52"},
+    for (const auto& [region, lines, cgst, igst, tax, bill] :
+         {std::tuple{"Local", QList{line("GST5", 3350.5)}, "83.76", "0", "167.52", "3518.02"},
           std::tuple{"Interstate", QList{line("GST5", 10.05), line("GST5", 10.05)}, "0", "1",
-                     "1"}}) {
+                     "1", "21.1"}}) {
         SCOPED_TRACE(region);
         const BillTotals p = ProformaPurchaseTotals(gCompanyConn, lines, region, 0);
         EXPECT_EQ(PlainNumber(p.cgst), cgst);
         EXPECT_EQ(PlainNumber(p.sgst), cgst);
         EXPECT_EQ(PlainNumber(p.igst), igst);
         EXPECT_EQ(PlainNumber(p.taxAmt), tax);
-        EXPECT_EQ(p.billAmt, CalcPerformaTotals(gCompanyConn, lines, region, 0).billAmt);
+        EXPECT_EQ(PlainNumber(p.billAmt), bill);
     }
     const BillTotals empty = CalcPerformaTotals(gCompanyConn, {}, "Local", 5);
     EXPECT_FALSE(empty.anyLine);
