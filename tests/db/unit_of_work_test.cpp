@@ -3,9 +3,11 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QThread>
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -386,6 +388,84 @@ TEST_F(UnitOfWorkFixture, ASeriesHeldElsewhereIsShownAndGivenUpAtTheLimit) {
     }
     EXPECT_EQ(SeriesHeldText(holderName),
               QStringLiteral("Another workstation (COUNTER-B) holds this series; try again"));
+    other.close();
+}
+
+// A till queued for a series keeps its place however long it waits: one that
+// began waiting first takes the series first, though the screen was told of
+// its wait (and told again) while a later till queued behind it.
+TEST_F(UnitOfWorkFixture, ATillWaitingForASeriesKeepsItsPlaceInTheQueue) {
+    if (!db.isPg()) GTEST_SKIP() << "SQLite's write lock is the queue";
+    const int savedLimit = SeriesWaitLimitSeconds();
+    const ScopeGuard limit([savedLimit] { SetSeriesWaitLimitSeconds(savedLimit); });
+    SetSeriesWaitLimitSeconds(30);
+    const LockKey series = locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("Q"));
+    {
+        UnitOfWork make(db);
+        make.lock({series});
+        make.commit();
+    }
+    const QString cn = QStringLiteral("uow_holder");
+    const ScopeGuard dropHolder([cn] { QSqlDatabase::removeDatabase(cn); });
+    Db other = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Uow")), cn);
+    std::optional<UnitOfWork> hold;
+    hold.emplace(other);
+    hold->lock({series});
+
+    std::mutex m;
+    std::map<std::thread::id, int> told;  // waits told, by till
+    const auto watch = ScopedHook(SetSeriesWaitObserver, [&](const SeriesWait& w) {
+        std::lock_guard<std::mutex> l(m);
+        if (w.waiting) ++told[std::this_thread::get_id()];
+    });
+    const auto toldOf = [&](std::thread::id id) {
+        std::lock_guard<std::mutex> l(m);
+        return told[id];
+    };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer deadline;
+        deadline.start();
+        while (!done() && deadline.elapsed() < 60000) QThread::msleep(10);
+        return done();
+    };
+    // Sessions of this database queued behind a lock (asked outside the
+    // holder's transaction, which keeps one picture of the sessions).
+    const auto queued = [&] {
+        return db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                   "current_database() AND wait_event_type = 'Lock'"))
+            .toInt();
+    };
+    QStringList order;
+    const auto till = [&](const QString& name) {
+        const QString tcn = QStringLiteral("uow_till_") + name;
+        try {
+            Db c = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Uow")), tcn);
+            RunAction(c, [&](UnitOfWork& uow) {
+                uow.lock({series});
+                std::lock_guard<std::mutex> l(m);
+                order.push_back(name);
+            });
+            c.close();
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> l(m);
+            order.push_back(name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+        QSqlDatabase::removeDatabase(tcn);
+    };
+    std::thread first(till, QStringLiteral("first"));
+    // The first till has been told of its wait; the second queues behind it,
+    // and the first is told again while both wait.
+    ASSERT_TRUE(waitFor([&] { return toldOf(first.get_id()) >= 1; }));
+    std::thread second(till, QStringLiteral("second"));
+    ASSERT_TRUE(waitFor([&] { return queued() == 2; }));
+    const int toldBefore = toldOf(first.get_id());
+    ASSERT_TRUE(waitFor([&] { return toldOf(first.get_id()) > toldBefore; }));
+    hold->commit();
+    hold.reset();
+    first.join();
+    second.join();
+    EXPECT_EQ(order.join(QLatin1Char(',')).toStdString(), "first,second");
     other.close();
 }
 
