@@ -46,9 +46,7 @@ std::optional<VoucherRefusal> ChequeRefusal(const ChequeEntry& e) {
     return std::nullopt;
 }
 
-QString ChequeWords(double amount) {
-    return AmountInWords(static_cast<qint64>(RoundHalfEven(amount)));
-}
+QString ChequeWords(double amount) { return AmountInWordsToPaisa(amount); }
 
 AddedCheque AddCheque(const Db& db, const ChequeEntry& e) {
     if (const auto no = ChequeRefusal(e)) throw AppError(no->text);

@@ -38,7 +38,7 @@ std::optional<VoucherRefusal> ChequeBankRefusal(const QString& bank);
 // amount (0 or less, or not a figure a column holds).
 std::optional<VoucherRefusal> ChequeRefusal(const ChequeEntry& e);
 
-// The words stored with a cheque: the amount to the whole rupee, halves to even.
+// The words stored with a cheque: the amount to the paisa (AmountInWordsToPaisa).
 QString ChequeWords(double amount);
 // The mark stored for an account-payee cheque.
 inline const QString kAccountPayee = QStringLiteral("A/C PAYEE");

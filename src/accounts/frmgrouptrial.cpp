@@ -85,6 +85,8 @@ frmgrouptrial::frmgrouptrial(QWidget* parent)
 
     UPTO->setDate(Today());
     agroup->addItems(acc::TrialGroupNames(gCompanyConn));
+    // No group chosen: the trial balance of every group until one is.
+    agroup->setCurrentIndex(-1);
     frmgrouptrial::applyMode();
 
     connect(cmdOk, &QPushButton::clicked, this, &frmgrouptrial::cmdOk_Click);

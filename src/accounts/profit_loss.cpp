@@ -68,7 +68,9 @@ ReportGrid ProfitAndLossGrid(const StockValues& stock, const TradingFigures& f,
         if (progress) progress(++done, total);
         if (!GroupShown(g)) continue;
         const bool left = g.onDebitSide();
-        profitLossEntry(grid, row, left, g.name, g.total);
+        // The total as its side reads it: a debit on the left, a credit on
+        // the right; only a balance against its side shows a minus.
+        profitLossEntry(grid, row, left, g.name, left ? g.total : -g.total);
         const int from = left ? kPlLeftName : kPlRightName;
         grid.styleRow(row, from, from + 1, true, false, std::nullopt, 12);
         ++row;

@@ -14,6 +14,7 @@
 #include "common/text_format.h"
 #include "masters/item_schemes.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 
 namespace {
 
@@ -213,6 +214,7 @@ void AlternateBillModel::open(const Db& mainDb, const QString& instDir, const QS
     nextBillNo();
     header.acName = QStringLiteral("COUNTER SALE");
     header.acNo = QStringLiteral("CSALE");
+    header.customerType = QStringLiteral("Local");
     sale.reset();
     ret.reset();
     header.dateText = DateDMY(OpeningBillDate(db_, settings.dayEnd, userName, today));
@@ -244,6 +246,7 @@ void AlternateBillModel::refresh(const Db& mainDb, const QString& userName, cons
     header.discAmt.clear();
     header.acName = QStringLiteral("COUNTER SALE");
     header.acNo = QStringLiteral("CSALE");
+    header.customerType = QStringLiteral("Local");
     // The payment panel starts empty on the next bill.
     for (double* v : {&header.cash, &header.card, &header.cheque, &header.credit, &header.voucher,
                       &header.discRs, &header.received, &header.drAmt, &header.returnAmt})
@@ -641,6 +644,14 @@ AltAdd AlternateBillModel::add() {
         }
         line.bhno = NullText(b[0][0]);
     } else {
+        // A batch typed is one the item has, named as it is stored.
+        const std::optional<QString> stored = StoredBatchOf(db_, icode, line.bhno);
+        if (!stored) {
+            out.refusal = AltMessage{UnknownBatchText(icode, line.bhno)};
+            out.focus = AltBox::Batch;
+            return out;
+        }
+        line.bhno = *stored;
         b = db_.rows(
             QStringLiteral("SELECT BHNO, NRate, MRP FROM Batch WHERE ICode = ? AND BHNO = ? "
                            "ORDER BY id LIMIT 1"),
@@ -938,6 +949,7 @@ QList<TaxLineIn> AlternateBillModel::taxLines(const LinesGrid& g) const {
 
 TaxBillIn AlternateBillModel::saleTaxBill() const {
     TaxBillIn bill;
+    bill.local = IsLocalCustomerType(header.customerType);
     bill.discRate = header.discRate;
     bill.addCharge = header.addCharge;
     bill.returnAmt = header.returnAmt;
@@ -947,6 +959,7 @@ TaxBillIn AlternateBillModel::saleTaxBill() const {
 
 TaxBillIn AlternateBillModel::returnTaxBill() const {
     TaxBillIn bill;
+    bill.local = IsLocalCustomerType(header.customerType);
     bill.roundf = settings.roundf == 1;
     return bill;
 }
@@ -969,6 +982,7 @@ void AlternateBillModel::calcBillTotals() {
     header.taxAmt = PlainNumber(totals.taxAmt);
     header.sgst = PlainNumber(totals.sgst);
     header.cgst = PlainNumber(totals.cgst);
+    header.igst = PlainNumber(totals.igst);
     header.incDiscount = PlainNumber(totals.included);
     header.items = PlainNumber(items);
     header.billAmt = PlainNumber(totals.billAmt);
@@ -989,16 +1003,37 @@ void AlternateBillModel::writeLineTaxes(const QString& billNo) const {
     const QVariantList key{billNo.trimmed(), header.series.trimmed().toUpper()};
     const QString saved =
         QStringLiteral("Billno = ? AND SR = ? AND CounterNo = 'B' AND Rec_Type = ");
-    // The net rates stay as the grid worked them out.
+    // The net rates stay as the grid worked them out; the figures are kept
+    // as a saved sale line keeps them.
     const LineTaxColumns gstOnly{.net = false, .taxAmt = true};
     QList<TaxLineOut> out;
     const QList<TaxLineIn> in = taxLines(sale);
     ComputeBill(AlternateTaxRules{}, in, saleTaxBill(), &out);
-    WriteLineTaxes(db_, LineTaxTable::Lines, saved + QStringLiteral("'S'"), key, in, out, gstOnly);
+    WriteLineTaxes(db_, LineTaxTable::Lines, saved + QStringLiteral("'S'"), key, in,
+                   SettledSaleLineTaxes(out), gstOnly);
     const QList<TaxLineIn> back = taxLines(ret);
     ComputeBill(AlternateTaxRules{}, back, returnTaxBill(), &out);
-    WriteLineTaxes(db_, LineTaxTable::Lines, saved + QStringLiteral("'L'"), key, back, out,
-                   gstOnly);
+    WriteLineTaxes(db_, LineTaxTable::Lines, saved + QStringLiteral("'L'"), key, back,
+                   SettledSaleLineTaxes(out), gstOnly);
+}
+
+bool AlternateBillModel::followPartyState(bool keepTender) {
+    const QString type = PartyCustomerType(db_, header.acNo);
+    const bool moved = IsLocalCustomerType(type) != IsLocalCustomerType(header.customerType);
+    header.customerType = type;
+    if (!moved) return false;
+    const double cash = header.cash, card = header.card;
+    if (ret.lineCount() > 0)
+        calcReturnTotals();
+    else
+        calcBillTotals();
+    if (keepTender) {
+        header.cash = cash;
+        header.card = card;
+    } else if (header.entryMode.trimmed().toUpper() == QLatin1String("NEW")) {
+        balanceCash();
+    }
+    return true;
 }
 
 void AlternateBillModel::pickOffer(const QString& id, const QString& earnPoint) {

@@ -142,12 +142,14 @@ struct AltHeader {
     QString billNo, series = QStringLiteral("S"), counter = QStringLiteral("1");
     QString dateText;  // dd/MM/yyyy
     QString acNo = QStringLiteral("CSALE"), acName = QStringLiteral("COUNTER SALE");
+    // The party's customer type the totals were worked out by (CUSTTYPE).
+    QString customerType = QStringLiteral("Local");
     QString billingRate;
     double discRate = 0, addCharge = 0, returnAmt = 0;
     bool returnMode = false;  // "Sale Return" ticked
     QString entryMode = QStringLiteral("NEW");
     // Total boxes, as the model formats them.
-    QString subTotal, discAmt, taxAmt, sgst, cgst, incDiscount, billAmt, items;
+    QString subTotal, discAmt, taxAmt, sgst, cgst, igst, incDiscount, billAmt, items;
     QString mobile, loyaltyId;
     // The payment panel's figures.
     double cash = 0, voucher = 0, card = 0, cheque = 0, credit = 0, discRs = 0, received = 0,
@@ -167,6 +169,7 @@ enum class AltBox {
     Rate,
     Disc,
     Tax,
+    Batch,
     BatchList,
     DiscRate,
     AddCharge,
@@ -300,6 +303,12 @@ public:
     // Totals.
     void calcBillTotals();
     void calcReturnTotals();
+    // The party's place of supply: its customer type from its account. When
+    // that moves the bill between CGST and SGST and IGST, the totals and the
+    // return amount are worked out again; a new bill's cash then balances the
+    // other tenders, or every tender stays as it is (keepTender). True when
+    // the totals were worked out again.
+    bool followPartyState(bool keepTender = false);
     // The GST figures of both grids' lines onto the bill's saved lines
     // (counter "B" of the number and series), as the totals work them out.
     // Run inside the save, after the lines are written.

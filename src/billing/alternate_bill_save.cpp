@@ -3,10 +3,9 @@
 
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
-#include "common/amount_words.h"
 #include "common/account_lookup.h"
+#include "common/amount_words.h"
 #include "common/card_number.h"
-#include "common/working_lines.h"
 #include "common/dates.h"
 #include "common/document_guard.h"
 #include "common/document_number.h"
@@ -17,12 +16,14 @@
 #include "common/row_fields.h"
 #include "common/text_format.h"
 #include "common/view_log.h"
+#include "common/working_lines.h"
 #include "db/app_context.h"
 #include "db/series_locks.h"
 #include "masters/master_checks.h"
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "printing/report_staging.h"
 
 namespace {
@@ -71,6 +72,15 @@ void gridBatches(const LinesGrid& g, Batches& out) {
 // A grid row is written when it has an item and a quantity other than 0.
 bool lineToWrite(const LinesGrid& g, int row) {
     return !g.cell(row, ColICode).isEmpty() && LeadingNumber(g.cell(row, ColQty)) != 0;
+}
+
+// The item and batch of every line the save writes, of both grids.
+Batches writtenBatches(const AlternateBillModel& m) {
+    Batches out;
+    for (const LinesGrid* g : {&m.sale, &m.ret})
+        for (int r = 1; r <= g->lineCount(); ++r)
+            if (lineToWrite(*g, r)) out.append({g->cell(r, ColICode), g->cell(r, ColBHNo)});
+    return out;
 }
 
 // A text cut to the width of the column it is written to.
@@ -142,7 +152,7 @@ void stageBill(const Db& staging, const AlternateBillModel& m,
                            .set("Discount", Money(LeadingNumber(h.discAmt)))
                            .set("TaxAmt", Money(LeadingNumber(h.taxAmt)))
                            .set("Bamt", Money(bamt))
-                           .set("InWord", AmountInWords(qint64(RoundHalfEven(bamt))))
+                           .set("InWord", AmountInWordsToPaisa(bamt))
                            .set("SAdd1", m.customer.add1)
                            .set("SAdd2", m.customer.add2)
                            .set("SPhone", h.mobile.trimmed())
@@ -286,6 +296,13 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
         out.figureBox = f->box;
         return refuse(f->message, AltSaveFocus::Figure);
     }
+    // The tax follows the party's place of supply, whenever the party was
+    // chosen; a bill whose amount that moves is not saved on the amount shown.
+    const QString shownAmount = Money(LeadingNumber(h.billAmt));
+    if (m.followPartyState(true) && Money(LeadingNumber(h.billAmt)) != shownAmount) {
+        out.totalsChanged = true;
+        return refuse(critical(TenderRefusalText(LeadingNumber(h.billAmt))), AltSaveFocus::Cash);
+    }
 
     // Voucher cap: a voucher above the bill pays the bill.
     const double bamt = LeadingNumber(h.billAmt);
@@ -326,6 +343,13 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
     if (const int w = ColumnWidth({{"Sale", "TECHREMARK"}}); w > 0 && remark.size() > w)
         remark.clear();
     const QString techId = fitted(in.techTrId, {"Sale", "TECHID"});
+
+    // Goods go out of, and come back into, batches the items have.
+    try {
+        RequireStoredBatches(db, writtenBatches(m));
+    } catch (const UnknownBatch& e) {
+        return refuse(critical(e.text()), AltSaveFocus::Lines);
+    }
 
     // A new wallet bill is confirmed to the coupon service only once every
     // check has passed; a refusal there writes nothing.
@@ -368,6 +392,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                           edit ? m.loadedChangeNo : std::nullopt, ctx.saveToken);
             gridBatches(m.sale, batches);
             gridBatches(m.ret, batches);
+            // Again under the save: a batch deleted since is not written.
+            RequireStoredBatches(db, writtenBatches(m));
 
             if (walletBill) {
                 WriteVoucher(db, uow, QStringLiteral("Quopn"), QStringLiteral("Quopn"), h.dateText,
@@ -405,7 +431,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("RecAmt"), h.received},
                            {QStringLiteral("BalAmt"), bamt - h.received},
                            {QStringLiteral("DiscRate"), h.discRate},
-                           {QStringLiteral("Pamt_Type"), QStringLiteral("Cash")},
+                           {QStringLiteral("Pamt_Type"),
+                            TenderPaymentKind(h.cash, h.card, h.cheque, h.credit)},
                            {QStringLiteral("CardNo"), MaskedCardNumber(in.cardNo)},
                            {QStringLiteral("CardExpiry"), in.cardExpiry},
                            {QStringLiteral("CounterNo"), QStringLiteral("B")},
@@ -441,7 +468,9 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                            {QStringLiteral("DrAmt"), h.drAmt},
                            {QStringLiteral("DRTYPE"), h.drMode},
                            {QStringLiteral("SGSTAMT"), gst.sgst},
-                           {QStringLiteral("CGSTAMT"), gst.cgst}};
+                           {QStringLiteral("CGSTAMT"), gst.cgst},
+                           {QStringLiteral("IGSTAMT"), gst.igst},
+                           {QStringLiteral("CUSTTYPE"), h.customerType}};
             WRITESALE_IU(db, row, edit ? QStringLiteral("U") : QStringLiteral("I"));
             // This workstation's vouchers of the bill are saved with it.
             db.exec(QStringLiteral("UPDATE VOUCHERS SET ComputerName = NULL WHERE BILLNO = ? AND "
@@ -468,7 +497,8 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
         // A lost connection may have lost only the commit's reply: the
         // screen finds out by the save's token (nor are coupons cancelled).
         if (e.text().startsWith(kServerUnreachableText)) throw;
-        QString text = QStringLiteral("Error :") + e.text();
+        const bool batchRefused = dynamic_cast<const UnknownBatch*>(&e) != nullptr;
+        QString text = batchRefused ? e.text() : QStringLiteral("Error :") + e.text();
         if (walletBill) {
             // The coupons were confirmed: they go back to the customer.
             try {
@@ -479,7 +509,7 @@ AltSaveOutcome SaveAlternateBill(AlternateBillModel& m, const AltSaveInput& in,
                 text += QStringLiteral("\rThe coupons could not be cancelled: ") + c.text();
             }
         }
-        return refuse(critical(text), AltSaveFocus::None);
+        return refuse(critical(text), batchRefused ? AltSaveFocus::Lines : AltSaveFocus::None);
     }
     if (gone || changed) {  // edits only: no wallet
         out.changedElsewhere = true;
@@ -547,6 +577,8 @@ std::optional<AltLoadedBill> ReadAlternateBill(AlternateBillModel& m) {
     h.dateText = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     h.acNo = text(1);
     h.acName = text(2);
+    // Its tax split by its party's place of supply, as the save works it out.
+    h.customerType = PartyCustomerType(m.db(), h.acNo);
     h.discRate = NullVal(r[3]);
     h.addCharge = NullVal(r[4]);
     h.returnAmt = NullVal(r[5]);

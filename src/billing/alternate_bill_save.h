@@ -42,6 +42,9 @@ struct AltSaveOutcome {
     QStringList warnings;     // posting and staging messages, shown after the save
     QString logError;         // the ViewLog row could not be written
     bool couponCancelled = false;  // confirmed, then the save failed: "cancel" was posted
+    // The party's place of supply moved the bill's tax and its amount: the
+    // totals shown are stale, the model holds them anew.
+    bool totalsChanged = false;
     // The loaded bill was changed or deleted on another workstation: nothing
     // was saved, and the grids hold a stale copy.
     bool changedElsewhere = false;

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "common/nulls.h"
@@ -94,6 +95,8 @@ QString CreditInfo::totalCaption() const {
     return QStringLiteral("Purchase : ") + PlainNumber(total);
 }
 QString CreditInfo::balanceCaption() const {
+    // Without a limit no credit is checked: there is no balance to show.
+    if (paise(limit) <= 0) return QStringLiteral("Balance  : ");
     return QStringLiteral("Balance  : ") + PlainNumber(balance);
 }
 
@@ -119,6 +122,22 @@ QString CreditRefusal(const Db& db, const QString& acno, const QDate& date, doub
     const CreditInfo c = ReadCreditInfo(db, acno, date, limit, exceptBillNo, exceptSeries);
     if (paise(billAmt) <= paise(c.balance)) return QString();
     return QStringLiteral("Bill Can't Accept !! Your Credit Balance Only  ") + c.balanceCaption();
+}
+
+// --- The party's place of supply --------------------------------------------------
+
+QString BillCustomerType(const QString& ctype) {
+    return ctype.trimmed().isEmpty() ? QStringLiteral("Local") : ctype;
+}
+
+bool IsLocalCustomerType(const QString& customerType) {
+    return customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+}
+
+QString PartyCustomerType(const Db& db, const QString& acno) {
+    return BillCustomerType(NullText(
+        db.scalar(QStringLiteral("SELECT CType FROM Head WHERE Acno = ? ORDER BY id LIMIT 1"),
+                  {acno.trimmed()})));
 }
 
 // --- Credit notes --------------------------------------------------------------------
@@ -178,6 +197,32 @@ double CashRemainder(double billAmt, double advance, double card, double credit,
 
 double ChangeDue(double billAmt, double advance, double received) {
     return double(paise(received) - paise(billAmt - advance)) / 100;
+}
+
+QString TenderPaymentKind(double cash, double card, double cheque, double credit) {
+    if (paise(credit) != 0) return QStringLiteral("Credit");
+    if (std::llabs(paise(card) + paise(cheque)) > std::llabs(paise(cash)))
+        return QStringLiteral("CreditCard");
+    return QStringLiteral("Cash");
+}
+
+std::optional<QString> SaleBillPaymentKind(const Db& db, const QString& billNo,
+                                           const QString& series) {
+    QString sql = QStringLiteral(
+        "SELECT CASHAMT, CARDAMT, CHQAMT, CREDTAMT, Pamt_type FROM Sale WHERE Billno = ?");
+    QVariantList params{billNo.trimmed()};
+    if (!series.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND SR = ?");
+        params << series.trimmed().toUpper();
+    }
+    const QList<QVariantList> r = db.rows(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
+    if (r.isEmpty()) return std::nullopt;
+    const double cash = NullVal(r[0][0]), card = NullVal(r[0][1]), cheque = NullVal(r[0][2]),
+                 credit = NullVal(r[0][3]);
+    if (paise(cash) == 0 && paise(card) == 0 && paise(cheque) == 0 && paise(credit) == 0 &&
+        !NullText(r[0][4]).trimmed().isEmpty())
+        return NullText(r[0][4]).trimmed();
+    return TenderPaymentKind(cash, card, cheque, credit);
 }
 
 QString TenderRefusalText(double due) {

@@ -51,7 +51,8 @@ struct CreditInfo {
     double limit = 0, total = 0, balance = 0;
     QString limitCaption() const;    // "C.Limit : " + limit
     QString totalCaption() const;    // "Purchase : " + total
-    QString balanceCaption() const;  // "Balance  : " + balance
+    // "Balance  : " + balance; the caption alone without a limit (no check).
+    QString balanceCaption() const;
 };
 // The party's bill total of the date's month and what the limit leaves; the
 // bill given (being saved again) is left out.
@@ -64,6 +65,19 @@ CreditInfo ReadCreditInfo(const Db& db, const QString& acno, const QDate& date, 
 QString CreditRefusal(const Db& db, const QString& acno, const QDate& date, double limit,
                       double billAmt, const QString& exceptBillNo = QString(),
                       const QString& exceptSeries = QString());
+
+// --- The party's place of supply --------------------------------------------------
+
+// A party's customer type as a bill shows and keeps it (CUSTTYPE): its CType,
+// "Local" when it has none.
+QString BillCustomerType(const QString& ctype);
+// Whether a bill of that customer type is taxed inside the state (CGST and
+// SGST halves) rather than across it (IGST): "Local", letter case and blanks
+// aside. The GST returns read a party the same way (PartyOutsideStateSql).
+bool IsLocalCustomerType(const QString& customerType);
+// The customer type of the account as a bill keeps it; "Local" for a code no
+// account has.
+QString PartyCustomerType(const Db& db, const QString& acno);
 
 // --- Credit notes --------------------------------------------------------------------
 
@@ -97,6 +111,16 @@ double CashRemainder(double billAmt, double advance, double card, double credit,
 // The change to give: received - (bill - advance), in paise; below 0 while
 // the received amount falls short.
 double ChangeDue(double billAmt, double advance, double received);
+// The payment kind a bill's tender says, as the bill keeps it (Pamt_Type) and
+// its recall reads it back: "Credit" when any of it is left on the party's
+// account, else "CreditCard" when card and cheque pay more of it than cash,
+// else "Cash" (vouchers and the wallet pay as cash does).
+QString TenderPaymentKind(double cash, double card, double cheque, double credit);
+// A saved sale bill's payment kind: what its stored tender says, or the kind
+// it keeps when it holds no tender at all; nothing when no bill has the number
+// (of the series, or of any series when none is given).
+std::optional<QString> SaleBillPaymentKind(const Db& db, const QString& billNo,
+                                           const QString& series = QString());
 // The refusal of a tender that does not add up, naming what it must reach.
 QString TenderRefusalText(double due);
 // A discount in rupees as a percentage of the sub-total (unrounded); nothing

@@ -53,6 +53,18 @@ void splitGst(TaxLineOut& o, double g, bool local) {
     }
 }
 
+// The line's whole tax (taxAmt, on the MRP or on its value) split as
+// splitGst splits a rate: CGST and SGST halves inside the state, IGST across it.
+void splitTaxAmount(TaxLineOut& o, bool local) {
+    if (local) {
+        o.sgstRate = o.cgstRate = o.gstRate / 2;
+        o.sgstAmt = o.cgstAmt = o.taxAmt / 2;
+    } else {
+        o.igstRate = o.gstRate;
+        o.igstAmt = o.taxAmt;
+    }
+}
+
 // The GST rate and inclusive share of a line's net amount: the slab's, by
 // the value per unit net of tax, for an item priced by HSN slabs, else the
 // code's; and the tax inside the amount and the value taxed.
@@ -395,8 +407,7 @@ TaxLineOut AlternateTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill)
         o.taxAmt = o.taxValue * l.tax.rate * 0.01;
     }
     o.taxInTotal = o.taxAmt;
-    o.sgstRate = o.cgstRate = o.gstRate / 2;
-    o.sgstAmt = o.cgstAmt = o.taxAmt / 2;
+    splitTaxAmount(o, bill.local);
     return o;
 }
 
@@ -409,10 +420,12 @@ BillTotals AlternateTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxL
         t.subTotal += in[i].total;
         lineDisc += out[i].discount;
         t.taxAmt += out[i].taxAmt;
+        t.sgst += out[i].sgstAmt;
+        t.cgst += out[i].cgstAmt;
+        t.igst += out[i].igstAmt;
         t.included += out[i].included;
         t.anyTax = t.anyTax || in[i].tax.found;
     }
-    t.sgst = t.cgst = t.taxAmt / 2;
     t.discAmt = lineDisc + t.subTotal * bill.discRate * 0.01;
     t.unrounded = t.subTotal + t.taxAmt + bill.addCharge - (t.discAmt + t.included + bill.returnAmt);
     t.billAmt = bill.roundf ? RoundHalfEven(t.unrounded) : t.unrounded;
@@ -440,8 +453,7 @@ TaxLineOut TouchTaxRules::taxLine(const TaxLineIn& l, const TaxBillIn& bill) con
         o.taxAmt = o.taxValue * l.tax.rate * 0.01;
     }
     o.taxInTotal = o.taxAmt;
-    o.sgstRate = o.cgstRate = o.gstRate / 2;
-    o.sgstAmt = o.cgstAmt = o.taxAmt / 2;
+    splitTaxAmount(o, bill.local);
     return o;
 }
 
@@ -460,6 +472,7 @@ BillTotals TouchTaxRules::total(const QList<TaxLineIn>& in, const QList<TaxLineO
     // and the total is formed from it.
     const DocumentGst gst = SettledLinesGst(out);
     t.taxAmt = gst.tax();
+    t.igst = gst.igst;
     t.sgst = gst.sgst;
     t.cgst = gst.cgst;
     t.discAmt = RoundHalfAway(lineDisc + t.subTotal * bill.discRate / 100, 2);
@@ -557,6 +570,7 @@ QList<TaxLineOut> SettledSaleLineTaxes(QList<TaxLineOut> out) {
         o.igstAmt = double(p.igst) / 100;
         o.cgstAmt = double(p.cgst) / 100;
         o.sgstAmt = double(p.sgst) / 100;
+        o.taxAmt = double(p.igst + p.cgst + p.sgst) / 100;
     }
     return out;
 }

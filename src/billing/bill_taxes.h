@@ -163,9 +163,11 @@ public:
 // Lines of the alternate sale screen: tax on quantity x MRP (MRP 0 without
 // the batch), or on the line after its discount and the bill discount (0 for
 // return lines), both of its gross total; an inclusive code's share comes
-// out of that value first. A code without a Tax row has no tax. No IGST: SGST and CGST are halves
-// of the tax, unrounded. The bill discount is taken of the whole sub total; the bill is rounded to
-// the rupee (half to even) under roundf, and roundOff is what that rounding changed (0 without it).
+// out of that value first. A code without a Tax row has no tax. For a local
+// party SGST and CGST are halves of the tax, unrounded; for a party of
+// another state the tax is IGST. The bill discount is taken of the whole sub
+// total; the bill is rounded to the rupee (half to even) under roundf, and
+// roundOff is what that rounding changed (0 without it).
 class AlternateTaxRules : public TaxRules {
 public:
     TaxLineOut taxLine(const TaxLineIn& line, const TaxBillIn& bill) const override;
@@ -177,8 +179,9 @@ public:
 // x MRP (0 without the batch), neither discount counting; else the tax is
 // taken of the line after its own discount and the bill discount (both of
 // its gross total), less an inclusive code's share of that. A
-// code without a Tax row has no tax. SGST and CGST are halves of a line's tax
-// (no IGST), the tax shown their sum as the save stores it (SettledLinesGst).
+// code without a Tax row has no tax. For a local party SGST and CGST are
+// halves of a line's tax, for a party of another state it is IGST; the tax
+// shown is their sum as the save stores it (SettledLinesGst).
 // The bill adds that tax and takes the discount as shown ("#0.00") and is
 // always rounded to the rupee, halves to the even rupee.
 class TouchTaxRules : public TaxRules {
@@ -226,7 +229,9 @@ LineTaxValues LineTaxValuesOf(const QList<TaxLineIn>& in, const QList<TaxLineOut
                               LineTaxColumns columns = {});
 
 // The lines' figures as a saved sale line keeps them: taxable value and GST
-// to the paisa by the rate-of-taxable rule (the settle the save applies).
+// to the paisa by the rate-of-taxable rule (the settle the save applies), and
+// its tax (TaxAmt) the sum of its IGST, CGST and SGST so settled. Every
+// writer of a sale line's tax figures stores them through this.
 QList<TaxLineOut> SettledSaleLineTaxes(QList<TaxLineOut> out);
 
 // The GST of the lines as their save stores it: each line's figures settled

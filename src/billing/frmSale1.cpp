@@ -30,6 +30,7 @@
 #include "billing/alternate_bill_save.h"
 #include "billing/alternate_payment.h"
 #include "billing/bill_customer.h"
+#include "billing/frmSale1.h"
 #include "billing/frmSale2.h"
 #include "billing/sale_sms.h"
 #include "common/account_lookup.h"
@@ -195,10 +196,11 @@ void frmSale1::layOut() {
     txtTaxAmt = box("txtTaxAmt");
     txtSGSTAmt = box("txtSGSTAmt");
     txtCGSTAmt = box("txtCGSTAmt");
+    txtIGSTAmt = box("txtIGSTAmt");
     txtReturnAmt = box("txtReturnAmt");
     txtBamt = box("txtBamt");
-    for (QLineEdit* e :
-         {txtSAmt, txtDiscAmt, txtTaxAmt, txtSGSTAmt, txtCGSTAmt, txtReturnAmt, txtBamt})
+    for (QLineEdit* e : {txtSAmt, txtDiscAmt, txtTaxAmt, txtSGSTAmt, txtCGSTAmt, txtIGSTAmt,
+                         txtReturnAmt, txtBamt})
         e->setReadOnly(true);
     St1 = hintBar();
     Popup = Named(new QMenu(QStringLiteral("Menu"), this), "Popup");
@@ -285,6 +287,7 @@ void frmSale1::layOut() {
     putTotal(QStringLiteral("Total GST"), txtTaxAmt);
     putTotal(QStringLiteral("SGST Amt."), txtSGSTAmt);
     putTotal(QStringLiteral("CGST Amt."), txtCGSTAmt);
+    putTotal(QStringLiteral("IGST Amt."), txtIGSTAmt);
     putTotal(QStringLiteral("Sale Ret. Amt"), txtReturnAmt);
     putTotal(QStringLiteral("Net Amount"), txtBamt);
     auto shape = [this](const char* name, QPushButton* around) {
@@ -388,7 +391,8 @@ void frmSale1::tieBoxes() {
                 {txtDiscAmt, &h.discAmt},
                 {txtTaxAmt, &h.taxAmt},
                 {txtSGSTAmt, &h.sgst},
-                {txtCGSTAmt, &h.cgst}},
+                {txtCGSTAmt, &h.cgst},
+                {txtIGSTAmt, &h.igst}},
                BoxFields::Out)
         .figureText(txtReturnAmt, &h.returnAmt)
         .texts({{txtBamt, &h.billAmt}, {txtTItems, &h.items}}, BoxFields::Out)
@@ -475,6 +479,7 @@ void frmSale1::focusBox(AltBox b) {
          {AltBox::DrAmt, payment(txtDRamt)},
          {AltBox::Tax, FocusStep(txtTax)},
          {AltBox::IName, FocusStep(txtIName)},
+         {AltBox::Batch, FocusStep(txtBHNo)},
          {AltBox::BatchList, FocusStep(LVBatch)}},
         FocusStep(txtICode)};
     steps.go(b);
@@ -691,6 +696,7 @@ bool frmSale1::saveBill() {
             settleChangedElsewhere();
             return false;
         }
+        if (o.totalsChanged) push();
         if (o.refusal) tell(*o.refusal);
         auto payment = [this](QWidget* box) {
             return [this, box] {

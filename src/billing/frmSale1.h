@@ -62,7 +62,8 @@ public:
     QTableWidget *MSGrid, *MSGrid2;
     QPushButton *cmdRefresh, *cmdDelete, *cmdEdit, *cmdLogOff, *cmdModify, *cmdRemove, *Command1;
     NumberBox* txtDiscRate;
-    QLineEdit *txtSAmt, *txtDiscAmt, *txtTaxAmt, *txtSGSTAmt, *txtCGSTAmt, *txtReturnAmt, *txtBamt;
+    QLineEdit *txtSAmt, *txtDiscAmt, *txtTaxAmt, *txtSGSTAmt, *txtCGSTAmt, *txtIGSTAmt,
+        *txtReturnAmt, *txtBamt;
     QFrame *NewSape, *RefreshSape, *EditSape, *DeleteSape, *exitSape;
     QStatusBar* St1;
     QMenu* Popup;

@@ -525,6 +525,9 @@ bool frmSale1::partyByNo() {
 
 void frmSale1::ShowCreditSummary() {
     pull();
+    // The party chosen, before or after the lines: its place of supply splits
+    // the tax, and the totals shown follow.
+    if (model_->followPartyState()) push();
     model_->showCreditSummary();
     CLimit->setText(model_->credit.limitCaption());
     TotalPurchase->setText(model_->credit.totalCaption());

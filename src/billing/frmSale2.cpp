@@ -625,6 +625,7 @@ void frmSale2::focusBox(BillBox box) {
               if (!Pt1->isVisible()) Command10->click();
               txtDRamt->setFocus();
           }},
+         {BillBox::Batch, FocusStep(txtBHNo)},
          {BillBox::BatchList, FocusStep(lVBatch)}},
         [] {}};  // the return amount is shown only: the lines or the credit note set it
     steps.go(box);

@@ -145,8 +145,10 @@ void frmSale2::buildBill() {
     txtBank = NamedEdit(FCard, "txtBank", this);
     txtCardNo = NamedEdit(FCard, "txtCardNo", this);
     // The box shows what the bill keeps once the number is typed.
-    connect(txtCardNo, &QLineEdit::editingFinished, this,
-            [this] { txtCardNo->setText(MaskedCardNumber(txtCardNo->text())); });
+    connect(txtCardNo, &QLineEdit::editingFinished, this, [this] {
+        // Text that is no card number stays as typed for the save to refuse.
+        if (const auto kept = KeptCardNumber(txtCardNo->text())) txtCardNo->setText(*kept);
+    });
     txtCardExpiry = NamedEdit(FCard, "txtCardExpiry", this);
     FCard->hide();
     CLimit = NamedLabel(Picture1, QStringLiteral("C.Limit : "), "CLimit");
@@ -284,9 +286,7 @@ void frmSale2::buildBill() {
         try {
             if (auto party = ReadBillParty(gCompanyConn, txtAcNo->text())) {
                 txtAcName->setText(party->name);
-                txtCustomerType->setText(party->customerType.trimmed().isEmpty()
-                                             ? QStringLiteral("Local")
-                                             : party->customerType);
+                txtCustomerType->setText(party->customerType);
                 model_->header.payType = party->payType;
             }
         } catch (const AppError&) {
@@ -701,8 +701,7 @@ bool frmSale2::leaveParty(bool byName) {
             found = true;
             txtAcNo->setText(NullText(r[0][0]));
             txtAcName->setText(NullText(r[0][1]));
-            const QString ctype = NullText(r[0][2]).trimmed();
-            txtCustomerType->setText(ctype.isEmpty() ? QStringLiteral("Local") : ctype);
+            txtCustomerType->setText(BillCustomerType(NullText(r[0][2]).trimmed()));
             model_->header.payType = NullText(r[0][3]);
             if (NullVal(r[0][4]) == 1)
                 // Only a warning: billing the account goes on.
@@ -814,7 +813,13 @@ bool frmSale2::saveBill() {
                              {SaveFocus::Lines, FocusStep(LV1)},
                              {SaveFocus::Mobile, FocusStep(txtMobile)},
                              {SaveFocus::Wallet, FocusStep(txtVoucher)},
-                             {SaveFocus::Figure, [&] { focusBox(o.figureBox); }}},
+                             {SaveFocus::Figure, [&] { focusBox(o.figureBox); }},
+                             {SaveFocus::CardNo,
+                              [&] {
+                                  FCard->show();
+                                  txtCardNo->setFocus();
+                                  txtCardNo->selectAll();
+                              }}},
                             [] {}}
             .go(o.focus);
         return false;

@@ -19,6 +19,7 @@
 #include "masters/account_heads.h"
 #include "masters/item_schemes.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "shell/cash_day.h"
 #include "shell/computer_series.h"
 
@@ -125,7 +126,8 @@ std::optional<BillParty> ReadBillParty(const Db& company, const QString& acno) {
         company.rows(QStringLiteral("SELECT AcName, CType, PaymentType FROM Head WHERE Acno = ?"),
                      {acno.trimmed()});
     if (rows.isEmpty()) return std::nullopt;
-    return BillParty{NullText(rows[0][0]), NullText(rows[0][1]), NullText(rows[0][2])};
+    return BillParty{NullText(rows[0][0]), BillCustomerType(NullText(rows[0][1])),
+                     NullText(rows[0][2])};
 }
 
 ItemListSpec ItemPickSpec() {
@@ -743,7 +745,19 @@ AddOutcome SaleBillModel::add() {
         return out;
     }
     line.taxCode = NullText(item[0][0]);
-    // 4. Batch.
+    // 4. Batch: a batch typed is one the item has, named as it is stored;
+    // a sale line whose vendor's purchase makes its batch at the save
+    // excepted.
+    const bool batchMadeAtSave = settings.autoPurchase == 1 && !header.returnMode;
+    if (!batchMadeAtSave && !line.bhno.trimmed().isEmpty()) {
+        const std::optional<QString> stored = StoredBatchOf(db_, icode, line.bhno);
+        if (!stored) {
+            out.refusal = BillMessage{UnknownBatchText(icode, line.bhno), BillMessage::Critical};
+            out.focus = BillBox::Batch;
+            return out;
+        }
+        line.bhno = *stored;
+    }
     QList<QVariantList> batch;
     if (!line.bhno.trimmed().isEmpty()) {
         batch = db_.rows(
@@ -818,7 +832,11 @@ AddOutcome SaleBillModel::add() {
     line.total = total;
     const QVariant vdate = SqlDateParam(date);
     const LineStockColumns stock = StockColumnsOf(kind, q + free);
+    bool batchGone = false;
     RunAction(db_, [&](UnitOfWork&) {
+        // A batch deleted since it was read is not written.
+        batchGone = !batchMadeAtSave && !StoredBatchOf(db_, icode, line.bhno);
+        if (batchGone) return;
         if (target) {
             const bool withRemark = editing || kind == QLatin1String("S");
             const QString set =
@@ -919,6 +937,11 @@ AddOutcome SaleBillModel::add() {
         if (target) batches.append({target->icode, target->bhno});
         UpdateDocumentStock(db_, batches);
     });
+    if (batchGone) {
+        out.refusal = BillMessage{UnknownBatchText(icode, line.bhno), BillMessage::Critical};
+        out.focus = BillBox::Batch;
+        return out;
+    }
     out.written = true;
     lineMode = QStringLiteral("New");
     clearItemLine();
@@ -1088,8 +1111,7 @@ BillTotals SaleBillModel::calcBillTaxes(bool writeLines) {
     bill.addCharge = header.addCharge;
     bill.returnAmt = header.returnAmt;
     bill.advance = header.advance;
-    bill.local =
-        header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+    bill.local = IsLocalCustomerType(header.customerType);
     bill.roundf = settings.roundf == 1;
     bill.newBill = header.billMode.toUpper() == QLatin1String("NEW");
     QList<TaxLineOut> out;
@@ -1152,8 +1174,7 @@ void SaleBillModel::calcReturnTaxes() {
         in.append(t);
     }
     TaxBillIn bill;
-    bill.local =
-        header.customerType.trimmed().compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0;
+    bill.local = IsLocalCustomerType(header.customerType);
     bill.roundf = settings.roundf == 1;
     QList<TaxLineOut> out;
     const BillTotals t = ComputeBill(StandardReturnTaxRules(), in, bill, &out);

@@ -65,7 +65,8 @@ bool EnsureCounterSaleAccount(const Db& company);
 // The bill date: the user's open cash day's start when dayEnd is 1, else today.
 QDate OpeningBillDate(const Db& company, int dayEnd, const QString& userName, const QDate& today);
 
-// The party of the bill: its name, customer type and payment type.
+// The party of the bill: its name, customer type (BillCustomerType) and
+// payment type.
 struct BillParty {
     QString name, customerType, payType;
 };
@@ -166,6 +167,7 @@ enum class BillBox {
     IComm,
     SComm,
     Remark,
+    Batch,
     BatchList,
     DiscRate,
     AddCharge,
@@ -229,7 +231,7 @@ struct SaveContext {
     QString saveToken;  // stored with the bill (see document_guard.h)
 };
 
-enum class SaveFocus { None, Date, Cash, AcName, Lines, Mobile, Wallet, Figure };
+enum class SaveFocus { None, Date, Cash, AcName, Lines, Mobile, Wallet, Figure, CardNo };
 
 struct SaveOutcome {
     bool saved = false;

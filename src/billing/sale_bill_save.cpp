@@ -21,6 +21,7 @@
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     const QDate date = DateFromText(h.dateText);
     if (!date.isValid())
         return refuse(QStringLiteral("Invalid Date !!"), BillMessage::Plain, SaveFocus::Date);
+    if (const QString card = CardNumberRefusal(h.cardNo, QStringLiteral("Card No."));
+        !card.isEmpty())
+        return refuse(card, BillMessage::Critical, SaveFocus::CardNo);
     if (auto f = billFigureRefusal()) {
         out.figureBox = f->box;
         return refuse(f->message.text, f->message.icon, SaveFocus::Figure);
@@ -247,6 +251,13 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             vp.invTime = InvoiceTimeText(ctx.now);
             purchase = WriteVendorPurchase(db_, uow, *ctx.params, vp, warnings);
         }
+        // Goods go out of, and come back into, batches the items have (the
+        // vendor's purchase has just made those it buys): a batch deleted
+        // since its line was added refuses the bill.
+        RequireStoredBatchesOfLines(db_, QStringLiteral("tempSld"),
+                                    QStringLiteral("BillNo = ? AND ") + lineKey +
+                                        QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L')"),
+                                    QVariantList{billNo} + lineParams);
 
         // Working lines to Sld: this counter's copies go, the working lines
         // come in stamped "B" with the bill's party and date.
@@ -265,8 +276,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         // The sale lines take their taxes as the totals were just worked out,
         // each to the paisa as a saved line keeps it, on their way: no write
         // of the working lines first, no second write of the saved ones.
-        const LineTaxValues taxes =
-            LineTaxValuesOf(heldIn_, SettledSaleLineTaxes(heldOut_), LineTaxColumns{true, true});
+        const LineTaxValues taxes = LineTaxValuesOf(heldIn_, SettledSaleLineTaxes(heldOut_),
+                                                    LineTaxColumns{true, true, true});
         QString cols = kLineColumns;
         cols.replace(QStringLiteral("SR, Billno, Vdate, Acno, Acname, "), QString());
         cols.replace(QStringLiteral(", COUNTERNO, "), QStringLiteral(", "));
@@ -340,7 +351,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                                   h.received,
                                   bamt - h.received,
                                   h.discRate,
-                                  h.payKind,
+                                  TenderPaymentKind(h.cash, h.card, 0, h.credit),
                                   MaskedCardNumber(h.cardNo),
                                   h.cardExpiry,
                                   QStringLiteral("B"),
@@ -447,6 +458,9 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
     });
     } catch (const DocumentChangedElsewhere&) {
         changedElsewhere = true;
+    } catch (const UnknownBatch& e) {
+        // Nothing was written.
+        return refuse(e.text(), BillMessage::Critical, SaveFocus::Lines);
     }
     if (changedElsewhere) {
         out.refusal = BillMessage{kBillChanged, BillMessage::Critical};
@@ -590,8 +604,7 @@ bool SaleBillModel::readSale() {
     header.bank = NullText(r[35]);
     header.billMode = QStringLiteral("EDIT");
     if (auto party = ReadBillParty(db_, header.acNo)) {
-        header.customerType = party->customerType.trimmed().isEmpty() ? QStringLiteral("Local")
-                                                                      : party->customerType;
+        header.customerType = party->customerType;
         header.payType = party->payType;
     }
     return true;

@@ -7,9 +7,10 @@
 #include "billing/bill_customer.h"
 #include "billing/bill_taxes.h"
 #include "billing/sale_lines.h"
+#include "billing/touch_bill.h"
 #include "common/card_number.h"
-#include "common/document_guard.h"
 #include "common/dates.h"
+#include "common/document_guard.h"
 #include "common/document_number.h"
 #include "common/figure_limits.h"
 #include "common/nulls.h"
@@ -26,6 +27,7 @@
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 
 namespace {
 
@@ -279,6 +281,11 @@ std::optional<TouchMessage> TouchBillModel::add() {
                                                    NullVal(same[0][1]) + NullVal(same[0][3]));
         if (f) {
             refusal = f->message;
+            return;
+        }
+        // The goods go out of a batch the item has, as it is stored now.
+        if (!StoredBatchOf(db_, icode, pending.bhno)) {
+            refusal = TouchMessage{UnknownBatchText(icode, pending.bhno)};
             return;
         }
         if (same.isEmpty()) {
@@ -587,20 +594,23 @@ BillTotals TouchBillModel::RecalcTouchBill(bool writeLines) {
         in.append(l);
     }
     TaxBillIn bill;
+    // The bill's party (the counter sale unless one is set) places the supply.
+    bill.local = IsLocalCustomerType(PartyCustomerType(db_, acNo));
     bill.discRate = discRate;
     bill.addCharge = addCharge;
     bill.roundf = true;
     QList<TaxLineOut> out;
     totals = ComputeBill(TouchTaxRules(), in, bill, &out);
 
-    // Each line keeps its net rate and GST figures as the standard bill's
-    // lines do; only the lines whose figures change are written.
+    // Each line keeps its net rate and GST figures as a saved sale line keeps
+    // them; only the lines whose figures change are written.
+    const QList<TaxLineOut> kept = SettledSaleLineTaxes(out);
     heldIn_.clear();
     heldOut_.clear();
     for (int i = 0; i < rows.size(); ++i)
-        if (storedFiguresDiffer(rows[i], 15 /* after the five tax terms */, out[i])) {
+        if (storedFiguresDiffer(rows[i], 15 /* after the five tax terms */, kept[i])) {
             heldIn_ << in[i];
-            heldOut_ << out[i];
+            heldOut_ << kept[i];
         }
     if (writeLines && !heldIn_.isEmpty())
         RunAction(db_, [&](UnitOfWork&) { writeHeldTaxes(); });
@@ -678,6 +688,12 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
         out.refusal = m;
         return out;
     }
+    // The first card's box is kept as the bill's card number.
+    if (const QString card = CardNumberRefusal(cardTid1, QStringLiteral("Card -1 TID"));
+        !card.isEmpty()) {
+        out.refusal = TouchMessage{card, TouchMessage::Critical, false};
+        return out;
+    }
     if (!ctx.params) {
         out.error = QStringLiteral("The posting parameters are missing.");
         return out;
@@ -711,6 +727,9 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
             const QVariantList key{savedNo, sr, cnt, computer_};
             const QString own = QStringLiteral(
                 "Billno = ? AND Rec_Type = 'S' AND SR = ? AND COUNTERNO = ? AND ComputerName = ?");
+            // The goods go out of batches the items have: a batch deleted
+            // since its line was added refuses the bill.
+            RequireStoredBatchesOfLines(db_, QStringLiteral("Sld"), own, key);
             Batches batches;
             for (const QVariantList& r :
                  db_.rows(QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE ") + own, key))
@@ -731,17 +750,20 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                     "IGSTAMT, SGSTAMT, CGSTAMT, Bamt, InvTime, InvUser, RecAmt, BalAmt, DiscRate, "
                     "Pamt_Type, CardNo, CardExpiry, Sr, CounterNo, Mobile, CustName, Add1, Add2, "
                     "Roundoff, SMAN, IDiscamt, AddAmt, Drcr, email, CASHAMT, CARDAMT, CHQAMT, "
-                    "CREDTAMT, Remark, ChangeNo) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, 'Cash', ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, '', 0)"),
-                {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, gst.tax(), gst.sgst,
-                 gst.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt, bamt - recAmt,
-                 discRate, MaskedCardNumber(cardTid1), cardTid2, sr, c.mobile.trimmed(),
+                    "CREDTAMT, Remark, ChangeNo, CUSTTYPE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'B', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, "
+                    "'', 0, ?)"),
+                {savedNo, SqlDateParam(date), ac, an, t.subTotal, t.discAmt, gst.tax(), gst.igst,
+                 gst.sgst, gst.cgst, bamt, InvoiceTimeText(ctx.now), ctx.userName, recAmt,
+                 bamt - recAmt, discRate,
+                 TenderPaymentKind(cash - change(), card1 + card2 + card3, 0, 0),
+                 MaskedCardNumber(cardTid1), cardTid2, sr, c.mobile.trimmed(),
                  c.fname + QStringLiteral("-") + c.lname,
                  c.flatNo + QStringLiteral(" ") + c.landmark,
                  c.roadNo + QStringLiteral("-") + c.area, RoundOffText(t.roundOff), c.salesman,
                  t.included, addCharge, c.email, cash - change(),
                  // Every card is a card payment.
-                 card1 + card2 + card3, 0.0});
+                 card1 + card2 + card3, 0.0, PartyCustomerType(db_, ac)});
             PostSaleLedger(db_, uow, *ctx.params, savedNo, warnings);
             UpdateDocumentStock(db_, batches);
             // This workstation's parked counters follow to the next number.
@@ -762,6 +784,9 @@ TouchSaveOutcome TouchBillModel::save(const SaveContext& ctx) {
                 QueueViewLog(db_, e, ctx.now, ctx.userName);
             }
         });
+    } catch (const UnknownBatch& e) {
+        out.refusal = TouchMessage{e.text()};
+        return out;
     } catch (const AppError& e) {
         // A lost connection may have lost only the commit's reply: the screen
         // finds out by the save's token.

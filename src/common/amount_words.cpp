@@ -1,5 +1,7 @@
 #include "common/amount_words.h"
 
+#include "common/text_format.h"
+
 namespace {
 
 QString word(qint64 n) {
@@ -52,4 +54,17 @@ QString AmountInWords(qint64 amount) {
     }
     if (amount > 0) out += word(amount);
     return out;
+}
+
+QString AmountInWordsToPaisa(double amount) {
+    const qint64 inPaise = Paise(amount);
+    if (inPaise <= 0) return QString();
+    const qint64 rupees = inPaise / 100, paise = inPaise % 100;
+    if (paise == 0) return AmountInWords(rupees);
+    QString out;
+    if (rupees > 0)
+        out = AmountInWords(rupees) +
+              (rupees == 1 ? QStringLiteral("Rupee and ") : QStringLiteral("Rupees and "));
+    return out + AmountInWords(paise) +
+           (paise == 1 ? QStringLiteral("Paisa ") : QStringLiteral("Paise "));
 }

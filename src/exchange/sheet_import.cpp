@@ -440,7 +440,8 @@ void importSheetParties(SheetRun& run) {
                              kind,
                              QStringLiteral("Local"),
                              QStringLiteral("Regular"),
-                             sheetText(r, party::State),
+                             // Kept as the account master keeps it ("27-Maharashtra").
+                             GstStateEntry(sheetText(r, party::State)),
                              QStringLiteral("0")};
     }
     insertSheetRows(run.db, QStringLiteral("Head"),
@@ -840,11 +841,18 @@ QStringList checkSheetRowsStepping(const SheetListing& list, const QList<bool>& 
                            .arg(cell.size())
                            .arg(t.width));
         }
-        // A party's GSTIN as the account master takes it, of the row's state.
-        if (k == SheetKind::Parties)
-            if (const auto no =
-                    GstinRefusal(sheetText(r, party::Gstin), sheetText(r, party::State)))
-                refuse(r, party::Gstin, QString(*no).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        // A party's state and GSTIN as the account master takes them: the
+        // state one of the GST list, the GSTIN issued in it.
+        if (k == SheetKind::Parties) {
+            const auto oneLine = [](QString t) {
+                return t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            };
+            const QString state = sheetText(r, party::State);
+            if (const auto no = GstStateRefusal(state))
+                refuse(r, party::State, oneLine(*no));
+            else if (const auto no = GstinRefusal(sheetText(r, party::Gstin), state))
+                refuse(r, party::Gstin, oneLine(*no));
+        }
         if (!numbersRead) continue;
         if (gst >= 0) {
             const double rate = sheetNumber(r, gst);

@@ -92,18 +92,9 @@ const QHash<QString, QString>& gstUqcByUnit() {
 
 QString GstStateName(const QString& stored) {
     const QString t = stored.trimmed();
-    if (t.isEmpty()) return {};
-    if (gstTwoDigits(t) && (t.size() == 2 || !t[2].isDigit())) {
-        const QString listed = gstStateOfCode(t.left(2));
-        // A state the list lacks keeps the account's own "NN-Name".
-        if (listed.isEmpty() && t.size() > 3 && t[2] == QLatin1Char('-')) return t;
-        return listed;
-    }
-    for (const QString& s : GstStateList())
-        if (s.mid(3).compare(t, Qt::CaseInsensitive) == 0) return s;
-    // A spelling the list once had, still stored on older accounts.
-    if (t.compare(QLatin1String("Telengana"), Qt::CaseInsensitive) == 0)
-        return gstStateOfCode(QStringLiteral("36"));
+    if (const QString listed = GstStateEntry(t); !listed.isEmpty()) return listed;
+    // A state the list lacks keeps the account's own "NN-Name".
+    if (gstTwoDigits(t) && t.size() > 3 && t[2] == QLatin1Char('-')) return t;
     return {};
 }
 

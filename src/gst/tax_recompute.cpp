@@ -9,6 +9,7 @@
 #include "common/text_format.h"
 #include "common/working_lines.h"
 #include "db/dialect.h"
+#include "gst/tax_recompute.h"
 #include "posting/document_claims.h"
 #include "posting/document_gst.h"
 #include "purchase/purchase_bill.h"
@@ -27,7 +28,7 @@ struct Member {
     bool savedByCounter;
     SaveRules rules;
 };
-const Member kSale{"Sale", "S", true, false, true, SaveRules::Sale};
+const Member kSale{"Sale", "S", true, true, true, SaveRules::Sale};
 // Goods a sale bill takes back: its own lines, not a credit note's.
 const Member kSaleBillReturn{"Sale", "L", false, false, true, SaveRules::SaleBillReturn};
 const Member kSaleReturn{"SalR", "L", true, true, false, SaveRules::SaleReturn};
@@ -108,6 +109,7 @@ struct LineFigures {
     bool taxed = false;  // the save writes its tax columns
     bool net = false;    // and its NetSRate and NetSAmt
     double taxValue = 0, igstRate = 0, igst = 0, cgstRate = 0, cgst = 0, sgstRate = 0, sgst = 0;
+    double taxAmt = 0;  // TaxAmt, where the kind's lines keep one
     double netSRate = 0, netSAmt = 0;
 };
 
@@ -134,6 +136,7 @@ LineFigures fromTaxLine(const TaxLineOut& o, LineGstRule rule) {
     f.netSRate = o.netSRate;
     f.netSAmt = o.netSAmt;
     settle(f, rule);
+    f.taxAmt = f.igst + f.cgst + f.sgst;
     return f;
 }
 
@@ -169,9 +172,14 @@ TotalsLine purchaseTotalsLine(const Line& l) {
 // as that save settles them.
 LineFigures lineFigures(SaveRules rules, const Document& d, const Line& l) {
     switch (rules) {
-        case SaveRules::Sale:
-            return fromTaxLine(StandardSaleTaxRules().taxLine(l.in, billOf(d, l)),
-                               LineGstRule::RateOfTaxable);
+        case SaveRules::Sale: {
+            // As a sale bill's save keeps its sale lines.
+            const TaxLineOut o =
+                SettledSaleLineTaxes({StandardSaleTaxRules().taxLine(l.in, billOf(d, l))}).first();
+            LineFigures f = fromTaxLine(o, LineGstRule::RateOfTaxable);
+            f.taxAmt = o.taxAmt;
+            return f;
+        }
         case SaveRules::SaleBillReturn:
             return fromTaxLine(StandardReturnTaxRules().taxLine(l.in, billOf(d, l)),
                                LineGstRule::RateOfTaxable);
@@ -334,7 +342,7 @@ void recalc(const Db& db, const Member& m) {
             if (!f.taxed && !withNet) continue;
             QVariantList row{l.id,       f.taxed ? 1 : 0, f.taxValue, f.igstRate, f.igst,
                              f.cgstRate, f.cgst,          f.sgstRate, f.sgst};
-            if (m.lineTaxAmt) row << f.igst + f.cgst + f.sgst;
+            if (m.lineTaxAmt) row << f.taxAmt;
             row << (withNet ? 1 : 0) << f.netSRate << f.netSAmt;
             lines << row;
         }

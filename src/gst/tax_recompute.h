@@ -10,14 +10,13 @@
 // the line's amounts, its document's bill discount and its tax code, each
 // figure to the paisa as the save settles it: TaxValue and the IGST, CGST and
 // SGST rates and amounts (IGST for a party outside the state, else CGST and
-// SGST halves); TaxAmt, their sum, where the kind's save keeps one (sale and
-// purchase returns); NetSRate and NetSAmt where the line has no net rate and
-// the kind's save keeps one (not purchase returns, whose net goes to
-// NetPRate). Where the kind's save leaves a line's tax columns as they are
-// (a credit note's or a purchase's code without a Tax row, a purchase's code
-// taxed on MRP), so does the recompute; so it does with a debit note's line
-// of a code without a Tax row. A header without its included tax gets the
-// save's figure from its lines (purchase returns keep none).
+// SGST halves); TaxAmt, their sum, where the kind's save keeps one (a sale
+// bill's sale lines, sale and purchase returns); NetSRate and NetSAmt where the line has no net
+// rate and the kind's save keeps one (not purchase returns, whose net goes to NetPRate). Where the
+// kind's save leaves a line's tax columns as they are (a credit note's or a purchase's code without
+// a Tax row, a purchase's code taxed on MRP), so does the recompute; so it does with a debit note's
+// line of a code without a Tax row. A header without its included tax gets the save's figure from
+// its lines (purchase returns keep none).
 //
 // The lines and headers lacking figures are found through partial indexes,
 // so with nothing to fill a member costs one short read. A workstation's

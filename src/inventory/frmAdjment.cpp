@@ -21,6 +21,7 @@
 #include "inventory/frmStockConversion.h"
 #include "inventory/stock_guard.h"
 #include "inventory/stock_pick.h"
+#include "posting/stored_batch.h"
 #include "posting/working_drafts.h"
 #include "printing/report_render_ui.h"
 #include "schema/staging_file.h"
@@ -342,7 +343,6 @@ void frmAdjment::SaveAdjLine() {
             findChild<QWidget*>(r.focus)->setFocus();
         else if (r.error == kAdjInvalidProduct)
             aIName->setFocus();
-        else if (r.error == kAdjInvalidBatch) aBHNo->setFocus();
         else if (r.error == kAdjInvalidEntry) txtActQty->setFocus();
         else txtVdate->setFocus();
         saving_ = false;
@@ -379,6 +379,9 @@ bool frmAdjment::saveDocument() {
             [&](const QString& token) { stamp = SaveAdjDocument(gCompanyConn, session_, token); });
     } catch (const DocumentChangedElsewhere& refused) {
         settleRefused(refused.number());
+        return false;
+    } catch (const UnknownBatch& refused) {
+        prompts().tell(kAppTitle, refused.text(), Icon::Critical);
         return false;
     } catch (const AppError& err) {
         TellError(err.text());

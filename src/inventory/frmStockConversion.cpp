@@ -26,6 +26,7 @@
 #include "inventory/stock_pick.h"
 #include "inventory/stock_pick_lists_ui.h"
 #include "masters/products.h"
+#include "posting/stored_batch.h"
 #include "posting/working_drafts.h"
 #include "ui/entry_boxes_ui.h"
 #include "ui/form_style_ui.h"
@@ -415,7 +416,7 @@ void frmStockConversion::cmdAdd_Click() {
     if (const auto no = ConvFigureRefusal(doc_, &line); no && no->text == error)
         return tell(error, true, findChild<QWidget*>(no->box));
     if (error == kConvInvalidQty) return tell(error, true, txtFQty);
-    if (error == kConvInvalidBatch) return tell(error, false, aBHNo);
+    if (error == UnknownBatchText(line.icode, line.bhno)) return tell(error, false, aBHNo);
     if (error == kConvInvalidItemCode) return tell(error, true, aIName);
     if (!error.isEmpty()) return tell(error, true, txtQty);
     drawGrid();

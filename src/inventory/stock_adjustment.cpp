@@ -11,6 +11,7 @@
 #include "db/series_locks.h"
 #include "inventory/stock_pick.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "posting/working_copy.h"
 #include "posting/working_drafts.h"
 #include "reports/grid_staging.h"
@@ -103,8 +104,9 @@ int NextAdjustmentLineNo(const Db& db, const AdjSession& s) {
            1;
 }
 
-AdjLineResult AddAdjLine(const Db& db, AdjSession& s, const AdjLineEntry& e) {
+AdjLineResult AddAdjLine(const Db& db, AdjSession& s, const AdjLineEntry& entry) {
     AdjLineResult r;
+    AdjLineEntry e = entry;
     const QVariant stax = db.scalar(QStringLiteral("SELECT STax FROM Product WHERE IName = ?"),
                                     {e.iname});
     const bool itemFound = db.scalar(QStringLiteral("SELECT 1 FROM Product WHERE IName = ?"),
@@ -113,10 +115,13 @@ AdjLineResult AddAdjLine(const Db& db, AdjSession& s, const AdjLineEntry& e) {
         r.error = kAdjInvalidProduct;
         return r;
     }
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM Batch WHERE ICode = ? AND Bhno = ?"),
-                   {e.icode, e.bhno})
-             .isValid()) {
-        r.error = kAdjInvalidBatch;
+    // The line names the batch as it is stored.
+    if (const std::optional<QString> stored = StoredBatchNumber(db, e.icode, e.bhno)) {
+        e.icode = e.icode.trimmed();
+        e.bhno = *stored;
+    } else {
+        r.error = UnknownBatchText(e.icode, e.bhno);
+        r.focus = QStringLiteral("aBHNo");
         return r;
     }
     if (!e.actual) {
@@ -139,39 +144,48 @@ AdjLineResult AddAdjLine(const Db& db, AdjSession& s, const AdjLineEntry& e) {
     }
     requireComputer(s);
     AdjSession next = s;
-    RunAction(db, [&](UnitOfWork& uow) {
-        next = s;
-        if (next.started) {
-            uow.lock({AdjustmentSeriesLock()});
-        } else {
-            next.billno = TakeAdjustmentNumber(db, uow, s.billno);
-            next.started = true;
-        }
-        r.billno = next.billno;
-        // The difference is taken from the stock as it stands now, not as
-        // it was shown: a sale saved meanwhile must not leave the batch off.
-        UpdateBatchStock(db, e.icode, e.bhno);
-        r.current = NullVal(db.scalar(
-            QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
-            {e.icode, e.bhno}));
-        // A copy's lines count once it is saved in the stored lines' place.
-        if (next.stored)
-            r.current += documentQty(db, next, e.icode, e.bhno, true) -
-                         documentQty(db, next, e.icode, e.bhno, false);
-        r.qnty = actual - r.current;
-        r.total = r.qnty * e.rate;
-        r.srno = NextAdjustmentLineNo(db, next);
-        const QVariant copy = next.stored ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
-        db.exec(QStringLiteral(
-                    "INSERT INTO Sld (Billno, ICode, Iname, Qnty, Rate, Total, Vdate, Srno, "
-                    "Rec_Type, Bhno, Acname, Acno, Free, Tax, Disc, MRP, Extra2, REMARK, "
-                    "ComputerName, WorkCopy) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, ?, '', 0, ?, 0, 0, ?, ?, ?, ?)"),
-                {r.billno, e.icode, e.iname, r.qnty, e.rate, r.total, SqlDateParam(e.vdate), r.srno,
-                 e.bhno, kAdjStockName, NullText(stax), PlainNumber(r.current), e.remark,
-                 next.computer, copy});
-        UpdateDocumentStock(db, {{e.icode, e.bhno}});
-    });
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            next = s;
+            if (next.started) {
+                uow.lock({AdjustmentSeriesLock()});
+            } else {
+                next.billno = TakeAdjustmentNumber(db, uow, s.billno);
+                next.started = true;
+            }
+            // A batch deleted since it was read is not adjusted.
+            if (!StoredBatchNumber(db, e.icode, e.bhno)) throw UnknownBatch(e.icode, e.bhno);
+            r.billno = next.billno;
+            // The difference is taken from the stock as it stands now, not as
+            // it was shown: a sale saved meanwhile must not leave the batch off.
+            UpdateBatchStock(db, e.icode, e.bhno);
+            r.current = NullVal(
+                db.scalar(QStringLiteral("SELECT CurQty FROM Batch WHERE ICode = ? AND Bhno = ?"),
+                          {e.icode, e.bhno}));
+            // A copy's lines count once it is saved in the stored lines' place.
+            if (next.stored)
+                r.current += documentQty(db, next, e.icode, e.bhno, true) -
+                             documentQty(db, next, e.icode, e.bhno, false);
+            r.qnty = actual - r.current;
+            r.total = r.qnty * e.rate;
+            r.srno = NextAdjustmentLineNo(db, next);
+            const QVariant copy = next.stored ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
+            db.exec(QStringLiteral(
+                        "INSERT INTO Sld (Billno, ICode, Iname, Qnty, Rate, Total, Vdate, Srno, "
+                        "Rec_Type, Bhno, Acname, Acno, Free, Tax, Disc, MRP, Extra2, REMARK, "
+                        "ComputerName, WorkCopy) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, ?, '', 0, ?, 0, 0, ?, ?, ?, ?)"),
+                    {r.billno, e.icode, e.iname, r.qnty, e.rate, r.total, SqlDateParam(e.vdate),
+                     r.srno, e.bhno, kAdjStockName, NullText(stax), PlainNumber(r.current),
+                     e.remark, next.computer, copy});
+            UpdateDocumentStock(db, {{e.icode, e.bhno}});
+        });
+    } catch (const UnknownBatch& x) {
+        AdjLineResult refused;
+        refused.error = x.text();
+        refused.focus = QStringLiteral("aBHNo");
+        return refused;
+    }
     s = next;
     return r;
 }
@@ -301,6 +315,13 @@ std::optional<int> SaveAdjDocument(const Db& db, AdjSession& s, const QString& t
         uow.lock({AdjustmentSeriesLock()});
         const int claimed = ClaimDocument(db, guarded::stockAdjustment(), kAdjStampSeries, s.billno,
                                           s.stored ? s.stamp : std::nullopt, token);
+        // Every line sets a batch the item has: one deleted since its line
+        // was added refuses the save (UnknownBatch), nothing written.
+        {
+            QVariantList params;
+            const QString own = ownLines(s, params);
+            RequireStoredBatchesOfLines(db, QStringLiteral("Sld"), own, params);
+        }
         if (s.stored)
             PutWorkingCopyInPlace(db, k, QString(), s.billno, s.computer);
         else

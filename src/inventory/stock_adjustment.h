@@ -26,7 +26,6 @@
 struct LockKey;
 
 inline const QString kAdjInvalidProduct = QStringLiteral("Invalid Product !! ");
-inline const QString kAdjInvalidBatch = QStringLiteral("Invalid Batch !!");
 inline const QString kAdjInvalidEntry = QStringLiteral("Invalid Entry !!");
 inline const QString kAdjInvalidDate = QStringLiteral("Invalid Date !!");
 inline const QString kAdjStockName = QStringLiteral("Adj Stock");

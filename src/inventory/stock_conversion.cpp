@@ -10,6 +10,7 @@
 #include "masters/batch_service.h"
 #include "masters/batch_variants.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 
 namespace {
 bool ProductNamed(const Db& db, const QString& name) {
@@ -118,10 +119,11 @@ QString AddConvLine(const Db& db, ConvDocument& d, ConvLine line, double current
     if (const auto no = FigureRefusal(FigureKind::SaleQuantity, n, QStringLiteral("Qty")))
         return *no;
     if (!ProductNamed(db, line.iname)) return kConvInvalidProduct;
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM Batch WHERE ICode = ? AND Bhno = ?"),
-                   {line.icode, line.bhno})
-             .isValid())
-        return kConvInvalidBatch;
+    // The line names the batch as it is stored.
+    const std::optional<QString> stored = StoredBatchNumber(db, line.icode, line.bhno);
+    if (!stored) return UnknownBatchText(line.icode, line.bhno);
+    line.icode = line.icode.trimmed();
+    line.bhno = *stored;
     if (line.icode.trimmed().compare(d.ficode.trimmed(), Qt::CaseInsensitive) == 0)
         return kConvInvalidItemCode;
     // What the conversion consumes, not the quantity of one unit.
@@ -254,6 +256,11 @@ ConvSaveResult SaveConversion(const Db& db, ConvDocument& d, const QString& toke
             }
             r.stamp = ClaimDocument(db, guarded::stockConversion(), kConvStampSeries, billno,
                                     d.loaded ? d.stamp : std::nullopt, token);
+            // The loose goods come out of batches the items have: one deleted
+            // since its line was added refuses the save (UnknownBatch).
+            for (const ConvLine& l : d.lines)
+                if (!l.icode.trimmed().isEmpty() && !StoredBatchNumber(db, l.icode, l.bhno))
+                    throw UnknownBatch(l.icode, l.bhno);
             QList<QPair<QString, QString>> touched;
             for (const auto& v : db.rows(
                      QStringLiteral("SELECT DISTINCT ICode, Bhno FROM Sld WHERE Billno = ?"),
@@ -322,6 +329,9 @@ ConvSaveResult SaveConversion(const Db& db, ConvDocument& d, const QString& toke
         });
     } catch (const Short& s) {
         r.error = s.message;
+        return r;
+    } catch (const UnknownBatch& e) {
+        r.error = e.text();
         return r;
     }
     d.srNo = r.billno;

@@ -20,7 +20,6 @@
 
 inline const QString kConvInvalidProduct = QStringLiteral("Invalid Product !! ");
 inline const QString kConvInvalidQty = QStringLiteral("Invalid Qty !!");
-inline const QString kConvInvalidBatch = QStringLiteral("Invalid Batch !!");
 inline const QString kConvInvalidItemCode = QStringLiteral("INVALID ITEM CODE !!");
 inline const QString kConvStockShort = QStringLiteral("INVALID QTY  !!  CURRENT STOCK ");
 inline const QString kConvInvalidLineQty = QStringLiteral("INVALID QTY !!");

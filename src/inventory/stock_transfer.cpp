@@ -14,6 +14,7 @@
 #include "inventory/store_master.h"
 #include "masters/batch_service.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "posting/working_copy.h"
 #include "posting/working_drafts.h"
 
@@ -301,135 +302,151 @@ TransferOutcome AddTransferLine(const Db& db, TransferSession& s, const Transfer
 
     requireCopy(s);
     TransferSession next = s;
-    RunAction(db, [&](UnitOfWork& uow) {
-        QList<LockKey> keys{TransferSeriesLock(s.kind)};
-        if (newBatch) keys << locks::lotNumber();
-        uow.lock(keys);
-        next = s;
-        if (!next.started) {
-            next.number = TakeTransferNumber(db, uow, s.kind, s.number);
-            next.started = true;
-        }
-        QList<QPair<QString, QString>> touched{{icode, bhno}};
-        if (newBatch) {
-            BatchRequest r;
-            r.caller = BatchCaller::StockTransferIn;
-            r.bhno = bhno;
-            r.icode = icode;
-            r.iname = e.iname;
-            r.mrp = e.mrp;
-            r.srate = e.heldSRate;
-            r.nrate = e.heldNRate;
-            r.prate = e.rate;
-            r.tax = e.tax;
-            r.batchType = QStringLiteral("X");
-            r.date = e.date;
-            r.docNo = next.number;
-            r.acno = e.heldPCode;
-            r.size = e.size;
-            r.colour = e.colour;
-            r.style = e.style;
-            r.brand = e.brand;
-            r.fit = e.fit;
-            r.mfg = e.mfg;
-            r.exp = e.exp;
-            r.godown = QString();
-            r.typedBarcode = barcode;
-            // Kept in the draft's journal: lines left unsaved take the batch away.
-            JournalDraftBatchWrite(
-                db, DraftOwner{&TransferWorkingLines(s.kind), kind, next.number, next.computer},
-                icode, bhno, [&] { WriteBatchNew_StorePro(db, uow, r); });
-        }
-        const QList<QVariantList> line =
-            db.rows(QStringLiteral("SELECT id, Qnty, ICode, Bhno FROM Sld WHERE Billno = ? AND "
-                                   "Rec_Type = ? AND LotNo = ? AND ") +
-                        seenLines(next) + QStringLiteral(" ORDER BY id LIMIT 1"),
-                    {next.number, kind, barcode, next.computer});
-        if (!line.isEmpty()) {
-            const double qty = NullVal(line[0][1]) + e.qty;
-            const double total = e.rate * qty;
-            touched << qMakePair(NullText(line[0][2]), NullText(line[0][3]));
-            db.execCount(
-                QStringLiteral(
-                    "UPDATE Sld SET Vdate = ?, ICode = ?, Iname = ?, Bhno = ?, Qnty = ?, Rate = ?, "
-                    "Total = ?, STKIN = ?, STKOUT = ?, Free = 0, Disc = 0, Acno = '', Acname = '', "
-                    "Tax = ?, UNIT = ?, SSize = ?, Colour = ?, STYLE = ?, COMPANY = ?, FIT = ?, "
-                    "EXP = ?, MFG = ?, NetSRate = ?, NetSAmt = ?, NetPRate = ?, NetPAmt = ?, "
-                    "IRATE = ?, ITotal = ? WHERE id = ?"),
-                {SqlDateParam(e.date),
-                 icode,
-                 e.iname,
-                 bhno,
-                 qty,
-                 e.rate,
-                 total,
-                 in ? qty : 0.0,
-                 in ? 0.0 : qty,
-                 e.tax,
-                 e.unit,
-                 e.size,
-                 e.colour,
-                 e.style,
-                 e.brand,
-                 e.fit,
-                 e.exp,
-                 e.mfg,
-                 e.heldSRate,
-                 e.heldSRate * qty,
-                 e.heldNRate,
-                 e.heldNRate * qty,
-                 e.rate,
-                 total,
-                 line[0][0]});
-        } else {
-            const int srno =
-                db.scalar(QStringLiteral("SELECT COALESCE(MAX(Srno), 0) FROM Sld WHERE Billno = ?"),
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            QList<LockKey> keys{TransferSeriesLock(s.kind)};
+            if (newBatch) keys << locks::lotNumber();
+            uow.lock(keys);
+            next = s;
+            if (!next.started) {
+                next.number = TakeTransferNumber(db, uow, s.kind, s.number);
+                next.started = true;
+            }
+            QList<QPair<QString, QString>> touched{{icode, bhno}};
+            if (newBatch) {
+                BatchRequest r;
+                r.caller = BatchCaller::StockTransferIn;
+                r.bhno = bhno;
+                r.icode = icode;
+                r.iname = e.iname;
+                r.mrp = e.mrp;
+                r.srate = e.heldSRate;
+                r.nrate = e.heldNRate;
+                r.prate = e.rate;
+                r.tax = e.tax;
+                r.batchType = QStringLiteral("X");
+                r.date = e.date;
+                r.docNo = next.number;
+                r.acno = e.heldPCode;
+                r.size = e.size;
+                r.colour = e.colour;
+                r.style = e.style;
+                r.brand = e.brand;
+                r.fit = e.fit;
+                r.mfg = e.mfg;
+                r.exp = e.exp;
+                r.godown = QString();
+                r.typedBarcode = barcode;
+                // Kept in the draft's journal: lines left unsaved take the batch away.
+                JournalDraftBatchWrite(
+                    db, DraftOwner{&TransferWorkingLines(s.kind), kind, next.number, next.computer},
+                    icode, bhno, [&] { WriteBatchNew_StorePro(db, uow, r); });
+            }
+            // The line books to a batch the item has (one deleted since it was
+            // read is not written).
+            bhno = RequireStoredBatch(db, icode, bhno);
+            const QList<QVariantList> line =
+                db.rows(QStringLiteral("SELECT id, Qnty, ICode, Bhno FROM Sld WHERE Billno = ? AND "
+                                       "Rec_Type = ? AND LotNo = ? AND ") +
+                            seenLines(next) + QStringLiteral(" ORDER BY id LIMIT 1"),
+                        {next.number, kind, barcode, next.computer});
+            if (!line.isEmpty()) {
+                const double qty = NullVal(line[0][1]) + e.qty;
+                const double total = e.rate * qty;
+                touched << qMakePair(NullText(line[0][2]), NullText(line[0][3]));
+                db.execCount(
+                    QStringLiteral(
+                        "UPDATE Sld SET Vdate = ?, ICode = ?, Iname = ?, Bhno = ?, Qnty = ?, Rate "
+                        "= ?, "
+                        "Total = ?, STKIN = ?, STKOUT = ?, Free = 0, Disc = 0, Acno = '', Acname = "
+                        "'', "
+                        "Tax = ?, UNIT = ?, SSize = ?, Colour = ?, STYLE = ?, COMPANY = ?, FIT = "
+                        "?, "
+                        "EXP = ?, MFG = ?, NetSRate = ?, NetSAmt = ?, NetPRate = ?, NetPAmt = ?, "
+                        "IRATE = ?, ITotal = ? WHERE id = ?"),
+                    {SqlDateParam(e.date),
+                     icode,
+                     e.iname,
+                     bhno,
+                     qty,
+                     e.rate,
+                     total,
+                     in ? qty : 0.0,
+                     in ? 0.0 : qty,
+                     e.tax,
+                     e.unit,
+                     e.size,
+                     e.colour,
+                     e.style,
+                     e.brand,
+                     e.fit,
+                     e.exp,
+                     e.mfg,
+                     e.heldSRate,
+                     e.heldSRate * qty,
+                     e.heldNRate,
+                     e.heldNRate * qty,
+                     e.rate,
+                     total,
+                     line[0][0]});
+            } else {
+                const int srno =
+                    db.scalar(
+                          QStringLiteral("SELECT COALESCE(MAX(Srno), 0) FROM Sld WHERE Billno = ?"),
                           {next.number})
-                    .toInt() +
-                1;
-            db.exec(
-                QStringLiteral(
-                    "INSERT INTO Sld (Billno, Rec_Type, LotNo, Vdate, GODOWN, ICode, Iname, Bhno, "
-                    "Qnty, Rate, Total, STKIN, STKOUT, Free, Disc, IDISC, LotDisc, Acno, Acname, "
-                    "Tax, UNIT, Srno, SR, ACTYPE, MRP, SSize, Colour, STYLE, COMPANY, FIT, EXP, "
-                    "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt, ComputerName, WorkCopy) VALUES "
-                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {next.number,
-                 kind,
-                 barcode,
-                 SqlDateParam(e.date),
-                 e.store.trimmed(),
-                 icode,
-                 e.iname,
-                 bhno,
-                 e.qty,
-                 e.rate,
-                 e.total,
-                 in ? e.qty : 0.0,
-                 in ? 0.0 : e.qty,
-                 e.tax,
-                 e.unit,
-                 srno,
-                 kind,
-                 kind,
-                 e.mrp,
-                 e.size,
-                 e.colour,
-                 e.style,
-                 e.brand,
-                 e.fit,
-                 e.exp,
-                 e.mfg,
-                 e.heldSRate,
-                 e.heldSRate * e.qty,
-                 e.heldNRate,
-                 e.heldNRate * e.qty,
-                 lineComputer(next),
-                 lineWorkCopy(next)});
-        }
-        UpdateDocumentStock(db, touched);
-    });
+                        .toInt() +
+                    1;
+                db.exec(
+                    QStringLiteral(
+                        "INSERT INTO Sld (Billno, Rec_Type, LotNo, Vdate, GODOWN, ICode, Iname, "
+                        "Bhno, "
+                        "Qnty, Rate, Total, STKIN, STKOUT, Free, Disc, IDISC, LotDisc, Acno, "
+                        "Acname, "
+                        "Tax, UNIT, Srno, SR, ACTYPE, MRP, SSize, Colour, STYLE, COMPANY, FIT, "
+                        "EXP, "
+                        "MFG, NetSRate, NetSAmt, NetPRate, NetPAmt, ComputerName, WorkCopy) VALUES "
+                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '', '', ?, ?, ?, ?, "
+                        "?, ?, "
+                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {next.number,
+                     kind,
+                     barcode,
+                     SqlDateParam(e.date),
+                     e.store.trimmed(),
+                     icode,
+                     e.iname,
+                     bhno,
+                     e.qty,
+                     e.rate,
+                     e.total,
+                     in ? e.qty : 0.0,
+                     in ? 0.0 : e.qty,
+                     e.tax,
+                     e.unit,
+                     srno,
+                     kind,
+                     kind,
+                     e.mrp,
+                     e.size,
+                     e.colour,
+                     e.style,
+                     e.brand,
+                     e.fit,
+                     e.exp,
+                     e.mfg,
+                     e.heldSRate,
+                     e.heldSRate * e.qty,
+                     e.heldNRate,
+                     e.heldNRate * e.qty,
+                     lineComputer(next),
+                     lineWorkCopy(next)});
+            }
+            UpdateDocumentStock(db, touched);
+        });
+    } catch (const UnknownBatch& x) {
+        out.message = x.text();
+        return out;
+    }
     s = next;
     out.ok = true;
     out.focus = F::Barcode;
@@ -490,21 +507,33 @@ TransferOutcome SaveTransfer(const Db& db, TransferSession& s, const QString& st
     const QString kind = TransferKindCode(s.kind);
     const WorkingLineKind& w = TransferWorkingLines(s.kind);
     TransferSession next = s;
-    RunAction(db, [&](UnitOfWork& uow) {
-        uow.lock({TransferSeriesLock(s.kind)});
-        next = s;
-        next.stamp = ClaimDocument(db, TransferGuard(s.kind), kind, next.number,
-                                   s.stored ? s.stamp : std::nullopt, token);
-        if (s.stored)
-            PutWorkingCopyInPlace(db, w, kind, next.number, next.computer);
-        else if (!next.computer.trimmed().isEmpty())
-            MarkWorkingLinesSaved(db, w, kind, next.number, next.computer);
-        next.stored = true;
-        db.execCount(QStringLiteral("UPDATE Sld SET GODOWN = ?, Vdate = ? WHERE Billno = ? AND "
-                                    "Rec_Type = ? AND ") +
-                         SavedLineSql(),
-                     {store.trimmed(), SqlDateParam(date), next.number, kind});
-    });
+    try {
+        RunAction(db, [&](UnitOfWork& uow) {
+            uow.lock({TransferSeriesLock(s.kind)});
+            next = s;
+            next.stamp = ClaimDocument(db, TransferGuard(s.kind), kind, next.number,
+                                       s.stored ? s.stamp : std::nullopt, token);
+            // Every line books to a batch its item has: one deleted since the
+            // line was added refuses the save, nothing written.
+            RequireStoredBatchesOfLines(
+                db, QStringLiteral("Sld"),
+                QStringLiteral("Billno = ? AND Rec_Type = ? AND ") + seenLines(next),
+                {next.number.trimmed(), kind, next.computer});
+            if (s.stored)
+                PutWorkingCopyInPlace(db, w, kind, next.number, next.computer);
+            else if (!next.computer.trimmed().isEmpty())
+                MarkWorkingLinesSaved(db, w, kind, next.number, next.computer);
+            next.stored = true;
+            db.execCount(QStringLiteral("UPDATE Sld SET GODOWN = ?, Vdate = ? WHERE Billno = ? AND "
+                                        "Rec_Type = ? AND ") +
+                             SavedLineSql(),
+                         {store.trimmed(), SqlDateParam(date), next.number, kind});
+        });
+    } catch (const UnknownBatch& e) {
+        out.ok = false;
+        out.message = e.text();
+        return out;
+    }
     s = next;
     return out;
 }

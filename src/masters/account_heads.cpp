@@ -71,13 +71,43 @@ const QStringList& CustomerTypeList() {
 }
 
 namespace {
-// The two-digit code of a state entry or GSTIN; empty when it has none.
+// The two-digit code of a GSTIN; empty when it has none.
 QString gstStateCode(const QString& text) {
     const QString t = text.trimmed();
     if (t.size() < 2 || !t[0].isDigit() || !t[1].isDigit()) return {};
     return t.left(2);
 }
+
+// The list's entry of a two-digit code, or "".
+QString listedStateOfCode(const QString& code) {
+    for (const QString& s : GstStateList())
+        if (s.startsWith(code + QLatin1Char('-'))) return s;
+    return {};
+}
 }  // namespace
+
+QString GstStateEntry(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    // A code, alone or ahead of a name ("27", "27-Maharashtra", "27 Maharashtra").
+    if (t.size() >= 2 && t[0].isDigit() && t[1].isDigit() && (t.size() == 2 || !t[2].isDigit()))
+        return listedStateOfCode(t.left(2));
+    for (const QString& s : GstStateList())
+        if (s.mid(3).compare(t, Qt::CaseInsensitive) == 0) return s;
+    // A spelling the list once had, still stored on older accounts and sheets.
+    if (t.compare(QLatin1String("Telengana"), Qt::CaseInsensitive) == 0)
+        return listedStateOfCode(QStringLiteral("36"));
+    return {};
+}
+
+std::optional<QString> GstStateRefusal(const QString& state) {
+    const QString t = state.trimmed();
+    if (t.isEmpty() || !GstStateEntry(t).isEmpty()) return std::nullopt;
+    return QStringLiteral(
+               "Invalid State %1 !!\nGive a state of the GST list: its code, its name or both "
+               "(27, Maharashtra or 27-Maharashtra).")
+        .arg(t);
+}
 
 namespace {
 constexpr char kGstinCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -97,9 +127,14 @@ QChar gstinCheckCharacter(const QString& first14) {
 
 // The state list's entry of a two-digit code, else the code itself.
 QString stateOfCode(const QString& code) {
-    for (const QString& s : GstStateList())
-        if (s.startsWith(code + QLatin1Char('-'))) return s;
-    return QStringLiteral("state code ") + code;
+    const QString listed = listedStateOfCode(code);
+    return listed.isEmpty() ? QStringLiteral("state code ") + code : listed;
+}
+
+// A GSTIN is issued in a state or union territory of the list; "Foreign
+// Country" is where a supply may go, never where a GSTIN is issued.
+bool gstinStateCode(const QString& code) {
+    return code != QLatin1String("96") && !listedStateOfCode(code).isEmpty();
 }
 }  // namespace
 
@@ -121,10 +156,16 @@ std::optional<QString> GstinRefusal(const QString& gstin, const QString& state) 
                    "Invalid GSTIN %1 !!\nIts check character does not match the "
                    "rest: a character was mistyped.")
             .arg(g);
-    const QString chosen = gstStateCode(state);
-    if (!chosen.isEmpty() && chosen != g.left(2))
+    if (!gstinStateCode(g.left(2)))
+        return QStringLiteral(
+                   "Invalid GSTIN %1 !!\nIts first two digits, %2, are the code of no state "
+                   "or union territory.")
+            .arg(g, g.left(2));
+    if (auto r = GstStateRefusal(state)) return r;
+    const QString chosen = GstStateEntry(state);
+    if (!chosen.isEmpty() && !chosen.startsWith(g.left(2) + QLatin1Char('-')))
         return QStringLiteral("GSTIN %1 is of %2, but the state chosen is %3 !!")
-            .arg(g, stateOfCode(g.left(2)), stateOfCode(chosen));
+            .arg(g, stateOfCode(g.left(2)), chosen);
     return std::nullopt;
 }
 
@@ -133,20 +174,19 @@ QString PartyStateForGstin(const Db& db, const QString& acno) {
         db.rows(QStringLiteral("SELECT Fax, CType FROM Head WHERE Acno = ? ORDER BY id LIMIT 1"),
                 {acno.trimmed()});
     if (!r.isEmpty()) {
-        const QString state = NullText(r[0][0]).trimmed();
-        if (!gstStateCode(state).isEmpty()) return state;
+        const QString state = GstStateEntry(NullText(r[0][0]));
+        if (!state.isEmpty()) return state;
         const QString type = NullText(r[0][1]).trimmed();
         // A party of another state whose state is not kept: none to hold to.
         if (!type.isEmpty() && type.compare(QLatin1String("Local"), Qt::CaseInsensitive) != 0)
             return {};
     }
     // The shop's own state, from its GSTIN.
-    const QString own = gstStateCode(gCompanyVatNo);
-    return own.isEmpty() ? QString() : stateOfCode(own);
+    return listedStateOfCode(gstStateCode(gCompanyVatNo));
 }
 
 QString CustomerTypeForState(const QString& state, const QString& ownState) {
-    const QString a = gstStateCode(state), b = gstStateCode(ownState);
+    const QString a = GstStateEntry(state), b = GstStateEntry(ownState);
     if (a.isEmpty() || b.isEmpty()) return {};
     return CustomerTypeList().at(a == b ? 0 : 1);
 }

@@ -11,17 +11,28 @@
 
 // GST state codes and names offered for an account's state, in list order.
 const QStringList& GstStateList();
+// The state list's entry a text names: its two-digit code (alone or with a
+// name after it: the code decides), or the name alone in any letter case
+// ("karnataka", and the older spelling "Telengana"); "" for an empty text or
+// one that names no state of the list.
+QString GstStateEntry(const QString& text);
+// Why a state given as text (a box, a sheet's cell) is refused: it is not
+// empty and names no state of the list.
+std::optional<QString> GstStateRefusal(const QString& state);
 // Fixed lists of the account master; the first entry is preselected.
 const QStringList& AccountTypeList();       // "A", "C", "S"
 const QStringList& CustomerTypeList();      // "Local", ...
 // A GSTIN as kept: without blanks around it, in capitals.
 QString GstinForm(const QString& typed);
-// Why a party's GSTIN is refused, none when it passes: an empty one passes
-// (an unregistered party); otherwise 15 characters in the GSTIN's pattern
-// (the state's 2 digits, the PAN AAAAA9999A, 1 entity character 1-9 or A-Z,
-// Z, a check character) whose last is the check character the other 14 call
-// for, and, when a state is given (a state list entry or its code), issued
-// in that state: the refusal names both states.
+// Why a GSTIN (a party's or the company's own) is refused, none when it
+// passes: an empty one passes (an unregistered party); otherwise 15
+// characters in the GSTIN's pattern (the state's 2 digits, the PAN
+// AAAAA9999A, 1 entity character 1-9 or A-Z, Z, a check character) whose
+// last is the check character the other 14 call for, whose first two are
+// the code of a state or union territory of the list, and, when a state is
+// given (as GstStateEntry reads it: a code, an entry or a name), issued in
+// that state: the refusal names both states. A state text that names no
+// state of the list is refused as GstStateRefusal says.
 std::optional<QString> GstinRefusal(const QString& gstin, const QString& state);
 // The state a GSTIN typed for a bill's buyer must be of: its party
 // account's state, else, for a party of the shop's own state (or no party),
@@ -29,7 +40,7 @@ std::optional<QString> GstinRefusal(const QString& gstin, const QString& state);
 QString PartyStateForGstin(const Db& db, const QString& acno);
 // The customer category a party of the state takes: "Local" in the
 // company's own state, "Out of State" in another; empty when either state is
-// unknown. States compare by their two-digit code.
+// unknown. States are read as GstStateEntry reads them.
 QString CustomerTypeForState(const QString& state, const QString& ownState);
 const QStringList& RegistrationTypeList();  // "Regular", ...
 

@@ -20,15 +20,6 @@ QList<QVariantList> gstRowsOf(const Db& db, const QString& where, const QVariant
                    params);
 }
 
-// Sums in paise, so that a document's figures are exact.
-struct GstPaise {
-    qint64 taxable = 0, igst = 0, cgst = 0, sgst = 0;
-    DocumentGst figures(int lines) const {
-        return {lines, double(taxable) / 100, double(igst) / 100, double(cgst) / 100,
-                double(sgst) / 100};
-    }
-};
-
 // The lines' settled figures, all lines of a statement at once (a bill's
 // lines in one round trip rather than one each). Typed, so that a Null left
 // as it is binds alike on both engines.
@@ -57,7 +48,7 @@ void writeChanges(const Db& db, const QList<QVariantList>& changes) {
 
 // One line's figures rounded by the rule, added to sum; a line whose stored
 // figures change is added to changes (the figures, then its id).
-void settleLine(const QVariantList& r, LineGstRule rule, GstPaise& sum,
+void settleLine(const QVariantList& r, LineGstRule rule, DocumentGstTally& sum,
                 QList<QVariantList>& changes) {
     const LineGstPaise s =
         SettleLineGst(NullVal(r[1]), NullVal(r[2]), NullVal(r[3]), NullVal(r[4]), NullVal(r[6]),
@@ -76,16 +67,26 @@ void settleLine(const QVariantList& r, LineGstRule rule, GstPaise& sum,
     const double tax = double(p[1] + p[2] + p[3]) / 100;
     values << (ownTax.isNull() ? QVariant() : QVariant(tax));
     changed = changed || (!ownTax.isNull() && NullVal(ownTax) != tax);
-    sum.taxable += p[0];
-    sum.igst += p[1];
-    sum.cgst += p[2];
-    sum.sgst += p[3];
+    sum.add(s);
     if (!changed) return;
     values << r[0];
     changes << values;
 }
 
 }  // namespace
+
+void DocumentGstTally::add(const LineGstPaise& line) {
+    sum_.taxable += line.taxable;
+    sum_.igst += line.igst;
+    sum_.cgst += line.cgst;
+    sum_.sgst += line.sgst;
+    ++lines_;
+}
+
+DocumentGst DocumentGstTally::figures() const {
+    return {lines_, double(sum_.taxable) / 100, double(sum_.igst) / 100, double(sum_.cgst) / 100,
+            double(sum_.sgst) / 100};
+}
 
 LineGstPaise SettleLineGst(double taxable, double igst, double cgst, double sgst, double igstRate,
                            double cgstRate, double sgstRate, LineGstRule rule) {
@@ -104,18 +105,16 @@ LineGstPaise SettleLineGst(double taxable, double igst, double cgst, double sgst
 
 DocumentGst SettleDocumentGst(const Db& db, const QString& where, const QVariantList& params,
                               LineGstRule rule) {
-    GstPaise sum;
-    const QList<QVariantList> rows = gstRowsOf(db, where, params);
+    DocumentGstTally sum;
     QList<QVariantList> changes;  // the figures of each line that changed, then its id
-    for (const QVariantList& r : rows) settleLine(r, rule, sum, changes);
+    for (const QVariantList& r : gstRowsOf(db, where, params)) settleLine(r, rule, sum, changes);
     writeChanges(db, changes);
-    return sum.figures(int(rows.size()));
+    return sum.figures();
 }
 
 QList<DocumentGst> SettleDocumentGstRows(const Db& db, const QList<QVariantList>& rows,
                                          const QStringList& kinds, LineGstRule rule) {
-    std::vector<GstPaise> sums(kinds.size());
-    std::vector<int> counts(kinds.size(), 0);
+    std::vector<DocumentGstTally> sums(kinds.size());
     QList<QVariantList> changes;
     for (const QVariantList& r : rows) {
         // The column compares without letter case on both engines.
@@ -123,24 +122,19 @@ QList<DocumentGst> SettleDocumentGstRows(const Db& db, const QList<QVariantList>
         for (qsizetype k = 0; k < kinds.size(); ++k) {
             if (kind.compare(kinds[k], Qt::CaseInsensitive) != 0) continue;
             settleLine(r, rule, sums[k], changes);
-            ++counts[k];
             break;
         }
     }
     writeChanges(db, changes);
     QList<DocumentGst> out;
-    for (qsizetype k = 0; k < kinds.size(); ++k) out << sums[k].figures(counts[k]);
+    for (const DocumentGstTally& k : sums) out << k.figures();
     return out;
 }
 
 DocumentGst DocumentGstOf(const Db& db, const QString& where, const QVariantList& params) {
-    GstPaise sum;
-    const QList<QVariantList> rows = gstRowsOf(db, where, params);
-    for (const QVariantList& r : rows) {
-        sum.taxable += Paise(NullVal(r[1]));
-        sum.igst += Paise(NullVal(r[2]));
-        sum.cgst += Paise(NullVal(r[3]));
-        sum.sgst += Paise(NullVal(r[4]));
-    }
-    return sum.figures(int(rows.size()));
+    DocumentGstTally sum;
+    for (const QVariantList& r : gstRowsOf(db, where, params))
+        sum.add({Paise(NullVal(r[1])), Paise(NullVal(r[2])), Paise(NullVal(r[3])),
+                 Paise(NullVal(r[4]))});
+    return sum.figures();
 }

@@ -44,6 +44,19 @@ struct LineGstPaise {
 LineGstPaise SettleLineGst(double taxable, double igst, double cgst, double sgst, double igstRate,
                            double cgstRate, double sgstRate, LineGstRule rule);
 
+// Lines' settled figures added up in whole paise, as the settle below sums
+// them: a screen that works its lines out before the save shows with it the
+// figures the save will store.
+class DocumentGstTally {
+public:
+    void add(const LineGstPaise& line);
+    DocumentGst figures() const;
+
+private:
+    LineGstPaise sum_;
+    int lines_ = 0;
+};
+
 // Rounds the GST figures of the Sld rows that `where` picks (a condition on
 // Sld's own columns, its values in params; the program's own text) to the
 // paisa, halves away from zero, writing only the rows that change, and gives

@@ -226,6 +226,9 @@ void frmRpt::loadFile(const QString& path) {
     RTB->setPlainText(text);
     RTB->moveCursor(QTextCursor::Start);
     source_ = path;
+    // Lines are not wrapped: the window widens to them as far as the room
+    // allows, and scrolls beyond.
+    FitReportWindow(this);
 }
 
 QString frmRpt::text() const { return RTB->toPlainText(); }

@@ -74,7 +74,7 @@ QString number(double x) { return PlainNumber(x); }
 QString number(const QVariant& v) { return PlainNumber(NullVal(v)); }
 
 QString inWords(const QVariant& amount) {
-    return AmountInWords(static_cast<qint64>(RoundHalfEven(NullVal(amount)))) + QStringLiteral(" Only");
+    return AmountInWordsToPaisa(NullVal(amount)) + QStringLiteral(" Only");
 }
 
 using Staged = StagedRow;
@@ -863,7 +863,7 @@ void FillNoteReport(const NoteReport& n) {
                 .set("Discount", amount)
                 .set("TaxAmt", QString())
                 .set("Bamt", QString())
-                .set("InWord", AmountInWords(static_cast<qint64>(RoundHalfEven(n.amount))))
+                .set("InWord", AmountInWordsToPaisa(n.amount))
                 .set("SAdd1", text(col(address, "Add1")))
                 .set("SAdd2", text(col(address, "Add2")))
                 .set("SAdd3", text(col(address, "ADD3")));

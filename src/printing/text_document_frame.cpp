@@ -123,9 +123,7 @@ QString CstNoLine(const CompanyLines& c) {
     return kSI + QStringLiteral(" CST No :") + LeftIn(FirstOf(c.cstNo, 28), 29);
 }
 
-QString WordsOfAmount(double amount) {
-    return AmountInWords(static_cast<qint64>(RoundHalfEven(amount)));
-}
+QString WordsOfAmount(double amount) { return AmountInWordsToPaisa(amount); }
 
 QString AmountInWordsLine(double amount) {
     return kSI + WordsOfAmount(amount) + QStringLiteral("Only") + kDC2;

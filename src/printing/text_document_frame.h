@@ -69,8 +69,8 @@ void WriteStarLine();
 QString VatNoLine(const CompanyLines& c);
 QString CstNoLine(const CompanyLines& c);
 
-// The amount taken to a whole rupee (halves to the even rupee) in words,
-// each word ending in a blank; "" for 0.
+// The amount in words to the paisa as printed (AmountInWordsToPaisa), each
+// word ending in a blank; "" for 0.
 QString WordsOfAmount(double amount);
 // SI + the words + "Only" + DC2 (SI + "Only" + DC2 for 0).
 QString AmountInWordsLine(double amount);

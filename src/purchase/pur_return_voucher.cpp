@@ -20,6 +20,7 @@
 #include "posting/document_gst.h"
 #include "posting/ledger_posting.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "posting/working_copy.h"
 #include "printing/report_staging.h"
 #include "purchase/purchase_return.h"
@@ -253,15 +254,23 @@ ReturnTotals CalcReturnTaxes(const Db& db, const ReturnHeader& h, const QString&
             {o.netSRate, o.netSAmt, o.share, code, o.taxValue, o.taxValue * o.gstRate * 0.01,
              o.sgstRate, o.sgstAmt, o.cgstRate, o.cgstAmt, o.igstRate, o.igstAmt, rows[i].at(0)});
     }
+    // The GST as the save settles and stores the lines written above; the
+    // grand total from the tax as worked out.
+    DocumentGstTally settled;
+    for (const TaxLineOut& o : out)
+        if (!o.skipped)
+            settled.add(SettleLineGst(o.taxValue, o.igstAmt, o.cgstAmt, o.sgstAmt, o.igstRate,
+                                      o.cgstRate, o.sgstRate, LineGstRule::AsWorkedOut));
+    const DocumentGst gst = settled.figures();
     ReturnTotals t;
     t.subTotal = b.subTotal;
     t.discount = b.discAmt;
     t.included = b.included;
-    t.igst = b.igst;
-    t.sgst = b.sgst;
-    t.cgst = b.cgst;
+    t.igst = gst.igst;
+    t.sgst = gst.sgst;
+    t.cgst = gst.cgst;
     t.cess = b.cess;
-    t.gst = b.igst + b.sgst + b.cgst;
+    t.gst = gst.tax();
     t.grand = b.billAmt;
     t.items = in.size();
     for (const TaxLineIn& l : in) t.qty += l.qty;
@@ -314,7 +323,7 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
     const QString sr = seriesOf(h);
     const QString bill = h.billNo.trimmed();
     const QString icode = e.icode.trimmed();
-    const QString bhno = e.bhno.trimmed();
+    QString bhno = e.bhno.trimmed();
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> AddedReturnLine {
             uow.lock({locks::documentSeries(kTable, sr)});
@@ -327,6 +336,11 @@ std::variant<AddedReturnLine, Refusal> AddReturnLine(const Db& db, const Paramet
                 throw VoucherRefused{
                     {QStringLiteral("Invalid Item !!"), QStringLiteral("txtICode")}};
             if (bhno.isEmpty()) throw VoucherRefused{{QString(), QStringLiteral("txtBHNo"), true}};
+            // The goods go back out of a batch the item has, named as stored.
+            if (const std::optional<QString> stored = StoredBatchOf(db, icode, bhno))
+                bhno = *stored;
+            else
+                throw VoucherRefused{{UnknownBatchText(icode, bhno), QStringLiteral("txtBHNo")}};
             if (e.qty <= 0)
                 throw VoucherRefused{{QStringLiteral("Invalid Qty !!"), QStringLiteral("txtQty")}};
             if (auto no = ReturnLineFigureRefusal(e)) throw VoucherRefused{*no};
@@ -520,6 +534,12 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
                 out.stamp = ClaimSavedDocument(db, guarded::purchaseReturn(), sr, r.billNo, false,
                                                std::nullopt, token);
             }
+            // The goods go out only of batches the items have: a batch
+            // deleted since its line was added refuses the return.
+            RequireStoredBatchesOfLines(
+                db, QStringLiteral("Sld"),
+                QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + voucherSeen(),
+                {r.billNo, sr, computer});
             out.totals = CalcReturnTaxes(db, r, computer);
             {
                 // The return's GST is its lines', to the paisa.
@@ -607,6 +627,8 @@ std::variant<SavedReturn, Refusal> SaveReturn(const Db& db, const Db& mainDb, co
         });
     } catch (const VoucherRefused& x) {
         return x.refusal;
+    } catch (const UnknownBatch& x) {
+        return Refusal{x.text(), QString()};
     }
     out.billNo = r.billNo;
     ForwardViewLog(db, mainDb);

@@ -23,6 +23,7 @@
 #include "posting/ledger_posting.h"
 #include "posting/posting_accounts.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "posting/working_copy.h"
 #include "posting/working_drafts.h"
 #include "printing/report_staging.h"
@@ -381,10 +382,15 @@ PurchaseTotals ComputePurchaseTotals(const QList<TotalsLine>& lines, const Purch
     PurchaseTotals t;
     const bool local = IsLocalSupplier(h.custType);
     double sub = 0;
+    DocumentGstTally settled;  // the lines' GST as the save stores it
     for (const TotalsLine& l : lines) {
         sub += l.total;
         // No tax type, or tax on MRP (kept out until decided): sub-total only.
-        if (!l.hasTax || l.onMrp) continue;
+        if (!l.hasTax || l.onMrp) {
+            settled.add(SettleLineGst(0, l.keptIgst, l.keptCgst, l.keptSgst, 0, 0, 0,
+                                      LineGstRule::AsWorkedOut));
+            continue;
+        }
         double taxable = 0;
         if (!l.onInclusive) {
             const double net = l.total - l.total * l.disc / 100;
@@ -418,13 +424,21 @@ PurchaseTotals ComputePurchaseTotals(const QList<TotalsLine>& lines, const Purch
             lt.igstAmt = taxable * l.taxRate / 100;
             t.igst += lt.igstAmt;
         }
+        settled.add(SettleLineGst(lt.taxValue, lt.igstAmt, lt.cgstAmt, lt.sgstAmt, lt.igstRate,
+                                  lt.cgstRate, lt.sgstRate, LineGstRule::AsWorkedOut));
         if (taxes) taxes->append(lt);
     }
     t.samt = sub;
-    t.taxAmt = t.igst + t.sgst + t.cgst;
+    // The bill amount from the tax as worked out; what the paisa leaves goes
+    // to round-off at the posting.
     const double bill = sub + t.igst + t.sgst + t.cgst + t.cess + h.other + h.fright + h.packing -
                         (t.discAmt + t.incDiscount + h.drcr);
     t.bamt = RoundHalfEven(bill);
+    const DocumentGst gst = settled.figures();
+    t.igst = gst.igst;
+    t.sgst = gst.sgst;
+    t.cgst = gst.cgst;
+    t.taxAmt = gst.tax();
     return t;
 }
 
@@ -465,6 +479,9 @@ QList<TotalsLine> readTotalsLines(const Db& db, const PurchaseHeader& h, const Q
         l.cst = NullVal(r.at(8));
         l.onMrp = flag(r.at(9));
         l.onInclusive = flag(r.at(10));
+        l.keptSgst = NullVal(r.at(16));
+        l.keptCgst = NullVal(r.at(18));
+        l.keptIgst = NullVal(r.at(20));
         lines << l;
         if (stored)
             *stored << StoredTotalsLine{r.at(0).toLongLong(), NullVal(r.at(11)), NullVal(r.at(12)),
@@ -1258,6 +1275,12 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
             }
             out.stamp = ClaimDocument(db, guarded::purchaseBill(), bill.sr, bill.billNo,
                                       loaded ? h.stamp : std::nullopt, token);
+            // Goods sent back go out of batches the items have: a batch
+            // deleted since its return line was added refuses the bill.
+            RequireStoredBatchesOfLines(
+                db, QStringLiteral("Sld"),
+                QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + seen(),
+                {bill.billNo, bill.sr, computer});
             // The workstation's lines (a new bill's, or a stored bill's copy)
             // are worked out before they become the bill's.
             totals = RecalcPurchaseBillTotals(db, bill, computer);
@@ -1334,6 +1357,8 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
         });
     } catch (const Refused& r) {
         return r.refusal;
+    } catch (const UnknownBatch& x) {
+        return PurchaseRefusal{x.text(), QString()};
     }
     // What the operator agreed to before the save is not told again.
     Warnings told;

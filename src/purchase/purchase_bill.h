@@ -76,6 +76,9 @@ struct TotalsLine {
     bool hasTax = false;
     double taxRate = 0, stax = 0, cst = 0;
     bool onMrp = false, onInclusive = false;
+    // A line left untaxed here (no tax type, or tax on MRP) keeps the GST it
+    // holds, which the bill's figures count as the save stores them.
+    double keptIgst = 0, keptCgst = 0, keptSgst = 0;
 };
 // What a taxed line gets written into its tax columns.
 struct LineTax {
@@ -87,7 +90,9 @@ struct LineTax {
 // A supplier of kind "Local" (any letter case) pays CGST and SGST.
 bool IsLocalSupplier(const QString& custType);
 // The bill's totals from its lines; the bill amount is rounded to the whole
-// rupee, halves to even. Taxed lines' columns go to taxes when given.
+// rupee, halves to even. Its IGST, CGST, SGST and tax are its lines' taken to
+// the paisa as the save settles and stores them, so a screen shows what the
+// save will store. Taxed lines' columns (as worked out) go to taxes when given.
 PurchaseTotals ComputePurchaseTotals(const QList<TotalsLine>& lines, const PurchaseHeader& h,
                                      QList<LineTax>* taxes = nullptr);
 // Net rate of a line as the tax recompute writes it: the rate less the item

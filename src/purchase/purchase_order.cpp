@@ -131,6 +131,7 @@ OrderTotals ComputeOrderTotals(const QList<OrderTotalsLine>& lines, double discR
                                double drcr) {
     OrderTotals t;
     double tax = 0, gross = 0, disc = 0, inc = 0;
+    qint64 taxPaise = 0;  // each line's tax held to the paisa, as shown and stored
     const double r = discRate;
     for (const OrderTotalsLine& l : lines) {
         if (l.hasTax) {
@@ -142,18 +143,21 @@ OrderTotals ComputeOrderTotals(const QList<OrderTotalsLine>& lines, double discR
                 }
                 const double v = n - n * r * 0.01;
                 tax += v * l.taxRate * 0.01;
+                taxPaise += Paise(v * l.taxRate * 0.01);
             } else if (l.batchMrp) {
                 tax += l.qty * l.taxRate * *l.batchMrp * 0.01;
+                taxPaise += Paise(l.qty * l.taxRate * *l.batchMrp * 0.01);
             }
         }
         disc += l.total * l.disc * 0.01 + l.lotDisc;
         gross += l.total;
     }
     t.hasLines = !lines.isEmpty();
-    t.taxAmt = tax;
+    t.taxAmt = double(taxPaise) / 100;
     t.samt = gross;
     t.incDiscount = inc;
     t.discAmt = disc + gross * r * 0.01;
+    // The order amount from the tax as worked out, as the bill's is.
     t.bamt = RoundHalfEven(gross + tax + other - (t.discAmt + inc + drcr));
     return t;
 }

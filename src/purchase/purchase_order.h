@@ -51,6 +51,7 @@ struct OrderTotalsLine {
     bool onMrp = false, onInclusive = false;
     std::optional<double> batchMrp;  // a line on MRP whose batch is gone adds no tax
 };
+// The order's totals; its tax is each line's held to the paisa, added up.
 OrderTotals ComputeOrderTotals(const QList<OrderTotalsLine>& lines, double discRate, double other,
                                double drcr);
 // Reads the lines the workstation sees (its own: a new order's or a saved

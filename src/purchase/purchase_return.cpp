@@ -6,7 +6,9 @@
 #include "common/nulls.h"
 #include "common/text_format.h"
 #include "masters/batch_variants.h"
+#include "posting/document_gst.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 
 namespace {
 
@@ -119,6 +121,13 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
     ReturnLineEntry e = entry;
     e.size = NillIfEmpty(e.size);
     e.colour = NillIfEmpty(e.colour);
+    // A batch typed for a new line is one the item has, named as it is stored.
+    if (!e.edit && !e.bhno.trimmed().isEmpty()) {
+        const std::optional<QString> stored = StoredBatchOf(db, e.icode, e.bhno);
+        if (!stored)
+            return PurchaseRefusal{UnknownBatchText(e.icode, e.bhno), QStringLiteral("TXTRBhno")};
+        e.bhno = *stored;
+    }
     const double total = e.qty * e.rate;
     double idisc = 0;
     if (e.rate > 0)
@@ -212,12 +221,21 @@ std::variant<int, PurchaseRefusal> AddReturnLine(const Db& db, const PurchaseHea
                     v);
                 touched.insert({e.icode.trimmed().toUpper(), e.bhno.trimmed()});
             }
+            // The line as written names a batch its item has (a changed
+            // line keeps its batch; one deleted meanwhile is not written).
+            RequireStoredBatchesOfLines(db, QStringLiteral("Sld"),
+                                        QStringLiteral("Billno = ? AND SR = ? AND Srno = ? AND "
+                                                       "Rec_Type = 'R' AND ") +
+                                            PurchaseLinesSeenSql(h.saved),
+                                        {bill, h.sr, srno, computer});
             recomputeReturnBatches(db, touched);
             RecalcReturnTotals(db, h, computer);
             return srno;
         });
     } catch (const ReturnRefused& r) {
         return r.refusal;
+    } catch (const UnknownBatch& x) {
+        return PurchaseRefusal{x.text(), QStringLiteral("TXTRBhno")};
     }
 }
 
@@ -260,16 +278,25 @@ ReturnTotals returnTotals(const Db& db, const PurchaseHeader& h, const QString& 
     ReturnTotals t;
     const bool local = IsLocalSupplier(h.custType);
     const double b = h.discRate;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("SELECT id, Total, Disc, LOTDISC, Tax FROM Sld WHERE Billno = ? AND "
-                            "SR = ? AND Rec_Type = 'R' AND ") +
-                 PurchaseLinesSeenSql(h.saved) + QStringLiteral(" ORDER BY Srno, id"),
-             {h.billNo.trimmed(), h.sr, computer})) {
+    // The lines' GST as the bill's save settles and stores it; the net from
+    // the tax as worked out.
+    DocumentGstTally settled;
+    double igst = 0, sgst = 0, cgst = 0;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT id, Total, Disc, LOTDISC, Tax, IGSTAMT, CGSTAMT, SGSTAMT "
+                                "FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") +
+                     PurchaseLinesSeenSql(h.saved) + QStringLiteral(" ORDER BY Srno, id"),
+                 {h.billNo.trimmed(), h.sr, computer})) {
         const double total = NullVal(r.at(1)), d = NullVal(r.at(2)), l = NullVal(r.at(3));
         t.stotal += total;
         t.discount += total * d / 100;
         const auto tax = PurchaseTaxOf(db, NullText(r.at(4)));
-        if (!tax || tax->onMrp) continue;
+        if (!tax || tax->onMrp) {
+            // Such a line keeps the GST it holds.
+            settled.add(SettleLineGst(0, NullVal(r.at(5)), NullVal(r.at(6)), NullVal(r.at(7)), 0, 0,
+                                      0, LineGstRule::AsWorkedOut));
+            continue;
+        }
         double taxable = 0, cessAfter = 0;
         if (tax->onInclusive) {
             const double v = (total - (total * d / 100 + l)) * (1 - b / 100);
@@ -287,13 +314,17 @@ ReturnTotals returnTotals(const Db& db, const PurchaseHeader& h, const QString& 
         QVariantList v{taxable};
         if (local) {
             const double half = taxable * (tax->rate / 2) / 100;
-            t.sgst += half;
-            t.cgst += half;
+            sgst += half;
+            cgst += half;
             v << tax->rate / 2 << half << tax->rate / 2 << half << 0.0 << 0.0;
+            settled.add(SettleLineGst(taxable, 0, half, half, 0, tax->rate / 2, tax->rate / 2,
+                                      LineGstRule::AsWorkedOut));
         } else {
-            const double igst = taxable * tax->rate / 100;
-            t.igst += igst;
-            v << 0.0 << 0.0 << 0.0 << 0.0 << tax->rate << igst;
+            const double lineIgst = taxable * tax->rate / 100;
+            igst += lineIgst;
+            v << 0.0 << 0.0 << 0.0 << 0.0 << tax->rate << lineIgst;
+            settled.add(
+                SettleLineGst(taxable, lineIgst, 0, 0, tax->rate, 0, 0, LineGstRule::AsWorkedOut));
         }
         t.cess += cessAfter;
         if (!write) continue;
@@ -303,7 +334,11 @@ ReturnTotals returnTotals(const Db& db, const PurchaseHeader& h, const QString& 
                                     "WHERE id = ?"),
                      v);
     }
-    t.net = RoundHalfEven(t.stotal + t.igst + t.sgst + t.cgst + t.cess - (t.incl + t.discount));
+    t.net = RoundHalfEven(t.stotal + igst + sgst + cgst + t.cess - (t.incl + t.discount));
+    const DocumentGst gst = settled.figures();
+    t.igst = gst.igst;
+    t.sgst = gst.sgst;
+    t.cgst = gst.cgst;
     return t;
 }
 

@@ -76,6 +76,7 @@ struct ReturnListLine : PurchaseLineFields {
 QList<ReturnListLine> ListReturnLines(const Db& db, const PurchaseHeader& h,
                                       const QString& computer);
 
+// IGST, CGST and SGST are the lines' to the paisa, as the bill's save stores them.
 struct ReturnTotals {
     double stotal = 0, discount = 0, igst = 0, sgst = 0, cgst = 0, cess = 0, incl = 0;
     double net = 0;  // rounded to the rupee, halves to even

@@ -21,6 +21,7 @@
 #include "posting/stock_recompute.h"
 #include "reports/stock_reupdate_ui.h"
 #include "ui/enter_as_tab_ui.h"
+#include "ui/form_manager_ui.h"
 #include "ui/form_style_ui.h"
 #include "ui/grid_export_ui.h"
 #include "ui/named_controls_ui.h"
@@ -135,6 +136,7 @@ void frmStkSearch::LoadSearch() {
         LoadBatchSearch();
     else
         LoadItemSearch();
+    FitReportWindow(this);
 }
 
 void frmStkSearch::LoadItemSearch() {

@@ -73,8 +73,9 @@ QString upperWordAt(const QString& t, int i) {
 }
 
 // Functions that write, read the server's files, end other sessions, take
-// locks that outlive a statement, run SQL held in a string, or run XPath
-// (libxml never looks for the server's stop: a short text runs for hours).
+// locks that outlive a statement, run SQL held in a string (the catalogue's
+// and common extensions': crosstab, connectby), or run XPath or XSLT (libxml
+// never looks for the server's stop: a short text runs for hours).
 // A name ending in "*" stands for every name it begins.
 const QStringList& forbiddenNames() {
     static const QStringList names{
@@ -90,7 +91,8 @@ const QStringList& forbiddenNames() {
         QStringLiteral("database_to_xml*"),  QStringLiteral("ts_stat"),
         QStringLiteral("ts_rewrite"),        QStringLiteral("xpath*"),
         QStringLiteral("xmltable"),          QStringLiteral("xmlexists"),
-        QStringLiteral("fts3_tokenizer")};
+        QStringLiteral("crosstab*"),         QStringLiteral("connectby"),
+        QStringLiteral("xslt_process"),      QStringLiteral("fts3_tokenizer")};
     return names;
 }
 
@@ -369,9 +371,26 @@ const char* const kServerFunctions =
     "'pg_ls_logicalmapdir', 'pg_ls_replslotdir', 'pg_current_logfile', 'lo_import', "
     "'lo_export', 'pg_reload_conf', 'pg_rotate_logfile', 'pg_promote', 'pg_switch_wal', "
     "'pg_create_restore_point', 'pg_backup_start', 'pg_backup_stop'";
-// Extensions that reach other databases, other servers or the server's files.
-const char* const kReachingExtensions =
-    "'dblink', 'postgres_fdw', 'file_fdw', 'adminpack', 'pageinspect'";
+// The extensions whose functions a reader may call: those the program itself
+// makes in its databases (plpgsql comes with every database). Any other
+// extension may reach other databases, servers or files, run SQL put
+// together as text (tablefunc's crosstab) or XPath the server cannot stop
+// (xml2).
+const char* const kAllowedExtensions[] = {"citext", "plpgsql"};
+// Names in a function's body or C symbol that run SQL given as text or XPath.
+const char* const kRunnerPattern =
+    "'[[:<:]](xpath|xmltable|xmlexists|query_to_xml|cursor_to_xml|table_to_xml|schema_to_xml|"
+    "database_to_xml|ts_stat|ts_rewrite|crosstab|connectby|xslt_process|dblink)'";
+
+}  // namespace
+
+QStringList ReaderAllowedExtensions() {
+    QStringList out;
+    for (const char* e : kAllowedExtensions) out << QLatin1String(e);
+    return out;
+}
+
+namespace {
 
 // Every role a root reaches by membership, inherited or not (a NOINHERIT
 // member may still SET ROLE), with the path to it (empty for the root): the
@@ -390,6 +409,8 @@ QString reachSql(bool ownerRoot) {
 
 // The reached roles, each with its shortest path, and one row per thing a
 // role may do beyond reading: kind, what (a name, or up to three), the path.
+// roleWide: asked on the company database's session, where typed SQL runs
+// (the role's own attributes, and what it may call there).
 QString excessSql(bool roleWide, bool ownerRoot = false) {
     const QString reach = reachSql(ownerRoot) + QStringLiteral(
         ", roles AS (SELECT DISTINCT ON (reach.oid) reach.oid, reach.path, g.rolname::text AS name,"
@@ -419,22 +440,59 @@ QString excessSql(bool roleWide, bool ownerRoot = false) {
     const QString servers = some(QStringLiteral(
         "SELECT s.srvname::text AS x FROM pg_foreign_server s"
         " WHERE has_server_privilege(r.oid, s.oid, 'USAGE')"));
-    const QString functions = some(QStringLiteral(
-        "SELECT DISTINCT p.proname::text AS x FROM pg_proc p"
-        " WHERE (p.proname IN (%1) OR p.oid IN (SELECT d.objid FROM pg_depend d"
-        "  JOIN pg_extension e ON e.oid = d.refobjid WHERE d.classid = 'pg_proc'::regclass"
-        "  AND d.refclassid = 'pg_extension'::regclass AND d.deptype = 'e'"
-        "  AND e.extname IN (%2)))"
-        " AND has_function_privilege(r.oid, p.oid, 'EXECUTE')")
-                                        .arg(QLatin1String(kServerFunctions),
-                                             QLatin1String(kReachingExtensions)));
+    const QString functions =
+        some(QStringLiteral(
+                 "SELECT DISTINCT p.proname::text AS x FROM pg_proc p"
+                 " WHERE p.proname IN (%1) AND has_function_privilege(r.oid, p.oid, 'EXECUTE')")
+                 .arg(QLatin1String(kServerFunctions)));
+    // A function of an extension outside the allowed ones, one per extension:
+    // a runner of SQL or XPath by name first, then one that takes text.
+    const QString extensionFunctions =
+        some(QStringLiteral(
+                 "SELECT x FROM (SELECT DISTINCT ON (e.extname) (p.oid::regprocedure::text"
+                 " || ' of the extension ' || e.extname::text) COLLATE \"C\" AS x"
+                 " FROM pg_depend d JOIN pg_extension e ON e.oid = d.refobjid"
+                 " JOIN pg_proc p ON p.oid = d.objid WHERE d.classid = 'pg_proc'::regclass"
+                 " AND d.refclassid = 'pg_extension'::regclass AND d.deptype = 'e'"
+                 " AND e.extname NOT IN (%1) AND has_function_privilege(r.oid, p.oid, 'EXECUTE')"
+                 " ORDER BY e.extname, p.proname !~* %2, NOT (p.proargtypes::oid[] &&"
+                 " ARRAY['text'::regtype::oid, 'xml'::regtype::oid]),"
+                 " p.oid::regprocedure::text COLLATE \"C\") z")
+                 .arg(QLatin1Char('\'') + ReaderAllowedExtensions().join(QStringLiteral("', '")) +
+                          QLatin1Char('\''),
+                      QLatin1String(kRunnerPattern)));
+    // A function of no extension, outside the catalogue, that takes text and
+    // runs SQL or XPath as far as its body or C symbol shows: dynamic SQL of
+    // a procedural language, or one of the runners by name.
+    const QString runners = some(
+        QStringLiteral(
+            "SELECT p.oid::regprocedure::text AS x FROM pg_proc p"
+            " JOIN pg_namespace n ON n.oid = p.pronamespace JOIN pg_language l ON l.oid = p.prolang"
+            " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema')"
+            " AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_proc'::regclass"
+            "  AND d.objid = p.oid AND d.deptype = 'e')"
+            " AND EXISTS (SELECT 1 FROM pg_type t WHERE t.oid = ANY (p.proargtypes::oid[])"
+            "  AND t.typcategory IN ('S', 'P', 'U'))"
+            " AND ((l.lanname NOT IN ('sql', 'internal', 'c')"
+            "   AND p.prosrc ~* '[[:<:]]execute[[:>:]]|[[:<:]]spi_|[[:<:]]plpy[.]')"
+            "  OR (CASE WHEN p.prokind IN ('f', 'p') THEN pg_get_functiondef(p.oid)"
+            "   ELSE p.prosrc END) ~* %1)"
+            " AND has_function_privilege(r.oid, p.oid, 'EXECUTE')")
+            .arg(QLatin1String(kRunnerPattern)));
     const QString schemas = some(QStringLiteral(
         "SELECT n.nspname::text AS x FROM pg_namespace n WHERE n.nspname <> 'information_schema'"
         " AND n.nspname NOT LIKE 'pg\\_%' AND has_schema_privilege(r.oid, n.oid, 'CREATE')"));
-    for (const auto& [kind, list] : {std::pair{"table", tables}, std::pair{"foreign", foreign},
-                                     std::pair{"fdwserver", servers},
-                                     std::pair{"function", functions},
-                                     std::pair{"schema", schemas}})
+    std::vector<std::pair<const char*, QString>> lists{{"table", tables},
+                                                       {"foreign", foreign},
+                                                       {"fdwserver", servers},
+                                                       {"function", functions},
+                                                       {"schema", schemas}};
+    // An extension's functions may reach past the database (dblink) wherever
+    // the login may call them; a runner of SQL text runs as the caller, which
+    // matters only where typed SQL runs: the company database.
+    lists.emplace_back("extension", extensionFunctions);
+    if (roleWide) lists.emplace_back("runner", runners);
+    for (const auto& [kind, list] : lists)
         parts << QStringLiteral("SELECT '%1' AS kind, %2 AS what, r.path FROM roles r"
                                 " WHERE NOT r.rolsuper AND %2 IS NOT NULL")
                      .arg(QLatin1String(kind), list);
@@ -460,6 +518,11 @@ QString excessWords(const QString& kind, const QString& what, bool self, const Q
     if (kind == QLatin1String("fdwserver"))
         return role + QStringLiteral("may use the foreign server %1%2").arg(what, where);
     if (kind == QLatin1String("function")) return role + QStringLiteral("may call %1%2").arg(what, where);
+    if (kind == QLatin1String("extension"))
+        return role + QStringLiteral("may call %1%2, outside the extensions typed SQL allows (%3)")
+                          .arg(what, where, ReaderAllowedExtensions().join(QStringLiteral(", ")));
+    if (kind == QLatin1String("runner"))
+        return role + QStringLiteral("may call %1, which runs SQL or XPath given to it").arg(what);
     if (kind == QLatin1String("schema"))
         return role + QStringLiteral("may create in the schema %1%2").arg(what, where);
     if (kind == QLatin1String("database"))

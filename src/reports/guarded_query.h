@@ -106,13 +106,19 @@ struct TypedSource {
 };
 TypedSource TypedSourceOf(const Db& company);
 
+// The extensions whose functions a reader login may call in the company
+// database (those the program makes there itself).
+QStringList ReaderAllowedExtensions();
+
 // What a PostgreSQL login can do beyond reading the company's tables, by
 // itself or through any role it is a member of (inherited or NOINHERIT, which
 // may still SET ROLE): a superuser, a role that may create roles or
 // databases, the server's file, program, session and monitoring roles,
 // REPLICATION, BYPASSRLS, a table it may change, a function of the server's
-// files or of an extension that reaches other databases or files, a foreign
-// server or table, a schema or database it may create in. One phrase per
+// files, a function of an extension outside ReaderAllowedExtensions (by the
+// catalogue's record of the extension's members), a function outside the
+// catalogue that takes text and runs SQL or XPath as far as its body shows, a
+// foreign server or table, a schema or database it may create in. One phrase per
 // finding naming the path ("is a member of boss, a superuser"); none when it
 // can only read. Also refused: a login setting (ALTER ROLE … SET) of role,
 // session_authorization or search_path; a session without temp_file_limit or

@@ -80,6 +80,7 @@ ReportScreen::ReportScreen(const QString& formName, const QString& caption, QWid
         MSGrid->setGrid(std::move(grid));
         setRunning(false);
         if (F1) F1->hide();
+        FitReportWindow(this);
         emit reportShown();
     });
     connect(reader_, &ReportReader::failed, this, [this](const QString& reason) {
@@ -310,6 +311,11 @@ void ReportScreen::showEvent(QShowEvent* event) {
     if (openerGuard && openerGuard->opener() && openerGuard->opener()->isAncestorOf(this))
         openerGuard.reset();
     QWidget::showEvent(event);
+    // Wide enough for the grid's columns; again once the area has placed
+    // the window.
+    FitReportWindow(this);
+    QMetaObject::invokeMethod(
+        this, [this] { FitReportWindow(this); }, Qt::QueuedConnection);
 }
 
 void ReportScreen::closeEvent(QCloseEvent* event) {

@@ -445,6 +445,9 @@ void frmPerformaInv::focusBox(ProformaBox box) {
         case ProformaBox::DiscRate:
             to = txtDiscRate;
             break;
+        case ProformaBox::Batch:
+            to = txtBHNo;
+            break;
         case ProformaBox::BatchList:
         case ProformaBox::None:
             break;

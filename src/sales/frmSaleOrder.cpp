@@ -186,8 +186,10 @@ void frmSaleOrder::build() {
     txtBank = NamedEdit(FCard, "txtBank");
     txtCardNo = NamedEdit(FCard, "txtCardNo");
     // The box shows what the order keeps once the number is typed.
-    connect(txtCardNo, &QLineEdit::editingFinished, this,
-            [this] { txtCardNo->setText(MaskedCardNumber(txtCardNo->text())); });
+    connect(txtCardNo, &QLineEdit::editingFinished, this, [this] {
+        // Text that is no card number stays as typed for the save to refuse.
+        if (const auto kept = KeptCardNumber(txtCardNo->text())) txtCardNo->setText(*kept);
+    });
     txtCardExpiry = NamedEdit(FCard, "txtCardExpiry");
     connect(OpCash, &QRadioButton::toggled, this, [this](bool on) { if (on) FCard->hide(); });
     connect(OpCredit, &QRadioButton::toggled, this, [this](bool on) { if (on) FCard->hide(); });

@@ -215,6 +215,10 @@ bool frmSaleOrder::saveOrder() {
             case OrderFocus::DiscRate: to = txtDiscRate; break;
             case OrderFocus::AddCharge: to = txtAddCharge; break;
             case OrderFocus::Advance: to = txtRecAmt; break;
+            case OrderFocus::CardNo:
+                FCard->show();
+                to = txtCardNo;
+                break;
             case OrderFocus::None: break;
         }
         if (to) to->setFocus();

@@ -795,6 +795,17 @@ void frmSaleReturn::Command3_Click() {
     if (const auto ref = SaleReferenceOf(row)) {
         txtRefNo->setText(ref->billNo);
         txtRefDate->setText(ref->dateText);
+        // The goods go back as the bill was paid: a credit bill's to the
+        // party's account.
+        try {
+            if (const auto kind = ReturnPayTypeOfSale(gCompanyConn, ref->billNo)) {
+                const bool credit = *kind == QLatin1String("Credit");
+                OpCredit->setChecked(credit);
+                OpCash->setChecked(!credit);
+            }
+        } catch (const AppError& e) {
+            TellError(e.text());
+        }
     }
     try {
         const EntryStep step = AddFromSaleReference(*entry_, row);

@@ -13,6 +13,7 @@
 #include "common/working_lines.h"
 #include "db/series_locks.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "sales/sale_document_guard.h"
 
 namespace {
@@ -374,83 +375,97 @@ std::variant<SavedProforma, ProformaRefusal> ProformaInvoice::save(const QString
         }
     } restore{h.billNo, h.billNo};
     entry.dropClaim();
-    RunAction(db_, [&](UnitOfWork& uow) {
-        uow.lock({seriesLock()});
-        out.shownNo.clear();
-        h.billNo = shownNo;
-        // A proforma read is saved again only as it was loaded: one deleted
-        // meanwhile does not come back.
-        if (documentRead && !headerExists(db_, shownNo))
-            throw DocumentChangedElsewhere(guarded::proformaInvoice(), shownNo);
-        // A number another workstation saved meanwhile is not ours: the next
-        // free one is taken and this workstation's lines move to it.
-        const QString bill =
-            documentRead ? shownNo
-                         : TakeDocumentNumber(db_, uow, ProformaInvoiceNumbering(), shownNo,
-                                              QStringLiteral("Rec_Type = 'M' AND ComputerName = ?"),
-                                              {computer_});
-        if (bill != shownNo) out.shownNo = shownNo;
-        h.billNo = bill;
-        entry.claimDocument(documentRead, token);
-        const QList<ProformaInvoiceLine> listed = listLines();
-        Batches touched;
-        for (const ProformaInvoiceLine& l : listed)
-            touched.append({l.icode.trimmed(), l.bhno.trimmed()});
-        UpdateDocumentStock(db_, touched);
-        out.totals = ProformaInvoiceTotals(db_, listed, h.discRate);
-        const BillTotals& t = out.totals;
-        const double received = recAmt;
-        const QVariantList values{SqlDateParam(date),
-                                  h.acNo.trimmed(),
-                                  h.acName.trimmed(),
-                                  t.subTotal,
-                                  t.discAmt,
-                                  t.taxAmt,
-                                  t.billAmt,
-                                  user_,
-                                  received,
-                                  t.billAmt - received,
-                                  h.discRate,
-                                  0,
-                                  address,
-                                  h.salesman,
-                                  remark};
-        const QString cols = QStringLiteral(
-            "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
-            "DiscRate, DrCr, Add1, SMAN, REMARK");
-        out.created = !headerExists(db_, bill);
-        if (out.created) {
-            db_.execCount(QStringLiteral("INSERT INTO PerForma (%1, Billno, SR, InvTime) VALUES "
-                                         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                              .arg(cols),
-                          values + QVariantList{bill, kProformaInvoiceSr, InvoiceTimeText(Now())});
-        } else {
-            QStringList sets;
-            for (const QString& c : cols.split(QStringLiteral(", ")))
-                sets << c + QStringLiteral(" = ?");
-            db_.execCount(QStringLiteral("UPDATE PerForma SET %1 WHERE Billno = ? AND SR = ?")
-                              .arg(sets.join(QStringLiteral(", "))),
-                          values + QVariantList{bill, kProformaInvoiceSr});
-        }
-        // The lines now belong to the document, not to the workstation: a
-        // proforma read takes its working copy in its stored lines' place.
-        if (documentRead)
-            entry.putCopyInPlace();
-        else
-            MarkWorkingLinesSaved(db_, ProformaInvoiceKind().workingLines, QString(), bill,
-                                  computer_);
-        out.billNo = bill;
-        if (main_.valid()) {
-            ViewLogEntry log;
-            log.billNo = out.billNo;
-            log.billDate = h.dateText;
-            log.billAmt = out.totals.billAmt;
-            log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
-            log.type = out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa");
-            log.fullForm = false;
-            QueueViewLog(db_, log, Now(), user_);
-        }
-    });
+    try {
+        RunAction(db_, [&](UnitOfWork& uow) {
+            uow.lock({seriesLock()});
+            out.shownNo.clear();
+            h.billNo = shownNo;
+            // A proforma read is saved again only as it was loaded: one deleted
+            // meanwhile does not come back.
+            if (documentRead && !headerExists(db_, shownNo))
+                throw DocumentChangedElsewhere(guarded::proformaInvoice(), shownNo);
+            // A number another workstation saved meanwhile is not ours: the next
+            // free one is taken and this workstation's lines move to it.
+            const QString bill =
+                documentRead
+                    ? shownNo
+                    : TakeDocumentNumber(db_, uow, ProformaInvoiceNumbering(), shownNo,
+                                         QStringLiteral("Rec_Type = 'M' AND ComputerName = ?"),
+                                         {computer_});
+            if (bill != shownNo) out.shownNo = shownNo;
+            h.billNo = bill;
+            entry.claimDocument(documentRead, token);
+            // The goods go out only of batches the items have.
+            {
+                QVariantList p;
+                const QString key = lineKey(p);
+                RequireStoredBatchesOfLines(db_, QStringLiteral("Sld"), key, p);
+            }
+            const QList<ProformaInvoiceLine> listed = listLines();
+            Batches touched;
+            for (const ProformaInvoiceLine& l : listed)
+                touched.append({l.icode.trimmed(), l.bhno.trimmed()});
+            UpdateDocumentStock(db_, touched);
+            out.totals = ProformaInvoiceTotals(db_, listed, h.discRate);
+            const BillTotals& t = out.totals;
+            const double received = recAmt;
+            const QVariantList values{SqlDateParam(date),
+                                      h.acNo.trimmed(),
+                                      h.acName.trimmed(),
+                                      t.subTotal,
+                                      t.discAmt,
+                                      t.taxAmt,
+                                      t.billAmt,
+                                      user_,
+                                      received,
+                                      t.billAmt - received,
+                                      h.discRate,
+                                      0,
+                                      address,
+                                      h.salesman,
+                                      remark};
+            const QString cols = QStringLiteral(
+                "Vdate, Acno, Acname, Samt, Discount, TaxAmt, Bamt, InvUser, RecAmt, BalAmt, "
+                "DiscRate, DrCr, Add1, SMAN, REMARK");
+            out.created = !headerExists(db_, bill);
+            if (out.created) {
+                db_.execCount(
+                    QStringLiteral("INSERT INTO PerForma (%1, Billno, SR, InvTime) VALUES "
+                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(cols),
+                    values + QVariantList{bill, kProformaInvoiceSr, InvoiceTimeText(Now())});
+            } else {
+                QStringList sets;
+                for (const QString& c : cols.split(QStringLiteral(", ")))
+                    sets << c + QStringLiteral(" = ?");
+                db_.execCount(QStringLiteral("UPDATE PerForma SET %1 WHERE Billno = ? AND SR = ?")
+                                  .arg(sets.join(QStringLiteral(", "))),
+                              values + QVariantList{bill, kProformaInvoiceSr});
+            }
+            // The lines now belong to the document, not to the workstation: a
+            // proforma read takes its working copy in its stored lines' place.
+            if (documentRead)
+                entry.putCopyInPlace();
+            else
+                MarkWorkingLinesSaved(db_, ProformaInvoiceKind().workingLines, QString(), bill,
+                                      computer_);
+            out.billNo = bill;
+            if (main_.valid()) {
+                ViewLogEntry log;
+                log.billNo = out.billNo;
+                log.billDate = h.dateText;
+                log.billAmt = out.totals.billAmt;
+                log.action = out.created ? QStringLiteral("Create") : QStringLiteral("Modify");
+                log.type = out.created ? QStringLiteral("PerForma") : QStringLiteral("Performa");
+                log.fullForm = false;
+                QueueViewLog(db_, log, Now(), user_);
+            }
+        });
+    } catch (const UnknownBatch& e) {
+        // Nothing was written.
+        entry.dropClaim();
+        return ProformaRefusal{e.text(), QStringLiteral("txtBHNo")};
+    }
     restore.done = true;
     entry.keepClaim();
     entry.forgetCopy();
@@ -701,6 +716,11 @@ ProformaStep ProformaInvoice::add() {
         entry.dropClaim();
         tell(e.text());
         return {false, false, proformaBoxOf(e.box)};
+    } catch (const UnknownBatch& e) {
+        // The line's transaction rolled back: nothing was written.
+        entry.dropClaim();
+        tell(e.text());
+        return {false, false, ProformaBox::Batch};
     } catch (const DocumentChangedElsewhere&) {
         // Nothing was written; the screen asks what to do with its lines.
         entry.dropClaim();
@@ -747,6 +767,13 @@ ProformaStep ProformaInvoice::addLine() {
         fillBatchList();
         return {false, true, ProformaBox::BatchList};
     }
+    // The goods go out of a batch the item has, named as it is stored.
+    if (const std::optional<QString> stored = StoredBatchOf(db_, icode, line.bhno))
+        line.bhno = *stored;
+    else {
+        tell(UnknownBatchText(icode, line.bhno));
+        return {false, false, ProformaBox::Batch};
+    }
     const double qty = line.qty, free = line.free, rate = line.rate;
     if (qty + free <= 0) {
         tell(QStringLiteral("Invalid Qty !!"));
@@ -781,6 +808,8 @@ ProformaStep ProformaInvoice::addLine() {
     const QVariant copyWork = entry.copyOpen() ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
     const bool written = RunAction(db_, [&](UnitOfWork& uow) {
         uow.lock({seriesLock()});
+        // A batch deleted since it was read is not written.
+        RequireStoredBatch(db_, icode, bhno);
         Batches touched;
         if (editing) {
             QVariantList p;

@@ -68,6 +68,7 @@ enum class ProformaBox {
     Free,
     Rate,
     Disc,
+    Batch,
     BatchList,
     DiscRate
 };

@@ -62,6 +62,7 @@ const SaleDocumentKind& SaleReturnKind() {
         d.batchChoiceAdds = false;
         d.nameResetsLine = false;
         d.lineOwnBatch = true;
+        d.storedBatch = true;
         d.ownLinesUntilOpened = true;
         d.guarded = &guarded::saleReturn;
         d.goodsGoOut = false;
@@ -83,6 +84,7 @@ const SaleDocumentKind& ProformaInvoiceKind() {
         d.emptyBatch = SaleDocumentKind::EmptyBatch::ShowStockBatchList;
         d.customerNeeded = true;
         d.stockCheck = true;  // "M" takes stock out
+        d.storedBatch = true;
         d.zeroRateRefused = true;
         d.scheme = true;
         d.billingRates = {QStringLiteral("MRP"),      QStringLiteral("Sale Rate"),

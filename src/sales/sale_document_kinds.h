@@ -46,6 +46,10 @@ struct SaleDocumentKind {
     bool batchChoiceAdds = true; // false: a chosen batch restarts the line at one piece
     bool nameResetsLine = true;  // another item by name starts at quantity 1 and its rate
     bool lineOwnBatch = false;   // Add takes lot, dates, style and AcType from the line's batch
+    // The goods move (a return brings them back, a proforma takes them out):
+    // a batch typed must be one of the item's stored batches, at Add and
+    // again at the save (posting/stored_batch.h).
+    bool storedBatch = false;
     // How its working lines are kept apart (working_lines.h): the order's
     // saved lines are stamped counter "B"; the return's and the proforma's
     // saves clear the workstation's name.

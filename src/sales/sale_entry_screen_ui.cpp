@@ -343,6 +343,9 @@ void SaleEntryScreen::focusBox(EntryBox box) {
         case EntryBox::Disc:
             to = txtDisc;
             break;
+        case EntryBox::Batch:
+            to = txtBHNo;
+            break;
         case EntryBox::BatchList:
             to = lVBatch;
             break;

@@ -14,6 +14,7 @@
 #include "masters/item_schemes.h"
 #include "posting/document_gst.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "posting/working_copy.h"
 #include "posting/working_drafts.h"
 #include "sales/sale_document_guard.h"
@@ -546,6 +547,12 @@ AddResult SaleLineEntry::add() {
         AddResult out;
         out.focus = EntryBox::None;
         return out;
+    } catch (const UnknownBatch& e) {
+        claimed_.reset();
+        tellApp(e.text(), Icon::Critical);
+        AddResult out;
+        out.focus = EntryBox::Batch;
+        return out;
     } catch (const DocumentChangedElsewhere&) {
         // Nothing was written; the screen asks what to do with its lines.
         claimed_.reset();
@@ -595,6 +602,16 @@ AddResult SaleLineEntry::addLine() {
         return out;
     }
     // The batch: the one typed, else the item's first by purchase bill, else "*".
+    // Goods that move name a batch the item has, as it is stored.
+    if (kind_.storedBatch && !line.bhno.trimmed().isEmpty()) {
+        const std::optional<QString> stored = StoredBatchOf(db_, icode, line.bhno);
+        if (!stored) {
+            tellApp(UnknownBatchText(icode, line.bhno), Icon::Critical);
+            out.focus = EntryBox::Batch;
+            return out;
+        }
+        line.bhno = *stored;
+    }
     QList<QVariantList> batch;
     if (!line.bhno.trimmed().isEmpty()) {
         batch =
@@ -668,6 +685,8 @@ AddResult SaleLineEntry::addLine() {
     const QVariant copyWork = copyOpen() ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
     RunAction(db_, [&](UnitOfWork&) {
         guardLineChange();
+        // A batch deleted since it was read is not written.
+        if (kind_.storedBatch) RequireStoredBatch(db_, icode, bhno);
         QList<QPair<QString, QString>> touched{{icode, bhno}};
         if (editing && kind_.movesStock) {
             // A line moved to another batch gives the old one its stock back.
@@ -1052,6 +1071,13 @@ std::optional<EntryFigureRefused> SaleLineEntry::discountFromRupees(double rupee
     }
     calcDocumentTaxes(!showsSavedDocument());
     return std::nullopt;
+}
+
+void SaleLineEntry::requireStoredBatches() const {
+    if (!kind_.storedBatch) return;
+    QVariantList p;
+    const QString key = lineKey(false, p);
+    RequireStoredBatchesOfLines(db_, QStringLiteral("Sld"), key, p);
 }
 
 bool SaleLineEntry::hasLinesOnCounter() const {

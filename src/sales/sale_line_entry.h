@@ -79,6 +79,7 @@ enum class EntryBox {
     Free,
     Rate,
     Disc,
+    Batch,
     BatchList,
     // The document's own figure boxes.
     DiscRate,
@@ -292,6 +293,10 @@ public:
     // The document's lines taken to the paisa (SettleDocumentGst), inside
     // the caller's action: the GST its header stores and its posting writes.
     DocumentGst settleDocumentGst();
+
+    // Inside a save's action, for a kind whose lines must name stored
+    // batches: every line of the document shown does (UnknownBatch).
+    void requireStoredBatches() const;
 
     // The close guard: lines of this workstation on the current counter.
     bool hasLinesOnCounter() const;

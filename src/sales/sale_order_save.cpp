@@ -143,6 +143,9 @@ SaleOrderSaveOutcome SaveSaleOrder(SaleLineEntry& entry, const SaleOrderBoxes& b
                           OrderFocus::Mobile);
         mobile = *key;
     }
+    if (const QString card = CardNumberRefusal(b.cardNo, QStringLiteral("Card No."));
+        !card.isEmpty())
+        return refuse(kAppTitle, card, true, OrderFocus::CardNo);
     if (const QString locked = SaleOrderLockedText(entry, ctx.allowModify); !locked.isEmpty())
         return refuse(kAppTitle, locked, true, OrderFocus::None);
     if (!date.isValid())

@@ -37,7 +37,8 @@ enum class OrderFocus {
     Mobile,
     DiscRate,
     AddCharge,
-    Advance
+    Advance,
+    CardNo
 };
 
 struct OrderMessage {

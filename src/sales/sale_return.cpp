@@ -21,6 +21,7 @@
 #include "posting/ledger_posting.h"
 #include "posting/posting_accounts.h"
 #include "posting/stock_recompute.h"
+#include "posting/stored_batch.h"
 #include "sales/sale_order.h"
 #include "shell/computer_series.h"
 
@@ -265,6 +266,8 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
                 h.billNo = number;
                 entry.claimDocument(false, in.token);
             }
+            // Goods come back only into batches the items have.
+            entry.requireStoredBatches();
             // Every line rewritten with the document discount as it stands now;
             // this workstation's working lines then become the return's.
             const BillTotals t = entry.calcDocumentTaxes().bill;
@@ -334,6 +337,13 @@ SaleReturnOutcome SaveSaleReturn(SaleLineEntry& entry, const SaleReturnSaveInput
         entry.opened = wasOpened;
         entry.dropClaim();
         out.refusal = e.text();
+        return out;
+    } catch (const UnknownBatch& e) {
+        h.billNo = shown;
+        entry.opened = wasOpened;
+        entry.dropClaim();
+        out.refusal = e.text();
+        out.focus = EntryBox::Batch;
         return out;
     } catch (const DocumentChangedElsewhere&) {
         h.billNo = shown;
@@ -504,6 +514,14 @@ std::optional<SaleReference> SaleReferenceOf(const QStringList& row) {
     const QString billNo = row.value(FinderBillNo).trimmed();
     if (billNo.isEmpty()) return std::nullopt;
     return SaleReference{billNo, row.value(FinderDate).trimmed()};
+}
+
+std::optional<QString> ReturnPayTypeOfSale(const Db& company, const QString& billNo) {
+    const std::optional<QString> kind = SaleBillPaymentKind(company, billNo);
+    if (!kind) return std::nullopt;
+    return kind->compare(QLatin1String("Credit"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("Credit")
+               : QStringLiteral("Cash");
 }
 
 bool SaleReturnExists(const Db& company, const QString& returnNo) {

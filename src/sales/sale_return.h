@@ -146,6 +146,10 @@ struct SaleReference {
     QString billNo, dateText;
 };
 std::optional<SaleReference> SaleReferenceOf(const QStringList& row);
+// How a return of goods of that sale bill is settled by default: "Credit"
+// for a bill left on the party's account, else "Cash"; nothing when no bill
+// has the number.
+std::optional<QString> ReturnPayTypeOfSale(const Db& company, const QString& billNo);
 
 // A saved return of that number in any series ("Invalid Bill No !!" without).
 bool SaleReturnExists(const Db& company, const QString& returnNo);

@@ -21,10 +21,12 @@ std::vector<Table> mainTables() {
                                   I("PRINTID"), I("HIDEID"), I("ALLID"), I("DISABLEID"), T("USERID"),
                                   T("INSTDIR", 10), T("FORMNAME"), T("USERNAME")}});
 
-    // Users of an installation; Password1 holds a salted hash.
-    t.push_back({"UserMaster", M, {T("INSTDIR"), T("UserName1"), T("UserCode"), T("Password1", 255),
-                                   T("HintQuestion"), T("HintAnswer"), T("ComboList"), T("UserType"),
-                                   T("SUERTYPE"), F("DISCLIMIT"), I("COMPANYID")}});
+    // Users of an installation; Password1 and HintAnswer hold salted hashes.
+    t.push_back({"UserMaster",
+                 M,
+                 {T("INSTDIR"), T("UserName1"), T("UserCode"), T("Password1", 255),
+                  T("HintQuestion"), T("HintAnswer", 255), T("ComboList"), T("UserType"),
+                  T("SUERTYPE"), F("DISCLIMIT"), I("COMPANYID")}});
 
     // Colour settings of a form.
     t.push_back({"TblColour", M, {T("FormColor"), T("FrameColor"), T("PictColor"), T("LabelColor"),

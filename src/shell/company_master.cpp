@@ -12,6 +12,7 @@
 #include "common/nulls.h"
 #include "common/parameters.h"
 #include "common/prompts.h"
+#include "masters/account_heads.h"
 #include "masters/master_code.h"
 #include "posting/posting_accounts.h"
 #include "schema/schema_engine.h"
@@ -184,6 +185,11 @@ std::optional<CompanyRefusal> CheckCompanyForSave(CompanyRecord& r) {
     if (r.director.trimmed().isEmpty())
         return CompanyRefusal{kCompanyFormCaption, QStringLiteral("Invalid Director / Prop Name"),
                               QStringLiteral("RegName")};
+    // The company's own GSTIN, checked as a party's: its state is the one
+    // every bill reads from it.
+    if (const auto no = GstinRefusal(r.gstNo, QString()))
+        return CompanyRefusal{kCompanyFormCaption, *no, QStringLiteral("avat")};
+    r.gstNo = GstinForm(r.gstNo);
     return std::nullopt;
 }
 
@@ -195,6 +201,7 @@ CompanyWriteResult WriteCompany(const Db& main, const ServerSettings& settings,
                                 const CompanyRecord& typed, const CompanyWriteOptions& options) {
     CompanyRecord r = typed;
     r.company = r.company.trimmed();
+    r.gstNo = GstinForm(r.gstNo);
     r.instDir = r.instDir.trimmed();
     r.dbName = r.dbName.trimmed();
     const QDate from = requireDate(r.fromDate);

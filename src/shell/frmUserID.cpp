@@ -168,11 +168,12 @@ void frmUserID::ShowSelectedUser() {
         const auto u = FindUser(gMainConn, gInstDir, item->text(0));
         if (!u) return;
         txtUserId->setText(u->userId);
-        // The stored password is never shown: empty boxes keep it on saving.
+        // The stored password and hint answer are never shown (only their
+        // hashes are kept): empty boxes keep them on saving.
         txtMasterPassword1->clear();
         txtMasterPassword2->clear();
         if (!u->questionNull) txtQuestion->setText(u->question);
-        if (!u->answerNull) txtAnswer->setText(u->answer);
+        txtAnswer->clear();
         chkSupperUser->setChecked(u->superUser != 0);
         chkDisplay->setChecked(u->display != 0);
         loadedUser_ = u->userId;

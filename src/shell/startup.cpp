@@ -11,6 +11,7 @@
 #include "schema/staging_file.h"
 #include "shell/company_load.h"
 #include "shell/connection_settings.h"
+#include "shell/users.h"
 
 namespace {
 // An embedded main database always holds its first page: an empty file is a
@@ -42,6 +43,7 @@ FirstWindow RunStartup(const QString& appFolder) {
     // Older main databases get their missing tables and columns; one that
     // records this program's catalogue costs a single statement.
     schema::EnsureStoreOnOpen(gMainConn, schema::Store::Main);
+    HashPlainHintAnswers(gMainConn);
     OpenTempConnection();
 
     if (!ComputerIsDefined(GetMachineNames())) {

@@ -133,6 +133,46 @@ LoginResult CheckLogin(const Db& main, const QString& instDir, const QString& us
     return r;
 }
 
+bool HintAnswerMatches(const Db& main, const QString& instDir, const QString& userName,
+                       const QString& typedAnswer) {
+    const QString name = userName.trimmed();
+    const QString answer = PasswordAsSaved(typedAnswer);
+    if (answer.isEmpty()) return false;
+    QSqlQuery q = main.exec(QStringLiteral("SELECT HintAnswer FROM UserMaster WHERE UserName1 = ? "
+                                           "AND INSTDIR = ?"),
+                            {name, instDir});
+    std::optional<QString> matched;
+    while (NextRow(q)) {
+        const QString stored = NullText(q.value(0));
+        if (PasswordAsSaved(stored).isEmpty() || !PasswordMatches(stored, answer)) continue;
+        matched = stored;
+        break;
+    }
+    q = QSqlQuery();
+    if (!matched) return false;
+    if (!IsPasswordHash(*matched))
+        main.exec(QStringLiteral("UPDATE UserMaster SET HintAnswer = ? WHERE UserName1 = ? AND "
+                                 "INSTDIR = ? AND HintAnswer = ?"),
+                  {HashPassword(answer), name, instDir, *matched});
+    return true;
+}
+
+void HashPlainHintAnswers(const Db& main) {
+    QSqlQuery q = main.exec(QStringLiteral(
+        "SELECT INSTDIR, UserName1, HintAnswer FROM UserMaster WHERE HintAnswer IS NOT NULL"
+        " AND trim(HintAnswer) <> '' AND substr(HintAnswer, 1, 7) <> '$argon2'"));
+    QList<QVariantList> plain;
+    while (NextRow(q)) plain << QVariantList{q.value(0), q.value(1), q.value(2)};
+    q = QSqlQuery();
+    // Each user's own (answers compare without letter case in the database);
+    // another workstation may hash it first: only the plain text is replaced.
+    for (const QVariantList& row : plain)
+        main.exec(QStringLiteral("UPDATE UserMaster SET HintAnswer = ? WHERE INSTDIR = ? AND "
+                                 "UserName1 = ? AND HintAnswer = ?"),
+                  {HashPassword(PasswordAsSaved(row.value(2).toString())), row.value(0),
+                   row.value(1), row.value(2)});
+}
+
 void ApplyLogin(const LoginResult& r, const QDateTime& now) {
     gUserType = r.userType;
     gUserName = r.userName;
@@ -151,8 +191,7 @@ std::optional<StoredUser> FindUser(const Db& main, const QString& instDir, const
     u.userId = NullText(q.value(0));
     u.questionNull = q.value(1).isNull();
     u.question = NullText(q.value(1));
-    u.answerNull = q.value(2).isNull();
-    u.answer = NullText(q.value(2));
+    u.hasAnswer = !NullText(q.value(2)).trimmed().isEmpty();
     u.superUser = static_cast<int>(NullVal(q.value(3)));
     u.display = static_cast<int>(NullVal(q.value(4)));
     return u;
@@ -173,7 +212,8 @@ std::optional<UserRefusal> SaveUser(const Db& main, const QString& instDir, cons
 
     UnitOfWork uow(main);
     uow.lockSeries(QStringLiteral("UserMaster:") + instDir);
-    const bool exists = FindUser(main, instDir, name).has_value();
+    const std::optional<StoredUser> stored = FindUser(main, instDir, name);
+    const bool exists = stored.has_value();
     const bool firstUser = !exists && !InstallationHasUsers(main, instDir);
     const bool editing = exists && name.compare(editingUser.trimmed(), Qt::CaseInsensitive) == 0;
     if (exists && !editing)
@@ -205,7 +245,9 @@ std::optional<UserRefusal> SaveUser(const Db& main, const QString& instDir, cons
     if (question.isEmpty())
         return UserRefusal{kUserFormCaption, QStringLiteral("Incomplete information."),
                            QStringLiteral("txtQuestion")};
-    if (answer.isEmpty())
+    // Editing with the answer box left empty keeps the stored answer.
+    const bool keepAnswer = editing && answer.isEmpty() && stored->hasAnswer;
+    if (answer.isEmpty() && !keepAnswer)
         return UserRefusal{kUserFormCaption, QStringLiteral("Incomplete information."),
                            QStringLiteral("txtAnswer")};
 
@@ -215,18 +257,23 @@ std::optional<UserRefusal> SaveUser(const Db& main, const QString& instDir, cons
                 "INSERT INTO UserMaster (UserCode, UserName1, Password1, UserType, HintQuestion, "
                 "HintAnswer, ComboList, INSTDIR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {name, name, HashPassword(password), flagText(entry.superUser || firstUser), question,
-             answer, flagText(entry.display), instDir});
-    } else if (keepPassword) {
-        main.exec(
-            QStringLiteral("UPDATE UserMaster SET UserType = ?, HintQuestion = ?, HintAnswer = ?, "
-                           "ComboList = ? WHERE UserName1 = ? AND INSTDIR = ?"),
-            {flagText(entry.superUser), question, answer, flagText(entry.display), name, instDir});
+             HashPassword(answer), flagText(entry.display), instDir});
     } else {
-        main.exec(
-            QStringLiteral("UPDATE UserMaster SET Password1 = ?, UserType = ?, HintQuestion = ?, "
-                           "HintAnswer = ?, ComboList = ? WHERE UserName1 = ? AND INSTDIR = ?"),
-            {HashPassword(password), flagText(entry.superUser), question, answer,
-             flagText(entry.display), name, instDir});
+        QStringList sets{QStringLiteral("UserType = ?"), QStringLiteral("HintQuestion = ?"),
+                         QStringLiteral("ComboList = ?")};
+        QVariantList values{flagText(entry.superUser), question, flagText(entry.display)};
+        if (!keepPassword) {
+            sets << QStringLiteral("Password1 = ?");
+            values << HashPassword(password);
+        }
+        if (!keepAnswer) {
+            sets << QStringLiteral("HintAnswer = ?");
+            values << HashPassword(answer);
+        }
+        values << name << instDir;
+        main.exec(QStringLiteral("UPDATE UserMaster SET %1 WHERE UserName1 = ? AND INSTDIR = ?")
+                      .arg(sets.join(QStringLiteral(", "))),
+                  values);
     }
     uow.commit();
     return std::nullopt;

@@ -1,8 +1,8 @@
 #pragma once
 // Users of an installation (UserMaster of the main database): login, the user
-// master's save and delete, and the password change. Passwords are kept as
-// salted hashes only; a plain password left by an older database is accepted
-// once and replaced by its hash.
+// master's save and delete, and the password change. Passwords and hint
+// answers are kept as salted hashes only; a plain one left by an older
+// database is accepted once and replaced by its hash.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -56,6 +56,16 @@ struct LoginResult {
 // letter case. A matching plain password is replaced by its hash.
 LoginResult CheckLogin(const Db& main, const QString& instDir, const QString& userName,
                        const QString& password);
+// Hint answers guard the password and are kept as its hashes are. Does the
+// typed answer match the user's stored one (compared as passwords are)? An
+// older database's plain answer that matches is replaced by its hash. No
+// answer stored matches nothing.
+bool HintAnswerMatches(const Db& main, const QString& instDir, const QString& userName,
+                       const QString& typedAnswer);
+// Replaces every hint answer an older main database keeps as typed by its
+// hash; run when the main database opens.
+void HashPlainHintAnswers(const Db& main);
+
 // Sets gUserName, gUserType and gLoginTime after a successful check.
 void ApplyLogin(const LoginResult& r, const QDateTime& now);
 
@@ -81,13 +91,13 @@ struct UserEntry {
     bool display = false;
 };
 
-// A user as the master loads it for editing (the password is never read back).
+// A user as the master loads it for editing (the password and the hint
+// answer are never read back).
 struct StoredUser {
     QString userId;
     QString question;  // Null reads as empty
-    QString answer;
     bool questionNull = true;
-    bool answerNull = true;
+    bool hasAnswer = false;
     int superUser = 0;
     int display = 0;
 };
@@ -105,7 +115,8 @@ std::optional<StoredUser> FindUser(const Db& main, const QString& instDir, const
 
 // Saves a user of the installation: a new row, or the existing row of that
 // name when editingUser names it (the user loaded for editing). Both password
-// boxes empty while editing keeps the stored password. The name, password,
+// boxes empty while editing keeps the stored password, an empty answer the
+// stored answer. The name, password,
 // question and answer are trimmed before they are checked and stored. The
 // installation's first user is always a super user, so that someone can
 // manage the users and their rights.

@@ -3,9 +3,16 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
+#include <QLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QtMath>
 
 #include "ui/form_style_ui.h"
 #include "db/app_context.h"
@@ -260,4 +267,76 @@ QWidget* FormManager::open(const QString& name) {
     FormOpening opening;
     opening.form = name;
     return open(opening);
+}
+
+namespace {
+// Rows a report window makes room for, when it has them.
+constexpr int kRowsShown = 20;
+
+// What a grid lacks to show every column and up to kRowsShown rows.
+QSize gridShortfall(const QTableView* v) {
+    const int frame = 2 * v->frameWidth();
+    const QHeaderView* top = v->horizontalHeader();
+    const QHeaderView* side = v->verticalHeader();
+    const int sideWidth = side->isHidden() ? 0 : side->sizeHint().width();
+    const int bar = v->verticalScrollBar()->sizeHint().width();
+    const int width = frame + sideWidth + top->length() + bar;
+    const int rows = qMin(v->model() ? v->model()->rowCount() : 0, kRowsShown);
+    const int height = frame + (top->isHidden() ? 0 : top->sizeHint().height()) +
+                       rows * side->defaultSectionSize() +
+                       v->horizontalScrollBar()->sizeHint().height();
+    return {qMax(0, width - v->width()), qMax(0, height - v->height())};
+}
+
+// What an unwrapped text view lacks to show its widest line.
+QSize textShortfall(const QTextEdit* t) {
+    if (t->lineWrapMode() != QTextEdit::NoWrap) return {};
+    const int width = 2 * t->frameWidth() +
+                      qCeil(qMax(t->document()->idealWidth(), t->document()->size().width())) +
+                      t->verticalScrollBar()->sizeHint().width();
+    return {qMax(0, width - t->width()), 0};
+}
+}  // namespace
+
+void FitReportWindow(QWidget* form) {
+    if (!form) return;
+    QMdiSubWindow* sub = subWindowOf(form);
+    QWidget* frame = sub ? static_cast<QWidget*>(sub) : form;
+    if (!sub && !form->isWindow()) return;
+    if (!frame->isVisible() || frame->isMaximized() || frame->isMinimized()) return;
+    // The boxes stand where the layout puts them at the present size.
+    if (QLayout* l = frame->layout()) l->activate();
+    if (QLayout* l = form->layout()) l->activate();
+    QSize lack;
+    for (const QTableView* v : form->findChildren<QTableView*>())
+        if (v->isVisibleTo(form)) lack = lack.expandedTo(gridShortfall(v));
+    for (const QTextEdit* t : form->findChildren<QTextEdit*>())
+        if (t->isVisibleTo(form)) lack = lack.expandedTo(textShortfall(t));
+    if (lack.width() <= 0 && lack.height() <= 0) return;
+    QRect room;
+    if (sub) {
+        if (!sub->mdiArea()) return;
+        room = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
+    } else {
+        const QScreen* screen = form->screen();
+        if (!screen) return;
+        room = screen->availableGeometry();
+    }
+    // The window's frame (title bar, borders) around the form.
+    const QSize outer = sub ? sub->size() : form->frameGeometry().size();
+    const QSize edge = outer - frame->size();
+    const QSize want = (outer + lack).boundedTo(room.size()).expandedTo(outer);
+    if (want == outer) return;
+    QRect at(sub ? sub->pos() : form->frameGeometry().topLeft(), want);
+    // Moved in only as far as the room needs.
+    if (at.right() > room.right()) at.moveRight(room.right());
+    if (at.bottom() > room.bottom()) at.moveBottom(room.bottom());
+    if (at.left() < room.left()) at.moveLeft(room.left());
+    if (at.top() < room.top()) at.moveTop(room.top());
+    if (sub) {
+        sub->setGeometry(at);
+    } else {
+        form->move(at.topLeft());
+        form->resize(want - edge);
+    }
 }

@@ -103,3 +103,11 @@ private:
     Observer observer_;
     OpenCheck openCheck_;
 };
+
+// Grows a report window (its inner window in the document area, or the
+// window itself) so that every column of its grids and every line of its
+// unwrapped text views shows, with room for a screenful of rows, capped to
+// the room it is in: the document area, or the screen's available area.
+// Never shrinks it; a maximised or minimised window is left as it is. Called
+// by every report window when it is shown and when its grid is filled.
+void FitReportWindow(QWidget* form);

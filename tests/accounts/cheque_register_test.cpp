@@ -93,11 +93,11 @@ TEST_F(ChequeRegister, StoresTheTextsOfTheCheque) {
         const char* words;
     };
     const Case cases[] = {
-        {1500.50, true, "1500.5", "One  Thousand Five  Hundred "},
-        // Halves go to the even rupee.
-        {1501.50, false, "1501.5", "One  Thousand Five  Hundred Two "},
+        // The words say the paise of the amount.
+        {1500.50, true, "1500.5", "One  Thousand Five  Hundred Rupees and Fifty Paise "},
+        {1501.50, false, "1501.5", "One  Thousand Five  Hundred One Rupees and Fifty Paise "},
         {1500, false, "1500", "One  Thousand Five  Hundred "},
-        {0.40, false, "0.4", ""},
+        {0.40, false, "0.4", "Fourty Paise "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -193,7 +193,7 @@ TEST_F(ChequeRegister, PrintStagesTheChequeAndEveryLayoutPrintsTheCrossing) {
     EXPECT_EQ(rows[0], rows[1]);
     EXPECT_EQ(rows[0].value("QPARA1"), "ACME TRADERS");
     EXPECT_EQ(rows[0].value("QPARA3"), "***1500.50");
-    EXPECT_EQ(rows[0].value("QTERM1"), "One  Thousand Five  Hundred  Only");
+    EXPECT_EQ(rows[0].value("QTERM1"), "One  Thousand Five  Hundred Rupees and Fifty Paise  Only");
     QStringList digits;
     for (int i = 2; i <= 9; ++i) digits << rows[0].value(QStringLiteral("QTERM%1").arg(i));
     EXPECT_EQ(digits, QStringList({"0", "5", "0", "4", "2", "0", "2", "4"}));
@@ -208,8 +208,8 @@ TEST_F(ChequeRegister, PrintStagesTheChequeAndEveryLayoutPrintsTheCrossing) {
         PreparedReport crossed = PrepareReport(tpl, gTempConn, query);
         ASSERT_EQ(crossed.pages.size(), 1);
         QString text = PageText(crossed.pages[0]);
-        for (const char* shown :
-             {"A/C PAYEE", "ACME TRADERS", "***1500.50", "One  Thousand Five  Hundred  Only"})
+        for (const char* shown : {"A/C PAYEE", "ACME TRADERS", "***1500.50",
+                                  "One  Thousand Five  Hundred Rupees and Fifty Paise  Only"})
             EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
         // Every printed element lies on the leaf.
         for (const PlacedElement& p : crossed.pages[0].items)

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "export_told.h"
 #include "form_keys.h"
 #include "layout_check.h"
 #include "printing/report_template.h"
@@ -23,7 +24,6 @@
 #include "ui/open_document_ui.h"
 #include "voucher_fixture.h"
 #include "xlsx_cells.h"
-#include "export_told.h"
 
 namespace {
 
@@ -146,7 +146,8 @@ TEST_F(ChequeForm, AddsByKeysAndShowsTheNextSerial) {
     addByKeys(f, QStringLiteral("ACME TRADERS"), QStringLiteral("1500.50"), true);
     EXPECT_TRUE(inst.prompts.shown.empty()) << inst.prompts.told.join("\n").toStdString();
     EXPECT_EQ(row("C00001"), QStringList({"20/04/2024", "ACME TRADERS", "05/04/2024", "1500.5",
-                                          "One  Thousand Five  Hundred ", "000123", "A/C PAYEE"}));
+                                          "One  Thousand Five  Hundred Rupees and Fifty Paise ",
+                                          "000123", "A/C PAYEE"}));
     // Next serial; payee, number and amount emptied; the rest kept.
     EXPECT_EQ(f.txtSRNo->text(), "C00002");
     EXPECT_EQ(f.txtAccount->text(), "");

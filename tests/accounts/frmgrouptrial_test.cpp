@@ -218,6 +218,17 @@ TEST_F(GroupTrialForm, TrialBalanceWithNoGroupChosenGivesEveryGroup) {
     const QByteArray fromGroupItem = devTxt();
     ASSERT_TRUE(fromGroupItem.contains("Group Trial Balances As On 31/03/2025"));
 
+    // Opened afresh as the trial balance, no group is chosen: Ok at once
+    // gives every group, not the first of the list.
+    delete form.data();
+    ASSERT_TRUE(openFromMenu(11));
+    f = form;
+    SHOW_OR_SKIP(*f);
+    EXPECT_EQ(f->agroup->currentIndex(), -1);
+    EXPECT_EQ(f->agroup->currentText(), "");
+    ASSERT_TRUE(okByKeys(*f));
+    EXPECT_EQ(devTxt(), fromGroupItem);
+
     ASSERT_EQ(openFromMenu(11), f);
     show(*f);
     fill(f->agroup->lineEdit(), QString());

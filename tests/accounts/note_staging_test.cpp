@@ -48,7 +48,7 @@ TEST_F(NoteStaging, CreditNoteHeaderAndClosingRow) {
         {"SAMT", "1250.50"},
         {"DISCOUNT", "1250.50"},
         {"TAXAMT", ""},
-        {"INWORD", "One  Thousand Two  Hundred Fifty "},
+        {"INWORD", "One  Thousand Two  Hundred Fifty Rupees and Fifty Paise "},
         {"SADD1", ""},
         {"MCOMPANY", "For ANAND STORES"},
         {"QTERM1", "DISC"},
@@ -70,9 +70,9 @@ TEST_F(NoteStaging, CreditNoteHeaderAndClosingRow) {
                       {{QStringLiteral("$TITLE"), QStringLiteral("Debit Note")}});
     ASSERT_EQ(r.pages.size(), 1);
     const QString page = PageText(r.pages[0]);
-    for (const char* shown :
-         {"CC000001", "SUPPLIER A", "1250.50", "One  Thousand Two  Hundred Fifty", "CREDIT NOTE",
-          "DISCOUNT ALLOWED", "For ANAND STORES"})
+    for (const char* shown : {"CC000001", "SUPPLIER A", "1250.50",
+                              "One  Thousand Two  Hundred Fifty Rupees and Fifty Paise",
+                              "CREDIT NOTE", "DISCOUNT ALLOWED", "For ANAND STORES"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown << "\n" << page.toStdString();
 }
 

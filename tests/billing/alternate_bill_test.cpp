@@ -379,10 +379,14 @@ TEST_F(AltBill, StockCheck) {
     EXPECT_EQ(a->editOldQty, 0);
     EXPECT_EQ(a->sale.lineCount(), 1);
     EXPECT_TRUE(put("A1", 3, 100, "B2").refusal);
-    // A batch that does not exist holds no stock.
-    EXPECT_TRUE(put("A1", 1, 100, "NOPE").refusal);
-    a->settings.negative = 0;
-    EXPECT_TRUE(put("A1", 1, 100, "NOPE").written);
+    // A batch the item does not have is refused, the stock checked or not.
+    for (int negative : {1, 0}) {
+        a->settings.negative = negative;
+        const AltAdd no = put("A1", 1, 100, "NOPE");
+        ASSERT_TRUE(no.refusal);
+        EXPECT_EQ(no.refusal->text, "Batch NOPE of item A1 does not exist.");
+        EXPECT_EQ(no.focus, AltBox::Batch);
+    }
     // Return lines are not checked.
     a->settings.negative = 1;
     a->setReturnMode(true);
@@ -524,16 +528,16 @@ TEST_F(AltBill, Totals) {
     EXPECT_EQ(a->header.billAmt, "102");
     a->settings.roundf = 0;
 
-    // Tax on the MRP whatever the discounts; 0 without its batch.
+    // Tax on the MRP whatever the discounts; a batch the item does not have
+    // takes no line.
     a->sale.reset();
     a->header.discRate = 10;
     put("M1", 2, 80, "B1", 0, "M12", 5);
     EXPECT_DOUBLE_EQ(num(a->header.taxAmt), 12);
     a->header.discRate = 0;
     a->sale.reset();
-    put("M1", 2, 80, "GONE", 0, "M12");
-    EXPECT_DOUBLE_EQ(num(a->header.taxAmt), 0);
-    EXPECT_EQ(a->header.subTotal, "160");
+    EXPECT_TRUE(put("M1", 2, 80, "GONE", 0, "M12").refusal);
+    EXPECT_EQ(a->sale.lineCount(), 0);
 
     // SGST and CGST halves, unrounded.
     a->sale.reset();

@@ -627,6 +627,39 @@ TEST_F(BillScreen, ACardSaleKeepsOnlyTheCardsLastFourDigits) {
     EXPECT_EQ(f.txtCardNo->text(), "XXXXXXXXXXXX1234");
 }
 
+// Text typed after the card number is no card number: the box keeps it as
+// typed, the save refuses it naming the box and puts the cursor back there,
+// nothing is written; the number alone is then saved as its last four digits.
+TEST_F(BillScreen, ACardNumberWithTextAfterItIsRefused) {
+    frmSale2 f;
+    SHOW_OR_SKIP(f);
+    settle();
+    addByKeys(f, "A1", "1");
+    into(f.OpCreditCard);
+    press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(f.FCard->isVisible());
+    fill(f.txtBank, "HDFC BANK");
+    for (const char* typed : {"4111111111111111 exp 12/29", "4111 1111 1111 1111 CVV 123"}) {
+        SCOPED_TRACE(typed);
+        fill(f.txtCardNo, typed);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(f.txtCardNo->text(), typed);
+        into(f.txtICode);
+        press(Qt::Key_F5);
+        settle();
+        EXPECT_TRUE(told().contains("Invalid Card No. !!")) << told().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), f.txtCardNo);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    }
+    fill(f.txtCardNo, "4111111111111111");
+    into(f.txtICode);
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(value("SELECT CardNo FROM Sale").toString(), "XXXXXXXXXXXX1111")
+        << told().toStdString();
+}
+
 TEST_F(BillScreen, ThePaymentOptionsKeepTheBillsParty) {
     db.exec("INSERT INTO Head (Acno, AcName, GName, CType, PaymentType) VALUES ('P7', "
             "'PARTY SEVEN', 'Sundry Debtors', 'Local', 'C')");

@@ -510,6 +510,15 @@ TEST_F(TouchBill, TenderAndChange) {
 TEST_F(TouchBill, SaveStoresTenderAndGstSplit) {
     t->PickItemButton("TEA");
     pay(*t, 100, 18);
+    // Text after the card number is refused, nothing written.
+    for (const char* typed : {"4111 1111 1111 1111 exp 12/29", "4111111111111111 CVV 123"}) {
+        t->cardTid1 = QString::fromLatin1(typed);
+        const TouchSaveOutcome no = t->save(ctx());
+        EXPECT_FALSE(no.saved) << typed;
+        ASSERT_TRUE(no.refusal) << typed;
+        EXPECT_TRUE(no.refusal->text.startsWith("Invalid Card -1 TID !!")) << typed;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Sale"), 0);
+    }
     // A card number typed into the first card's box: its last four digits.
     t->cardTid1 = QStringLiteral("4111 1111 1111 1234");
     const TouchSaveOutcome o = t->save(ctx());

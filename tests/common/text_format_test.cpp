@@ -149,3 +149,31 @@ TEST(AmountWords, IndianNumberingWithThePrintedBlanks) {
     };
     for (const auto& c : cases) EXPECT_EQ(AmountInWords(c.amount), c.words) << c.amount;
 }
+
+// The words of an amount as printed beside its "#0.00" figure: the paise said
+// when it has them, a whole amount as before.
+TEST(AmountWords, ToThePaisaAsTheFigureShowsIt) {
+    const struct {
+        double amount;
+        const char* words;
+    } cases[] = {
+        {151.94, "One  Hundred Fifty One Rupees and Ninty Four Paise "},
+        {0.05, "Five Paise "},
+        {0.01, "One Paisa "},
+        {1.00, "One "},
+        {1.01, "One Rupee and One Paisa "},
+        {100000.50, "One  Lac Rupees and Fifty Paise "},
+        {152, "One  Hundred Fifty Two "},
+        // A third decimal goes as the figure takes it: halves away from zero.
+        {151.945, "One  Hundred Fifty One Rupees and Ninty Five Paise "},
+        {151.944, "One  Hundred Fifty One Rupees and Ninty Four Paise "},
+        {1.995, "Two "},
+        {0.004, ""},
+        {0.005, "One Paisa "},
+        // Nothing, or an amount below nothing (a bill its return outweighs),
+        // has no words, as before.
+        {0, ""},
+        {-151.94, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AmountInWordsToPaisa(c.amount), c.words) << c.amount;
+}

@@ -257,6 +257,55 @@ TEST_F(SheetImport, PartiesWithAWrongGstinAreRefusedNamingTheirCells) {
     EXPECT_EQ(NullText(value("SELECT VATNo FROM Head WHERE Acno = 'P4'")), "");
 }
 
+// The sheet's state is read as the account master reads it (a code, the
+// list's entry or the name alone) and kept as the list's entry; a GSTIN of
+// another state than the one named, a GSTIN of no state's code and a state
+// the list does not have are refused, nothing written.
+TEST_F(SheetImport, PartyStatesByCodeOrNameAreCheckedAndKeptAsTheListsEntry) {
+    auto party = [](const char* code, const char* state, const char* gstin) {
+        QStringList r = partyRow(code, code, "C");
+        r[4] = QString::fromLatin1(state);
+        r[15] = QString::fromLatin1(gstin);
+        return r;
+    };
+    const struct {
+        QStringList row;
+        const char* refusal;
+    } wrong[] = {
+        {party("P1", "Karnataka", "27AAPFU0939F1ZV"),
+         "27-Maharashtra, but the state chosen is 29-Karnataka"},
+        {party("P2", "Bombay", ""), "Invalid State Bombay"},
+        {party("P3", "", "00AAPFU0939F1ZB"), "first two digits, 00,"},
+        {party("P4", "98", ""), "Invalid State 98"},
+        {party("P5", "39", "39AAPFU0939F1ZQ"), "Invalid State 39"},
+    };
+    QList<QStringList> rows;
+    for (const auto& w : wrong) rows << w.row;
+    const QStringList refusals = import(sheetOf(SheetKind::Parties, rows));
+    ASSERT_EQ(refusals.size(), std::size(wrong)) << refusals.join('|').toStdString();
+    for (qsizetype i = 0; i < refusals.size(); ++i)
+        EXPECT_TRUE(refusals[i].contains(QLatin1String(wrong[i].refusal)))
+            << refusals[i].toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Head"), 0);
+
+    ASSERT_EQ(import(sheetOf(SheetKind::Parties,
+                             {party("R1", " maharashtra ", "27AAPFU0939F1ZV"),
+                              party("R2", "29", "29AAGCB7383J1Z4"), party("R3", "Telengana", ""),
+                              party("R4", "27-Maharashtra", ""), party("R5", "", "")})),
+              QStringList());
+    const struct {
+        const char* code;
+        const char* state;
+    } kept[] = {{"R1", "27-Maharashtra"},
+                {"R2", "29-Karnataka"},
+                {"R3", "36-Telangana"},
+                {"R4", "27-Maharashtra"},
+                {"R5", ""}};
+    for (const auto& k : kept)
+        EXPECT_EQ(NullText(value("SELECT Fax FROM Head WHERE Acno = ?", {k.code})), k.state)
+            << k.code;
+}
+
 TEST_F(SheetImport, ItemsMakeTheirMastersOnce) {
     gCompanyConn.exec(QStringLiteral("INSERT INTO Product (ICode, IName) VALUES ('OLD', 'KEPT')"));
     const SheetListing l =

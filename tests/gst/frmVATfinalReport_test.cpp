@@ -13,7 +13,9 @@
 #include "common/grid_export.h"
 #include "common/text_format.h"
 #include "db/app_context.h"
+#include "export_told.h"
 #include "form_keys.h"
+#include "gst/frmVATfinalReport.h"
 #include "gst_april_fixture.h"
 #include "layout_check.h"
 #include "reports/report_grid_view_ui.h"
@@ -22,7 +24,6 @@
 #include "ui/form_manager_ui.h"
 #include "ui/open_document_ui.h"
 #include "xlsx_cells.h"
-#include "export_told.h"
 
 namespace {
 
@@ -107,9 +108,9 @@ TEST_F(FinalSummaryForm, ShowExportAndCloseByKeys) {
     EXPECT_EQ(row(*f, "Total Sale"), "772395.24|38879.76");
     EXPECT_EQ(row(*f, "Final Total "), "769645.24|38555.76");
     EXPECT_TRUE(f->MSGrid->isColumnHidden(0));
-    // The imported line got its GST from the recompute before the load (a
-    // sale bill's save keeps no TaxAmt of a line).
-    EXPECT_EQ(lineFigures("S000000005"), "400 - 10 10 2.5");
+    // The imported line got its GST and TaxAmt from the recompute before the
+    // load, as a sale bill's save keeps them.
+    EXPECT_EQ(lineFigures("S000000005"), "400 20 10 10 2.5");
     EXPECT_TRUE(LayoutProblems(f).isEmpty()) << LayoutProblems(f).join('\n').toStdString();
 
     // An export folder that cannot be made: told, nothing opened.
@@ -187,5 +188,5 @@ TEST_F(FinalSummaryForm, CancelAfterTheRecomputeKeepsItsFiguresAndShowsNoGrid) {
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(inst.prompts.told.isEmpty());
     EXPECT_EQ(row(f, "Total Sale"), "(none)");
-    EXPECT_EQ(lineFigures("S000000005"), "400 - 10 10 2.5");
+    EXPECT_EQ(lineFigures("S000000005"), "400 20 10 10 2.5");
 }

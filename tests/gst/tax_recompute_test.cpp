@@ -66,7 +66,7 @@ protected:
              l.rate, l.total, l.disc, l.lotDisc});
     }
     // TaxValue TaxAmt IGSTRATE IGSTAMT CGSTRATE CGSTAMT SGSTRATE SGSTAMT NetSRate NetSAmt
-    // ("-" for Null: a sale bill's and a purchase's save keep no TaxAmt).
+    // ("-" for Null: a purchase's save keeps no TaxAmt).
     QString figures(qint64 id) {
         const QList<QVariantList> r =
             db.rows(QStringLiteral("SELECT TaxValue, TaxAmt, IGSTRATE, IGSTAMT, CGSTRATE, CGSTAMT, "
@@ -106,20 +106,20 @@ TEST_F(TaxRecompute, ALineWithoutItsFiguresGetsWhatItsSaveStores) {
          "S",
          12.5,
          {"LOC", "G18", 4, 200, 800, 5, 0},
-         "660 - 0 0 9 59.4 9 59.4 165 660"},
+         "660 118.8 0 0 9 59.4 9 59.4 165 660"},
         // 1180 holding 15.2542 % tax: 1000.00 taxable, its 18 % to the paisa.
         {"sale, inclusive, outside the state",
          "Sale",
          "S",
          0,
          {"OUT", "I18", 1, 1180, 1180, 0, 0},
-         "1000 - 18 180 0 0 0 0 1000.00044 1000.00044"},
+         "1000 180 18 180 0 0 0 0 1000.00044 1000.00044"},
         {"sale, a code without a Tax row",
          "Sale",
          "S",
          5,
          {"LOC", "NONE", 2, 100, 200, 10, 0},
-         "170 - 0 0 0 0 0 0 85 170"},
+         "170 0 0 0 0 0 0 0 85 170"},
         {"credit note, line and document discount",
          "SalR",
          "L",
@@ -211,7 +211,7 @@ TEST_F(TaxRecompute, StoredFiguresStandAndOnlyTheMissingOnesAreFilled) {
 
     RecalcAllTax(db);
 
-    EXPECT_EQ(figures(withNet).toStdString(), "660 - 0 0 2.5 16.5 2.5 16.5 166.25 665")
+    EXPECT_EQ(figures(withNet).toStdString(), "660 33 0 0 2.5 16.5 2.5 16.5 166.25 665")
         << "the split at today's rate, the net rate as it came";
     db.exec(QStringLiteral("DELETE FROM Sld WHERE id = ?"), {withNet});
     db.exec(QStringLiteral("DELETE FROM Sale WHERE Billno = 'S2'"));

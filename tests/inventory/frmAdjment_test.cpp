@@ -185,7 +185,7 @@ TEST_F(AdjmentForm, LinesByKeysAreStoredAndReadBack) {
     f.aBHNo->clear();
     f.txtActQty->clear();
     typeLine(f, "SHIRT", "J1", "4", "");
-    EXPECT_EQ(inst.prompts.told.last(), kAdjInvalidBatch);
+    EXPECT_EQ(inst.prompts.told.last(), "Batch J1 of item ABC001 does not exist.");
     EXPECT_EQ(focus(), f.aBHNo);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'A'"), 2);
     EXPECT_EQ(inst.prompts.shown.back().title, kAppTitle);

@@ -9,8 +9,10 @@
 
 #include "db/app_error.h"
 #include "inventory_fixture.h"
-#include "workstations.h"
+#include "posting/stored_batch.h"
 #include "printing/report_template.h"
+#include "table_rows.h"
+#include "workstations.h"
 #include "xlsx_cells.h"
 
 namespace {
@@ -138,7 +140,7 @@ TEST_F(AdjustmentTest, RefusalsStoreNothing) {
     const QString noFocus;
     const Case cases[] = {
         {noItem, kAdjInvalidProduct, noFocus},
-        {otherItemsBatch, kAdjInvalidBatch, noFocus},
+        {otherItemsBatch, "Batch J1 of item ABC001 does not exist.", "aBHNo"},
         {blank, kAdjInvalidEntry, noFocus},
         {badDate, kAdjInvalidDate, noFocus},
         // The counted quantity is not signed; it and the rate are figures a shop means.
@@ -370,3 +372,20 @@ TEST_F(AdjustmentTest, BatchBoxRecomputesAndTakesTheBasisRate) {
 }
 
 }  // namespace
+
+// A batch removed after its line was added refuses the save naming it;
+// nothing is written.
+TEST_F(AdjustmentTest, ABatchGoneSinceItsLineRefusesTheSave) {
+    AdjSession s = session(gCompanyConn);
+    add(s, entry("B1", 7));
+    exec("DELETE FROM Batch WHERE ICode = 'ABC001' AND Bhno = 'B1'");
+    const QStringList tables{"Sld", "Batch", "Product", "DOCSTAMP", "DOCTOKEN", "DRAFTBATCH"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    try {
+        SaveAdjDocument(gCompanyConn, s);
+        ADD_FAILURE() << "saved";
+    } catch (const UnknownBatch& e) {
+        EXPECT_EQ(e.text(), "Batch B1 of item ABC001 does not exist.");
+    }
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+}

@@ -9,6 +9,8 @@
 
 #include "db/app_error.h"
 #include "inventory_fixture.h"
+#include "posting/stored_batch.h"
+#include "table_rows.h"
 #include "workstations.h"
 
 namespace {
@@ -181,7 +183,8 @@ TEST_F(ConversionTest, AddRefusals) {
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {10, loose("RIC001", "RICE BAG", "NONE", 1, 1), 8, kConvInvalidBatch},
+        {10, loose("RIC001", "RICE BAG", "NONE", 1, 1), 8,
+         "Batch NONE of item RIC001 does not exist."},
         {10, loose("RIC001", "RICE BAG", "B1", 0, 1), 8, kConvInvalidLineQty},
         {0, loose("RIC001", "RICE BAG", "B1", 1, 1), 8, kConvInvalidQty},
         {5, loose("RIC001", "RICE BAG", "B1", 2, 1), 3, kConvStockShort + "3"},
@@ -321,3 +324,15 @@ TEST_F(ConversionTest, EditRewritesTheRowInPlaceAndDeleteResumsTheCost) {
 }
 
 }  // namespace
+
+// A loose batch removed after its line was added refuses the save naming it;
+// nothing is written.
+TEST_F(ConversionTest, ABatchGoneSinceItsLineRefusesTheSave) {
+    ConvDocument d = twoLines();
+    exec("DELETE FROM Batch WHERE ICode = 'SOAP01' AND Bhno = 'B2'");
+    const QStringList tables{"Sld", "Batch", "Product", "DOCSTAMP", "DOCTOKEN"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    const ConvSaveResult r = SaveConversion(gCompanyConn, d);
+    EXPECT_EQ(r.error, "Batch B2 of item SOAP01 does not exist.");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+}

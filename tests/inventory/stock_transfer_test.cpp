@@ -10,7 +10,9 @@
 #include "batch_fixture.h"
 #include "db/app_error.h"
 #include "inventory/store_master.h"
+#include "posting/stored_batch.h"
 #include "store_rows.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -473,3 +475,19 @@ TEST_F(TransferFixture, WorkstationsStartingTogetherGetTheirOwnNumbers) {
 }
 
 }  // namespace
+
+// A batch removed after its line was added refuses the save naming it;
+// nothing is written.
+TEST_F(TransferFixture, ABatchGoneSinceItsLineRefusesTheSave) {
+    TransferSession s;
+    s.number = NextTransferNumber(gCompanyConn, TransferKind::Out);
+    ASSERT_TRUE(AddTransferLine(gCompanyConn, s, entry(QStringLiteral("890001"))).ok);
+    exec("DELETE FROM Batch WHERE ICode = 'I1' AND Bhno = 'B1'");
+    const QStringList tables{"Sld", "Batch", "Product", "DOCSTAMP", "DOCTOKEN", "DRAFTBATCH"};
+    const QStringList before = TableRows(gCompanyConn, tables);
+    const TransferOutcome o =
+        SaveTransfer(gCompanyConn, s, QStringLiteral("BR1"), QDate(2026, 4, 5));
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, "Batch B1 of item I1 does not exist.");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+}

@@ -610,7 +610,8 @@ TEST_F(TransferForms, ASavedTransferIsLeftAsSavedByEveryExit) {
             EXPECT_EQ(transferDump(), before);
             // Left by another number: the line still in its boxes goes with the screen.
             inst.prompts.answers = {Answer::Yes};
-            if (f->isVisible()) FormManager::instance().close(QString::fromLatin1(form));
+            if (alive && alive->isVisible())
+                FormManager::instance().close(QString::fromLatin1(form));
             ASSERT_TRUE(waitUntil([&] { return alive.isNull(); }));
         }
     }

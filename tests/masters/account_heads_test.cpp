@@ -7,6 +7,7 @@
 
 #include "common/clock.h"
 #include "common/nulls.h"
+#include "masters/customers.h"
 #include "masters/master_checks.h"
 #include "printing/report_stream.h"
 #include "schema/schema_engine.h"
@@ -254,8 +255,9 @@ TEST(AccountHeads, StateListAndTypeGroupMapping) {
 }
 
 // A party's GSTIN: empty passes (unregistered); else its pattern, its check
-// character and, when a state is chosen, that state; the refusal names what
-// is wrong, the two states for a GSTIN of another state.
+// character, a state code of the list and, when a state is chosen (by code,
+// list entry or name), that state; the refusal names what is wrong, the two
+// states for a GSTIN of another state.
 TEST(AccountHeads, GstinIsCheckedForPatternCheckCharacterAndState) {
     struct Case {
         const char* gstin;
@@ -278,7 +280,29 @@ TEST(AccountHeads, GstinIsCheckedForPatternCheckCharacterAndState) {
         {"27AAPFU9039F1ZV", "27-Maharashtra", "check character"},  // two digits swapped
         {"27AAPFU0939F1ZV", "29-Karnataka",
          "GSTIN 27AAPFU0939F1ZV is of 27-Maharashtra, but the state chosen is 29-Karnataka"},
-        {"29AAGCB7383J1Z4", "Maharashtra", nullptr},  // a name without its code: none chosen
+        // A state given by its name alone, in any letter case.
+        {"27AAPFU0939F1ZV", "Maharashtra", nullptr},
+        {"27AAPFU0939F1ZV", " maharashtra ", nullptr},
+        {"36AAPFU0939F1ZW", "Telengana", nullptr},  // the list's older spelling
+        {"27AAPFU0939F1ZV", "Karnataka",
+         "GSTIN 27AAPFU0939F1ZV is of 27-Maharashtra, but the state chosen is 29-Karnataka"},
+        {"29AAGCB7383J1Z4", "Maharashtra",
+         "GSTIN 29AAGCB7383J1Z4 is of 29-Karnataka, but the state chosen is 27-Maharashtra"},
+        {"27AAPFU0939F1ZV", "29 Karnataka", "but the state chosen is 29-Karnataka"},
+        // A state text that names no state of the list cannot be held to.
+        {"27AAPFU0939F1ZV", "Bombay", "Invalid State Bombay"},
+        {"27AAPFU0939F1ZV", "99-Centre", "Invalid State 99-Centre"},
+        // Codes of no state or union territory, with and without a state chosen.
+        {"00AAPFU0939F1ZB", "", "first two digits, 00, are the code of no state"},
+        {"39AAPFU0939F1ZQ", "", "first two digits, 39, are the code of no state"},
+        {"98AAPFU0939F1ZM", "", "first two digits, 98, are the code of no state"},
+        {"28AAPFU0939F1ZT", "", "first two digits, 28, are the code of no state"},
+        {"96AAPFU0939F1ZQ", "", "first two digits, 96, are the code of no state"},
+        {"00AAPFU0939F1ZB", "27-Maharashtra", "first two digits, 00, are the code"},
+        {"39AAPFU0939F1ZQ", "Karnataka", "first two digits, 39, are the code"},
+        {"98AAPFU0939F1ZM", "98", "first two digits, 98, are the code"},
+        {"97AAPFU0939F1ZO", "", nullptr},  // Other Territory issues GSTINs
+        {"97AAPFU0939F1ZO", "97-Other Territory", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.gstin) + " / " + c.state);
@@ -302,6 +326,7 @@ TEST(AccountHeads, ABillsBuyerIsHeldToItsPartysStateOrTheShops) {
         "INSERT INTO Head (Acno, AcName, GName, Fax, CType) VALUES ('MUM1', 'SHAH AND SONS', "
         "'Sundry Debtors', '27-Maharashtra', 'Out of State'), ('LOC1', 'MEENA STORES', "
         "'Sundry Debtors', '', 'Local'), ('OUT1', 'FAR AWAY', 'Sundry Debtors', NULL, "
+        "'Out of State'), ('NAM1', 'NAMED STATE', 'Sundry Debtors', ' maharashtra ', "
         "'Out of State')"));
     const QString was = gCompanyVatNo;
     gCompanyVatNo = QStringLiteral("29AAGCB7383J1Z4");
@@ -309,6 +334,9 @@ TEST(AccountHeads, ABillsBuyerIsHeldToItsPartysStateOrTheShops) {
     EXPECT_EQ(PartyStateForGstin(db, QStringLiteral("LOC1")), "29-Karnataka");
     EXPECT_EQ(PartyStateForGstin(db, QString()), "29-Karnataka");
     EXPECT_EQ(PartyStateForGstin(db, QStringLiteral("OUT1")), "");
+    // A state kept by its name is that state.
+    EXPECT_EQ(PartyStateForGstin(db, QStringLiteral("NAM1")), "27-Maharashtra");
+    EXPECT_TRUE(BuyerGstinRefusal(db, QStringLiteral("29AAGCB7383J1Z4"), QStringLiteral("NAM1")));
     gCompanyVatNo.clear();
     EXPECT_EQ(PartyStateForGstin(db, QStringLiteral("LOC1")), "");
     gCompanyVatNo = was;

@@ -155,7 +155,9 @@ TEST_F(Staging, SaleBillHeaderFromCompanyBillPartyCustomerAndPoints) {
     EXPECT_EQ(h[0].value("COMPANY"), "ARVIND STORES");
     EXPECT_EQ(h[0].value("CITY"), "24-GUJARAT");
     EXPECT_EQ(h[0].value("MCOMPANY"), "For  ARVIND STORES");
-    EXPECT_EQ(h[0].value("INWORD"), AmountInWords(1234) + " Only");
+    // The words say the paise the figure beside them shows.
+    EXPECT_EQ(h[0].value("INWORD"),
+              "One  Thousand Two  Hundred Thirty Four Rupees and Fifty Paise  Only");
     EXPECT_EQ(h[0].value("BAMT"), "1234.50");
     EXPECT_EQ(h[0].value("VDATE"), "05/04/2024");
     EXPECT_EQ(h[0].value("CHQAMT"), "25") << "the wallet amount, not the bill's cheque amount";
@@ -172,10 +174,10 @@ TEST_F(Staging, SaleBillHeaderFromCompanyBillPartyCustomerAndPoints) {
     EXPECT_EQ(h[0].value("DRCR"), "0");
     EXPECT_EQ(h[0].value("ROUNDOFF"), "-0.5");
 
-    // 1235.50 goes to the even rupee above.
-    exec(QStringLiteral("UPDATE Sale SET Bamt = 1235.5 WHERE Billno = 'S00001'"));
+    // A whole amount keeps the words without rupees.
+    exec(QStringLiteral("UPDATE Sale SET Bamt = 1236 WHERE Billno = 'S00001'"));
     FillSaleBillReport(QStringLiteral("S00001"));
-    EXPECT_EQ(sale().first().value("INWORD"), AmountInWords(1236) + " Only");
+    EXPECT_EQ(sale().first().value("INWORD"), "One  Thousand Two  Hundred Thirty Six  Only");
 
     // A party without a Head row: the header is still written.
     bill(QStringLiteral("S00003"), QStringLiteral("NOBODY"), 10);
@@ -243,6 +245,14 @@ TEST_F(Staging, SaleOrderReturnAndProforma) {
     EXPECT_EQ(h.value("PBILLDATE"), "");
     EXPECT_TRUE(h.contains("PBILLNO")) << "written empty, not left Null";
     EXPECT_EQ(h.value("GSTIN"), "24BBB");
+    // A credit note with paise says them in its words.
+    exec(
+        QStringLiteral("INSERT INTO SalR (Billno, Vdate, Acno, Acname, Bamt) "
+                       "VALUES ('R00002', '2024-04-05', 'C001', 'RAJ', 151.94)"));
+    FillSaleReturnReport(QStringLiteral("R00002"));
+    EXPECT_EQ(sale().first().value("BAMT"), "151.94");
+    EXPECT_EQ(sale().first().value("INWORD"),
+              "One  Hundred Fifty One Rupees and Ninty Four Paise  Only");
 
     // A sale bill staging closes the staging connection; the proforma opens it again.
     bill(QStringLiteral("S00001"), QStringLiteral("C001"), 10);
@@ -272,10 +282,11 @@ TEST_F(Staging, ChequeDigitsAmountAndTwoRows) {
         const char* serial;
         QStringList digits;
         const char* stars;
-        qint64 words;
+        double words;
     };
-    const Case cases[] = {{"C00001", {"0", "5", "0", "3", "2", "0", "2", "4"}, "***1234.50", 1234},
-                          {"C00002", {"2", "5", "1", "2", "2", "0", "3", "1"}, "***1235.50", 1236}};
+    const Case cases[] = {
+        {"C00001", {"0", "5", "0", "3", "2", "0", "2", "4"}, "***1234.50", 1234.5},
+        {"C00002", {"2", "5", "1", "2", "2", "0", "3", "1"}, "***1235.50", 1235.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serial);
         FillSaleBillReport(QStringLiteral("S00404"));  // something to replace
@@ -287,7 +298,7 @@ TEST_F(Staging, ChequeDigitsAmountAndTwoRows) {
         for (int i = 2; i <= 9; ++i) digits << rows[0].value(QStringLiteral("QTERM%1").arg(i));
         EXPECT_EQ(digits, c.digits);
         EXPECT_EQ(rows[0].value("QPARA3"), c.stars);
-        EXPECT_EQ(rows[0].value("QTERM1"), AmountInWords(c.words) + " Only");
+        EXPECT_EQ(rows[0].value("QTERM1"), AmountInWordsToPaisa(c.words) + " Only");
         EXPECT_EQ(rows[0].value("BILLNO"), c.serial);
         EXPECT_TRUE(sld().isEmpty());
     }
@@ -329,7 +340,7 @@ TEST_F(Staging, PurchaseDocuments) {
     EXPECT_EQ(h[0].value("PBILLDATE"), "01/04/2024");
     EXPECT_EQ(h[0].value("DISCOUNT"), "0.00");
     EXPECT_EQ(h[0].value("SCHARGE"), "2.5");
-    EXPECT_EQ(h[0].value("INWORD"), AmountInWords(1234) + " Only");
+    EXPECT_EQ(h[0].value("INWORD"), AmountInWordsToPaisa(1234.5) + " Only");
     EXPECT_FALSE(h[0].contains("PAGENO"));
 
     // A number not in Pur: no header, the closing row; a bill without lines: header and closing row.

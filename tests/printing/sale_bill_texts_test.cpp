@@ -29,7 +29,7 @@ qsizetype countOf(const QList<QByteArray>& lines, const QByteArray& text) {
     return n;
 }
 
-QByteArray words(qint64 amount) { return AmountInWords(amount).toLatin1() + "Only"; }
+QByteArray words(double amount) { return AmountInWordsToPaisa(amount).toLatin1() + "Only"; }
 
 }  // namespace
 
@@ -128,7 +128,7 @@ TEST(SaleBillTexts, SF7TotalsWordsRegistrationAndEnding) {
     d.company.vatNo = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
     const QList<QByteArray> l = linesOf(WriteSaleBillSF7, d);
     EXPECT_GE(find(l, SI + "T.Qty:  6           Total :      1180.50" + DC2), 0);
-    EXPECT_GE(find(l, SI + words(1180) + DC2), 0);
+    EXPECT_GE(find(l, SI + words(1180.5) + DC2), 0);
     EXPECT_GE(find(l, SI + "V.A.T. ABCDEFGHIJKLMNOPQRSTUVW "), 0);
     EXPECT_LT(find(l, "ABCDEFGHIJKLMNOPQRSTUVWX"), 0);
     // The form feed, then seven empty lines.
@@ -141,19 +141,21 @@ TEST(SaleBillTexts, SF7TotalsWordsRegistrationAndEnding) {
 
 // --- "SFormat2" and "SFormat5" --------------------------------------------------------
 
-// The bill amount as stored, to the paisa; its words in whole rupees, halves
-// to the even rupee.
+// The bill amount as stored, to the paisa, and its words saying the same.
 TEST(SaleBillTexts, SF2AndSF5BillAmountIsTheStoredFigure) {
     for (auto write : {WriteSaleBillSF2, WriteSaleBillSF5}) {
-        for (const auto& [bamt, shown, whole] :
-             {std::tuple{1234.5, "1234.50", 1234}, std::tuple{1235.5, "1235.50", 1236},
-              std::tuple{348.13, " 348.13", 348}}) {
+        for (const auto& [bamt, shown, said] :
+             {std::tuple{1234.5, "1234.50",
+                         "One  Thousand Two  Hundred Thirty Four Rupees and Fifty Paise Only"},
+              std::tuple{1236.0, "1236.00", "One  Thousand Two  Hundred Thirty Six Only"},
+              std::tuple{348.13, " 348.13",
+                         "Three  Hundred Fourty Eight Rupees and Thirteen Paise Only"}}) {
             SaleBillText d = FixtureSaleBill();
             d.bamt = bamt;
             const QList<QByteArray> l = linesOf(write, d);
             EXPECT_GE(find(l, SI + QByteArray(17, ' ') + "Bill Amt :      " + shown + DC2), 0)
                 << shown;
-            EXPECT_GE(find(l, SI + words(whole) + DC2), 0) << whole;
+            EXPECT_GE(find(l, SI + QByteArray(said) + DC2), 0) << said;
         }
     }
 }
@@ -301,7 +303,7 @@ TEST(SaleBillTexts, SF6VatQuantityBillNumberAndDrCr) {
                                          "   0.00    1.500   0    10.00  0.00       10.00");
     EXPECT_TRUE(l[find(l, "Party ")].endsWith(SO + SI + "S12345678" + DC2));  // page 1: the first 9
     EXPECT_EQ(countOf(l, SO + SI + "S123456789" + DC2), 1);  // continuation: all 10
-    EXPECT_GE(find(l, "  " + words(1256) + QByteArray(46, ' ')), 0);
+    EXPECT_GE(find(l, "  " + words(1255.5) + QByteArray(46, ' ')), 0);
     d.drcr = 300;
     EXPECT_GE(
         find(linesOf(WriteSaleBillSF6, d), "Only" + QByteArray(28, ' ') + "DrCr Amt :  300.00"), 0);

@@ -51,17 +51,14 @@ TEST(TextDocumentFrame, CentredTextCountsEveryCharacter) {
               QByteArray(40, ' ') + "\x0f\x12\r\n");
 }
 
-TEST(TextDocumentFrame, AmountInWordsRoundsHalvesToTheEvenRupee) {
+TEST(TextDocumentFrame, AmountInWordsSaysThePaiseTheFigureShows) {
     EXPECT_EQ(AmountInWordsLine(0),
               "\x0f"
               "Only\x12");
-    EXPECT_EQ(AmountInWordsLine(0.4),
-              "\x0f"
-              "Only\x12");
-    ASSERT_FALSE(AmountInWords(150).isEmpty());
-    EXPECT_EQ(AmountInWordsLine(149.5), kSI + AmountInWords(150) + "Only" + kDC2);
-    EXPECT_EQ(AmountInWordsLine(150.5), kSI + AmountInWords(150) + "Only" + kDC2);
-    EXPECT_EQ(AmountInWordsLine(151.5), kSI + AmountInWords(152) + "Only" + kDC2);
+    EXPECT_EQ(AmountInWordsLine(0.4), kSI + "Fourty Paise Only" + kDC2);
+    EXPECT_EQ(AmountInWordsLine(150), kSI + "One  Hundred Fifty Only" + kDC2);
+    EXPECT_EQ(AmountInWordsLine(149.5),
+              kSI + "One  Hundred Fourty Nine Rupees and Fifty Paise Only" + kDC2);
 }
 
 TEST(TextDocumentFrame, HeadingBlocks) {

@@ -133,6 +133,16 @@ TEST_F(StoredTextDocuments, SaleReturnNote) {
     QByteArray expected = ReadGolden("sale_return_note_empty.txt");
     expected.replace("R0000012", "R0000014");
     EXPECT_EQ(devTxt(), expected);
+
+    // A return of 151.94: its words say the rupees and the paise.
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO SalR (Billno, Vdate, SMan, InvUser, InvTime, Samt, Bamt) "
+                       "VALUES ('R0000015', ?, ?, ?, ?, 151.94, 151.94)"),
+        {date(2026, 12, 5), f.sman, f.invUser, f.invTime});
+    PrintSaleReturnNote(QStringLiteral("R0000015"));
+    const QList<QByteArray> printed = DocLines(devTxt());
+    EXPECT_EQ(printed.count("\x0f" + QByteArray(16, ' ') + "Return Amt:       151.94\x12"), 1);
+    EXPECT_EQ(printed.count("\x0fOne  Hundred Fifty One Rupees and Ninty Four Paise Only\x12"), 1);
 }
 
 TEST_F(StoredTextDocuments, ADocumentThatIsNotThereIsAnErrorAndLeavesDevTxt) {

@@ -113,19 +113,19 @@ TEST(SaleReturnNoteText, LinesTotalsAndOptionalBlocks) {
     EXPECT_EQ(nd.size(), lines.size() - 1);
 }
 
-// The return amount as stored, to the paisa; its words in whole rupees,
-// halves to the even rupee.
+// The return amount as stored, to the paisa, and its words saying the same.
 TEST(SaleReturnNoteText, ReturnAmountIsTheStoredFigure) {
     for (const auto& [bamt, shown, words] :
-         {std::tuple{149.5, "149.50", 150}, std::tuple{150.5, "150.50", 150},
-          std::tuple{348.13, "348.13", 348}}) {
+         {std::tuple{151.94, "151.94", "One  Hundred Fifty One Rupees and Ninty Four Paise "},
+          std::tuple{150.0, "150.00", "One  Hundred Fifty "},
+          std::tuple{348.13, "348.13", "Three  Hundred Fourty Eight Rupees and Thirteen Paise "}}) {
         SaleReturnNote d = FixtureReturnNote();
         d.bamt = bamt;
         const QList<QByteArray> lines = DocLines(returnNote(d));
         EXPECT_EQ(lines.count("\x0f" + QByteArray(16, ' ') + "Return Amt:       " + shown + "\x12"),
                   1)
             << bamt;
-        EXPECT_EQ(lines.count(latin("\x0f" + AmountInWords(words) + "Only\x12")), 1) << bamt;
+        EXPECT_EQ(lines.count("\x0f" + QByteArray(words) + "Only\x12"), 1) << bamt;
     }
 }
 
@@ -211,7 +211,7 @@ TEST(ProformaText, CutsAndNumberFormats) {
         lines.count("\x0fSTEEL BOTTLE 1 LITRE W         1,500         8.50       12,750.00\x12"),
         1);
     EXPECT_EQ(lines.count("\x0f" + QByteArray(37, ' ') + "Bill Amount:      13,190.50\x12"), 1);
-    EXPECT_EQ(lines.count(latin("\x0f" + AmountInWords(13190) + "Only\x12")), 1);
+    EXPECT_EQ(lines.count(latin("\x0f" + AmountInWordsToPaisa(13190.5) + "Only\x12")), 1);
 
     // A message longer than its field of 50 is printed whole.
     ProformaText d = FixtureProforma();

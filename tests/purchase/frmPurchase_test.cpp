@@ -1353,6 +1353,54 @@ TEST_F(PurchaseForm, TheSaveLeavesNoFigureOfTheBillAndSaysSoInTheStatusLine) {
     EXPECT_EQ(f.St1->currentMessage(), "Purchase bill P00001 saved.");
 }
 
+// Lines whose GST works out past the paisa: the screen shows the tax its save
+// stores, typed and when the stored bill is opened again.
+TEST_F(PurchaseForm, TheTaxShownIsTheTaxStoredToThePaisa) {
+    const auto boxes = [](frmPurchase& f) {
+        return QList<std::pair<QLineEdit*, const char*>>{{f.txtSGSTAmt, "SGSTAMT"},
+                                                         {f.txtCGSTAmt, "CGSTAMT"},
+                                                         {f.txtIGSTAmt, "IGSTAMT"},
+                                                         {f.txtTaxamt, "TaxAmt"},
+                                                         {f.txtBamt, "Bamt"}};
+    };
+    QStringList typed;
+    {
+        frmPurchase f;
+        f.resize(kSmallScreen);
+        SHOW_OR_SKIP(f);
+        startBill(f);
+        // 33.45 at 5 % and 33.45 at 18 %, local: SGST 0.83625 + 3.0105.
+        typeLine(f, QStringLiteral("RIC001"), QStringLiteral("3"), QStringLiteral("60"),
+                 QStringLiteral("11.15"));
+        typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("3"), QStringLiteral("30"),
+                 QStringLiteral("11.15"));
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+        EXPECT_EQ(f.txtSGSTAmt->text(), "3.85");
+        EXPECT_EQ(f.txtCGSTAmt->text(), "3.85");
+        EXPECT_EQ(f.txtTaxamt->text(), "7.7");
+        for (const auto& [box, column] : boxes(f)) typed << box->text();
+        altKey(&f, Qt::Key_S);
+        ASSERT_EQ(f.cmdnew->text(), "&New") << inst.prompts.told.join('|').toStdString();
+    }
+    // The header's figures are its lines' as stored.
+    EXPECT_DOUBLE_EQ(num("SELECT SGSTAMT FROM Pur"),
+                     num("SELECT SUM(SGSTAMT) FROM Sld WHERE Rec_Type = 'P'"));
+    EXPECT_DOUBLE_EQ(num("SELECT TaxAmt FROM Pur"), 7.7);
+    frmPurchase f;
+    f.resize(kSmallScreen);
+    SHOW_OR_SKIP(f);
+    f.openDocument({QStringLiteral("frmPurchase"), QStringLiteral("Purchase"), QStringLiteral("P"),
+                    QStringLiteral("P00001"), QStringLiteral("frmPurchase")});
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    int i = 0;
+    for (const auto& [box, column] : boxes(f)) {
+        const QString stored =
+            PlainNumber(num(QStringLiteral("SELECT %1 FROM Pur").arg(column).toUtf8().constData()));
+        EXPECT_EQ(typed.at(i++), stored) << column << " typed";
+        EXPECT_EQ(box->text(), stored) << column << " opened again";
+    }
+}
+
 namespace {
 
 struct PurchaseLineBoxesForm : PurchaseForm {

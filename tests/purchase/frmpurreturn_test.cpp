@@ -219,6 +219,64 @@ TEST_F(PurReturnForm, AReturnTypedByKeysIsStoredWithStockAndLedger) {
     EXPECT_TRUE(f.close());
 }
 
+// A line whose GST works out past the paisa: the return shows the tax its
+// save stores, the GST beside its CGST and SGST, typed and opened again.
+TEST_F(PurReturnForm, TheTaxShownIsTheTaxStoredToThePaisa) {
+    const auto boxes = [](frmpurreturn& f) {
+        return QList<std::pair<QLineEdit*, const char*>>{{f.txtTaxAmt, "TaxAmt"},
+                                                         {f.txtCGSTAmt, "CGSTAMT"},
+                                                         {f.txtSGSTAmt, "SGSTAMT"},
+                                                         {f.txtIGSTAmt, "IGSTAMT"},
+                                                         {f.txtBamt, "Bamt"}};
+    };
+    frmpurreturn f;
+    f.resize(kSmallScreen);
+    SHOW_OR_SKIP(f);
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    enter();  // date
+    enter(QStringLiteral("LOCAL TRADERS"));
+    enter(QStringLiteral("P00001"));
+    enter();  // ref. date
+    enter();  // bill discount
+    enter();  // credit
+    ASSERT_EQ(focusName(), "txtICode");
+    enter(QStringLiteral("SOAP01"));
+    enter(QStringLiteral("3"));
+    enter(QStringLiteral("11.15"));  // rate
+    enter();                         // discount
+    f.txtTax->setCurrentText(QStringLiteral("GST5"));
+    enter();  // tax
+    enter();  // total
+    ASSERT_EQ(focusName(), "cmdAdd");
+    press(Qt::Key_Return);
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1) << inst.prompts.told.join('|').toStdString();
+    // 33.45 at 5 %, local: CGST and SGST 0.83625 each.
+    EXPECT_EQ(f.txtCGSTAmt->text(), "0.84");
+    EXPECT_EQ(f.txtSGSTAmt->text(), "0.84");
+    EXPECT_EQ(f.txtTaxAmt->text(), "1.68");
+    QStringList typed;
+    for (const auto& [box, column] : boxes(f)) typed << box->text();
+    into(f.cmdnew);
+    press(Qt::Key_Return);
+    ASSERT_EQ(f.cmdnew->text(), "&New") << inst.prompts.told.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(num("SELECT TaxAmt FROM Purr"),
+                     num("SELECT SUM(CGSTAMT) + SUM(SGSTAMT) FROM Sld WHERE Rec_Type = 'R'"));
+
+    f.cmdedit->click();
+    f.Lv2->setCurrentItem(f.Lv2->topLevelItem(0));
+    f.cmdEditED->click();
+    ASSERT_EQ(f.txtSRNo->text(), "R00001");
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 1);
+    int i = 0;
+    for (const auto& [box, column] : boxes(f)) {
+        const QString stored = GroupedMoney(
+            num(QStringLiteral("SELECT %1 FROM Purr").arg(column).toUtf8().constData()));
+        EXPECT_EQ(typed.at(i++), stored) << column << " typed";
+        EXPECT_EQ(box->text(), stored) << column << " opened again";
+    }
+}
+
 // The supplier's bill date is typed as digits only or in any usual form; a
 // text that is no date is refused in its box and at the save, never stored
 // as another date.

@@ -163,10 +163,13 @@ TEST_F(PurReturnVoucher, GstAndTotals) {
          120},
         {"two-slab upper", "SUP1", "TEE01", 2, 1000, "GST5", 0, 0, 120, 120, 0, 0, 0, 0, 2240,
          "GST12", 2000, 240},
-        {"two-slab lower", "SUP1", "TEE01", 2, 999.99, "GST12", 0, 0, 49.9995, 49.9995, 0, 0, 0, 0,
-         2100, "GST5", 1999.98, 99.999},
-        {"inclusive", "SUP1", "SOAP01", 1, 118, "INC18", 0, 0, 9.0000252, 9.0000252, 0, 0, 17.99972,
-         0, 118, "INC18", 100.00028, 18.0000504},
+        // The totals' GST is the lines' to the paisa, as the save stores it
+        // (49.9995 and 9.0000252 worked out); the lines hold it as worked out
+        // until then.
+        {"two-slab lower", "SUP1", "TEE01", 2, 999.99, "GST12", 0, 0, 50, 50, 0, 0, 0, 0, 2100,
+         "GST5", 1999.98, 99.999},
+        {"inclusive", "SUP1", "SOAP01", 1, 118, "INC18", 0, 0, 9, 9, 0, 0, 17.99972, 0, 118,
+         "INC18", 100.00028, 18.0000504},
         {"discounts", "SUP1", "SOAP01", 1, 1000, "GST18", 5, 10, 76.95, 76.95, 0, 0, 0, 145, 1009,
          "GST18", 855, 153.9},
         {"cess once", "SUP1", "SOAP01", 1, 1000, "CESS18", 0, 0, 90, 90, 0, 120, 0, 0, 1180,
@@ -739,3 +742,25 @@ TEST_F(PurReturnVoucher, LogRowsTheMainDatabaseCannotTakeWaitForTheNextForward) 
 }
 
 }  // namespace
+
+// A batch the item does not have: refused at Add naming it, and at the save
+// when the batch went after the Add; nothing written either way.
+TEST_F(PurReturnVoucher, ABatchTheItemDoesNotHaveIsRefusedAtAddAndAtTheSave) {
+    const QStringList tables{"Sld", "Batch", "Product", "LedTbl", "Purr", "DOCSTAMP", "DOCTOKEN"};
+    const ReturnHeader h = rh();
+    QStringList before = TableRows(gCompanyConn, tables);
+    ReturnLineEntry e = rl("RIC001", 1, 40, "GST5");
+    e.bhno = QStringLiteral("ZZ9");
+    EXPECT_EQ(refused(h, e), "Batch ZZ9 of item RIC001 does not exist.");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+
+    ASSERT_NE(addLine(h, rl("RIC001", 1, 40, "GST5")), 0);
+    const QString gone = batchOf("RIC001");
+    exec("DELETE FROM Batch WHERE ICode = 'RIC001'");
+    before = TableRows(gCompanyConn, tables);
+    const auto r = SaveReturn(gCompanyConn, gMainConn, params, h, me, gUserName);
+    ASSERT_TRUE(std::holds_alternative<purr::Refusal>(r));
+    EXPECT_EQ(std::get<purr::Refusal>(r).text,
+              QStringLiteral("Batch %1 of item RIC001 does not exist.").arg(gone));
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+}

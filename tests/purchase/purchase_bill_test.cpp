@@ -55,7 +55,8 @@ TEST(PurchaseTotalsRule, CasesOfTheBill) {
         {"local any case", QStringLiteral(" LOCAL "), 0, 0, excl, 1000, 90, 90, 0, 0, 0, 1180},
         {"other state", QString(), 0, 0, excl, 1000, 0, 0, 180, 0, 0, 1180},
         {"bill discount", QStringLiteral("Local"), 10, 0, excl, 900, 81, 81, 0, 100, 0, 1062},
-        {"inclusive", QString(), 0, 0, incl, 1000.00044, 0, 0, 180.0000792, 0, 179.99956, 1180},
+        // The tax to the paisa as the save stores it (180.0000792 worked out).
+        {"inclusive", QString(), 0, 0, incl, 1000.00044, 0, 0, 180, 0, 179.99956, 1180},
         {"no tax row", QStringLiteral("Local"), 0, 0, none, -1, 0, 0, 0, 0, 0, 1000},
         {"tax on MRP", QStringLiteral("Local"), 0, 0, onMrp, -1, 0, 0, 0, 0, 0, 1000},
         {"debit amount", QStringLiteral("Local"), 0, 200, excl, 1000, 90, 90, 0, 0, 0, 980},
@@ -90,6 +91,18 @@ TEST(PurchaseTotalsRule, CasesOfTheBill) {
         const TotalsLine l{1, amount, 0, 0, false, 0, 0, 0, false, false};
         EXPECT_DOUBLE_EQ(ComputePurchaseTotals({l}, h).bamt, bill);
     }
+    // Each line's GST is taken to the paisa before the bill adds them up, and
+    // a line taxed on MRP counts the GST it holds, as the save stores them:
+    // 33.45 at 5 % twice gives 0.84 + 0.84, not 1.6725.
+    h.custType = QStringLiteral("Local");
+    TotalsLine small{1, 33.45, 0, 0, true, 5, 0, 0, false, false};
+    TotalsLine kept = onMrp;
+    kept.keptSgst = kept.keptCgst = 1.234;
+    const PurchaseTotals t = ComputePurchaseTotals({small, small, kept}, h);
+    EXPECT_DOUBLE_EQ(t.sgst, 2.91);
+    EXPECT_DOUBLE_EQ(t.cgst, 2.91);
+    EXPECT_DOUBLE_EQ(t.taxAmt, 5.82);
+    EXPECT_DOUBLE_EQ(t.bamt, 1070);  // 1066.90 + 3.345 as worked out
 }
 
 TEST_F(Purchase, NetRateCarriesTheTaxForNewAndExistingBatches) {

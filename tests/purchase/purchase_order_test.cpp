@@ -132,7 +132,8 @@ TEST_F(PurchaseOrder, TotalsFollowTheirSteps) {
         double tax, disc, inc, net;
     } cases[] = {
         {"plain", {plain}, 5, 0, 0, 153.9, 150, 0, 1004},
-        {"inclusive", {inclusive}, 5, 0, 0, 130.43025, 150, 137.25, 843},
+        // The tax to the paisa (130.43025 worked out).
+        {"inclusive", {inclusive}, 5, 0, 0, 130.43, 150, 137.25, 843},
         {"on MRP", {onMrp}, 0, 0, 0, 24, 8, 0, 176},
         {"no tax row", {noTax}, 0, 0, 0, 0, 20, 0, 180},
         {"batch gone", {goneBatch}, 0, 0, 0, 0, 8, 0, 152},

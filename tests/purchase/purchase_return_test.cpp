@@ -309,3 +309,29 @@ TEST_F(PurchaseReturn, GoodsSentBackInsideAStoredBillGoToItsCopyAndGoWithItKeptA
 }
 
 }  // namespace
+
+// A goods-back line naming a batch the item does not have: refused at Add
+// naming it, and at the bill's save when the batch went after the Add;
+// nothing written either way.
+TEST_F(PurchaseReturn, ABatchTheItemDoesNotHaveIsRefusedAtAddAndAtTheSave) {
+    const QStringList tables{"Sld", "Batch", "Product", "LedTbl", "Pur", "DOCSTAMP", "DOCTOKEN"};
+    PurchaseHeader h = header(QStringLiteral("P00002"));
+    add(h, line("OIL001", 5, 80, 120));
+    QStringList before = TableRows(gCompanyConn, tables);
+    ReturnLineEntry e = ret(1, 118);
+    e.bhno = QStringLiteral("ZZ9");
+    const auto r = addReturn(h, e);
+    ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(r));
+    EXPECT_EQ(std::get<PurchaseRefusal>(r).text, "Batch ZZ9 of item RIC001 does not exist.");
+    EXPECT_EQ(std::get<PurchaseRefusal>(r).focus, "TXTRBhno");
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+
+    ASSERT_TRUE(std::holds_alternative<int>(addReturn(h, ret(1, 118))));
+    exec("DELETE FROM Batch WHERE ICode = 'RIC001'");
+    before = TableRows(gCompanyConn, tables);
+    const auto saved = SavePurchase(gCompanyConn, gMainConn, h, params, me, gUserName, false);
+    ASSERT_TRUE(std::holds_alternative<PurchaseRefusal>(saved));
+    EXPECT_EQ(std::get<PurchaseRefusal>(saved).text,
+              QStringLiteral("Batch %1 of item RIC001 does not exist.").arg(bhno));
+    EXPECT_EQ(TableRows(gCompanyConn, tables), before);
+}

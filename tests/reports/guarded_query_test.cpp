@@ -108,6 +108,14 @@ TEST(TypedCheck, RefusesWritesSecondStatementsAndDangerousNames) {
         {"SELECT ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, ''b''::tsquery')",
          R::ForbiddenName},
         {"SELECT table_to_xml('sale', true, false, '')", R::ForbiddenName},
+        // Common extensions' runners of SQL text and XPath.
+        {"SELECT * FROM crosstab('select 1, 2, 3') AS t(a int, b int)", R::ForbiddenName},
+        {"SELECT * FROM CROSSTAB2('select 1')", R::ForbiddenName},
+        {"SELECT * FROM connectby('grp', 'a', 'b', '1', 0) AS t(a text, b text, l int)",
+         R::ForbiddenName},
+        {"SELECT xpath_string('<a>1</a>', '/a')", R::ForbiddenName},
+        {"SELECT xslt_process('<a/>', '<x/>')", R::ForbiddenName},
+        {"SELECT my_crosstab_total FROM t", R::None},
     };
     for (const Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
         for (const Case& c : cases) {
@@ -473,9 +481,15 @@ TEST_F(ServerGuard, AReaderReachingMoreByAnyMembershipIsRefusedNamingThePath) {
          {"mon"},
          {},
          "is a member of %1_mon, a member of pg_monitor"},
-        {"member of pg_read_all_stats", {"GRANT pg_read_all_stats TO %1"}, {}, {},
+        {"member of pg_read_all_stats",
+         {"GRANT pg_read_all_stats TO %1"},
+         {},
+         {},
          "is a member of pg_read_all_stats"},
-        {"member of pg_read_all_settings", {"GRANT pg_read_all_settings TO %1"}, {}, {},
+        {"member of pg_read_all_settings",
+         {"GRANT pg_read_all_settings TO %1"},
+         {},
+         {},
          "is a member of pg_read_all_settings"},
         {"REPLICATION", {"ALTER ROLE %1 REPLICATION"}, {}, {}, "has REPLICATION"},
         {"BYPASSRLS", {"ALTER ROLE %1 BYPASSRLS"}, {}, {}, "has BYPASSRLS"},
@@ -485,6 +499,12 @@ TEST_F(ServerGuard, AReaderReachingMoreByAnyMembershipIsRefusedNamingThePath) {
          {},
          {"main:REVOKE UPDATE ON ViewLog FROM %1"},
          "may change the table viewlog of the main database"},
+        {"an extension of the main database",
+         {"main:CREATE EXTENSION dblink"},
+         {},
+         {"main:DROP EXTENSION dblink"},
+         "may call public.dblink(text) of the extension dblink of the main database, outside "
+         "the extensions typed SQL allows (citext, plpgsql)"},
         {"create in public, as servers before 15 let everyone",
          {"GRANT CREATE ON SCHEMA public TO PUBLIC"},
          {},
@@ -497,18 +517,155 @@ TEST_F(ServerGuard, AReaderReachingMoreByAnyMembershipIsRefusedNamingThePath) {
     EXPECT_EQ(RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1")).rows.size(), 1);
 }
 
-// dblink reaches other databases (and leaves sessions behind): while the
-// reader may call it, typed SQL refuses to run.
-TEST_F(ServerGuard, AnExtensionReachingOtherDatabasesRefusesTheReader) {
-    gCompanyConn.execDdl(QStringLiteral("CREATE EXTENSION dblink"));
-    try {
-        RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
-        ADD_FAILURE() << "ran with dblink callable";
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("may call dblink"))) << e.text().toStdString();
+namespace {
+
+bool ServerHasExtension(const char* name) {
+    return gCompanyConn
+               .scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM pg_available_extensions WHERE name = ?"),
+                   {QString::fromLatin1(name)})
+               .toInt() > 0;
+}
+
+// Takes every function of the extension from PUBLIC, as the README's recipe
+// for the reader login says.
+QString RevokeExtensionFromPublic(const char* extension) {
+    return QStringLiteral(
+               "DO $$ DECLARE f regprocedure; BEGIN FOR f IN SELECT d.objid::regprocedure FROM "
+               "pg_depend d JOIN pg_extension e ON e.oid = d.refobjid WHERE d.classid = "
+               "'pg_proc'::regclass AND d.deptype = 'e' AND e.extname = '%1' LOOP EXECUTE "
+               "format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f); END LOOP; END $$")
+        .arg(QLatin1String(extension));
+}
+
+}  // namespace
+
+// An extension outside the program's own may reach other databases (dblink),
+// run SQL put together as text (tablefunc's crosstab), XPath the server
+// cannot stop (xml2) or more: while the reader may call any of its
+// functions, typed SQL refuses to run, naming the extension and a function.
+TEST_F(ServerGuard, AnExtensionOutsideTheProgramsOwnRefusesTheReader) {
+    struct Case {
+        const char* extension;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"dblink", "may call public.dblink(text) of the extension dblink"},
+        {"tablefunc", "of the extension tablefunc"},
+        {"xml2", "of the extension xml2"},
+        {"lo", "of the extension lo"},
+        {"pgrowlocks", "may call public.pgrowlocks(text) of the extension pgrowlocks"},
+        {"pg_prewarm", "of the extension pg_prewarm"},
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        if (!ServerHasExtension(c.extension)) {
+            std::printf("the server has no %s\n", c.extension);
+            continue;
+        }
+        ++tried;
+        gCompanyConn.execDdl(QStringLiteral("CREATE EXTENSION %1").arg(QLatin1String(c.extension)));
+        try {
+            RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1"));
+            ADD_FAILURE() << "ran with the extension callable";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().contains(QLatin1String(c.said))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(
+                QStringLiteral("outside the extensions typed SQL allows (citext, plpgsql)")))
+                << e.text().toStdString();
+        }
+        // Taken from PUBLIC, as the README says, it no longer stands in the way.
+        gCompanyConn.execDdl(RevokeExtensionFromPublic(c.extension));
+        EXPECT_EQ(RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1")).rows.size(), 1);
+        gCompanyConn.execDdl(QStringLiteral("DROP EXTENSION %1").arg(QLatin1String(c.extension)));
     }
-    gCompanyConn.execDdl(QStringLiteral("DROP EXTENSION dblink"));
-    EXPECT_EQ(RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 1")).rows.size(), 1);
+    EXPECT_GT(tried, 0);
+    // The program's own extension and plpgsql stay callable.
+    EXPECT_EQ(RunGuardedNow(gCompanyConn, QStringLiteral("SELECT 'a'::citext = 'A'")).rows.size(),
+              1);
+}
+
+// SQL put together at run time inside crosstab's text (and XPath given to
+// xml2) passes any reading of the statement's text: the reader is refused
+// before the statement runs, and once the functions are taken from PUBLIC
+// the server refuses them itself. Nothing is locked, nothing is left running.
+TEST_F(ServerGuard, RunnersOfAnExtensionNeverRunForAReader) {
+    if (!ServerHasExtension("tablefunc")) GTEST_SKIP() << "the server has no tablefunc";
+    const bool xml2 = ServerHasExtension("xml2");
+    gCompanyConn.execDdl(QStringLiteral("CREATE EXTENSION tablefunc"));
+    if (xml2) gCompanyConn.execDdl(QStringLiteral("CREATE EXTENSION xml2"));
+    QStringList statements{
+        QStringLiteral("SELECT * FROM crosstab('SELECT 1, 1, pg_advis'||'ory_lock(hashtext(''S''))"
+                       "::text') AS t(a int, b text)"),
+        QStringLiteral("SELECT * FROM crosstab('SELECT 1, 1, set_con'||'fig(''work_mem'', "
+                       "''1GB'', false)') AS t(a int, b text)"),
+        QStringLiteral("SELECT * FROM crosstab('SELECT 1, 1, query_to_x'||'ml(''select 1'', "
+                       "true, true, '''')::text') AS t(a int, b text)"),
+    };
+    if (xml2)
+        statements << QStringLiteral(
+            "SELECT xpath_nodeset('<r>' || repeat('<a/>', 3000) || '</r>', "
+            "'count(//a/following::a/following::a)')");
+    const TypedSource source = TypedSourceOf(gCompanyConn);
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_THROW(ReadTyped(source, sql, {}, 5), AppError);
+        EXPECT_THROW(RunGuardedNow(gCompanyConn, sql), AppError);
+        EXPECT_EQ(advisoryLocks(), 0);
+    }
+    gCompanyConn.execDdl(RevokeExtensionFromPublic("tablefunc"));
+    if (xml2) gCompanyConn.execDdl(RevokeExtensionFromPublic("xml2"));
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        try {
+            ReadTyped(source, sql, {}, 5);
+            ADD_FAILURE() << "ran";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.sqlState(), "42501") << e.text().toStdString();  // permission denied
+        }
+        EXPECT_EQ(advisoryLocks(), 0);
+    }
+    EXPECT_TRUE(form_keys::waitUntil([&] { return readerSessions() == 0; }));
+    if (xml2) gCompanyConn.execDdl(QStringLiteral("DROP EXTENSION xml2"));
+    gCompanyConn.execDdl(QStringLiteral("DROP EXTENSION tablefunc"));
+}
+
+// A function of the shop's own that takes text and runs it as SQL (dynamic
+// SQL, or the catalogue's XPath or query_to_xml under another name) refuses
+// the reader as an extension's would; one that only works on its text does not.
+TEST_F(ServerGuard, AFunctionThatRunsTextAsSqlRefusesTheReader) {
+    const ReachCase cases[] = {
+        {"dynamic SQL",
+         {"CREATE FUNCTION %1_run(q text) RETURNS SETOF record LANGUAGE plpgsql AS "
+          "$$ BEGIN RETURN QUERY EXECUTE q; END $$"},
+         {},
+         {"DROP FUNCTION %1_run(text)"},
+         "may call public.%1_run(text), which runs SQL or XPath given to it"},
+        {"XPath under another name",
+         {"CREATE FUNCTION %1_xp(text, xml) RETURNS xml[] LANGUAGE internal IMMUTABLE AS "
+          "'xpath'"},
+         {},
+         {"DROP FUNCTION %1_xp(text, xml)"},
+         "may call public.%1_xp(text,xml), which runs SQL or XPath given to it"},
+        {"SQL text through the catalogue's runner",
+         {"CREATE FUNCTION %1_doc(q text) RETURNS xml LANGUAGE sql AS "
+          "$$ SELECT query_to_xml(q, true, true, '') $$"},
+         {},
+         {"DROP FUNCTION %1_doc(text)"},
+         "may call public.%1_doc(text), which runs SQL or XPath given to it"},
+    };
+    for (const ReachCase& c : cases) ExpectReaderRefused(inst, reader, c);
+    reader.emplace(inst);
+    const QString twice = reader->name() + QStringLiteral("_twice");
+    gCompanyConn.execDdl(
+        QStringLiteral(
+            "CREATE FUNCTION %1(t text) RETURNS text LANGUAGE sql AS $$ SELECT t || t $$")
+            .arg(twice));
+    const GuardedResult r =
+        RunGuardedNow(gCompanyConn, QStringLiteral("SELECT %1('ab')").arg(twice));
+    EXPECT_EQ(r.rows.value(0).value(0).toString(), "abab");
+    gCompanyConn.execDdl(QStringLiteral("DROP FUNCTION %1(text)").arg(twice));
 }
 
 // What a reader's statement does, past the text check, while it runs: a

@@ -970,3 +970,62 @@ TEST_F(SaleReturnScreen, ARefusedDeleteIsOnlyToldAndShowsTheStoredReturn) {
     EXPECT_TRUE(inst.prompts.asked.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE ComputerName IS NOT NULL"), 0);
 }
+
+// A batch the item does not have, typed by keys, is refused at Add naming the
+// item and the batch; Save then stores nothing. The batch it has is stored.
+TEST_F(SaleReturnScreen, ABatchTheItemDoesNotHaveIsRefusedByKeys) {
+    item("I003", "TOWEL", "G18", 50);
+    batch("I003", "T1", "9300", 4, 50, 50, 40, 40, "P00009");
+    auto* f = new frmSaleReturn;
+    SHOW_OR_SKIP(*f);
+    settle();
+    const auto typeLine = [&](const QString& bhno) {
+        into(f->txtICode);
+        type("I003");
+        press(Qt::Key_Return);  // the name
+        press(Qt::Key_Return);  // the batch box
+        settle();
+        ASSERT_EQ(focus(), f->txtBHNo);
+        f->txtBHNo->clear();
+        type(bhno);
+        press(Qt::Key_Return);
+        settle();
+        into(f->txtQty);
+        f->txtQty->clear();
+        type("1");
+        press(Qt::Key_Return);  // free
+        press(Qt::Key_Return);  // the rate is locked: discount
+        press(Qt::Key_Return);  // Add
+        enterOnButton();
+        settle();
+    };
+    typeLine("ZZ9");
+    EXPECT_EQ(told(), "Batch ZZ9 of item I003 does not exist.");
+    EXPECT_EQ(focus(), f->txtBHNo);
+    EXPECT_EQ(f->LV1->topLevelItemCount(), 0);
+    into(f->cmdNew);
+    enterOnButton();
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sld"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LedTbl"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE Bhno = 'ZZ9'"), 0);
+    EXPECT_DOUBLE_EQ(curQty("I003", "T1"), 4);
+
+    // The batch the item has: stored, the goods back in its stock.
+    typeLine("T1");
+    ASSERT_EQ(f->LV1->topLevelItemCount(), 1);
+    into(f->cmdNew);
+    enterOnButton();
+    settle();
+    const QList<QVariantList> lines =
+        db.rows("SELECT ICode, Bhno, Qnty, ComputerName FROM Sld WHERE Billno = 'L0000001'");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0][0].toString(), "I003");
+    EXPECT_EQ(lines[0][1].toString(), "T1");
+    EXPECT_DOUBLE_EQ(lines[0][2].toDouble(), 1);
+    EXPECT_TRUE(NullText(lines[0][3]).isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SalR WHERE Billno = 'L0000001'"), 1);
+    EXPECT_DOUBLE_EQ(curQty("I003", "T1"), 5);
+    delete f;
+}

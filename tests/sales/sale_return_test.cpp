@@ -930,3 +930,22 @@ TEST_F(SaleReturnRules, ACreditNoteIsOneTwoDecimalFigureEverywhere) {
     gTempConn.close();
     gInstDir.clear();
 }
+
+// A return picked from a sale reference is settled as the bill was paid: a
+// bill left on the party's account (even one stored as cash) goes back on
+// credit, any other as cash.
+TEST_F(SaleReturnRules, AReturnFromASaleTakesTheBillsPaymentKind) {
+    db.exec(
+        "INSERT INTO Sale (Billno, SR, Acno, Bamt, CASHAMT, CARDAMT, CREDTAMT, Pamt_Type) VALUES "
+        "('S1', 'S', 'P1', 173.2, 0, 0, 173.2, 'Cash'), ('S2', 'S', 'CSALE', 100, 100, 0, 0, "
+        "'Cash'), ('S3', 'S', 'BANK', 100, 0, 100, 0, 'CreditCard'), ('S4', 'S', 'P1', 50, 0, 0, "
+        "0, 'Credit')");
+    const struct {
+        const char* bill;
+        const char* kind;
+    } cases[] = {{"S1", "Credit"}, {"S2", "Cash"}, {"S3", "Cash"}, {"S4", "Credit"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReturnPayTypeOfSale(db, c.bill).value_or(QString()), QLatin1String(c.kind))
+            << c.bill;
+    EXPECT_FALSE(ReturnPayTypeOfSale(db, "S9").has_value());
+}

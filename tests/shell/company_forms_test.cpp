@@ -296,6 +296,41 @@ TEST_F(CompanyFormsTest, RefusedOrFailedSaveKeepsTheTypedData) {
     EXPECT_EQ(ended, 0);
 }
 
+// The company's GSTIN typed by keys: one the GST rules refuse is told and
+// the cursor goes back to its box, nothing saved; a right one typed in small
+// letters is kept in capitals.
+TEST_F(CompanyFormsTest, TheCompanysGstinIsCheckedAtTheSave) {
+    auto* f = open<frmCompanyCreation>("frmCompanyCreation", false);
+    ASSERT_NE(f, nullptr);
+    QApplication::setActiveWindow(f);
+    QTest::keyClicks(f->RegName, "R PATEL");
+    QTest::keyClicks(f->acompany, "ANAND");
+    leave(f->acompany);
+    QTest::keyClicks(f->acity, "SURAT");
+    QTest::keyClicks(f->acountry, "INDIA");
+    f->txtOrg->setCurrentIndex(0);
+    for (const char* wrong : {"00AAPFU0939F1ZB", "27AAPFU0939F1ZW"}) {
+        SCOPED_TRACE(wrong);
+        inst->prompts.told.clear();
+        f->avat->selectAll();
+        QTest::keyClicks(f->avat, wrong);
+        QTest::keyClick(f->Command2, Qt::Key_Space);
+        ASSERT_EQ(inst->prompts.told.size(), 1);
+        EXPECT_TRUE(inst->prompts.told[0].contains(QString("Invalid GSTIN ") + wrong))
+            << inst->prompts.told[0].toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), f->avat);
+        EXPECT_EQ(gMainConn.scalar("SELECT COUNT(*) FROM MComp").toInt(), 0);
+    }
+    f->avat->selectAll();
+    QTest::keyClicks(f->avat, "27aapfu0939f1zv");
+    inst->prompts.told.clear();
+    inst->prompts.answers = {Answer::Yes};  // create the company database
+    QTest::keyClick(f->Command2, Qt::Key_Space);
+    EXPECT_EQ(inst->prompts.told, QStringList());
+    EXPECT_EQ(NullText(gMainConn.scalar("SELECT VatNo FROM MComp WHERE Company = 'ANAND'")),
+              "27AAPFU0939F1ZV");
+}
+
 // Financial-year dates typed as shop staff type them: a short year is this
 // century's, a day that does not exist or a word is refused naming the box,
 // nothing is saved and the other date stays as typed.

@@ -87,6 +87,47 @@ TEST(CompanyMaster, SaveRefusalsInOrder) {
     EXPECT_EQ(r.uptoDate, "31/03/2027");
 }
 
+// The company's own GSTIN is checked as a party's, once everything before it
+// passes: its pattern, its check character and a state code of the list.
+TEST(CompanyMaster, OwnGstinIsCheckedAsAPartys) {
+    const struct {
+        const char* gstin;
+        const char* refusal;  // a part of it; nullptr: saved as kept
+        const char* kept;
+    } cases[] = {
+        {"", nullptr, ""},
+        {"27AAPFU0939F1ZV", nullptr, "27AAPFU0939F1ZV"},
+        {" 29aagcb7383j1z4 ", nullptr, "29AAGCB7383J1Z4"},
+        {"27AAPFU0939F1Z", "15 characters", ""},
+        {"27AAPFU0939F1ZW", "check character", ""},
+        {"00AAPFU0939F1ZB", "first two digits, 00,", ""},
+        {"39AAPFU0939F1ZQ", "first two digits, 39,", ""},
+        {"98AAPFU0939F1ZM", "first two digits, 98,", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gstin);
+        CompanyRecord r;
+        r.orgName = "Vir Idu";
+        r.fromDate = "01/04/2026";
+        r.uptoDate = "31/03/2027";
+        r.company = "ANAND STORES";
+        r.city = "SURAT";
+        r.country = "INDIA";
+        r.director = "R PATEL";
+        r.gstNo = QString::fromLatin1(c.gstin);
+        const auto refusal = CheckCompanyForSave(r);
+        if (!c.refusal) {
+            EXPECT_FALSE(refusal) << refusal->message.toStdString();
+            EXPECT_EQ(r.gstNo, c.kept);
+        } else {
+            ASSERT_TRUE(refusal);
+            EXPECT_TRUE(refusal->message.contains(QLatin1String(c.refusal)))
+                << refusal->message.toStdString();
+            EXPECT_EQ(refusal->control, "avat");
+        }
+    }
+}
+
 TEST(CompanyMaster, EmailShapes) {
     const struct {
         const char* email;

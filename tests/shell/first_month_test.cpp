@@ -185,7 +185,7 @@ struct FirstMonth : first_run::FirstRunFixture {
         first_run::typeInBox(company, "acompany", "shree textiles");
         first_run::typeInBox(company, "acity", "PUNE");
         first_run::typeInBox(company, "acountry", "INDIA");
-        first_run::typeInBox(company, "avat", "27AAACS1234A1Z5");
+        first_run::typeInBox(company, "avat", "27AAACS1234A1Z2");
         company->txtOrg->setFocus();
         QTest::keyClick(company->txtOrg, Qt::Key_Down);
         inst.prompts.told.clear();

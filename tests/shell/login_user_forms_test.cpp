@@ -152,10 +152,13 @@ TEST_F(LoginFormsTest, UserMasterEditsWithoutShowingThePassword) {
     f->ShowSelectedUser();
     EXPECT_EQ(f->txtUserId->text(), "ravi");
     EXPECT_EQ(f->txtMasterPassword1->text(), "");
+    EXPECT_EQ(f->txtQuestion->text(), "Q");
+    EXPECT_EQ(f->txtAnswer->text(), "");  // only its hash is kept
     EXPECT_TRUE(f->chkSupperUser->isChecked());
     f->chkSupperUser->setChecked(false);
     f->cmdOK->click();
     EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "ravi", "Secret1").userType, "F");
+    EXPECT_TRUE(HintAnswerMatches(gMainConn, "SHOP1", "ravi", "A"));
 
     // Delete asks with the loaded user's name and removes it from this installation only.
     f->LV1->setCurrentItem(f->LV1->topLevelItem(1));

@@ -225,6 +225,116 @@ TEST(UserMaster, EditKeepsOrReplacesThePassword) {
     EXPECT_TRUE(FindUser(gMainConn, "SHOP2", "ravi").has_value());
 }
 
+QString storedAnswer(const QString& instDir, const QString& user) {
+    return gMainConn
+        .scalar("SELECT HintAnswer FROM UserMaster WHERE INSTDIR = ? AND UserName1 = ?",
+                {instDir, user})
+        .toString();
+}
+
+// The hint answer guards the password: it is kept as a hash, compared as a
+// password is, and never loaded back for editing.
+TEST(UserMaster, HintAnswersAreKeptAsHashes) {
+    TestInstallation inst;
+    MakeMainDatabase(inst);
+    ASSERT_FALSE(SaveUser(gMainConn, "SHOP1", entry("ravi", "Secret1", true), "").has_value());
+    UserEntry other = entry("ravi", "Other22");
+    other.answer = "ROVER";
+    ASSERT_FALSE(SaveUser(gMainConn, "SHOP2", other, "").has_value());
+
+    const QString stored = storedAnswer("SHOP1", "ravi");
+    EXPECT_TRUE(IsPasswordHash(stored)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("TOMMY"));
+    EXPECT_FALSE(FindUser(gMainConn, "SHOP1", "ravi")->question.contains("TOMMY"));
+    EXPECT_TRUE(FindUser(gMainConn, "SHOP1", "ravi")->hasAnswer);
+
+    struct Case {
+        const char* what;
+        const char* user;
+        QString answer;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"the answer", "ravi", "TOMMY", true},
+        {"the answer with blanks, as it was saved", " RAVI ", "  TOMMY ", true},
+        {"another letter case", "ravi", "tommy", false},
+        {"a wrong answer", "ravi", "TOMMY2", false},
+        {"no answer", "ravi", "", false},
+        {"the stored hash itself", "ravi", stored, false},
+        {"another installation's answer", "ravi", "ROVER", false},
+        {"an unknown user", "nobody", "TOMMY", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HintAnswerMatches(gMainConn, "SHOP1", c.user, c.answer), c.matches);
+    }
+    EXPECT_EQ(storedAnswer("SHOP1", "ravi"), stored);
+
+    // Editing with the answer left empty keeps the stored one; a new answer replaces it.
+    UserEntry edit = entry("ravi", "");
+    edit.answer = "";
+    ASSERT_FALSE(SaveUser(gMainConn, "SHOP1", edit, "ravi").has_value());
+    EXPECT_EQ(storedAnswer("SHOP1", "ravi"), stored);
+    edit.answer = "BRUNO";
+    ASSERT_FALSE(SaveUser(gMainConn, "SHOP1", edit, "ravi").has_value());
+    EXPECT_TRUE(IsPasswordHash(storedAnswer("SHOP1", "ravi")));
+    EXPECT_TRUE(HintAnswerMatches(gMainConn, "SHOP1", "ravi", "BRUNO"));
+    EXPECT_FALSE(HintAnswerMatches(gMainConn, "SHOP1", "ravi", "TOMMY"));
+    EXPECT_TRUE(HintAnswerMatches(gMainConn, "SHOP2", "ravi", "ROVER"));
+    // A user without an answer must still give one when edited.
+    gMainConn.exec("UPDATE UserMaster SET HintAnswer = NULL WHERE INSTDIR = ?", {"SHOP1"});
+    edit.answer = "";
+    EXPECT_EQ(SaveUser(gMainConn, "SHOP1", edit, "ravi")->control, "txtAnswer");
+}
+
+// An older database keeps answers as typed: each still matches, and is
+// replaced by its hash at its first match or when the main database opens.
+TEST(UserMaster, PlainHintAnswersOfAnOlderDatabaseAreHashed) {
+    TestInstallation inst;
+    MakeMainDatabase(inst);
+    const QString insert =
+        "INSERT INTO UserMaster (INSTDIR, UserName1, Password1, HintAnswer) VALUES (?, ?, ?, ?)";
+    gMainConn.exec(insert, {"SHOP1", "OLDUSER", "plain99", "Rover"});
+    gMainConn.exec(insert, {"SHOP1", "SECOND", "plain98", " Blue "});
+    gMainConn.exec(insert, {"SHOP2", "THIRD", "plain97", "blue"});
+    gMainConn.exec(insert, {"SHOP1", "BLANK", "plain96", "  "});
+    gMainConn.exec(insert, {"SHOP1", "NOANSWER", "plain95", QVariant()});
+
+    EXPECT_FALSE(HintAnswerMatches(gMainConn, "SHOP1", "OLDUSER", "rover"));
+    EXPECT_EQ(storedAnswer("SHOP1", "OLDUSER"), "Rover");
+    EXPECT_TRUE(HintAnswerMatches(gMainConn, "SHOP1", "olduser", "Rover"));
+    EXPECT_TRUE(IsPasswordHash(storedAnswer("SHOP1", "OLDUSER")));
+    EXPECT_TRUE(HintAnswerMatches(gMainConn, "SHOP1", "OLDUSER", "Rover"));
+    // Login goes on as before.
+    EXPECT_EQ(CheckLogin(gMainConn, "SHOP1", "OLDUSER", "plain99").check, LoginCheck::Ok);
+
+    HashPlainHintAnswers(gMainConn);
+    // Each keeps its own answer, letter case included.
+    struct Hashed {
+        const char* instDir;
+        const char* user;
+        const char* answer;
+        const char* otherCase;
+    };
+    for (const Hashed& h :
+         {Hashed{"SHOP1", "SECOND", "Blue", "blue"}, Hashed{"SHOP2", "THIRD", "blue", "Blue"}}) {
+        SCOPED_TRACE(h.user);
+        EXPECT_TRUE(IsPasswordHash(storedAnswer(h.instDir, h.user)));
+        EXPECT_TRUE(HintAnswerMatches(gMainConn, h.instDir, h.user, h.answer));
+        EXPECT_FALSE(HintAnswerMatches(gMainConn, h.instDir, h.user, h.otherCase));
+    }
+    const QString hashed = storedAnswer("SHOP1", "OLDUSER");
+    HashPlainHintAnswers(gMainConn);
+    EXPECT_EQ(storedAnswer("SHOP1", "OLDUSER"), hashed);
+    // No answer stays none, and matches nothing.
+    EXPECT_EQ(storedAnswer("SHOP1", "BLANK"), "  ");
+    EXPECT_FALSE(HintAnswerMatches(gMainConn, "SHOP1", "BLANK", "  "));
+    EXPECT_TRUE(
+        gMainConn.scalar("SELECT HintAnswer FROM UserMaster WHERE UserName1 = ?", {"NOANSWER"})
+            .isNull());
+    EXPECT_FALSE(HintAnswerMatches(gMainConn, "SHOP1", "NOANSWER", ""));
+}
+
 TEST(ChangePassword, OnlyThatUserOfThatInstallation) {
     TestInstallation inst;
     MakeMainDatabase(inst);
