@@ -1093,6 +1093,36 @@ SchemaChangeWait::~SchemaChangeWait() {
     if (shown_) NoteSeriesWait({false, holder_, int(elapsedMs())});
 }
 
+void RunMaintenance(const Db& db, const QString& sql) {
+    if (!db.isPg()) {
+        db.execPlain(sql);
+        return;
+    }
+    SchemaChangeWait wait;
+    struct Reset {
+        const Db& db;
+        ~Reset() {
+            try {
+                db.execPlain(QStringLiteral("RESET lock_timeout"));
+            } catch (const DbError&) {
+                // A session gone: nothing of it to reset.
+            }
+        }
+    } reset{db};
+    for (;;) {
+        try {
+            // Its own time-out, not the statement's wait outside a transaction.
+            ActionLockScope scope(wait.nextTimeoutMs());
+            db.execPlain(QStringLiteral("SET lock_timeout = %1").arg(wait.nextTimeoutMs()));
+            db.execPlain(sql);
+            return;
+        } catch (const DbError& e) {
+            if (!e.lockTimedOut()) throw;
+            wait.afterTimeout(db);
+        }
+    }
+}
+
 bool DbError::uniqueViolation() const {
     // PostgreSQL: unique_violation; SQLite: the extended codes of a unique or
     // primary key constraint (older drivers give only the primary code 19).
