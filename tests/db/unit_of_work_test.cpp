@@ -502,6 +502,35 @@ TEST_F(UnitOfWorkFixture, AWaitThatRunsOutLeavesNoStatementOnTheSession) {
     other.close();
 }
 
+// PostgreSQL: a VACUUM meeting a table another session holds (autovacuum's
+// own vacuum among them) waits as a schema change does, told to the screen,
+// instead of failing at the session's one-second lock time-out; the session's
+// own time-out is back after it.
+TEST_F(UnitOfWorkFixture, AMaintenanceStatementWaitsForAHeldTableAsASchemaChangeDoes) {
+    if (!db.isPg()) GTEST_SKIP() << "SQLite's VACUUM takes the write lock as any write";
+    const QString cn = QStringLiteral("uow_holder");
+    const ScopeGuard dropHolder([cn] { QSqlDatabase::removeDatabase(cn); });
+    Db other = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Uow")), cn);
+    other.execPlain(QStringLiteral("SET application_name = 'AUTOVACUUM-LIKE'"));
+    other.execPlain(QStringLiteral("BEGIN"));
+    other.execPlain(QStringLiteral("LOCK TABLE T IN SHARE UPDATE EXCLUSIVE MODE"));
+    std::vector<SeriesWait> told;
+    const auto watch = ScopedHook(SetSeriesWaitObserver, [&](const SeriesWait& w) {
+        told.push_back(w);
+        // The other session ends at the second time the wait is told: the
+        // first attempt has run out by then.
+        if (w.waiting && told.size() == 2) other.execPlain(QStringLiteral("COMMIT"));
+    });
+    RunMaintenance(db, QStringLiteral("VACUUM ANALYZE T"));
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_TRUE(told.front().waiting);
+    EXPECT_EQ(told.front().holder, "AUTOVACUUM-LIKE");
+    EXPECT_FALSE(told.back().waiting);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString(),
+              QStringLiteral("1s"));
+    other.close();
+}
+
 // The server lists every session of the program under the workstation's
 // name, the text made safe for the connection string.
 TEST_F(UnitOfWorkFixture, EveryConnectionCarriesTheWorkstationsName) {
