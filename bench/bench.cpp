@@ -442,7 +442,8 @@ private:
         });
         // A server's autovacuum would have done this by the time anyone looks;
         // SQLite's pages go back from the write-ahead log into the file.
-        raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        RunMaintenance(co_, pg() ? QStringLiteral("VACUUM ANALYZE")
+                                  : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         itemCount_ = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Product")).toInt();
         batchCount_ = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch")).toInt();
         const int lineCount = co_.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld")).toInt();
@@ -527,7 +528,8 @@ private:
         GstFixtureCounts c;
         const double makeMs = timeMs([&] { c = MakeGstFixture(co_, say); });
         const double settleMs = timeMs([&] {
-            raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            RunMaintenance(co_, pg() ? QStringLiteral("VACUUM ANALYZE")
+                                  : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         });
         printLine(QStringLiteral("[%1] gst fixture: %2 registered and %3 inter-state parties, %4 lines "
                                  "(%5 zero-rated) in %6 (+ %7 %8)")
@@ -550,7 +552,8 @@ private:
         const auto say = [](const QString& s) { printLine(s); };
         const double makeMs = timeMs([&] { c = MakeReportFixture(co_, series(), say); });
         const double settleMs = timeMs([&] {
-            raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            RunMaintenance(co_, pg() ? QStringLiteral("VACUUM ANALYZE")
+                                  : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         });
         printLine(QStringLiteral("[%1] report fixture: %2 sales, %3 purchases, %4 sale returns, %5 purchase "
                                  "returns, %6 proformas (%7 to %8), %9 customers, %10 heads, %11 working "
@@ -589,7 +592,8 @@ private:
         const auto say = [](const QString& s) { printLine(s); };
         const double makeMs = timeMs([&] { c = MakeLedgerFixture(co_, series(), o_.scale, say); });
         const double settleMs = timeMs([&] {
-            raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            RunMaintenance(co_, pg() ? QStringLiteral("VACUUM ANALYZE")
+                                  : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         });
         printLine(QStringLiteral("[%1] ledger fixture: %2 ledger rows (%3 posted from %4 documents, %5 of "
                                  "%6 voucher lines), %7 accounts (%8 with rows), %9 Paym and %10 Recv "
@@ -870,14 +874,22 @@ private:
             r.sld = readRows(co_,
                              QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P'").arg(sldCols),
                              {bill});
-            r.batch = readRows(co_, QStringLiteral("SELECT %1 FROM Batch WHERE BILLNO = ?").arg(batchCols), {bill});
+            // The bill's batches and items from its lines through the indexes,
+            // not a search of every batch.
+            const QString lineItems =
+                QStringLiteral("SELECT ICode FROM Sld WHERE Billno = ? AND Rec_Type = 'P'");
+            r.batch = readRows(co_,
+                               QStringLiteral("SELECT %1 FROM Batch WHERE ICode IN (%2) AND BILLNO = ?")
+                                   .arg(batchCols, lineItems),
+                               {bill, bill});
             r.led = readRows(co_,
                              QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = 'P'").arg(ledCols),
                              {bill});
             r.items = readRows(co_,
-                               QStringLiteral("SELECT CurQty, ICode FROM Product p WHERE EXISTS (SELECT 1 FROM "
-                                              "Batch WHERE Batch.BILLNO = ? AND Batch.ICode = p.ICode) ORDER BY id"),
-                               {bill});
+                               QStringLiteral("SELECT CurQty, ICode FROM Product WHERE ICode IN (SELECT "
+                                              "ICode FROM Batch WHERE ICode IN (%1) AND BILLNO = ?) ORDER BY id")
+                                   .arg(lineItems),
+                               {bill, bill});
             // The edit log's row (the supplier bill numbers are each document's own).
             const QString logWhere = QStringLiteral("WHERE Billno = ? AND Type = 'Purchase' AND REMARK = ?");
             r.log = readRows(logDb, QStringLiteral("SELECT %1 FROM ViewLog ").arg(logCols) + logWhere,
@@ -898,8 +910,9 @@ private:
                 throw AppError(QStringLiteral("purchase %1 left its log row in the outbox").arg(bill));
             UnitOfWork uow(co_);
             raw(QStringLiteral("DELETE FROM Pur WHERE Billno = ?"), {bill});
+            raw(QStringLiteral("DELETE FROM Batch WHERE ICode IN (%1) AND BILLNO = ?").arg(lineItems),
+                {bill, bill});
             raw(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND Rec_Type = 'P'"), {bill});
-            raw(QStringLiteral("DELETE FROM Batch WHERE BILLNO = ?"), {bill});
             raw(QStringLiteral("DELETE FROM LedTbl WHERE Billno = ? AND Sts = 'P'"), {bill});
             uow.commit();
             RawBenchQuery(logDb, QStringLiteral("DELETE FROM ViewLog ") + logWhere, {bill, h.pbillNo});
@@ -966,7 +979,8 @@ private:
             uow.commit();
         }
         EnsureCounterSaleAccount(co_);
-        raw(pg() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        RunMaintenance(co_, pg() ? QStringLiteral("VACUUM ANALYZE")
+                                  : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         const qint64 firstBatch = rawScalar(QStringLiteral("SELECT MIN(id) FROM Batch")).toLongLong();
         Parameters params;
         params.rowFound = true;
@@ -1136,12 +1150,14 @@ private:
                 rows = Rows{read(saleCols, QStringLiteral("Sale"), QStringLiteral("Billno = ?"), bill),
                             read(sldCols, QStringLiteral("Sld"), QStringLiteral("Billno = ?"), bill),
                             read(ledCols, QStringLiteral("LedTbl"), QStringLiteral("Billno = ? AND Sts = 'S'"), bill),
-                            all(QStringLiteral("SELECT CurQty, ICode, Bhno FROM Batch b WHERE EXISTS (SELECT 1 FROM "
-                                               "Sld WHERE Sld.Billno = ? AND Sld.ICode = b.ICode AND Sld.Bhno = "
-                                               "b.Bhno) ORDER BY id"),
+                            // From the bill's lines through the indexes, not a
+                            // search of every batch and item.
+                            all(QStringLiteral("SELECT CurQty, ICode, Bhno FROM Batch WHERE id IN (SELECT "
+                                               "b.id FROM Sld s JOIN Batch b ON b.ICode = s.ICode AND b.Bhno "
+                                               "= s.Bhno WHERE s.Billno = ?) ORDER BY id"),
                                 {bill}),
-                            all(QStringLiteral("SELECT CurQty, ICode FROM Product p WHERE EXISTS (SELECT 1 FROM "
-                                               "Sld WHERE Sld.Billno = ? AND Sld.ICode = p.ICode) ORDER BY id"),
+                            all(QStringLiteral("SELECT CurQty, ICode FROM Product WHERE ICode IN (SELECT "
+                                               "ICode FROM Sld WHERE Billno = ?) ORDER BY id"),
                                 {bill}),
                             {}};
                 const QString mobile =

@@ -1084,7 +1084,10 @@ public:
     explicit BenchReaderLogin(const Db& co) : co_(co), saved_(gSqlTxt) {
         if (!co.isPg()) return;
         name_ = co.handle().databaseName() + QStringLiteral("_reader");
+        // As the README's recipe makes a shop's reader.
         co_.execDdl(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'reader'").arg(name_));
+        co_.execDdl(QStringLiteral("ALTER ROLE %1 SET work_mem = '16MB'").arg(name_));
+        co_.execDdl(QStringLiteral("ALTER ROLE %1 SET temp_file_limit = '1GB'").arg(name_));
         co_.execDdl(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(name_));
         QStringList lines = gSqlTxt;
         while (lines.size() < 5) lines << QString();

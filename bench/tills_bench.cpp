@@ -277,7 +277,7 @@ void RunTillsBench(const Db& co, const TillsBenchSetup& s,
     }
     for (const qint64 size : {qint64(0), full / 10, full}) {
         tbGrow(co, s, size, mobiles);
-        raw(QStringLiteral("VACUUM ANALYZE"));
+        RunMaintenance(co, QStringLiteral("VACUUM ANALYZE"));
         const qint64 stored = co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld")).toLongLong();
         say(QStringLiteral("[PostgreSQL] tills at %1 stored lines (%2 bills):")
                 .arg(stored)

@@ -72,7 +72,7 @@ void VacuumDatabase(const QString& recordedName, const CompactionProgress& progr
     withConnection([&](const QString& cn) { return OpenDatabase(s, recordedName, cn); },
                    [&](const Db& db) {
                        tell(progress, 30);
-                       db.execPlain(QStringLiteral("VACUUM (ANALYZE)"));
+                       RunMaintenance(db, QStringLiteral("VACUUM (ANALYZE)"));
                    });
     tell(progress, 100);
 }

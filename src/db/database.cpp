@@ -18,7 +18,10 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <cmath>
 
@@ -1090,6 +1093,36 @@ SchemaChangeWait::~SchemaChangeWait() {
     if (shown_) NoteSeriesWait({false, holder_, int(elapsedMs())});
 }
 
+void RunMaintenance(const Db& db, const QString& sql) {
+    if (!db.isPg()) {
+        db.execPlain(sql);
+        return;
+    }
+    SchemaChangeWait wait;
+    struct Reset {
+        const Db& db;
+        ~Reset() {
+            try {
+                db.execPlain(QStringLiteral("RESET lock_timeout"));
+            } catch (const DbError&) {
+                // A session gone: nothing of it to reset.
+            }
+        }
+    } reset{db};
+    for (;;) {
+        try {
+            // Its own time-out, not the statement's wait outside a transaction.
+            ActionLockScope scope(wait.nextTimeoutMs());
+            db.execPlain(QStringLiteral("SET lock_timeout = %1").arg(wait.nextTimeoutMs()));
+            db.execPlain(sql);
+            return;
+        } catch (const DbError& e) {
+            if (!e.lockTimedOut()) throw;
+            wait.afterTimeout(db);
+        }
+    }
+}
+
 bool DbError::uniqueViolation() const {
     // PostgreSQL: unique_violation; SQLite: the extended codes of a unique or
     // primary key constraint (older drivers give only the primary code 19).
@@ -1259,10 +1292,64 @@ const QString kLockNotAvailable = QStringLiteral("55P03");
 
 QString lockHolderOf(const Db& db, const DbError& e);
 
+// A statement sent on its own and waited for while the screen is told: the
+// wait stays in the server's queue for the row however long it lasts, and is
+// given up only at the limit (the statement cancelled, the action with it).
+// tick is called each time the screen is to be told; it gives whether to give
+// up. The error, if any; rows counts the rows that came back.
+std::optional<DbError> queuedStep(PGconn* c, const QString& sql, const QString& value,
+                                  const std::function<bool(qint64&)>& nextTick,
+                                  int* rows = nullptr) {
+    ++gStatements;
+    // libpq's own placeholder for the one value.
+    const QByteArray text = QString(sql).replace(QLatin1Char('?'), QLatin1String("$1")).toUtf8();
+    const QByteArray v = value.toUtf8();
+    const char* values[] = {v.constData()};
+    if (!PQsendQueryParams(c, text.constData(), 1, nullptr, values, nullptr, nullptr, 0))
+        return DbError(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    bool cancelled = false;
+    while (PQisBusy(c)) {
+        qint64 untilMs = -1;
+        if (!cancelled && nextTick(untilMs)) {
+            // Given up: the server stops the wait; its answer follows.
+            if (PGcancel* cancel = PQgetCancel(c)) {
+                char why[256];
+                PQcancel(cancel, why, sizeof why);
+                PQfreeCancel(cancel);
+            }
+            cancelled = true;
+            untilMs = -1;
+        }
+        pollfd p{PQsocket(c), POLLIN, 0};
+        if (p.fd < 0) break;
+        const int r = poll(&p, 1, untilMs < 0 ? -1 : int(std::min<qint64>(untilMs, INT_MAX)));
+        if (r < 0 && errno != EINTR) break;
+        if (r > 0 && !PQconsumeInput(c)) break;
+    }
+    std::optional<DbError> e;
+    while (PGresult* r = PQgetResult(c)) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+            if (rows) *rows += PQntuples(r);
+        } else if (!e) {
+            const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            e = DbError(QString::fromUtf8(PQresultErrorMessage(r)).trimmed(),
+                        QString::fromLatin1(state ? state : ""));
+        }
+        PQclear(r);
+    }
+    if (!e && PQstatus(c) != CONNECTION_OK)
+        e = DbError(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    return e;
+}
+
 // PostgreSQL: holds the keys' rows of SERIESLOCK until the transaction ends,
 // in the keys' order. FOR UPDATE needs UPDATE on the table, which a login
 // that may only read has not: it can neither take a series nor hold one up.
-// A row held elsewhere is waited for as series_wait.h says.
+// A row held elsewhere is waited for as series_wait.h says: in the server's
+// queue for it from the first moment to the last, never undone and asked
+// again (which would send the till to the back of the queue), the screen
+// told after a second and every two after, given up at the limit.
 void lockSeriesRows(const Db& db, const QStringList& keys) {
     // Free rows are taken at once, in one round trip; the first one held
     // elsewhere (or missing) is then waited for (or made), and the keys after
@@ -1278,11 +1365,27 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
 
     const QString conn = db.connectionName();
     const QSqlDatabase h = db.handle();
+    PGconn* const c = pgConnOf(h.driver());
+    if (!c) throw failedOn(conn, DbError(QStringLiteral("The server's session is not open")));
     const qint64 limitMs = qint64(SeriesWaitLimitSeconds()) * 1000;
     QElapsedTimer clock;
     clock.start();
-    bool shown = false;
+    bool shown = false, gaveUp = false;
     QString holder;
+    qint64 nextTellMs = kSeriesWaitShownAfterMs;
+    // Between the server's answers: tells the screen when it is time, and
+    // says when the limit has come.
+    const auto tick = [&](qint64& untilMs) {
+        const qint64 now = clock.elapsed();
+        if (now >= limitMs) return gaveUp = true;
+        if (now >= nextTellMs) {
+            shown = true;
+            NoteSeriesWait({true, holder, int(now)});
+            nextTellMs = now + 2000;
+        }
+        untilMs = std::max<qint64>(1, std::min(nextTellMs, limitMs) - clock.elapsed());
+        return false;
+    };
     auto giveUp = [&](std::optional<DbError> e) {
         if (shown) NoteSeriesWait({false, holder, int(clock.elapsed())});
         if (e) throw failedOn(conn, *e);
@@ -1290,45 +1393,37 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
     };
     while (!rest.isEmpty()) {
         const QString key = rest.takeFirst();
-        for (;;) {
-            // A first short wait (a missing row is made; a held one waited
-            // for), then longer ones, each ending to tell the screen.
-            const qint64 waited = clock.elapsed();
-            const qint64 slice =
-                std::max<qint64>(1, std::min(shown ? 2000 : kSeriesWaitShownAfterMs - waited,
-                                             limitMs - waited));
-            // Steps without values go as one script each: a new key (the
-            // common case: a new customer's mobile) costs three round trips.
-            std::optional<DbError> e = waitStep(
-                h, QStringLiteral("SAVEPOINT series_wait; SET LOCAL lock_timeout = %1").arg(slice));
-            bool made = false;
-            if (!e)
-                e = cachedWaitStep(h, conn, series_sql::insertKey(), {key},
-                                   [&made](QSqlQuery& q) { made = q.next(); });
-            // A row this transaction just made is seen by no one else until
-            // it ends, and anyone making the same key waits for it: it is held.
-            if (!e && !made)
-                e = cachedWaitStep(h, conn, series_sql::lock(), {key}, [](QSqlQuery&) {});
-            if (!e) {
-                if ((e = waitStep(h, QStringLiteral("RELEASE SAVEPOINT series_wait; "
-                                                    "SET LOCAL lock_timeout = %1")
-                                         .arg(ActionLockTimeoutMs()))))
-                    giveUp(e);
-                break;
-            }
-            if (waitStep(h, QStringLiteral("ROLLBACK TO SAVEPOINT series_wait; "
-                                           "RELEASE SAVEPOINT series_wait")) ||
-                e->sqlState() != kLockNotAvailable)
-                giveUp(e);
-            holder = db.scalar(series_sql::holder(), {key}).toString();
-            // No one holds the row: the table itself is held up (a schema
-            // change queued behind a long read).
-            if (holder.isEmpty()) holder = lockHolderOf(db, *e);
-            if (clock.elapsed() >= limitMs) giveUp(std::nullopt);
-            shown = true;
-            NoteSeriesWait({true, holder, int(clock.elapsed())});
+        // Who holds it now, for the screen: asked once, before the wait.
+        if (holder.isEmpty()) holder = db.scalar(series_sql::holder(), {key, key}).toString();
+        // The server's own time-out only backs up the limit kept here.
+        std::optional<DbError> e = waitStep(
+            h, QStringLiteral("SET LOCAL lock_timeout = %1")
+                   .arg(std::max<qint64>(1, limitMs - clock.elapsed()) + 1000));
+        int made = 0;
+        // A row this transaction just made is seen by no one else until
+        // it ends, and anyone making the same key waits for it: it is held.
+        if (!e) e = queuedStep(c, series_sql::insertKey(), key, tick, &made);
+        if (!e && !made) e = queuedStep(c, series_sql::lock(), key, tick);
+        if (e) {
+            // The limit, or the server's time-out behind it: nothing taken.
+            if (gaveUp || e->sqlState() == kLockNotAvailable ||
+                e->sqlState() == QLatin1String("57014"))
+                giveUp(std::nullopt);
+            giveUp(e);
         }
-        if (!rest.isEmpty()) rest = rest.mid(tryHold(rest));
+        // The action's own time-out again, with the keys after it: this
+        // till holds the series now, and every round trip is another till's
+        // wait.
+        if (rest.isEmpty()) {
+            if ((e = waitStep(h, QStringLiteral("SET LOCAL lock_timeout = %1")
+                                     .arg(ActionLockTimeoutMs()))))
+                giveUp(e);
+        } else {
+            rest = rest.mid(db.scalar(series_sql::tryLock(int(rest.size()), true),
+                                      QVariantList(rest.begin(), rest.end())
+                                          << QString::number(ActionLockTimeoutMs()))
+                                .toInt());
+        }
     }
     if (shown) NoteSeriesWait({false, holder, int(clock.elapsed())});
 }

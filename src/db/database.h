@@ -329,6 +329,11 @@ private:
     QString holder_, table_;
 };
 
+// A maintenance statement that runs outside any transaction (VACUUM,
+// ANALYZE): on PostgreSQL it waits for the tables it needs (autovacuum's
+// among them) as a schema change does.
+void RunMaintenance(const Db& db, const QString& sql);
+
 template <typename Fn>
 auto RunSchemaChange(const Db& db, Fn fn) {
     const auto once = [&] {

@@ -78,7 +78,7 @@ QString SeriesWaitingText(const QString& holder) {
 
 namespace series_sql {
 
-QString tryLock(int keys) {
+QString tryLock(int keys, bool settingTimeout) {
     // Each key's row only once the one before it is held: what is taken is
     // always the first keys of the order, never a later one alone.
     QStringList steps, counts;
@@ -91,7 +91,8 @@ QString tryLock(int keys) {
         counts << QStringLiteral("(SELECT COUNT(*) FROM k%1)").arg(i);
     }
     return QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) + QStringLiteral(" SELECT ") +
-           counts.join(QStringLiteral(" + "));
+           counts.join(QStringLiteral(" + ")) +
+           (settingTimeout ? QStringLiteral(", set_config('lock_timeout', ?, true)") : QString());
 }
 
 QString insertKey() {
@@ -108,8 +109,14 @@ QString holder() {
     // own lock names its session. A row still being made is seen by no one
     // else: then the session that has written the table and not yet
     // committed, the oldest first.
+    // The session whose transaction locked the row is found first through
+    // the sessions' list alone: the lock table is read (every partition of
+    // it taken in turn, which holds up the tills' own locking) only when the
+    // row was locked in a subtransaction.
     return QStringLiteral(
         "SELECT COALESCE("
+        "(SELECT NULLIF(a.application_name, '') FROM SERIESLOCK s JOIN pg_stat_activity a"
+        " ON a.backend_xid = s.xmax WHERE s.LockKey = ? AND a.pid <> pg_backend_pid() LIMIT 1), "
         "(SELECT NULLIF(a.application_name, '') FROM SERIESLOCK s JOIN pg_locks l"
         " ON l.locktype = 'transactionid' AND l.transactionid = s.xmax AND l.granted"
         " AND l.mode = 'ExclusiveLock' JOIN pg_stat_activity a ON a.pid = l.pid"

@@ -44,11 +44,13 @@ QString SeriesWaitingText(const QString& holder);
 // can neither take nor hold one. Each binds the key.
 namespace series_sql {
 // Locks the rows of the keys, in their order, as far as they are there and
-// free: gives how many of the first keys it holds.
-QString tryLock(int keys);
+// free: gives how many of the first keys it holds. settingTimeout: it also
+// sets the transaction's lock time-out (bound after the keys), saving a
+// round trip to a till that has just waited for the series.
+QString tryLock(int keys, bool settingTimeout = false);
 // Makes the key's row unless it is there; a row comes back when this made it.
 QString insertKey();
 QString lock();
-// The workstation holding the key's row.
+// The workstation holding the key's row; binds the key twice.
 QString holder();
 }  // namespace series_sql

@@ -3,9 +3,11 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QThread>
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -389,6 +391,84 @@ TEST_F(UnitOfWorkFixture, ASeriesHeldElsewhereIsShownAndGivenUpAtTheLimit) {
     other.close();
 }
 
+// A till queued for a series keeps its place however long it waits: one that
+// began waiting first takes the series first, though the screen was told of
+// its wait (and told again) while a later till queued behind it.
+TEST_F(UnitOfWorkFixture, ATillWaitingForASeriesKeepsItsPlaceInTheQueue) {
+    if (!db.isPg()) GTEST_SKIP() << "SQLite's write lock is the queue";
+    const int savedLimit = SeriesWaitLimitSeconds();
+    const ScopeGuard limit([savedLimit] { SetSeriesWaitLimitSeconds(savedLimit); });
+    SetSeriesWaitLimitSeconds(30);
+    const LockKey series = locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("Q"));
+    {
+        UnitOfWork make(db);
+        make.lock({series});
+        make.commit();
+    }
+    const QString cn = QStringLiteral("uow_holder");
+    const ScopeGuard dropHolder([cn] { QSqlDatabase::removeDatabase(cn); });
+    Db other = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Uow")), cn);
+    std::optional<UnitOfWork> hold;
+    hold.emplace(other);
+    hold->lock({series});
+
+    std::mutex m;
+    std::map<std::thread::id, int> told;  // waits told, by till
+    const auto watch = ScopedHook(SetSeriesWaitObserver, [&](const SeriesWait& w) {
+        std::lock_guard<std::mutex> l(m);
+        if (w.waiting) ++told[std::this_thread::get_id()];
+    });
+    const auto toldOf = [&](std::thread::id id) {
+        std::lock_guard<std::mutex> l(m);
+        return told[id];
+    };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer deadline;
+        deadline.start();
+        while (!done() && deadline.elapsed() < 60000) QThread::msleep(10);
+        return done();
+    };
+    // Sessions of this database queued behind a lock (asked outside the
+    // holder's transaction, which keeps one picture of the sessions).
+    const auto queued = [&] {
+        return db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                   "current_database() AND wait_event_type = 'Lock'"))
+            .toInt();
+    };
+    QStringList order;
+    const auto till = [&](const QString& name) {
+        const QString tcn = QStringLiteral("uow_till_") + name;
+        try {
+            Db c = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Uow")), tcn);
+            RunAction(c, [&](UnitOfWork& uow) {
+                uow.lock({series});
+                std::lock_guard<std::mutex> l(m);
+                order.push_back(name);
+            });
+            c.close();
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> l(m);
+            order.push_back(name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+        QSqlDatabase::removeDatabase(tcn);
+    };
+    std::thread first(till, QStringLiteral("first"));
+    // The first till has been told of its wait; the second queues behind it,
+    // and the first is told again while both wait.
+    ASSERT_TRUE(waitFor([&] { return toldOf(first.get_id()) >= 1; }));
+    std::thread second(till, QStringLiteral("second"));
+    ASSERT_TRUE(waitFor([&] { return queued() == 2; }));
+    const int toldBefore = toldOf(first.get_id());
+    ASSERT_TRUE(waitFor([&] { return toldOf(first.get_id()) > toldBefore; }));
+    hold->commit();
+    hold.reset();
+    first.join();
+    second.join();
+    EXPECT_EQ(order.join(QLatin1Char(',')).toStdString(), "first,second");
+    other.close();
+}
+
 // Each slice of a wait that runs out is rolled back to its savepoint; the
 // statement that waited is freed only then, so a till that waits all day
 // leaves no prepared statement behind on its session.
@@ -419,6 +499,35 @@ TEST_F(UnitOfWorkFixture, AWaitThatRunsOutLeavesNoStatementOnTheSession) {
     const int first = preparedAfterAWait();
     EXPECT_EQ(preparedAfterAWait(), first);
     hold.reset();
+    other.close();
+}
+
+// PostgreSQL: a VACUUM meeting a table another session holds (autovacuum's
+// own vacuum among them) waits as a schema change does, told to the screen,
+// instead of failing at the session's one-second lock time-out; the session's
+// own time-out is back after it.
+TEST_F(UnitOfWorkFixture, AMaintenanceStatementWaitsForAHeldTableAsASchemaChangeDoes) {
+    if (!db.isPg()) GTEST_SKIP() << "SQLite's VACUUM takes the write lock as any write";
+    const QString cn = QStringLiteral("uow_holder");
+    const ScopeGuard dropHolder([cn] { QSqlDatabase::removeDatabase(cn); });
+    Db other = OpenDatabase(inst.settings(), inst.dbName(QStringLiteral("Uow")), cn);
+    other.execPlain(QStringLiteral("SET application_name = 'AUTOVACUUM-LIKE'"));
+    other.execPlain(QStringLiteral("BEGIN"));
+    other.execPlain(QStringLiteral("LOCK TABLE T IN SHARE UPDATE EXCLUSIVE MODE"));
+    std::vector<SeriesWait> told;
+    const auto watch = ScopedHook(SetSeriesWaitObserver, [&](const SeriesWait& w) {
+        told.push_back(w);
+        // The other session ends at the second time the wait is told: the
+        // first attempt has run out by then.
+        if (w.waiting && told.size() == 2) other.execPlain(QStringLiteral("COMMIT"));
+    });
+    RunMaintenance(db, QStringLiteral("VACUUM ANALYZE T"));
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_TRUE(told.front().waiting);
+    EXPECT_EQ(told.front().holder, "AUTOVACUUM-LIKE");
+    EXPECT_FALSE(told.back().waiting);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString(),
+              QStringLiteral("1s"));
     other.close();
 }
 
