@@ -1393,12 +1393,14 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
     };
     while (!rest.isEmpty()) {
         const QString key = rest.takeFirst();
-        // Who holds it now, for the screen: asked once, before the wait.
-        if (holder.isEmpty()) holder = db.scalar(series_sql::holder(), {key, key}).toString();
-        // The server's own time-out only backs up the limit kept here.
-        std::optional<DbError> e = waitStep(
-            h, QStringLiteral("SET LOCAL lock_timeout = %1")
-                   .arg(std::max<qint64>(1, limitMs - clock.elapsed()) + 1000));
+        // Who holds it now, for the screen, asked once before the wait, in
+        // the round trip that sets the time-out (the server's own only backs
+        // up the limit kept here).
+        std::optional<DbError> e;
+        const QList<QVariantList> r = db.rows(
+            series_sql::waitFor(),
+            {QString::number(std::max<qint64>(1, limitMs - clock.elapsed()) + 1000), key, key});
+        if (!r.isEmpty() && holder.isEmpty()) holder = r.first().value(1).toString();
         int made = 0;
         // A row this transaction just made is seen by no one else until
         // it ends, and anyone making the same key waits for it: it is held.

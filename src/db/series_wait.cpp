@@ -104,17 +104,17 @@ QString lock() {
     return QStringLiteral("SELECT LockKey FROM SERIESLOCK WHERE LockKey = ? FOR UPDATE");
 }
 
-QString holder() {
-    // The row's xmax is the transaction that locks it; that transaction's
-    // own lock names its session. A row still being made is seen by no one
-    // else: then the session that has written the table and not yet
-    // committed, the oldest first.
-    // The session whose transaction locked the row is found first through
-    // the sessions' list alone: the lock table is read (every partition of
-    // it taken in turn, which holds up the tills' own locking) only when the
-    // row was locked in a subtransaction.
+QString waitFor() {
+    // The row's xmax is the transaction that locks it: the session whose
+    // transaction that is, found through the sessions' list alone; the lock
+    // table (every partition of it taken in turn, which holds up the tills'
+    // own locking) is read only for a row locked in a subtransaction. A row
+    // still being made is seen by no one else: then the session of this
+    // database that has written the table and not yet committed, the oldest
+    // first (every database made from one template has the table under the
+    // same number).
     return QStringLiteral(
-        "SELECT COALESCE("
+        "SELECT set_config('lock_timeout', ?, true), COALESCE("
         "(SELECT NULLIF(a.application_name, '') FROM SERIESLOCK s JOIN pg_stat_activity a"
         " ON a.backend_xid = s.xmax WHERE s.LockKey = ? AND a.pid <> pg_backend_pid() LIMIT 1), "
         "(SELECT NULLIF(a.application_name, '') FROM SERIESLOCK s JOIN pg_locks l"
@@ -123,6 +123,7 @@ QString holder() {
         " WHERE s.LockKey = ? AND a.pid <> pg_backend_pid() LIMIT 1), "
         "(SELECT NULLIF(a.application_name, '') FROM pg_locks l JOIN pg_stat_activity a"
         " ON a.pid = l.pid WHERE l.locktype = 'relation' AND l.relation = 'serieslock'::regclass"
+        " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())"
         " AND l.mode = 'RowExclusiveLock' AND l.granted AND a.pid <> pg_backend_pid()"
         " ORDER BY a.xact_start LIMIT 1), '')");
 }

@@ -51,6 +51,7 @@ QString tryLock(int keys, bool settingTimeout = false);
 // Makes the key's row unless it is there; a row comes back when this made it.
 QString insertKey();
 QString lock();
-// The workstation holding the key's row; binds the key twice.
-QString holder();
+// Before a wait: sets the transaction's lock time-out (bound first) and
+// gives, second, the workstation holding the key's row (bound twice after).
+QString waitFor();
 }  // namespace series_sql
