@@ -324,6 +324,21 @@ void RunTillsBench(const Db& co, const TillsBenchSetup& s,
                 .arg(r.saveP90Ms, 0, 'f', 1)
                 .arg(r.errors));
     }
+    // Many tills on one series must save at least as many bills as few, and
+    // none may be refused.
+    for (const RunResult& few : results) {
+        if (few.tills != 8) continue;
+        for (const RunResult& many : results) {
+            if (many.tills != 32 || many.stored != few.stored) continue;
+            say(QStringLiteral("at %1 stored lines: 32 tills / 8 tills = %2x, refused %3 of 32 "
+                               "tills' bills and %4 of 8 tills'")
+                    .arg(few.stored)
+                    .arg(few.docsPerSecond > 0 ? many.docsPerSecond / few.docsPerSecond : 0, 0,
+                         'f', 2)
+                    .arg(many.errors)
+                    .arg(few.errors));
+        }
+    }
 }
 
 int RunTillWorker(const QStringList& args) {
