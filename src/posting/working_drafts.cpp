@@ -182,8 +182,14 @@ bool putBackImage(const Db& db, const DraftBatchImage& img) {
     if (!img.existed) {
         // Made by the draft: it goes when nobody wrote it since and
         // nothing else came to use it.
-        const int bill = static_cast<int>(cols.indexOf(QStringLiteral("BILLNO")));
-        const int opening = static_cast<int>(cols.indexOf(QStringLiteral("OpQty")));
+        // The engines spell the column names in their own letter case.
+        const auto column = [&cols](const QString& name) {
+            for (int i = 0; i < cols.size(); ++i)
+                if (cols.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+            return -1;
+        };
+        const int bill = column(QStringLiteral("BILLNO"));
+        const int opening = column(QStringLiteral("OpQty"));
         const bool untouched = bill < 0 || img.after.size() != cols.size() ||
                                sameValue(current.value(bill), img.after.value(bill));
         if (untouched && (opening < 0 || NullVal(current.value(opening)) == 0) &&

@@ -181,11 +181,16 @@ TEST_F(WorkingCopy, ADiscardPutsBackWhatItsLinesWroteIntoBatches) {
     add("C1", 106);  // a second Add on the batch: the first image stands
     add("C2", 105);
     add("NEW", 90);
-    // Meanwhile another till's save writes C2's sale rate.
+    add("NEW2", 90);
+    add("NEW3", 90);
+    // Meanwhile another till's save writes C2's sale rate; the opening stock
+    // is given to a batch the draft made, and another bill takes a second.
     co.execCount("UPDATE Batch SET SRate = 140 WHERE ICode = 'I1' AND Bhno = 'C2'");
+    co.execCount("UPDATE Batch SET OpQty = 3 WHERE ICode = 'I1' AND Bhno = 'NEW2'");
+    co.execCount("UPDATE Batch SET BILLNO = 'P00009' WHERE ICode = 'I1' AND Bhno = 'NEW3'");
     EXPECT_EQ(stock("C1"), 23);
 
-    EXPECT_EQ(DiscardWorkingDraft(co, seriesLock(), purchaseLines(), "P", kTillA, "P00003"), 4);
+    EXPECT_EQ(DiscardWorkingDraft(co, seriesLock(), purchaseLines(), "P", kTillA, "P00003"), 6);
     const auto batch = [&](const QString& bhno) {
         return co.rows(
             "SELECT NRate, SRate, BILLNO, CurQty FROM Batch WHERE ICode = 'I1' AND Bhno = ?",
@@ -195,6 +200,9 @@ TEST_F(WorkingCopy, ADiscardPutsBackWhatItsLinesWroteIntoBatches) {
     // C2: its own columns back, the other till's sale rate kept.
     EXPECT_EQ(batch("C2"), (QList<QVariantList>{{100.0, 140.0, "P00000", 17.0}}));
     EXPECT_TRUE(batch("NEW").isEmpty());
+    // Made by the draft but written since: they stay.
+    EXPECT_EQ(batch("NEW2").size(), 1);
+    EXPECT_EQ(batch("NEW3").size(), 1);
     EXPECT_EQ(co.scalar("SELECT COUNT(*) FROM DRAFTBATCH").toInt(), 0);
 }
 
