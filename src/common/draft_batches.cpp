@@ -273,6 +273,76 @@ void ForgetDraftBatch(const Db& db, const DraftOwner& o, const QString& icode,
                  ownerKey(o) + oneBatch(icode, bhno));
 }
 
+bool SameBatchValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    const bool numeric = a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString;
+    bool na = false, nb = false;
+    const double x = a.toDouble(&na), y = b.toDouble(&nb);
+    if (numeric && na && nb) return x == y;
+    return a.toString() == b.toString();
+}
+
+int DraftBatchImage::column(const QString& name) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+namespace {
+
+// Other owners' images "B" of the batch, as they stood, taken after this
+// owner's write (they hold the bill number it wrote): id and Batch's columns.
+QList<QVariantList> imagesTakenAfter(const Db& db, const DraftOwner& o,
+                                     const DraftBatchImage& img) {
+    const QStringList& cols = img.columns;
+    const int bill = img.column(QStringLiteral("BILLNO"));
+    QList<QVariantList> out;
+    if (bill < 0 || img.after.size() != cols.size()) return out;
+    // Column names come from the catalogue, never from input.
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT id, %1 FROM DRAFTBATCH WHERE WImage = 'B' AND WExisted = 1 AND "
+                            "ICode = ? AND Bhno = ? AND NOT (")
+                     .arg(cols.join(QStringLiteral(", "))) +
+                 kOwnerWhere + u')',
+             QVariantList{img.icode, img.bhno} + ownerKey(o)))
+        // Another writer came between (its own bill number): what the other
+        // found stands.
+        if (SameBatchValue(r.value(1 + bill), img.after.value(bill))) out << r;
+    return out;
+}
+
+}  // namespace
+
+void PassDraftBatchMade(const Db& db, const DraftOwner& o, const DraftBatchImage& img) {
+    if (!o.kind) return;
+    for (const QVariantList& r : imagesTakenAfter(db, o, img))
+        db.execCount(QStringLiteral("UPDATE DRAFTBATCH SET WExisted = 0 WHERE id = ?"),
+                     {r.first()});
+}
+
+void PassDraftBatchBefore(const Db& db, const DraftOwner& o, const DraftBatchImage& img) {
+    if (!o.kind || !img.existed) return;
+    const QStringList& cols = img.columns;
+    if (img.before.size() != cols.size() || img.after.size() != cols.size()) return;
+    for (const QVariantList& r : imagesTakenAfter(db, o, img)) {
+        const QVariantList found = r.mid(1);
+        QStringList sets;
+        QVariantList values;
+        for (int i = 0; i < cols.size(); ++i) {
+            if (!SameBatchValue(found.value(i), img.after.at(i)) ||
+                SameBatchValue(img.after.at(i), img.before.at(i)))
+                continue;
+            sets << cols.at(i) + QStringLiteral(" = ?");
+            values << img.before.at(i);
+        }
+        if (sets.isEmpty()) continue;
+        values << r.first();
+        db.execCount(QStringLiteral("UPDATE DRAFTBATCH SET %1 WHERE id = ?")
+                         .arg(sets.join(QStringLiteral(", "))),
+                     values);
+    }
+}
+
 void MoveDraftBatches(const Db& db, const WorkingLineKind& k, const QString& series,
                       const QString& computer, const QString& from, const QString& to) {
     if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0) return;

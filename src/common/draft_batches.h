@@ -69,7 +69,12 @@ struct DraftBatchImage {
     bool existed = true;         // the batch stood before the draft wrote it
     QStringList columns;         // Batch's columns the images hold
     QVariantList before, after;  // in that order
+    // Where a column is in columns, its name in any letter case (the
+    // engines spell them differently); -1 when it is not there.
+    int column(const QString& name) const;
 };
+// Two stored values alike: Nulls, numbers by value, anything else by its text.
+bool SameBatchValue(const QVariant& a, const QVariant& b);
 // The journal of the owner's drafts (number empty: every number of the series).
 QList<DraftBatchImage> ReadDraftBatches(const Db& db, const DraftOwner& o);
 // The journal of one batch (codes compared without letter case) under the
@@ -81,6 +86,17 @@ std::optional<DraftBatchImage> ReadDraftBatch(const Db& db, const DraftOwner& o,
 void ForgetDraftBatches(const Db& db, const DraftOwner& o);
 // Forgets the journal of one batch under the owner's number.
 void ForgetDraftBatch(const Db& db, const DraftOwner& o, const QString& icode, const QString& bhno);
+// When a draft's lines go while another draft's lines still use a batch
+// they wrote (the other wrote it after them: the other's image of the batch
+// as it stood holds the bill number this one wrote), the other's journal
+// takes over what only this one knew, so that the last of them dropped
+// leaves the batch as no draft wrote it:
+// - the batch this owner made stays for the others' lines: to their journal
+//   it did not stand before the drafts either;
+void PassDraftBatchMade(const Db& db, const DraftOwner& o, const DraftBatchImage& img);
+// - what the others took for the batch as it stood (this owner's writes)
+//   becomes what stood before this owner wrote it.
+void PassDraftBatchBefore(const Db& db, const DraftOwner& o, const DraftBatchImage& img);
 // The journal of lines that moved from one number to another.
 void MoveDraftBatches(const Db& db, const WorkingLineKind& k, const QString& series,
                       const QString& computer, const QString& from, const QString& to);

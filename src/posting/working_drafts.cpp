@@ -136,16 +136,6 @@ bool batchNamed(const Db& db, const QVariantList& key) {
     return false;
 }
 
-// Two stored values alike: Nulls, numbers by value, anything else by its text.
-bool sameValue(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    const bool numeric = a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString;
-    bool na = false, nb = false;
-    const double x = a.toDouble(&na), y = b.toDouble(&nb);
-    if (numeric && na && nb) return x == y;
-    return a.toString() == b.toString();
-}
-
 }  // namespace
 
 bool DropUnusedBatch(const Db& db, const QString& icode, const QString& bhno,
@@ -167,7 +157,7 @@ namespace {
 // The journalled batch put back where it still holds what the draft wrote,
 // or dropped when the draft made it and nothing came to use it since.
 // Whether the batch was there.
-bool putBackImage(const Db& db, const DraftBatchImage& img) {
+bool putBackImage(const Db& db, const DraftOwner& owner, const DraftBatchImage& img) {
     const QVariantList key{img.icode, img.bhno};
     const QStringList& cols = img.columns;
     // The row as it stands, held until the action ends.
@@ -182,30 +172,29 @@ bool putBackImage(const Db& db, const DraftBatchImage& img) {
     if (!img.existed) {
         // Made by the draft: it goes when nobody wrote it since and
         // nothing else came to use it.
-        // The engines spell the column names in their own letter case.
-        const auto column = [&cols](const QString& name) {
-            for (int i = 0; i < cols.size(); ++i)
-                if (cols.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
-            return -1;
-        };
-        const int bill = column(QStringLiteral("BILLNO"));
-        const int opening = column(QStringLiteral("OpQty"));
+        const int bill = img.column(QStringLiteral("BILLNO"));
+        const int opening = img.column(QStringLiteral("OpQty"));
         const bool untouched = bill < 0 || img.after.size() != cols.size() ||
-                               sameValue(current.value(bill), img.after.value(bill));
+                               SameBatchValue(current.value(bill), img.after.value(bill));
         if (untouched && (opening < 0 || NullVal(current.value(opening)) == 0) &&
             !batchNamed(db, key))
             db.execCount(QStringLiteral("DELETE FROM Batch WHERE id = ?"), {now.first().first()});
+        else
+            PassDraftBatchMade(db, owner, img);
         return true;
     }
     if (img.before.size() != cols.size() || img.after.size() != cols.size()) return true;
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < cols.size(); ++i) {
-        if (!sameValue(current.at(i), img.after.at(i))) continue;  // written since
-        if (sameValue(current.at(i), img.before.at(i))) continue;
+        if (!SameBatchValue(current.at(i), img.after.at(i))) continue;  // written since
+        if (SameBatchValue(current.at(i), img.before.at(i))) continue;
         sets << cols.at(i) + QStringLiteral(" = ?");
         values << img.before.at(i);
     }
+    // A draft that wrote it since keeps its value, and takes over what
+    // stood before this one.
+    PassDraftBatchBefore(db, owner, img);
     if (sets.isEmpty()) return true;
     values << now.first().first();
     db.execCount(
@@ -223,7 +212,7 @@ DraftBatches PutBackDraftBatches(const Db& db, const WorkingLineKind& k, const Q
     const QList<DraftBatchImage> images = ReadDraftBatches(db, owner);
     if (images.isEmpty()) return out;
     for (const DraftBatchImage& img : images)
-        if (putBackImage(db, img)) out.append({img.icode, img.bhno});
+        if (putBackImage(db, owner, img)) out.append({img.icode, img.bhno});
     ForgetDraftBatches(db, owner);
     return out;
 }
@@ -249,7 +238,7 @@ bool PutBackDraftBatch(const Db& db, const WorkingLineKind& k, const QString& se
                 .isValid())
             return false;
     }
-    putBackImage(db, *img);
+    putBackImage(db, owner, *img);
     ForgetDraftBatch(db, owner, icode, bhno);
     return true;
 }

@@ -642,3 +642,111 @@ TEST_F(PurchaseGuard, ADiscardedDraftOrCopyPutsBackEveryBatchColumnItsAddsWrote)
 }
 
 }  // namespace
+// Two workstations' drafts write one batch that stood before, one after the
+// other; both discarded, in either order, the batch is as the stored bill
+// left it, never as a discarded draft wrote it.
+TEST_F(PurchaseGuard, TwoDraftsWritingOneBatchBothDiscardedLeaveItAsStored) {
+    const QString bill = savedBill();  // P00001: RIC00160.00 at 40
+    const auto batch = [] {
+        QStringList out;
+        for (const QVariantList& r : gCompanyConn.rows(QStringLiteral(
+                 "SELECT BILLNO, NRate, PRate, CurQty FROM Batch WHERE ICode = 'RIC001'")))
+            out << QVariant(r).toStringList().join(QLatin1Char('|'));
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    const std::string asSaved = batch();
+    ASSERT_EQ(asSaved.substr(0, 6), bill.toStdString());
+    for (const bool firstGoesFirst : {false, true}) {
+        SCOPED_TRACE(firstGoesFirst ? "the first writer discarded first"
+                                    : "the second writer discarded first");
+        const PurchaseHeader first = header(QStringLiteral("P00003"));
+        add(first, line("RIC001", 5, 42, 60));
+        const PurchaseHeader after = header(QStringLiteral("P00004"));
+        add(after, line("RIC001", 3, 44, 60), {}, two);
+        if (firstGoesFirst) {
+            DiscardPurchaseDraft(gCompanyConn, "P", me, "P00003");
+            DiscardPurchaseDraft(second, "P", two, "P00004");
+        } else {
+            DiscardPurchaseDraft(second, "P", two, "P00004");
+            DiscardPurchaseDraft(gCompanyConn, "P", me, "P00003");
+        }
+        EXPECT_EQ(batch(), asSaved);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+    }
+}
+
+// A batch one workstation's draft made and another's draft came to use
+// stands while either names it, and goes with the last of them discarded,
+// whichever goes first; saved, it is the saving bill's, as it wrote it.
+TEST_F(PurchaseGuard, ABatchOneDraftMadeAndAnotherUsedGoesWithTheLastDiscarded) {
+    struct Case {
+        const char* name;
+        bool makerFirst;  // the draft that made the batch is discarded first
+        bool userSaves;   // the other draft is saved instead of discarded
+    };
+    for (const Case& c : {Case{"the maker discarded first", true, false},
+                          Case{"the user discarded first", false, false},
+                          Case{"the maker discarded, the user saved", true, true}}) {
+        SCOPED_TRACE(c.name);
+        // Each case from a book without bills or batches.
+        exec("DELETE FROM Sld");
+        exec("DELETE FROM Pur");
+        exec("DELETE FROM Batch");
+        const PurchaseHeader maker = header(QStringLiteral("P00003"));
+        add(maker, line("OIL001", 5, 80, 130));
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'OIL001'"), 1);
+        const PurchaseHeader user = header(QStringLiteral("P00004"));
+        add(user, line("OIL001", 3, 82, 130), {}, two);
+        if (c.makerFirst) {
+            DiscardPurchaseDraft(gCompanyConn, "P", me, "P00003");
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'OIL001'"), 1)
+                << "the other draft's line names it";
+            if (c.userSaves) {
+                save(user, false, two);
+            } else {
+                DiscardPurchaseDraft(second, "P", two, "P00004");
+            }
+        } else {
+            DiscardPurchaseDraft(second, "P", two, "P00004");
+            DiscardPurchaseDraft(gCompanyConn, "P", me, "P00003");
+        }
+        if (c.userSaves) {
+            EXPECT_EQ(gCompanyConn.rows(QStringLiteral(
+                          "SELECT BILLNO, PRate, CurQty FROM Batch WHERE ICode = 'OIL001'")),
+                      (QList<QVariantList>{{QStringLiteral("P00004"), 82.0, 3.0}}));
+        } else {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Batch WHERE ICode = 'OIL001'"), 0)
+                << "no line names it";
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+    }
+}
+
+// A batch one draft made, a bill saved on it since, then another draft's
+// line on it: the maker discarded, the bill saved stands, and the other
+// draft discarded puts the batch back as that bill saved it.
+TEST_F(PurchaseGuard, ABatchABillSavedOnSinceIsPutBackAsThatBillSavedIt) {
+    exec("DELETE FROM Sld");
+    exec("DELETE FROM Pur");
+    exec("DELETE FROM Batch");
+    const auto batch = [] {
+        return gCompanyConn.rows(
+            QStringLiteral("SELECT BILLNO, PRate, CurQty FROM Batch WHERE ICode = 'OIL001'"));
+    };
+    const PurchaseHeader maker = header(QStringLiteral("P00003"));
+    add(maker, line("OIL001", 5, 80, 130));
+    const PurchaseHeader saved = header(QStringLiteral("P00004"));
+    add(saved, line("OIL001", 3, 82, 130), {}, two);
+    save(saved, false, two);
+    const PurchaseHeader other = header(QStringLiteral("P00005"));
+    add(other, line("OIL001", 2, 84, 130), {}, two);
+    DiscardPurchaseDraft(gCompanyConn, "P", me, "P00003");
+    EXPECT_EQ(batch(), (QList<QVariantList>{{QStringLiteral("P00005"), 84.0, 5.0}}));
+    DiscardPurchaseDraft(second, "P", two, "P00005");
+    EXPECT_EQ(batch(), (QList<QVariantList>{{QStringLiteral("P00004"), 82.0, 3.0}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
+}
+
+// A line taken off before the save, or moved to another batch, leaves its
+// batch as it stood before the line wrote it: no bill number or rate of a
+// line never stored, in a new bill or a stored bill's copy, before and
