@@ -746,7 +746,3 @@ TEST_F(PurchaseGuard, ABatchABillSavedOnSinceIsPutBackAsThatBillSavedIt) {
     EXPECT_EQ(batch(), (QList<QVariantList>{{QStringLiteral("P00004"), 82.0, 3.0}}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM DRAFTBATCH"), 0);
 }
-
-// A line taken off before the save, or moved to another batch, leaves its
-// batch as it stood before the line wrote it: no bill number or rate of a
-// line never stored, in a new bill or a stored bill's copy, before and
