@@ -9,7 +9,10 @@
 // (--only profit: the profit reports and the trading account alone; --only
 // batchlists: the stock search and the batch lists alone; --only stockreports:
 // the stock, item ledger, Re-Update and movement reports alone; --only
-// purchaseanalysis: the purchase analyses alone.)
+// purchaseanalysis: the purchase analyses alone; --only editsoak
+// [--soak-seconds 600] [--soak-editing 8] [--soak-new 16]: stored documents
+// edited beside new ones by many workstations on PostgreSQL through a server
+// restart and a kill -9, every invariant checked at the end, edit_soak.h.)
 //
 // One fixture serves every benchmark: a company of 100,000 items, 300,000
 // batches and 1,000,000 document lines (times --scale), made by set-based
@@ -51,6 +54,7 @@
 #include "copy_bench.h"
 #include "db/app_context.h"
 #include "db/database.h"
+#include "edit_soak.h"
 #include "gst_bench.h"
 #include "gst_fixture.h"
 #include "ledger_bench.h"
@@ -212,6 +216,7 @@ struct Options {
     QString pgPassword;
     bool keep = false;
     int tillSeconds = 0;
+    int soakSeconds = 600, soakEditing = 8, soakNew = 16;
 };
 
 class Bench {
@@ -270,10 +275,14 @@ public:
         if (wants("closing")) benchClosing();
         // Last: it clears the documents and makes its own.
         if (o_.only.contains(QLatin1String("tills"))) benchTills();
+        if (o_.only.contains(QLatin1String("editsoak"))) benchEditSoak();
         printTable();
     }
 
     ~Bench() { cleanUp(); }
+
+    // An invariant the edit soak checks was found broken.
+    bool failed() const { return failed_; }
 
 private:
     const char* engineName() const { return pg() ? "PostgreSQL" : "SQLite"; }
@@ -1624,6 +1633,18 @@ private:
         RunTillsBench(co_, s, [](const QString& t) { printLine(t); });
     }
 
+    void benchEditSoak() {
+        EditSoakSetup s;
+        s.folder = folder_;
+        s.mainDb = mainDb();
+        s.companyDb = companyDb();
+        s.program = QCoreApplication::applicationFilePath();
+        s.seconds = o_.soakSeconds;
+        s.editing = o_.soakEditing;
+        s.making = o_.soakNew;
+        if (!RunEditSoak(co_, s, [](const QString& t) { printLine(t); })) failed_ = true;
+    }
+
     // --- the table ---------------------------------------------------------------------
 
     void printTable() {
@@ -1680,6 +1701,7 @@ private:
     QStringList nouns_, brands_;
     std::vector<Result> results_;
     bool reportFixture_ = false;
+    bool failed_ = false;
     qint64 sink_ = 0;  // values read, so no read is skipped
 };
 
@@ -1690,6 +1712,10 @@ int main(int argc, char** argv) {
     // A till of the many-workstation benchmark, started by the benchmark itself.
     if (const QStringList a = app.arguments(); a.size() > 1 && a[1] == QLatin1String("--till-worker"))
         return RunTillWorker(a.mid(2));
+    // A workstation of the edit soak, likewise.
+    if (const QStringList a = app.arguments();
+        a.size() > 1 && a[1] == QLatin1String("--edit-soak-worker"))
+        return RunEditSoakWorker(a.mid(2));
     // Whatever a run writes without a folder goes here, not into the tree.
     QTemporaryDir scratch;
     if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) return 2;
@@ -1705,10 +1731,14 @@ int main(int argc, char** argv) {
                                     QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption only(
         QStringLiteral("only"),
-        QStringLiteral("comma list of reports, gst, ledger, save, purchase, billsave, keystroke, "
-                       "orderline, export, recompute, create, startup, copy, backup, closing, "
-                       "dumpfast, profit, stockreports, purchaseanalysis, tills (many workstations; only "
-                       "when named)"),
+        QStringLiteral(
+            "comma list of reports, gst, ledger, save, purchase, billsave, keystroke, "
+            "orderline, export, recompute, create, startup, copy, backup, closing, "
+            "dumpfast, profit, stockreports, purchaseanalysis, tills (many workstations; only "
+            "when named), editsoak (stored documents edited and new ones made by many "
+            "workstations through a server restart and a kill -9, then every invariant "
+            "checked; "
+            "PostgreSQL, only when named)"),
         QStringLiteral("names"));
     const QCommandLineOption host(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL host"),
                                   QStringLiteral("host"), QStringLiteral("127.0.0.1"));
@@ -1722,7 +1752,19 @@ int main(int argc, char** argv) {
     const QCommandLineOption tillSeconds(QStringLiteral("till-seconds"),
                                          QStringLiteral("seconds of each tills run (15, 40 at scale 1)"),
                                          QStringLiteral("s"), QStringLiteral("0"));
-    p.addOptions({engine, scale, repeat, only, host, port, user, password, keep, tillSeconds});
+    const QCommandLineOption soakSeconds(QStringLiteral("soak-seconds"),
+                                         QStringLiteral("length of the edit soak (600)"),
+                                         QStringLiteral("s"), QStringLiteral("600"));
+    const QCommandLineOption soakEditing(QStringLiteral("soak-editing"),
+                                         QStringLiteral("edit soak: workstations editing stored "
+                                                        "documents (8)"),
+                                         QStringLiteral("n"), QStringLiteral("8"));
+    const QCommandLineOption soakNew(
+        QStringLiteral("soak-new"),
+        QStringLiteral("edit soak: workstations making new documents (16)"), QStringLiteral("n"),
+        QStringLiteral("16"));
+    p.addOptions({engine, scale, repeat, only, host, port, user, password, keep, tillSeconds,
+                  soakSeconds, soakEditing, soakNew});
     p.process(app);
 
     Options o;
@@ -1736,9 +1778,13 @@ int main(int argc, char** argv) {
     o.pgPassword = p.value(password);
     o.keep = p.isSet(keep);
     o.tillSeconds = p.value(tillSeconds).toInt();
+    o.soakSeconds = std::max(10, p.value(soakSeconds).toInt());
+    o.soakEditing = std::max(1, p.value(soakEditing).toInt());
+    o.soakNew = std::max(0, p.value(soakNew).toInt());
     try {
         Bench b(o);
         b.run();
+        if (b.failed()) return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         return 1;

@@ -38,13 +38,6 @@ const QString kTillSeries = QStringLiteral("S");
 // The tills' working day; the stored bills spread over the year before it.
 const QDate kTillDay(2026, 4, 1);
 
-ServerSettings tbSettings(const QString& folder) {
-    QFile f(folder + QStringLiteral("/Sql.txt"));
-    if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("no Sql.txt in ") + folder);
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
-    return SettingsFromLines(folder, lines);
-}
-
 double tbMedian(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -249,6 +242,13 @@ void tbGrow(const Db& co, const TillsBenchSetup& s, qint64 target, int mobiles) 
 
 }  // namespace
 
+ServerSettings BenchInstallationSettings(const QString& folder) {
+    QFile f(folder + QStringLiteral("/Sql.txt"));
+    if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("no Sql.txt in ") + folder);
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    return SettingsFromLines(folder, lines);
+}
+
 void RunTillsBench(const Db& co, const TillsBenchSetup& s,
                    const std::function<void(const QString&)>& say) {
     if (co.engine() != Engine::PostgreSQL) {
@@ -349,7 +349,7 @@ int RunTillWorker(const QStringList& args) {
     try {
         SetMachineNameOverride(machine);
         SetWorkstationName(machine);
-        const ServerSettings settings = tbSettings(folder);
+        const ServerSettings settings = BenchInstallationSettings(folder);
         const Db co = OpenDatabase(settings, companyName, QStringLiteral("till_company"));
         const Db mainDb = OpenDatabase(settings, mainName, QStringLiteral("till_main"));
         QRandomGenerator rng(quint32(seed) * 7919u);

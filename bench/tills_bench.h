@@ -18,6 +18,10 @@ struct TillsBenchSetup {
     int seconds = 0;    // per run; 0: by the scale
 };
 
+// The installation's server settings, as its Sql.txt gives them (a worker's
+// first step).
+ServerSettings BenchInstallationSettings(const QString& folder);
+
 // Runs last: it clears the company's documents and makes its own.
 void RunTillsBench(const Db& co, const TillsBenchSetup& setup,
                    const std::function<void(const QString&)>& say);

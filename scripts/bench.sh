@@ -10,6 +10,9 @@ TARGETS=retail_bench "$here/scripts/build.sh"
 
 # The server keeps its default durability (fsync on).
 . "$here/scripts/private-pg.sh"
+# The edit soak restarts this server midway (pg_ctl as the server's owner).
+export RETAIL_BENCH_PG_DATA="$pgdir/data" RETAIL_BENCH_PG_CTL="$pgbin/pg_ctl" \
+  RETAIL_BENCH_PG_LOG="$pgdir/log"
 
 bench="$here/build/bench/retail_bench"
 status=0
