@@ -1240,57 +1240,16 @@ void NoteActionFailure(const QString& text) {
 
 namespace {
 
-// A statement of a series wait, sent without dooming the action: a lock
-// time-out is part of the wait. The error, if any.
-std::optional<DbError> waitStep(QSqlQuery& q, const QString& sql,
-                                const QVariantList& params = {}) {
+// A statement of a series wait, sent without dooming the action. The error,
+// if any.
+std::optional<DbError> waitStep(const QSqlDatabase& h, const QString& sql) {
+    QSqlQuery q(h);
     ++gStatements;
-    bool ok = false;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else if (q.prepare(sql)) {
-        bindAll(q, params);
-        ok = q.exec();
-    }
-    if (ok) return std::nullopt;
+    if (q.exec(sql)) return std::nullopt;
     return errorOf(q.lastError());
 }
 
-std::optional<DbError> waitStep(const QSqlDatabase& h, const QString& sql,
-                                const QVariantList& params = {}) {
-    QSqlQuery q(h);
-    return waitStep(q, sql, params);
-}
-
-// A wait step with values, through the connection's cache of prepared
-// statements: a new key (a new customer's mobile, a new barcode) is made at
-// many a save, and a statement prepared for that step alone costs PostgreSQL a
-// round trip to prepare and another to free. A cached statement is not freed
-// while its transaction has failed. Sent without dooming the action, as
-// above; read sees its rows.
-template <typename Fn>
-std::optional<DbError> cachedWaitStep(const QSqlDatabase& h, const QString& conn,
-                                      const QString& sql, const QVariantList& params, Fn read) {
-    QSqlError error;
-    const std::shared_ptr<QSqlQuery> q = cachedStatement(h, conn, sql, &error);
-    if (!q) return errorOf(error);
-    ++gStatements;
-    bindAll(*q, params);
-    std::optional<DbError> e;
-    if (q->exec())
-        read(*q);
-    else
-        e = errorOf(q->lastError());
-    // Done with, as every cached statement is after its run.
-    q->finish();
-    if (PGconn* c = pgConnOf(q->driver()))
-        while (PGresult* r = PQgetResult(c)) PQclear(r);
-    return e;
-}
-
 const QString kLockNotAvailable = QStringLiteral("55P03");
-
-QString lockHolderOf(const Db& db, const DbError& e);
 
 // A statement sent on its own and waited for while the screen is told: the
 // wait stays in the server's queue for the row however long it lasts, and is
