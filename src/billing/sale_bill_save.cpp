@@ -269,7 +269,6 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             copies += QStringLiteral(" AND ComputerName = ?");
             copyParams << computer_;
         }
-        db_.execCount(copies, copyParams);
         // Written as saved lines at once: counter "B", the bill's party and
         // date; its return lines ("L") lose their workstation as every saved
         // "L" line does, so no return screen takes them for its working lines.
@@ -310,12 +309,16 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         QList<QVariantList> moved;
         if (dialect::writesInWith(db_.engine())) {
             // The working lines leave tempSld in the statement that writes them.
-            moved = db_.rows(QStringLiteral("WITH moved AS (") + removal +
+            // The copies and the working lines go, and the lines come in, in
+            // one statement: the series is held until the commit.
+            moved = db_.rows(QStringLiteral("WITH gone AS (") + copies +
+                                 QStringLiteral("), moved AS (") + removal +
                                  QStringLiteral(" RETURNING *) ") +
                                  insert.arg(QStringLiteral("moved"),
                                             joined(QStringLiteral("moved")), QString()),
-                             lines + stamp + taxes.params);
+                             copyParams + lines + stamp + taxes.params);
         } else {
+            db_.execCount(copies, copyParams);
             moved = db_.rows(insert.arg(QStringLiteral("tempSld"),
                                         joined(QStringLiteral("tempSld")),
                                         QStringLiteral("BillNo = ? AND ") + lineKey +
@@ -419,15 +422,15 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
 
         // Bills parked on the other counters under the shown number move on
         // to the next number, with their copies.
-        nextNo = NextDocumentNumber(db_, saleNumbering(series));
         const QString parked = QStringLiteral(
             "Sr = ? AND ComputerName = ? AND COUNTERNO IN ('1', '2', '3', '4', '5')");
         // Copies in Sld exist only beside their working lines.
-        if (nextNo.compare(shown, Qt::CaseInsensitive) != 0 &&
-            db_.scalar(QStringLiteral("SELECT 1 FROM tempSld WHERE BillNo = ? AND ") + parked +
-                           QStringLiteral(" LIMIT 1"),
-                       {shown, series, computer_})
-                .isValid())
+        const auto [next, anyParked] = NextDocumentNumberAndWhether(
+            db_, saleNumbering(series),
+            QStringLiteral("SELECT 1 FROM tempSld WHERE BillNo = ? AND ") + parked,
+            {shown, series, computer_});
+        nextNo = next;
+        if (anyParked && nextNo.compare(shown, Qt::CaseInsensitive) != 0)
             MoveDocumentLines(db_, saleNumbering(series), shown, nextNo, parked,
                               {series, computer_});
         out.savedNo = billNo;

@@ -1,7 +1,10 @@
 #include "common/document_number.h"
 
+#include <algorithm>
+
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "db/dialect.h"
 #include "db/series_locks.h"
 
 namespace {
@@ -33,18 +36,40 @@ DocumentNumbering ProformaNumbering(const QString& series, const QString& prefix
     return n;
 }
 
-QString NextDocumentNumber(const Db& db, const DocumentNumbering& n) {
+namespace {
+// The largest number of the series, as a sub-select; its values go to params.
+QString largestSql(const DocumentNumbering& n, QVariantList& params) {
     // Table and column names come from the program's own lists.
-    const QString sr = n.series.trimmed().toUpper();
-    QVariantList params;
-    const QString series = seriesCondition(n, params);
     QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(n.numberColumn, n.table);
-    if (!series.isEmpty()) sql += QStringLiteral(" WHERE ") + series;
-    const QVariant last = db.scalar(sql, params);
+    if (const QString series = seriesCondition(n, params); !series.isEmpty())
+        sql += QStringLiteral(" WHERE ") + series;
+    return sql;
+}
+
+QString numberAfter(const DocumentNumbering& n, const QVariant& last) {
     const QString text = NullText(last).trimmed();
-    const QString pre = n.prefix.isEmpty() ? sr : n.prefix;
+    const QString pre = n.prefix.isEmpty() ? n.series.trimmed().toUpper() : n.prefix;
     const qint64 number = text.isEmpty() ? 0 : text.mid(pre.size()).toLongLong();
     return pre + ZeroPad(QString::number(number + 1), n.width);
+}
+}  // namespace
+
+QString NextDocumentNumber(const Db& db, const DocumentNumbering& n) {
+    QVariantList params;
+    const QString sql = largestSql(n, params);
+    return numberAfter(n, db.scalar(sql, params));
+}
+
+std::pair<QString, bool> NextDocumentNumberAndWhether(const Db& db, const DocumentNumbering& n,
+                                                      const QString& existsSql,
+                                                      const QVariantList& existsParams) {
+    QVariantList params;
+    const QString largest = largestSql(n, params);
+    const QList<QVariantList> r =
+        db.rows(QStringLiteral("SELECT (") + largest + QStringLiteral("), CASE WHEN EXISTS (") +
+                    existsSql + QStringLiteral(") THEN 1 ELSE 0 END"),
+                params + existsParams);
+    return {numberAfter(n, r.value(0).value(0)), r.value(0).value(1).toInt() == 1};
 }
 
 QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,
@@ -52,30 +77,47 @@ QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumberin
                            const QVariantList& lineParams) {
     uow.lock({locks::documentSeries(n.table, n.series)});
     const QString wanted = shown.trimmed();
+    if (wanted.isEmpty()) return NextDocumentNumber(db, n);
+    // Whether the shown number is held, and the largest, in one round trip:
+    // the series is held from here to the commit.
     QVariantList params{wanted};
-    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(n.table, n.numberColumn);
+    QString held = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(n.table, n.numberColumn);
     if (const QString series = seriesCondition(n, params); !series.isEmpty())
-        sql += QStringLiteral(" AND ") + series;
-    const bool taken =
-        wanted.isEmpty() || db.scalar(sql + QStringLiteral(" LIMIT 1"), params).isValid();
+        held += QStringLiteral(" AND ") + series;
+    const auto [next, taken] = NextDocumentNumberAndWhether(db, n, held, params);
     if (!taken) return wanted;
-    const QString next = NextDocumentNumber(db, n);
-    if (!wanted.isEmpty()) MoveDocumentLines(db, n, wanted, next, lineCondition, lineParams);
+    MoveDocumentLines(db, n, wanted, next, lineCondition, lineParams);
     return next;
 }
 
 void MoveDocumentLines(const Db& db, const DocumentNumbering& n, const QString& from,
                        const QString& to, const QString& lineCondition,
                        const QVariantList& lineParams) {
+    QStringList updates;
+    QVariantList params;
     for (const QString& t : n.lineTables) {
         QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(t, n.numberColumn);
         if (!lineCondition.isEmpty()) sql += QStringLiteral(" AND (") + lineCondition + u')';
-        db.execCount(sql, QVariantList{to.trimmed(), from.trimmed()} + lineParams);
+        updates << sql;
+        params << QVariantList{to.trimmed(), from.trimmed()} + lineParams;
     }
+    if (updates.size() > 1 && dialect::writesInWith(db.engine())) {
+        // Every table in one round trip where the engine takes writes in WITH.
+        QString sql;
+        for (qsizetype i = 0; i + 1 < updates.size(); ++i)
+            sql += (i ? QStringLiteral(", ") : QStringLiteral("WITH ")) +
+                   QStringLiteral("m%1 AS (").arg(i) + updates[i] + u')';
+        db.execCount(sql + u' ' + updates.last(), params);
+        return;
+    }
+    const qsizetype each = params.size() / std::max<qsizetype>(1, updates.size());
+    for (qsizetype i = 0; i < updates.size(); ++i)
+        db.execCount(updates[i], params.mid(i * each, each));
 }
 
 QString SavedLineSql(const char* table) {
-    return QStringLiteral("(%1.ComputerName IS NULL OR %1.ComputerName = '')").arg(QLatin1String(table));
+    return QStringLiteral("(%1.ComputerName IS NULL OR %1.ComputerName = '')")
+        .arg(QLatin1String(table));
 }
 
 DocumentNumbering AdjustmentNumbering() {

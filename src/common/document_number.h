@@ -6,14 +6,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <utility>
 
 #include "db/database.h"
 
 struct DocumentNumbering {
-    QString table;                                  // the header table (Sale, Pur, ...)
-    QString series;                                 // its prefix, as held in seriesColumn
+    QString table;   // the header table (Sale, Pur, ...)
+    QString series;  // its prefix, as held in seriesColumn
     QString prefix;  // the number's prefix when it is not the series (proformas: SR "P", "K...")
-    int width = 9;                                  // digits after the series
+    int width = 9;   // digits after the series
     QString numberColumn = QStringLiteral("Billno");
     QString seriesColumn = QStringLiteral("Sr");  // empty: the table holds one series
     // A fixed condition on the table's own columns that picks the series'
@@ -41,6 +42,12 @@ QString TakeAdjustmentNumber(const Db& db, UnitOfWork& uow, const QString& shown
 
 // The series followed by width digits, one past the largest number of the series.
 QString NextDocumentNumber(const Db& db, const DocumentNumbering& n);
+
+// The next number, and whether existsSql (a statement, its values in
+// existsParams) finds a row, in one round trip.
+std::pair<QString, bool> NextDocumentNumberAndWhether(const Db& db, const DocumentNumbering& n,
+                                                      const QString& existsSql,
+                                                      const QVariantList& existsParams);
 
 // Inside the caller's unit of work, with locks::documentSeries(table, series)
 // taken first: the shown number when no header holds it yet, else the next

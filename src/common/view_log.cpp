@@ -38,7 +38,7 @@ void QueueViewLog(const Db& companyDb, const ViewLogEntry& e, const QDateTime& n
     const QString time = ViewLogTime(now);
     // The short form leaves party and remark empty (Null), as it always did.
     const QVariant none;
-    companyDb.exec(QStringLiteral("INSERT INTO VIEWLOGOUT (LOGKEY, ") + kLogColumns +
+    companyDb.execCount(QStringLiteral("INSERT INTO VIEWLOGOUT (LOGKEY, ") + kLogColumns +
                        QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {QUuid::createUuid().toString(QUuid::WithoutBraces), e.billNo, e.billDate, time,
                     e.billAmt, e.action, e.type, ViewLogEditDate(now), time, userName,
