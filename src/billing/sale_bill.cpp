@@ -881,13 +881,14 @@ AddOutcome SaleBillModel::add() {
                                 line.scomm,
                                 line.mrp};
             if (withRemark) values << line.remark;
-            db_.exec(QStringLiteral("UPDATE tempSld SET ") + set + QStringLiteral(" WHERE id = ?"),
-                     values + QVariantList{target->id});
+            db_.execCount(QStringLiteral("UPDATE tempSld SET ") + set +
+                              QStringLiteral(" WHERE id = ?"),
+                          values + QVariantList{target->id});
             if (copy)
-                db_.exec(QStringLiteral("UPDATE Sld SET ") + set +
-                             QStringLiteral(" WHERE Billno = ? AND SR = ? AND COUNTERNO = ? AND "
-                                            "ComputerName = ? AND Rec_Type = ? AND Srno = ?"),
-                         values + keyParams() + QVariantList{kind, target->srno});
+                db_.execCount(QStringLiteral("UPDATE Sld SET ") + set +
+                                  QStringLiteral(" WHERE Billno = ? AND SR = ? AND COUNTERNO = ? "
+                                                 "AND ComputerName = ? AND Rec_Type = ? AND Srno = ?"),
+                              values + keyParams() + QVariantList{kind, target->srno});
         } else {
             const int srno = nextSrno(kind);
             lineSrno = srno;
@@ -965,8 +966,10 @@ void InsertWorkingSaleLine(const Db& db, const WorkingSaleLine& w, bool copyToSl
         "REMARK, ICOMM, SCOMM, POID, PONO, ComputerName, MRP) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "?, ?, ?)");
-    db.exec(QStringLiteral("INSERT INTO tempSld ") + cols, values);
-    if (copyToSld) db.exec(QStringLiteral("INSERT INTO Sld ") + cols, values);
+    // Kept statements: a line's Add is a keystroke, and a one-off statement
+    // costs the server two more round trips to prepare and drop.
+    db.execCount(QStringLiteral("INSERT INTO tempSld ") + cols, values);
+    if (copyToSld) db.execCount(QStringLiteral("INSERT INTO Sld ") + cols, values);
 }
 
 bool SaleBillModel::loadLine(qint64 id, const QString& kind) {
@@ -1000,12 +1003,13 @@ bool SaleBillModel::removeLine(qint64 id, const QString& kind) {
     for (const WorkLine& l : lines(QStringLiteral("S"))) batches.append({l.icode, l.bhno});
     batches.append({NullText(rows[0][1]), NullText(rows[0][2])});
     RunAction(db_, [&](UnitOfWork&) {
-        db_.exec(QStringLiteral("DELETE FROM tempSld WHERE id = ?"), {id});
+        db_.execCount(QStringLiteral("DELETE FROM tempSld WHERE id = ?"), {id});
         // Only this counter's copy; a recalled bill changes when it is saved.
         if (!savedBill())
-            db_.exec(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND COUNTERNO = ? "
-                                    "AND ComputerName = ? AND Rec_Type = ? AND Srno = ?"),
-                     keyParams() + QVariantList{kind, srno});
+            db_.execCount(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND SR = ? AND "
+                                         "COUNTERNO = ? AND ComputerName = ? AND Rec_Type = ? "
+                                         "AND Srno = ?"),
+                          keyParams() + QVariantList{kind, srno});
         UpdateDocumentStock(db_, batches);
     });
     if (lineMode.toUpper() == QLatin1String("EDIT") && lineSrno == srno)
