@@ -1072,8 +1072,12 @@ private:
         };
         const QStringList saleCols = columnsOf("Sale"), sldCols = columnsOf("Sld"), ledCols = columnsOf("LedTbl"),
                           customerCols = columnsOf("CUSTOMER"), tempCols = columnsOf("tempSld");
-        const int computerAt = int(sldCols.indexOf(QStringLiteral("ComputerName"), 0));
-        const int tempComputerAt = int(tempCols.indexOf(QStringLiteral("ComputerName"), 0));
+        const auto columnAt = [](const QStringList& cols, const char* name) {
+            for (int i = 0; i < cols.size(); ++i)
+                if (cols.at(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return i;
+            return -1;
+        };
+        const int computerAt = columnAt(sldCols, "ComputerName"), tempComputerAt = columnAt(tempCols, "ComputerName");
         if (computerAt < 0 || tempComputerAt < 0) throw AppError(QStringLiteral("no ComputerName in Sld or tempSld"));
         const auto read = [&](const QStringList& cols, const QString& table, const QString& where,
                               const QString& bill) {
