@@ -19,19 +19,35 @@ QString UnknownBatchText(const QString& icode, const QString& bhno) {
 UnknownBatch::UnknownBatch(const QString& icode, const QString& bhno)
     : AppError(UnknownBatchText(icode, bhno)), icode_(icode.trimmed()), bhno_(bhno.trimmed()) {}
 
-std::optional<QString> StoredBatchNumber(const Db& db, const QString& icode, const QString& typed) {
-    const QString code = icode.trimmed(), bhno = typed.trimmed();
-    if (bhno.isEmpty()) return std::nullopt;
+QString StoredBatchCondition() {
     // The batch columns compare without letter case on both engines; a
     // number stored with blanks around it is still the one typed, and the
     // line takes it as stored (the stock counts the lines naming it so).
+    return QStringLiteral("ICode = ? AND (Bhno = ? OR UPPER(TRIM(Bhno)) = UPPER(?))");
+}
+
+QVariantList StoredBatchValues(const QString& icode, const QString& typed) {
+    const QString bhno = typed.trimmed();
+    return {icode.trimmed(), bhno, bhno};
+}
+
+std::optional<QVariantList> StoredBatchRow(const Db& db, const QString& icode, const QString& typed,
+                                           const QString& more) {
+    const QString bhno = typed.trimmed();
+    if (bhno.isEmpty()) return std::nullopt;
     const QList<QVariantList> found = db.rows(
-        QStringLiteral("SELECT Bhno FROM Batch WHERE ICode = ? AND (Bhno = ? OR "
-                       "UPPER(TRIM(Bhno)) = UPPER(?)) ORDER BY CASE WHEN Bhno = ? THEN 0 ELSE 1 "
-                       "END, id LIMIT 1"),
-        {code, bhno, bhno, bhno});
+        QStringLiteral("SELECT Bhno%1 FROM Batch WHERE %2 ORDER BY CASE WHEN Bhno = ? THEN 0 "
+                       "ELSE 1 END, id LIMIT 1")
+            .arg(more.isEmpty() ? QString() : QStringLiteral(", ") + more, StoredBatchCondition()),
+        StoredBatchValues(icode, bhno) + QVariantList{bhno});
     if (found.isEmpty()) return std::nullopt;
-    return NullText(found[0][0]);
+    return found.first();
+}
+
+std::optional<QString> StoredBatchNumber(const Db& db, const QString& icode, const QString& typed) {
+    const std::optional<QVariantList> row = StoredBatchRow(db, icode, typed, QString());
+    if (!row) return std::nullopt;
+    return NullText(row->at(0));
 }
 
 std::optional<QString> StoredBatchOf(const Db& db, const QString& icode, const QString& typed) {

@@ -77,13 +77,13 @@ struct Refused {
 using BatchKeys = std::set<std::pair<QString, QString>>;
 
 BatchKeys batchesOf(const Db& db, const QString& sr, const QString& billNo, const QString& computer,
-                    const QString& kinds) {
+                    const QString& kinds, const QString& more = QString()) {
     BatchKeys keys;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND "
                                 "Rec_Type IN (%1) AND ")
                          .arg(kinds) +
-                     seen(),
+                     seen() + more,
                  {billNo, sr, computer}))
         keys.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
     return keys;
@@ -1182,7 +1182,7 @@ namespace {
 
 // The save's checks, before anything is written or disabled.
 std::optional<PurchaseRefusal> purchaseSaveRefusal(const Db& db, const PurchaseHeader& h,
-                                                   const QString& computer, bool loaded) {
+                                                   const QString& computer) {
     if (h.pbillNo.trimmed().isEmpty())
         return PurchaseRefusal{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")};
     if (h.acno.trimmed().isEmpty() ||
@@ -1190,7 +1190,12 @@ std::optional<PurchaseRefusal> purchaseSaveRefusal(const Db& db, const PurchaseH
                 .toInt() == 0)
         return PurchaseRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
     if (auto no = PurchaseHeaderFigureRefusal(h)) return *no;
-    if (ListPurchaseLines(db, h.sr, h.billNo, computer, loaded).isEmpty())
+    // The lines ListPurchaseLines shows, asked only whether there is one.
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND SR = "
+                                  "? AND ") +
+                       seen() + QStringLiteral(" LIMIT 1"),
+                   {h.billNo.trimmed(), h.sr, computer})
+             .isValid())
         return PurchaseRefusal{QStringLiteral("No Records For Save !!"), QString()};
     return std::nullopt;
 }
@@ -1224,7 +1229,7 @@ PurchasePostingFigures postingFiguresOf(const Db& db, const PurchaseHeader& h,
 
 QStringList PurchaseSaveGaps(const Db& db, const PurchaseHeader& h, const Parameters& p,
                              const QString& computer, bool loaded) {
-    if (!p.rowFound || purchaseSaveRefusal(db, h, computer, loaded)) return {};
+    if (!p.rowFound || purchaseSaveRefusal(db, h, computer)) return {};
     PurchaseHeader bill = h;
     bill.billNo = h.billNo.trimmed();
     bill.saved = loaded;
@@ -1247,7 +1252,7 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
     if (loaded && h.stamp &&
         ReadDocumentStamp(db, guarded::purchaseBill(), h.sr, h.billNo) != *h.stamp)
         throw DocumentChangedElsewhere(guarded::purchaseBill(), h.billNo);
-    if (auto no = purchaseSaveRefusal(db, h, computer, loaded)) return *no;
+    if (auto no = purchaseSaveRefusal(db, h, computer)) return *no;
 
     SavedPurchase out;
     PurchaseTotals totals;
@@ -1316,10 +1321,16 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
                 for (const auto& [icode, bhno] : touched)
                     DropUnusedBatch(db, icode, bhno, bill.billNo);
             } else {
-                recomputeStock(
-                    db, batchesOf(db, bill.sr, bill.billNo, computer, QStringLiteral("'P'")));
+                // Each Add left its batch's stock the sum of its lines, and
+                // marking the lines saved changes what they count only for a
+                // copy's line (WorkCopy 1, counted from now on): those
+                // batches alone are worked out again, after the marking.
+                const BatchKeys copied =
+                    batchesOf(db, bill.sr, bill.billNo, computer, QStringLiteral("'P', 'R'"),
+                              QStringLiteral(" AND WorkCopy = 1"));
                 // The lines are the bill's: no longer this workstation's.
                 MarkWorkingLinesSaved(db, purchaseLines(), bill.sr, bill.billNo, computer);
+                recomputeStock(db, copied);
                 ForgetDraftHeader(db, purchaseLines(), bill.sr.trimmed().toUpper(), computer);
             }
             QVariantList common = PurchaseSaveValues(bill, totals.samt, totals.discAmt,
