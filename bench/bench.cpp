@@ -788,7 +788,15 @@ private:
             "LOGKEY, Billno, Billdate, Timex, BillAmt, Disc, Type, EditDate, EditTime, UserName, ACNAME, REMARK");
         QSqlDatabase hd = co_.handle();
         QSqlQuery pur(hd), sld(hd), batch(hd), led(hd), item(hd), journal(hd), stamp(hd), stored(hd), dropJournal(hd),
-            log(logDb.handle());
+            draftHead(hd), dropDraftHead(hd), outbox(hd), outboxDone(hd), log(logDb.handle());
+        // The draft's header, kept with its first line and dropped by the save.
+        draftHead.prepare(QStringLiteral("INSERT INTO DRAFTHEAD (WComputer, WKind, WSR, AcNo, AcName, RefNo, RefDate) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        dropDraftHead.prepare(QStringLiteral("DELETE FROM DRAFTHEAD WHERE WComputer = ? AND WKind = ? AND WSR = ?"));
+        // The edit log goes with the document, in its transaction, and is
+        // forwarded to the main database after the commit.
+        outbox.prepare(QStringLiteral("INSERT INTO VIEWLOGOUT (%1) VALUES (%2)").arg(logCols, marks(logCols)));
+        outboxDone.prepare(QStringLiteral("DELETE FROM VIEWLOGOUT WHERE LOGKEY = ?"));
         item.prepare(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"));
         pur.prepare(QStringLiteral("INSERT INTO Pur (%1) VALUES (%2)").arg(purCols, marks(purCols)));
         // A line as its Add leaves it: a working line of this workstation.
@@ -974,6 +982,9 @@ private:
                 ok = ok && put(sld, {line}) && put(batch, {r.batch[i]}) && put(item, {r.items[i]});
                 ok = ok && put(journal, {{computer, journalKind, h.sr, h.billNo, r.batch[i].at(icodeAt),
                                           r.batch[i].at(bhnoAt)}});
+                if (i == 0)
+                    ok = ok && put(draftHead, {{computer, journalKind, h.sr, h.acno, h.acname, h.pbillNo,
+                                                SqlDateParam(h.pdate)}});
                 ok = ok && hd.commit();
                 if (kept) refAdds.push_back(double(t.nsecsElapsed()) / 1.0e6);
             }
@@ -983,10 +994,11 @@ private:
             ok = ok && put(stamp, {{r.stampKind, h.sr, h.billNo, QStringLiteral("BENCH-TOKEN")}});
             ok = ok && put(stored, {{r.pur.front().at(2), h.acno, h.acname, h.billNo, h.sr, computer}}) &&
                  put(pur, r.pur) && put(led, r.led);
-            ok = ok && put(dropJournal, {{computer, journalKind, h.sr, h.billNo}});
+            ok = ok && put(dropJournal, {{computer, journalKind, h.sr, h.billNo}}) &&
+                 put(dropDraftHead, {{computer, journalKind, h.sr}}) && put(outbox, r.log);
             ok = ok && hd.commit();
             // After the commit, in the main database, as the program's log follows its save.
-            ok = ok && put(log, r.log);
+            ok = ok && put(log, r.log) && put(outboxDone, {{r.log.front().at(0)}});
             if (kept) refSaves.push_back(double(t.nsecsElapsed()) / 1.0e6);
             if (!ok) throw DbError(QStringLiteral("raw purchase insert failed"));
         };
@@ -997,11 +1009,12 @@ private:
         };
         const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
         report({QStringLiteral("purchase line Add (a keystroke)"), statsOf(adds), statsOf(refAdds),
-                QStringLiteral("the line (working), its batch, its item's stock and its journal row, "
-                               "1 transaction")});
+                QStringLiteral("the line (working), its batch, its item's stock and its journal row (the "
+                               "first also the draft header), 1 transaction")});
         report({QStringLiteral("purchase save (after its 20 Adds)"), statsOf(saves), statsOf(refSaves),
                 QStringLiteral("the stamp, the 20 lines made stored by 1 UPDATE, Pur and LedTbl rows, the "
-                               "journal dropped, 1 transaction; the ViewLog row")});
+                               "journal and draft header dropped, the log's outbox row, 1 transaction; the "
+                               "ViewLog row, the outbox row dropped")});
         report({QStringLiteral("purchase, 20 lines: every Add and the save"), statsOf(times.program),
                 statsOf(times.reference),
                 QStringLiteral("the 20 Adds' and the save's statements above, 21 transactions")});

@@ -104,7 +104,27 @@ void byChunk(const DraftBatchKeys& batches, Fn each) {
 
 void NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icode,
                           const QString& bhno) {
-    NoteDraftBatchesBefore(db, o, {{icode, bhno}});
+    if (!o.kind || o.computer.trimmed().isEmpty()) return;
+    // One batch, as NoteDraftBatchesBefore notes it: its image taken unless
+    // noted before, in one statement; the mark of a batch the draft makes
+    // only when no image was taken.
+    const QVariantList owner = ownerKey(o);
+    const QVariantList batch{icode.trimmed(), bhno.trimmed()};
+    const QString notYet = QStringLiteral("NOT EXISTS (SELECT 1 FROM DRAFTBATCH WHERE ") +
+                           kOwnerWhere +
+                           QStringLiteral(" AND WImage = 'B' AND ICode = ? AND Bhno = ?)");
+    if (!db.rows(
+               imageInsertSql(db, QStringLiteral("B"), QStringLiteral("(ICode = ? AND Bhno = ?)")) +
+                   QStringLiteral(" AND ") + notYet + QStringLiteral(" RETURNING id"),
+               owner + batch + owner + batch)
+             .isEmpty())
+        return;
+    db.execCount(QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, "
+                                "WExisted, ICode, Bhno) SELECT ?, ?, ?, ?, 'B', 0, ?, ? WHERE ") +
+                     notYet +
+                     QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Batch WHERE ICode = ? AND "
+                                    "Bhno = ?)"),
+                 owner + batch + owner + batch + batch);
 }
 
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,

@@ -1301,13 +1301,16 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
             if (const auto no =
                     FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amount")))
                 throw AppError(*no);
-            // Every line of the bill carries the header's date and supplier.
+            // Every line of the bill carries the header's date and supplier
+            // (lines that already do are not written again).
+            const QVariantList header{SqlDateParam(bill.vdate), bill.acno.trimmed(),
+                                      bill.acname.trimmed()};
             db.execCount(
                 QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ? WHERE Billno = ? "
                                "AND SR = ? AND Rec_Type = 'P' AND ") +
-                    seen(),
-                {SqlDateParam(bill.vdate), bill.acno.trimmed(), bill.acname.trimmed(), bill.billNo,
-                 bill.sr, computer});
+                    seen() +
+                    QStringLiteral(" AND (Vdate = ? AND AcNo = ? AND AcName = ?) IS NOT TRUE"),
+                header + QVariantList{bill.billNo, bill.sr, computer} + header);
             if (loaded) {
                 // The copy takes the stored lines' place, checked against
                 // what later documents took of the goods it gives back.
