@@ -735,15 +735,28 @@ AddOutcome SaleBillModel::add() {
     }
     // 3. Item.
     const QString icode = line.icode.trimmed();
-    // The item's tax code with its terms, in one read.
+    // The item's tax code with its terms, and the stored batch typed with
+    // its net rate (4. below), in one read.
+    const bool batchMadeAtSave = settings.autoPurchase == 1 && !header.returnMode;
+    const bool askBatch = !batchMadeAtSave && !line.bhno.trimmed().isEmpty();
     QStringList taxColumns;
     for (const QString& c : kTaxTermColumns.split(QStringLiteral(", ")))
         taxColumns << QStringLiteral("t.") + c;
+    QString batchColumns;
+    QVariantList values;
+    if (askBatch) {
+        batchColumns = QStringLiteral(", ") + StoredBatchColumnSql(QStringLiteral("Bhno")) +
+                       QStringLiteral(", ") + StoredBatchColumnSql(QStringLiteral("NRATE"));
+        values << StoredBatchColumnValues(icode, line.bhno)
+               << StoredBatchColumnValues(icode, line.bhno);
+    }
+    values << icode;
     const QList<QVariantList> item = db_.rows(
-        QStringLiteral("SELECT p.STax, t.id, %1 FROM Product p LEFT JOIN Tax t ON t.id = (SELECT "
-                       "MIN(x.id) FROM Tax x WHERE x.TaxCode = TRIM(p.STax)) WHERE p.ICode = ?")
-            .arg(taxColumns.join(QStringLiteral(", "))),
-        {icode});
+        QStringLiteral("SELECT p.STax, t.id, %1%2 FROM Product p LEFT JOIN Tax t ON t.id = "
+                       "(SELECT MIN(x.id) FROM Tax x WHERE x.TaxCode = TRIM(p.STax)) WHERE "
+                       "p.ICode = ?")
+            .arg(taxColumns.join(QStringLiteral(", ")), batchColumns),
+        values);
     if (item.isEmpty()) {
         out.refusal = BillMessage{QStringLiteral("Invalid Item Code !!"), BillMessage::Critical};
         out.focus = BillBox::ICode;
@@ -753,14 +766,14 @@ AddOutcome SaleBillModel::add() {
     const TaxCodeTerms taxTerms = TaxTermsOf(item[0], 2, !item[0][1].isNull());
     // 4. Batch: a batch typed is one the item has, named as it is stored;
     // a sale line whose vendor's purchase makes its batch at the save
-    // excepted. The stored batch is read with its net rate.
-    const bool batchMadeAtSave = settings.autoPurchase == 1 && !header.returnMode;
+    // excepted.
+    const int batchAt = 2 + int(taxColumns.size());
     QList<QVariantList> batch;
     bool batchRead = false;
-    if (!batchMadeAtSave && !line.bhno.trimmed().isEmpty()) {
-        if (const auto row = StoredBatchRow(db_, icode, line.bhno, QStringLiteral("NRATE"))) {
-            line.bhno = NullText(row->at(0));
-            batch = {{row->at(1), row->at(0)}};
+    if (askBatch) {
+        if (!item[0][batchAt].isNull()) {
+            line.bhno = NullText(item[0][batchAt]);
+            batch = {{item[0][batchAt + 1], item[0][batchAt]}};
             batchRead = true;
         } else {
             // The mark of an item without batches, else a batch it lacks.

@@ -31,23 +31,29 @@ QVariantList StoredBatchValues(const QString& icode, const QString& typed) {
     return {icode.trimmed(), bhno, bhno};
 }
 
-std::optional<QVariantList> StoredBatchRow(const Db& db, const QString& icode, const QString& typed,
-                                           const QString& more) {
-    const QString bhno = typed.trimmed();
-    if (bhno.isEmpty()) return std::nullopt;
-    const QList<QVariantList> found = db.rows(
-        QStringLiteral("SELECT Bhno%1 FROM Batch WHERE %2 ORDER BY CASE WHEN Bhno = ? THEN 0 "
-                       "ELSE 1 END, id LIMIT 1")
-            .arg(more.isEmpty() ? QString() : QStringLiteral(", ") + more, StoredBatchCondition()),
-        StoredBatchValues(icode, bhno) + QVariantList{bhno});
-    if (found.isEmpty()) return std::nullopt;
-    return found.first();
+namespace {
+// The number as typed before one that differs in case or blanks, then the first.
+const QString kStoredBatchOrder =
+    QStringLiteral(" ORDER BY CASE WHEN Bhno = ? THEN 0 ELSE 1 END, id LIMIT 1");
+}  // namespace
+
+QString StoredBatchColumnSql(const QString& column) {
+    return QStringLiteral("(SELECT %1 FROM Batch WHERE %2%3)")
+        .arg(column, StoredBatchCondition(), kStoredBatchOrder);
+}
+
+QVariantList StoredBatchColumnValues(const QString& icode, const QString& typed) {
+    return StoredBatchValues(icode, typed) << typed.trimmed();
 }
 
 std::optional<QString> StoredBatchNumber(const Db& db, const QString& icode, const QString& typed) {
-    const std::optional<QVariantList> row = StoredBatchRow(db, icode, typed, QString());
-    if (!row) return std::nullopt;
-    return NullText(row->at(0));
+    const QString bhno = typed.trimmed();
+    if (bhno.isEmpty()) return std::nullopt;
+    const QList<QVariantList> found = db.rows(QStringLiteral("SELECT Bhno FROM Batch WHERE %1%2")
+                                                  .arg(StoredBatchCondition(), kStoredBatchOrder),
+                                              StoredBatchColumnValues(icode, bhno));
+    if (found.isEmpty()) return std::nullopt;
+    return NullText(found[0][0]);
 }
 
 std::optional<QString> StoredBatchOf(const Db& db, const QString& icode, const QString& typed) {

@@ -57,14 +57,26 @@ QString storedLines() { return SavedDocumentLineSql(purchaseLines(), QStringLite
 bool flag(const QVariant& v) { return NullText(v).trimmed() == QLatin1String("1"); }
 
 using TaxRow = PurchaseTax;
+// A tax code's row, for a statement that reads it beside other things: its
+// columns (on alias t, its id last) and the join that finds it by the code
+// bound after the statement's other values.
+const QString kTaxRowColumns =
+    QStringLiteral("t.taxRate, t.Stax, t.Cst, t.OnMRP, t.OnInclusive, t.OnDiscount, t.id");
+const QString kTaxRowJoin = QStringLiteral(
+    "LEFT JOIN Tax t ON t.id = (SELECT x.id FROM Tax x WHERE x.TaxCode = ? ORDER BY x.id LIMIT 1)");
+
+// The row of kTaxRowColumns from column `at` of r; nothing when the code has none.
+std::optional<TaxRow> taxRowOf(const QVariantList& r, int at) {
+    if (r.value(at + 6).isNull()) return std::nullopt;
+    return TaxRow{NullVal(r.at(at)),  NullVal(r.at(at + 1)), NullVal(r.at(at + 2)),
+                  flag(r.at(at + 3)), flag(r.at(at + 4)),    flag(r.at(at + 5))};
+}
+
 std::optional<TaxRow> taxOf(const Db& db, const QString& code) {
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT taxRate, Stax, Cst, OnMRP, OnInclusive, OnDiscount "
-                               "FROM Tax WHERE TaxCode = ? ORDER BY id LIMIT 1"),
-                {code.trimmed()});
-    if (!NextRow(q)) return std::nullopt;
-    return TaxRow{NullVal(q.value(0)), NullVal(q.value(1)), NullVal(q.value(2)),
-                  flag(q.value(3)),    flag(q.value(4)),    flag(q.value(5))};
+    const QList<QVariantList> r = db.rows(
+        QStringLiteral("SELECT %1 FROM (SELECT 1 AS one) d %2").arg(kTaxRowColumns, kTaxRowJoin),
+        {code.trimmed()});
+    return r.isEmpty() ? std::nullopt : taxRowOf(r.first(), 0);
 }
 
 // Refusal of an action already under way: undoes it, told after.
@@ -1006,26 +1018,20 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                                                          const LineAnswers& answers) {
     if (auto no = PurchaseLineFigures(h, e)) return *no;
     fillNill(e);
-    // The tax type read once, for the line's rates and its inclusive share.
-    const std::optional<TaxRow> tax =
-        e.qty + e.free > 0 || e.rate > 0 ? taxOf(db, e.tax) : std::nullopt;
-    const LineRates rates = lineRatesWith(db, e, LeadingNumber(p.SRate), tax);
-    if (rates.apply) {
-        e.total = rates.total;
-        e.nrate = rates.netRate;
-        e.srate = rates.saleRate;
-    }
-    double idisc = 0;
-    if (e.rate > 0 && tax && tax->onInclusive) idisc = tax->stax;
+    const PurchaseLineEntry typed = e;
     const QString bill = h.billNo.trimmed();
     const DraftOwner owner = PurchaseLineOwner(h, computer);
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> AddedLine {
+            // The line as typed each time the action runs (it runs again
+            // after a deadlock).
+            PurchaseLineEntry e = typed;
             uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr), locks::lotNumber()});
             AddedLine out;
             BatchKeys touched;
             // What the batch routine reads of the item (weighed, its main
-            // barcode) and a new line's number, in one read.
+            // barcode), a new line's number and the line's tax type, in one
+            // read.
             const QString code = e.icode.trimmed();
             QString sql = QStringLiteral(
                 "SELECT (SELECT COUNT(*) FROM Product WHERE ICode = ? AND Weighingscale = 1), "
@@ -1038,9 +1044,24 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                        seen() + QLatin1Char(')');
                 v << bill << h.sr << computer;
             }
+            const int taxAt = e.edit ? 2 : 3;
+            sql +=
+                QStringLiteral(", %1 FROM (SELECT 1 AS one) d %2").arg(kTaxRowColumns, kTaxRowJoin);
+            v << e.tax.trimmed();
             const QList<QVariantList> item = db.rows(sql, v);
             const bool weighed = item.at(0).at(0).toInt() > 0;
             const QString itemBarcode = NullText(item.at(0).at(1));
+            // The tax type read once, for the line's rates and its inclusive share.
+            const std::optional<TaxRow> tax =
+                e.qty + e.free > 0 || e.rate > 0 ? taxRowOf(item.at(0), taxAt) : std::nullopt;
+            const LineRates rates = lineRatesWith(db, e, LeadingNumber(p.SRate), tax);
+            if (rates.apply) {
+                e.total = rates.total;
+                e.nrate = rates.netRate;
+                e.srate = rates.saleRate;
+            }
+            double idisc = 0;
+            if (e.rate > 0 && tax && tax->onInclusive) idisc = tax->stax;
             const auto request = [&] {
                 BatchRequest b = batchRequest(h, p, e);
                 b.weighed = weighed;
