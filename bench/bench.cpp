@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -733,13 +734,17 @@ private:
     // --- the purchase bill ---------------------------------------------------------
 
     // A 20-line bill as the operator makes it: each line's Add (the line, its
-    // batch, the stock of both, the bill's line taxes: one transaction an
-    // Add), then the save (totals, the recompute of its 20 batches and items,
-    // Pur, the lines' header columns, the ledger, the log), timed as one
-    // document; against its Pur row, 20 lines, 20 batches, the items' stock
-    // and its ledger rows written by prepared statements in one transaction,
-    // and its edit-log row in the main database. The Add alone is printed
-    // beside it, as the wait after each line's Enter.
+    // batch, the stock of both, the batch journal, the bill's line taxes: one
+    // committed transaction an Add, so that a line added outlives a crash),
+    // then the save (totals, the recompute of its 20 batches and items, Pur,
+    // the lines made stored, the ledger, the stamp, the log). The reference
+    // commits as often: each Add's line (a working line), batch, item stock
+    // and journal row by prepared statements, one transaction a line; then
+    // the save's stamp, the lines made stored by one statement, Pur, the
+    // ledger rows and the journal dropped, one transaction, and the edit-log
+    // row in the main database. The Add (the wait after a line's Enter) and
+    // the save are printed apart, each against its own statements, and the
+    // whole document beside them.
     void benchPurchase() {
         const Db logDb = OpenDatabase(settings(), mainDb(), QStringLiteral("bench_main"));
         co_.exec(QStringLiteral("INSERT INTO Head (AcNo, ACName, ACType, CType) VALUES "
@@ -750,7 +755,7 @@ private:
         for (QString* f : {&p.PDiscAcNo, &p.PROffAcNo, &p.POtherAcNo, &p.TaxAcNo}) *f = QStringLiteral("BSUP1");
         const int bills = std::max(3, o_.repeat);
         const int linesPerBill = 20;
-        std::vector<double> adds, saves;
+        std::vector<double> adds, saves, refAdds, refSaves;
 
         // Each bill's rows read back, removed, and written again by prepared
         // INSERTs, one transaction a bill.
@@ -782,10 +787,31 @@ private:
         const QString logCols = QStringLiteral(
             "LOGKEY, Billno, Billdate, Timex, BillAmt, Disc, Type, EditDate, EditTime, UserName, ACNAME, REMARK");
         QSqlDatabase hd = co_.handle();
-        QSqlQuery pur(hd), sld(hd), batch(hd), led(hd), item(hd), log(logDb.handle());
+        QSqlQuery pur(hd), sld(hd), batch(hd), led(hd), item(hd), journal(hd), stamp(hd), stored(hd), dropJournal(hd),
+            draftHead(hd), dropDraftHead(hd), outbox(hd), outboxDone(hd), log(logDb.handle());
+        // The draft's header, kept with its first line and dropped by the save.
+        draftHead.prepare(QStringLiteral("INSERT INTO DRAFTHEAD (WComputer, WKind, WSR, AcNo, AcName, RefNo, RefDate) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        dropDraftHead.prepare(QStringLiteral("DELETE FROM DRAFTHEAD WHERE WComputer = ? AND WKind = ? AND WSR = ?"));
+        // The edit log goes with the document, in its transaction, and is
+        // forwarded to the main database after the commit.
+        outbox.prepare(QStringLiteral("INSERT INTO VIEWLOGOUT (%1) VALUES (%2)").arg(logCols, marks(logCols)));
+        outboxDone.prepare(QStringLiteral("DELETE FROM VIEWLOGOUT WHERE LOGKEY = ?"));
         item.prepare(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"));
         pur.prepare(QStringLiteral("INSERT INTO Pur (%1) VALUES (%2)").arg(purCols, marks(purCols)));
-        sld.prepare(QStringLiteral("INSERT INTO Sld (%1) VALUES (%2)").arg(sldCols, marks(sldCols)));
+        // A line as its Add leaves it: a working line of this workstation.
+        sld.prepare(QStringLiteral("INSERT INTO Sld (%1, ComputerName) VALUES (%2, ?)").arg(sldCols, marks(sldCols)));
+        // The journal's note of a batch the line made, so that dropping the
+        // working lines drops the batch.
+        journal.prepare(QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, WExisted, "
+                                       "ICode, Bhno) VALUES (?, ?, ?, ?, 'B', 0, ?, ?)"));
+        stamp.prepare(QStringLiteral("INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo, SaveToken) VALUES (?, ?, ?, "
+                                     "1, ?) ON CONFLICT (Kind, SR, DocNo) DO UPDATE SET ChangeNo = "
+                                     "DOCSTAMP.ChangeNo + 1, SaveToken = excluded.SaveToken"));
+        stored.prepare(QStringLiteral("UPDATE Sld SET ComputerName = NULL, Vdate = ?, AcNo = ?, AcName = ? WHERE "
+                                      "Billno = ? AND SR = ? AND Rec_Type = 'P' AND ComputerName = ?"));
+        dropJournal.prepare(QStringLiteral(
+            "DELETE FROM DRAFTBATCH WHERE WComputer = ? AND WKind = ? AND WSR = ? AND WDocNo = ?"));
         batch.prepare(QStringLiteral("INSERT INTO Batch (%1) VALUES (%2)").arg(batchCols, marks(batchCols)));
         led.prepare(QStringLiteral("INSERT INTO LedTbl (%1) VALUES (%2)").arg(ledCols, marks(ledCols)));
         log.prepare(QStringLiteral("INSERT INTO ViewLog (%1) VALUES (%2)").arg(logCols, marks(logCols)));
@@ -800,7 +826,9 @@ private:
         struct Bill {
             std::vector<QVariantList> pur, sld, batch, led, log;
             std::vector<QVariantList> items;  // the items' stock as the save left it: CurQty, ICode
+            QString stampKind;                // the bill's DOCSTAMP key
         } rows;
+        QString journalKind;  // the purchase lines' key in the batch journal, as the Adds wrote it
 
         PurchaseHeader h;
         std::vector<PurchaseLineEntry> entries;  // the bill's lines, as typed
@@ -857,6 +885,11 @@ private:
                     throw AppError(std::get<PurchaseRefusal>(r).text);
                 if (kept) adds.push_back(ms);
             }
+            if (turn.room && journalKind.isEmpty())
+                journalKind = rawScalar(QStringLiteral("SELECT WKind FROM DRAFTBATCH WHERE WComputer = ? AND "
+                                                       "WDocNo = ?"),
+                                        {QStringLiteral("TILL-1"), h.billNo})
+                                  .toString();
             if (turn.last) saveTally.emplace();
             t.start();
             auto r = SavePurchase(co_, logDb, h, p, QStringLiteral("TILL-1"), QStringLiteral("BENCH"), false);
@@ -880,15 +913,15 @@ private:
             MatchRoomTurn(turn, bill, roomBill);
             Bill& r = rows;
             r.pur = readRows(co_, QStringLiteral("SELECT %1 FROM Pur WHERE Billno = ?").arg(purCols), {bill});
-            r.sld = readRows(co_,
-                             QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P'").arg(sldCols),
-                             {bill});
+            r.sld = readRows(
+                co_, QStringLiteral("SELECT %1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P' ORDER BY id").arg(sldCols),
+                {bill});
             // The bill's batches and items from its lines through the indexes,
             // not a search of every batch.
             const QString lineItems =
                 QStringLiteral("SELECT ICode FROM Sld WHERE Billno = ? AND Rec_Type = 'P'");
             r.batch = readRows(co_,
-                               QStringLiteral("SELECT %1 FROM Batch WHERE ICode IN (%2) AND BILLNO = ?")
+                               QStringLiteral("SELECT %1 FROM Batch WHERE ICode IN (%2) AND BILLNO = ? ORDER BY id")
                                    .arg(batchCols, lineItems),
                                {bill, bill});
             r.led = readRows(co_,
@@ -917,6 +950,13 @@ private:
                                    .arg(r.log.size()));
             if (rawScalar(QStringLiteral("SELECT COUNT(*) FROM VIEWLOGOUT")).toInt() != 0)
                 throw AppError(QStringLiteral("purchase %1 left its log row in the outbox").arg(bill));
+            if (rawScalar(QStringLiteral("SELECT COUNT(*) FROM DRAFTBATCH WHERE WDocNo = ?"), {bill}).toInt() != 0)
+                throw AppError(QStringLiteral("purchase %1 left its batch journal").arg(bill));
+            r.stampKind = rawScalar(QStringLiteral("SELECT Kind FROM DOCSTAMP WHERE DocNo = ? AND SR = ?"),
+                                    {bill, h.sr})
+                              .toString();
+            if (r.stampKind.isEmpty() || journalKind.isEmpty())
+                throw AppError(QStringLiteral("purchase %1 left no stamp or journal key").arg(bill));
             UnitOfWork uow(co_);
             raw(QStringLiteral("DELETE FROM Pur WHERE Billno = ?"), {bill});
             raw(QStringLiteral("DELETE FROM Batch WHERE ICode IN (%1) AND BILLNO = ?").arg(lineItems),
@@ -926,14 +966,40 @@ private:
             uow.commit();
             RawBenchQuery(logDb, QStringLiteral("DELETE FROM ViewLog ") + logWhere, {bill, h.pbillNo});
         };
-        steps.writeAgain = [&](const SaveTurn&) {
+        steps.writeAgain = [&](const SaveTurn& turn) {
+            const bool kept = !turn.warmUp;
             const Bill& r = rows;
-            bool ok = hd.transaction();
-            ok = ok && put(pur, r.pur) && put(sld, r.sld) && put(batch, r.batch) && put(led, r.led) &&
-                 put(item, r.items);
+            const QString computer = QStringLiteral("TILL-1");
+            const int bhnoAt = 1, icodeAt = 2;  // in batchCols
+            bool ok = true;
+            QElapsedTimer t;
+            // Each Add: its line, its batch, its item's stock, its journal row.
+            for (size_t i = 0; i < r.sld.size() && ok; ++i) {
+                t.start();
+                ok = hd.transaction();
+                QVariantList line = r.sld[i];
+                line << computer;
+                ok = ok && put(sld, {line}) && put(batch, {r.batch[i]}) && put(item, {r.items[i]});
+                ok = ok && put(journal, {{computer, journalKind, h.sr, h.billNo, r.batch[i].at(icodeAt),
+                                          r.batch[i].at(bhnoAt)}});
+                if (i == 0)
+                    ok = ok && put(draftHead, {{computer, journalKind, h.sr, h.acno, h.acname, h.pbillNo,
+                                                SqlDateParam(h.pdate)}});
+                ok = ok && hd.commit();
+                if (kept) refAdds.push_back(double(t.nsecsElapsed()) / 1.0e6);
+            }
+            // The save.
+            t.start();
+            ok = ok && hd.transaction();
+            ok = ok && put(stamp, {{r.stampKind, h.sr, h.billNo, QStringLiteral("BENCH-TOKEN")}});
+            ok = ok && put(stored, {{r.pur.front().at(2), h.acno, h.acname, h.billNo, h.sr, computer}}) &&
+                 put(pur, r.pur) && put(led, r.led);
+            ok = ok && put(dropJournal, {{computer, journalKind, h.sr, h.billNo}}) &&
+                 put(dropDraftHead, {{computer, journalKind, h.sr}}) && put(outbox, r.log);
             ok = ok && hd.commit();
             // After the commit, in the main database, as the program's log follows its save.
-            ok = ok && put(log, r.log);
+            ok = ok && put(log, r.log) && put(outboxDone, {{r.log.front().at(0)}});
+            if (kept) refSaves.push_back(double(t.nsecsElapsed()) / 1.0e6);
             if (!ok) throw DbError(QStringLiteral("raw purchase insert failed"));
         };
         steps.forget = [&](const SaveTurn& turn) {
@@ -942,24 +1008,34 @@ private:
                 raw(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"), r);
         };
         const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
+        report({QStringLiteral("purchase line Add (a keystroke)"), statsOf(adds), statsOf(refAdds),
+                QStringLiteral("the line (working), its batch, its item's stock and its journal row (the "
+                               "first also the draft header), 1 transaction")});
+        report({QStringLiteral("purchase save (after its 20 Adds)"), statsOf(saves), statsOf(refSaves),
+                QStringLiteral("the stamp, the 20 lines made stored by 1 UPDATE, Pur and LedTbl rows, the "
+                               "journal and draft header dropped, the log's outbox row, 1 transaction; the "
+                               "ViewLog row, the outbox row dropped")});
         report({QStringLiteral("purchase, 20 lines: every Add and the save"), statsOf(times.program),
                 statsOf(times.reference),
-                QStringLiteral("Pur, 20 Sld, 20 Batch and LedTbl rows by prepared INSERTs, the items' stock by "
-                               "UPDATEs, 1 transaction; the ViewLog row")});
-        reportAlone(QStringLiteral("purchase line Add (a keystroke)"), adds);
-        reportAlone(QStringLiteral("purchase save alone (after its 20 Adds)"), saves);
+                QStringLiteral("the 20 Adds' and the save's statements above, 21 transactions")});
     }
 
     // --- the bill save ----------------------------------------------------------
 
     // A 5-line and a 50-line bill of the standard billing screen as the
-    // cashier makes it, timed as one document: each line's Add (its working
-    // line in tempSld with its copy in Sld, the stock of its batch and item:
-    // one transaction an Add), the bill's totals, then the save to its commit
-    // (recompute of the totals, number, lines, header, customer and points,
-    // posting, stock of every batch and item, parked counters); against the
-    // same Sale row, Sld lines and LedTbl rows inserted by prepared statements
-    // in one transaction. The Add alone is printed beside it.
+    // cashier makes it: each line's Add (its working line in tempSld with its
+    // copy in Sld, the stock of its batch and item: one committed transaction
+    // an Add, so that a line added outlives a crash), the bill's totals, then
+    // the save to its commit (recompute of the totals, number, stamp, lines,
+    // header, customer and points, posting, stock of every batch and item,
+    // parked counters). The reference commits as often: each Add's tempSld
+    // row, Sld copy and the stock of its batch and item by prepared
+    // statements, one transaction a line (the rows as the program's Adds left
+    // them); then the stamp, the working copies replaced by the stored lines,
+    // the working lines dropped, the Sale row, the LedTbl rows and a new
+    // customer's row, one transaction. The Add and the save are printed
+    // apart, each against its own statements, and the whole document beside
+    // them.
     void benchBillSave() {
         // The bills the fixture's lines stand for: one header (series "B") and
         // three ledger rows each, so the number, voucher and serial look-ups
@@ -1008,7 +1084,14 @@ private:
             return cols;
         };
         const QStringList saleCols = columnsOf("Sale"), sldCols = columnsOf("Sld"), ledCols = columnsOf("LedTbl"),
-                          customerCols = columnsOf("CUSTOMER");
+                          customerCols = columnsOf("CUSTOMER"), tempCols = columnsOf("tempSld");
+        const auto columnAt = [](const QStringList& cols, const char* name) {
+            for (int i = 0; i < cols.size(); ++i)
+                if (cols.at(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return i;
+            return -1;
+        };
+        const int computerAt = columnAt(sldCols, "ComputerName"), tempComputerAt = columnAt(tempCols, "ComputerName");
+        if (computerAt < 0 || tempComputerAt < 0) throw AppError(QStringLiteral("no ComputerName in Sld or tempSld"));
         const auto read = [&](const QStringList& cols, const QString& table, const QString& where,
                               const QString& bill) {
             QList<QVariantList> out;
@@ -1038,8 +1121,15 @@ private:
                      QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         };
         QSqlDatabase h = co_.handle();
-        QSqlQuery sale(h), line(h), ledger(h), batch(h), item(h), customer(h);
+        QSqlQuery sale(h), line(h), ledger(h), batch(h), item(h), customer(h), workingLine(h), stamp(h), dropCopies(h),
+            dropWorking(h);
         sale.prepare(insertSql(QStringLiteral("Sale"), saleCols));
+        workingLine.prepare(insertSql(QStringLiteral("tempSld"), tempCols));
+        stamp.prepare(QStringLiteral("INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo, SaveToken) VALUES (?, ?, ?, "
+                                     "1, ?) ON CONFLICT (Kind, SR, DocNo) DO UPDATE SET ChangeNo = "
+                                     "DOCSTAMP.ChangeNo + 1, SaveToken = excluded.SaveToken"));
+        dropCopies.prepare(QStringLiteral("DELETE FROM Sld WHERE Billno = ? AND ComputerName = ?"));
+        dropWorking.prepare(QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ComputerName = ?"));
         line.prepare(insertSql(QStringLiteral("Sld"), sldCols));
         ledger.prepare(insertSql(QStringLiteral("LedTbl"), ledCols));
         batch.prepare(QStringLiteral("UPDATE Batch SET CurQty = ? WHERE ICode = ? AND Bhno = ?"));
@@ -1053,6 +1143,13 @@ private:
             QList<QVariantList> sale, lines, ledger;
             QList<QVariantList> batches, items;  // CurQty, then the key
             QVariantList customer;               // empty: the customer was there before
+            QVariantList stamp;                  // the bill's DOCSTAMP key: Kind, SR, DocNo
+        };
+        // A room turn's bill as its Adds left it, before the save: the
+        // working lines and their copies in Sld.
+        struct Working {
+            QString bill;
+            QList<QVariantList> temp, copies;
         };
         for (const int size : {5, 50}) {
             std::optional<SaleBillModel> m;
@@ -1065,8 +1162,9 @@ private:
             };
             std::vector<Picked> picked;  // the bill's lines, as keyed
             QString mobile;
-            std::vector<double> adds, saves;
+            std::vector<double> adds, saves, refAdds, refSaves;
             Rows rows;
+            Working working;
             QHash<qint64, QVariant> batchBefore;  // a warm-up's stock: CurQty by batch id, by item
             QHash<QString, QVariant> itemBefore;
             SaveTurnSteps steps;
@@ -1088,10 +1186,16 @@ private:
                 batchBefore.clear();
                 itemBefore.clear();
                 picked.clear();
-                for (int l = 0; l < size; ++l) {
+                // Each line its own batch: a batch keyed twice adds to its
+                // first line, an Add of other work.
+                QSet<QString> keyed;
+                while (int(picked.size()) < size) {
                     const qint64 id = firstBatch + pick.bounded(batchCount_);
                     QSqlQuery b = raw(QStringLiteral("SELECT ICode, Bhno, SRate FROM Batch WHERE id = ?"), {id});
                     if (!b.next()) throw AppError(QStringLiteral("no batch"));
+                    const QString key = b.value(0).toString() + QChar(1) + b.value(1).toString();
+                    if (keyed.contains(key)) continue;
+                    keyed.insert(key);
                     if ((turn.warmUp || turn.room) && !batchBefore.contains(id)) {
                         batchBefore.insert(
                             id, rawScalar(QStringLiteral("SELECT CurQty FROM Batch WHERE id = ?"), {id}));
@@ -1131,6 +1235,17 @@ private:
                 m->header.cash = totals.due;
                 m->header.mobile = mobile;
                 m->header.custName = QStringLiteral("BENCH CUSTOMER");
+                if (turn.room) {
+                    const QString bill = m->header.billNo;
+                    working = Working{bill, read(tempCols, QStringLiteral("tempSld"), QStringLiteral("BillNo = ?"), bill),
+                                      read(sldCols, QStringLiteral("Sld"), QStringLiteral("Billno = ?"), bill)};
+                    if (working.temp.size() != int(picked.size()) || working.copies.size() != int(picked.size()))
+                        throw AppError(QStringLiteral("bill %1: %2 working lines, %3 copies after %4 Adds")
+                                           .arg(bill)
+                                           .arg(working.temp.size())
+                                           .arg(working.copies.size())
+                                           .arg(picked.size()));
+                }
                 if (turn.last) tally.emplace();
                 t.start();
                 out = m->save(ctx);
@@ -1168,7 +1283,15 @@ private:
                             all(QStringLiteral("SELECT CurQty, ICode FROM Product WHERE ICode IN (SELECT "
                                                "ICode FROM Sld WHERE Billno = ?) ORDER BY id"),
                                 {bill}),
+                            {},
                             {}};
+                {
+                    const auto s = all(QStringLiteral("SELECT Kind, SR, DocNo FROM DOCSTAMP WHERE DocNo = ?"), {bill});
+                    if (s.size() != 1) throw AppError(QStringLiteral("bill %1: %2 stamps").arg(bill).arg(s.size()));
+                    rows.stamp = s.first();
+                }
+                if (working.bill != bill)
+                    throw AppError(QStringLiteral("bill %1 saved, its working lines kept from %2").arg(bill, working.bill));
                 const QString mobile =
                     rawScalar(QStringLiteral("SELECT Mobile FROM Sale WHERE Billno = ?"), {bill}).toString();
                 if (newCustomer) {
@@ -1184,16 +1307,34 @@ private:
                 if (newCustomer) raw(QStringLiteral("DELETE FROM CUSTOMER WHERE MOBILE = ?"), {mobile});
                 uow.commit();
             };
-            steps.writeAgain = [&](const SaveTurn&) {
+            steps.writeAgain = [&](const SaveTurn& turn) {
+                const bool kept = !turn.warmUp;
                 const Rows& r = rows;
-                bool ok = h.transaction();
-                for (const QVariantList& x : r.sale) ok = ok && put(sale, x);
+                if (r.batches.isEmpty() || r.items.isEmpty()) throw AppError(QStringLiteral("no stock read back"));
+                bool ok = true;
+                QElapsedTimer t;
+                // Each Add: its working line, its copy, the stock of its batch
+                // and item (a batch or item two lines share, written by both).
+                for (int l = 0; l < working.temp.size() && ok; ++l) {
+                    t.start();
+                    ok = h.transaction();
+                    ok = ok && put(workingLine, working.temp[l]) && put(line, working.copies[l]);
+                    ok = ok && put(batch, r.batches[l % r.batches.size()]) && put(item, r.items[l % r.items.size()]);
+                    ok = ok && h.commit();
+                    if (kept) refAdds.push_back(double(t.nsecsElapsed()) / 1.0e6);
+                }
+                // The save.
+                t.start();
+                ok = ok && h.transaction();
+                ok = ok && put(stamp, r.stamp + QVariantList{QStringLiteral("BENCH-TOKEN")});
+                ok = ok && put(dropCopies, {working.bill, working.copies.first().at(computerAt)});
                 for (const QVariantList& x : r.lines) ok = ok && put(line, x);
+                ok = ok && put(dropWorking, {working.bill, working.temp.first().at(tempComputerAt)});
+                for (const QVariantList& x : r.sale) ok = ok && put(sale, x);
                 for (const QVariantList& x : r.ledger) ok = ok && put(ledger, x);
-                for (const QVariantList& x : r.batches) ok = ok && put(batch, x);
-                for (const QVariantList& x : r.items) ok = ok && put(item, x);
                 if (!r.customer.isEmpty()) ok = ok && put(customer, r.customer);
                 ok = ok && h.commit();
+                if (kept) refSaves.push_back(double(t.nsecsElapsed()) / 1.0e6);
                 if (!ok) throw DbError(QStringLiteral("raw insert failed: ") + h.lastError().text());
             };
             steps.forget = [&](const SaveTurn& turn) {
@@ -1204,12 +1345,18 @@ private:
                     raw(QStringLiteral("UPDATE Product SET CurQty = ? WHERE ICode = ?"), {it.value(), it.key()});
             };
             const SaveTurnTimes times = TimeSavesInTurns(co_, steps);
-            report({QStringLiteral("bill, %1 lines: every Add and the save").arg(size),
-                    statsOf(times.program), statsOf(times.reference),
-                    QStringLiteral("the same Sale, Sld, LedTbl and new CUSTOMER rows by prepared INSERTs, the "
-                                   "Batch and Product stock by UPDATEs, 1 transaction")});
-            reportAlone(QStringLiteral("bill line Add, %1-line bill (a keystroke)").arg(size), adds);
-            reportAlone(QStringLiteral("bill save alone, %1 lines (save call to commit)").arg(size), saves);
+            report({QStringLiteral("bill line Add, %1-line bill (a keystroke)").arg(size), statsOf(adds),
+                    statsOf(refAdds),
+                    QStringLiteral("the tempSld line, its Sld copy, the stock of its batch and item, 1 transaction")});
+            report({QStringLiteral("bill save, %1 lines (save call to commit)").arg(size), statsOf(saves),
+                    statsOf(refSaves),
+                    QStringLiteral("the stamp, the copies replaced by the stored Sld lines, the working lines "
+                                   "dropped, the Sale, LedTbl and new CUSTOMER rows, 1 transaction")});
+            report({QStringLiteral("bill, %1 lines: every Add and the save").arg(size), statsOf(times.program),
+                    statsOf(times.reference),
+                    QStringLiteral("the %1 Adds' and the save's statements above, %2 transactions")
+                        .arg(size)
+                        .arg(size + 1)});
         }
     }
 

@@ -25,7 +25,6 @@
 
 namespace {
 
-
 bool startsWithNoCase(const QString& text, const QString& prefix) {
     return text.startsWith(prefix, Qt::CaseInsensitive);
 }
@@ -249,8 +248,9 @@ LookupOutcome SaleBillModel::leaveCode() {
     const QString text = line.icode.trimmed();
     if (text.isEmpty()) return out;
     const SaleCode code =
-        ReadSaleCode(db_, text, {settings.sPrefix, settings.iCodeLength, settings.weightLength,
-                                 true, true, !header.returnMode && settings.negative == 1});
+        ReadSaleCode(db_, text,
+                     {settings.sPrefix, settings.iCodeLength, settings.weightLength, true, true,
+                      !header.returnMode && settings.negative == 1});
     if (code.kind == SaleCodeKind::SharedBarcode) {
         loadBatchList();
         out.showBatchList = batchList.size() > 1;
@@ -288,8 +288,8 @@ LookupOutcome SaleBillModel::readLotNo() {
     if (rows.isEmpty()) return out;
     readLotRate();
     const QVariantList& r = rows.first();
-    ReadFields(r, 0, line.icode, line.iname, line.bhno, line.pnRate, line.lotNo, line.size, line.colour, line.exp,
-               line.mfg);
+    ReadFields(r, 0, line.icode, line.iname, line.bhno, line.pnRate, line.lotNo, line.size,
+               line.colour, line.exp, line.mfg);
     line.icomm = NullVal(r[10]);
     if (line.rate == 0) line.rate = NullVal(r[9]);
     // Goods taken back carry the discount the customer bought them at.
@@ -385,9 +385,9 @@ void SaleBillModel::loadBatchList(const QString& filter) {
     }
     for (const BatchRow& b : rows) {
         // The MRP compares by its shortest text ("120", "12.5").
-        if (!f.isEmpty() && !startsWithNoCase(b.style, f) && !startsWithNoCase(PlainNumber(b.mrp), f) &&
-            !startsWithNoCase(b.size, f) && !startsWithNoCase(b.colour, f) &&
-            !startsWithNoCase(b.company, f))
+        if (!f.isEmpty() && !startsWithNoCase(b.style, f) &&
+            !startsWithNoCase(PlainNumber(b.mrp), f) && !startsWithNoCase(b.size, f) &&
+            !startsWithNoCase(b.colour, f) && !startsWithNoCase(b.company, f))
             continue;
         batchList.append(b);
     }
@@ -566,8 +566,7 @@ LookupOutcome SaleBillModel::enterFree(std::optional<BillMessage>* refusal) {
     if (settings.negative == 1 && !header.returnMode) {
         const StockCheck c = lineStockCheck(QStringLiteral("S"), line.rate);
         if (c.refused && refusal)
-            *refusal =
-                BillMessage{stockMessage(c.available, c.asked), BillMessage::Critical};
+            *refusal = BillMessage{stockMessage(c.available, c.asked), BillMessage::Critical};
     }
     return out;
 }
@@ -693,11 +692,10 @@ std::optional<FigureRefused> SaleBillModel::lineFigureRefusal() const {
                                  editing ? BillBox::Total : BillBox::Qty};
         return FigureRefused{BillMessage{r->text, BillMessage::Critical}, boxes[int(r->box)]};
     }
-    for (auto r :
-         {refusedFigure(FigureKind::Amount, line.icomm, QStringLiteral("Commission(%)"),
-                        BillBox::IComm),
-          refusedFigure(FigureKind::Amount, line.scomm, QStringLiteral("Commission(Rs)"),
-                        BillBox::SComm)})
+    for (auto r : {refusedFigure(FigureKind::Amount, line.icomm, QStringLiteral("Commission(%)"),
+                                 BillBox::IComm),
+                   refusedFigure(FigureKind::Amount, line.scomm, QStringLiteral("Commission(Rs)"),
+                                 BillBox::SComm)})
         if (r) return r;
     return std::nullopt;
 }
@@ -737,33 +735,63 @@ AddOutcome SaleBillModel::add() {
     }
     // 3. Item.
     const QString icode = line.icode.trimmed();
-    const QList<QVariantList> item =
-        db_.rows(QStringLiteral("SELECT STax FROM Product WHERE ICode = ?"), {icode});
+    // The item's tax code with its terms, and the stored batch typed with
+    // its net rate (4. below), in one read.
+    const bool batchMadeAtSave = settings.autoPurchase == 1 && !header.returnMode;
+    const bool askBatch = !batchMadeAtSave && !line.bhno.trimmed().isEmpty();
+    QStringList taxColumns;
+    for (const QString& c : kTaxTermColumns.split(QStringLiteral(", ")))
+        taxColumns << QStringLiteral("t.") + c;
+    QString batchColumns;
+    QVariantList values;
+    if (askBatch) {
+        batchColumns = QStringLiteral(", ") + StoredBatchColumnSql(QStringLiteral("Bhno")) +
+                       QStringLiteral(", ") + StoredBatchColumnSql(QStringLiteral("NRATE"));
+        values << StoredBatchColumnValues(icode, line.bhno)
+               << StoredBatchColumnValues(icode, line.bhno);
+    }
+    values << icode;
+    const QList<QVariantList> item = db_.rows(
+        QStringLiteral("SELECT p.STax, t.id, %1%2 FROM Product p LEFT JOIN Tax t ON t.id = "
+                       "(SELECT MIN(x.id) FROM Tax x WHERE x.TaxCode = TRIM(p.STax)) WHERE "
+                       "p.ICode = ?")
+            .arg(taxColumns.join(QStringLiteral(", ")), batchColumns),
+        values);
     if (item.isEmpty()) {
         out.refusal = BillMessage{QStringLiteral("Invalid Item Code !!"), BillMessage::Critical};
         out.focus = BillBox::ICode;
         return out;
     }
     line.taxCode = NullText(item[0][0]);
+    const TaxCodeTerms taxTerms = TaxTermsOf(item[0], 2, !item[0][1].isNull());
     // 4. Batch: a batch typed is one the item has, named as it is stored;
     // a sale line whose vendor's purchase makes its batch at the save
     // excepted.
-    const bool batchMadeAtSave = settings.autoPurchase == 1 && !header.returnMode;
-    if (!batchMadeAtSave && !line.bhno.trimmed().isEmpty()) {
-        const std::optional<QString> stored = StoredBatchOf(db_, icode, line.bhno);
-        if (!stored) {
-            out.refusal = BillMessage{UnknownBatchText(icode, line.bhno), BillMessage::Critical};
-            out.focus = BillBox::Batch;
-            return out;
-        }
-        line.bhno = *stored;
-    }
+    const int batchAt = 2 + int(taxColumns.size());
     QList<QVariantList> batch;
-    if (!line.bhno.trimmed().isEmpty()) {
+    bool batchRead = false;
+    if (askBatch) {
+        if (!item[0][batchAt].isNull()) {
+            line.bhno = NullText(item[0][batchAt]);
+            batch = {{item[0][batchAt + 1], item[0][batchAt]}};
+            batchRead = true;
+        } else {
+            // The mark of an item without batches, else a batch it lacks.
+            const std::optional<QString> stored = StoredBatchOf(db_, icode, line.bhno);
+            if (!stored) {
+                out.refusal =
+                    BillMessage{UnknownBatchText(icode, line.bhno), BillMessage::Critical};
+                out.focus = BillBox::Batch;
+                return out;
+            }
+            line.bhno = *stored;
+        }
+    }
+    if (!batchRead && !line.bhno.trimmed().isEmpty()) {
         batch = db_.rows(
             QStringLiteral("SELECT NRATE, BHNO FROM Batch WHERE ICode = ? AND BHNO = ? LIMIT 1"),
             {icode, line.bhno.trimmed()});
-    } else {
+    } else if (!batchRead) {
         batch = db_.rows(
             QStringLiteral(
                 "SELECT NRATE, BHNO FROM Batch WHERE ICode = ? ORDER BY Billno, id LIMIT 1"),
@@ -806,8 +834,7 @@ AddOutcome SaleBillModel::add() {
     if (rate <= 0) {
         out.warnings << BillMessage{QStringLiteral("Zero Rate !!"), BillMessage::Information};
     } else {
-        const TaxCodeTerms tax = ReadTaxCode(db_, line.taxCode);
-        idisc = tax.inclusive ? tax.share : 0;
+        idisc = taxTerms.inclusive ? taxTerms.share : 0;
         irate = rate - rate * idisc * 0.01;
     }
     const double netPRate = line.pnRate;
@@ -834,8 +861,22 @@ AddOutcome SaleBillModel::add() {
     const LineStockColumns stock = StockColumnsOf(kind, q + free);
     bool batchGone = false;
     RunAction(db_, [&](UnitOfWork&) {
-        // A batch deleted since it was read is not written.
-        batchGone = !batchMadeAtSave && !StoredBatchOf(db_, icode, line.bhno);
+        // A batch deleted since it was read is not written. A new line's
+        // number is read beside that check when the line names a stored
+        // batch.
+        const QString bhno = line.bhno.trimmed();
+        std::optional<int> newSrno;
+        if (!batchMadeAtSave && !target && !bhno.isEmpty() && bhno != QLatin1String("*")) {
+            const QList<QVariantList> r = db_.rows(
+                QStringLiteral("SELECT (SELECT MAX(SRNO) FROM tempSld WHERE ") + keyCondition() +
+                    QStringLiteral(" AND REC_TYPE = ?), (SELECT 1 FROM Batch WHERE ") +
+                    StoredBatchCondition() + QStringLiteral(" LIMIT 1)"),
+                keyParams() + QVariantList{kind} + StoredBatchValues(icode, bhno));
+            batchGone = r.first().at(1).isNull();
+            newSrno = int(NullVal(r.first().at(0))) + 1;
+        } else {
+            batchGone = !batchMadeAtSave && !StoredBatchOf(db_, icode, line.bhno);
+        }
         if (batchGone) return;
         if (target) {
             const bool withRemark = editing || kind == QLatin1String("S");
@@ -890,7 +931,7 @@ AddOutcome SaleBillModel::add() {
                                                  "AND ComputerName = ? AND Rec_Type = ? AND Srno = ?"),
                               values + keyParams() + QVariantList{kind, target->srno});
         } else {
-            const int srno = nextSrno(kind);
+            const int srno = newSrno ? *newSrno : nextSrno(kind);
             lineSrno = srno;
             WorkingSaleLine w;
             w.billNo = header.billNo.trimmed();
@@ -952,13 +993,13 @@ AddOutcome SaleBillModel::add() {
 
 void InsertWorkingSaleLine(const Db& db, const WorkingSaleLine& w, bool copyToSld) {
     const LineStockColumns stock = StockColumnsOf(w.recType, w.qty + w.free);
-    const QVariantList values{
-        w.billNo,   w.vdate,   w.acNo,    w.acName,       w.icode,  w.iname,   w.bhno,
-        w.qty,      w.free,    w.rate,    w.disc,         w.total,  w.tax,     w.recType,
-        w.srno,     w.extra1,  stock.in,  stock.out,      w.series, w.counter, w.netSRate,
-        w.netPRate, w.netSAmt, w.netPAmt, w.irate,        w.itotal, w.lotNo,   w.acType,
-        w.sman,     w.idisc,   w.size,    w.colour,       w.mfg,    w.exp,     w.style,
-        w.remark,   w.icomm,   w.scomm,   w.poid,         w.poNo,   w.computer, w.mrp};
+    const QVariantList values{w.billNo, w.vdate,   w.acNo,     w.acName,   w.icode,    w.iname,
+                              w.bhno,   w.qty,     w.free,     w.rate,     w.disc,     w.total,
+                              w.tax,    w.recType, w.srno,     w.extra1,   stock.in,   stock.out,
+                              w.series, w.counter, w.netSRate, w.netPRate, w.netSAmt,  w.netPAmt,
+                              w.irate,  w.itotal,  w.lotNo,    w.acType,   w.sman,     w.idisc,
+                              w.size,   w.colour,  w.mfg,      w.exp,      w.style,    w.remark,
+                              w.icomm,  w.scomm,   w.poid,     w.poNo,     w.computer, w.mrp};
     const QString cols = QStringLiteral(
         "(Billno, Vdate, Acno, Acname, ICode, Iname, Bhno, Qnty, Free, Rate, Disc, Total, Tax, "
         "Rec_type, Srno, Extra1, STKIn, STKOut, Sr, CounterNo, NetSRate, NetPRate, NetSAmt, "

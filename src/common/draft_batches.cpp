@@ -102,14 +102,44 @@ void byChunk(const DraftBatchKeys& batches, Fn each) {
 
 }  // namespace
 
-void NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icode,
+bool NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icode,
                           const QString& bhno) {
-    NoteDraftBatchesBefore(db, o, {{icode, bhno}});
+    if (!o.kind || o.computer.trimmed().isEmpty()) return false;
+    // One batch, as NoteDraftBatchesBefore notes it: its image taken unless
+    // noted before, in one statement; the mark of a batch the draft makes
+    // only when no image was taken.
+    const QVariantList owner = ownerKey(o);
+    const QVariantList batch{icode.trimmed(), bhno.trimmed()};
+    const QString notYet = QStringLiteral("NOT EXISTS (SELECT 1 FROM DRAFTBATCH WHERE ") +
+                           kOwnerWhere +
+                           QStringLiteral(" AND WImage = 'B' AND ICode = ? AND Bhno = ?)");
+    if (!db.rows(
+               imageInsertSql(db, QStringLiteral("B"), QStringLiteral("(ICode = ? AND Bhno = ?)")) +
+                   QStringLiteral(" AND ") + notYet + QStringLiteral(" RETURNING id"),
+               owner + batch + owner + batch)
+             .isEmpty())
+        return true;
+    return db.execCount(
+               QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, "
+                              "WExisted, ICode, Bhno) SELECT ?, ?, ?, ?, 'B', 0, ?, ? WHERE ") +
+                   notYet +
+                   QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Batch WHERE ICode = ? AND "
+                                  "Bhno = ?)"),
+               owner + batch + owner + batch + batch) > 0;
 }
 
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
-                         const QString& bhno) {
-    NoteDraftBatchesAfter(db, o, {{icode, bhno}});
+                         const QString& bhno, bool notedNow) {
+    if (!notedNow) {
+        NoteDraftBatchesAfter(db, o, {{icode, bhno}});
+        return;
+    }
+    if (!o.kind || o.computer.trimmed().isEmpty()) return;
+    // An image "A" is taken only after an image "B" of the same batch: a
+    // batch noted just now has none to replace.
+    QVariantList v = ownerKey(o);
+    const QString pairs = batchPairsSql({{icode.trimmed(), bhno.trimmed()}}, v);
+    db.execCount(imageInsertSql(db, QStringLiteral("A"), pairs), v);
 }
 
 void NoteDraftBatchesBefore(const Db& db, const DraftOwner& o, const DraftBatchKeys& batches) {

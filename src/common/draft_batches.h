@@ -33,10 +33,12 @@ QString DraftKindKey(const WorkingLineKind& k);
 // Inside the action, around a write of a draft's (or working copy's) line
 // into a batch: the batch as it stood is kept before the first write, and
 // as the write left it after each. Names are trimmed.
-void NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icode,
+// Before: whether the batch was noted now (the journal held no image of it
+// for the owner). After, told so: no image "A" can stand yet to be replaced.
+bool NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icode,
                           const QString& bhno);
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
-                         const QString& bhno);
+                         const QString& bhno, bool notedNow = false);
 // The same for many batches written together (a sheet's rows), a few
 // statements for each chunk of them. Pairs of (ICode, Bhno).
 using DraftBatchKeys = QList<QPair<QString, QString>>;
@@ -52,13 +54,13 @@ void NoteDraftBatchMade(const Db& db, const DraftOwner& o, const QString& icode,
 template <typename Fn>
 auto JournalDraftBatchWrite(const Db& db, const DraftOwner& o, const QString& icode,
                             const QString& bhno, Fn write) {
-    NoteDraftBatchBefore(db, o, icode, bhno);
+    const bool notedNow = NoteDraftBatchBefore(db, o, icode, bhno);
     if constexpr (std::is_void_v<decltype(write())>) {
         write();
-        NoteDraftBatchAfter(db, o, icode, bhno);
+        NoteDraftBatchAfter(db, o, icode, bhno, notedNow);
     } else {
         auto r = write();
-        NoteDraftBatchAfter(db, o, icode, bhno);
+        NoteDraftBatchAfter(db, o, icode, bhno, notedNow);
         return r;
     }
 }

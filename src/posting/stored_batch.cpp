@@ -19,17 +19,39 @@ QString UnknownBatchText(const QString& icode, const QString& bhno) {
 UnknownBatch::UnknownBatch(const QString& icode, const QString& bhno)
     : AppError(UnknownBatchText(icode, bhno)), icode_(icode.trimmed()), bhno_(bhno.trimmed()) {}
 
-std::optional<QString> StoredBatchNumber(const Db& db, const QString& icode, const QString& typed) {
-    const QString code = icode.trimmed(), bhno = typed.trimmed();
-    if (bhno.isEmpty()) return std::nullopt;
+QString StoredBatchCondition() {
     // The batch columns compare without letter case on both engines; a
     // number stored with blanks around it is still the one typed, and the
     // line takes it as stored (the stock counts the lines naming it so).
-    const QList<QVariantList> found = db.rows(
-        QStringLiteral("SELECT Bhno FROM Batch WHERE ICode = ? AND (Bhno = ? OR "
-                       "UPPER(TRIM(Bhno)) = UPPER(?)) ORDER BY CASE WHEN Bhno = ? THEN 0 ELSE 1 "
-                       "END, id LIMIT 1"),
-        {code, bhno, bhno, bhno});
+    return QStringLiteral("ICode = ? AND (Bhno = ? OR UPPER(TRIM(Bhno)) = UPPER(?))");
+}
+
+QVariantList StoredBatchValues(const QString& icode, const QString& typed) {
+    const QString bhno = typed.trimmed();
+    return {icode.trimmed(), bhno, bhno};
+}
+
+namespace {
+// The number as typed before one that differs in case or blanks, then the first.
+const QString kStoredBatchOrder =
+    QStringLiteral(" ORDER BY CASE WHEN Bhno = ? THEN 0 ELSE 1 END, id LIMIT 1");
+}  // namespace
+
+QString StoredBatchColumnSql(const QString& column) {
+    return QStringLiteral("(SELECT %1 FROM Batch WHERE %2%3)")
+        .arg(column, StoredBatchCondition(), kStoredBatchOrder);
+}
+
+QVariantList StoredBatchColumnValues(const QString& icode, const QString& typed) {
+    return StoredBatchValues(icode, typed) << typed.trimmed();
+}
+
+std::optional<QString> StoredBatchNumber(const Db& db, const QString& icode, const QString& typed) {
+    const QString bhno = typed.trimmed();
+    if (bhno.isEmpty()) return std::nullopt;
+    const QList<QVariantList> found = db.rows(QStringLiteral("SELECT Bhno FROM Batch WHERE %1%2")
+                                                  .arg(StoredBatchCondition(), kStoredBatchOrder),
+                                              StoredBatchColumnValues(icode, bhno));
     if (found.isEmpty()) return std::nullopt;
     return NullText(found[0][0]);
 }

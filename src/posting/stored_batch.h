@@ -34,6 +34,14 @@ private:
 // The stored number of the item's batch typed; nothing when the item has no
 // batch of that number (an empty text names none).
 std::optional<QString> StoredBatchNumber(const Db& db, const QString& icode, const QString& typed);
+// The condition on Batch that finds the item's batch typed, with its values:
+// for a statement that asks it beside other things.
+QString StoredBatchCondition();
+QVariantList StoredBatchValues(const QString& icode, const QString& typed);
+// A scalar subquery giving one column (a name from the program) of the batch
+// StoredBatchNumber finds, Null when there is none; its values after it.
+QString StoredBatchColumnSql(const QString& column);
+QVariantList StoredBatchColumnValues(const QString& icode, const QString& typed);
 // The batch number as the line is to carry it: the stored batch's own
 // number, the empty text of a line naming no batch, or "*" for an item
 // without batches; nothing when the item has no batch of that number.

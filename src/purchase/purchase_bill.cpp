@@ -57,14 +57,26 @@ QString storedLines() { return SavedDocumentLineSql(purchaseLines(), QStringLite
 bool flag(const QVariant& v) { return NullText(v).trimmed() == QLatin1String("1"); }
 
 using TaxRow = PurchaseTax;
+// A tax code's row, for a statement that reads it beside other things: its
+// columns (on alias t, its id last) and the join that finds it by the code
+// bound after the statement's other values.
+const QString kTaxRowColumns =
+    QStringLiteral("t.taxRate, t.Stax, t.Cst, t.OnMRP, t.OnInclusive, t.OnDiscount, t.id");
+const QString kTaxRowJoin = QStringLiteral(
+    "LEFT JOIN Tax t ON t.id = (SELECT x.id FROM Tax x WHERE x.TaxCode = ? ORDER BY x.id LIMIT 1)");
+
+// The row of kTaxRowColumns from column `at` of r; nothing when the code has none.
+std::optional<TaxRow> taxRowOf(const QVariantList& r, int at) {
+    if (r.value(at + 6).isNull()) return std::nullopt;
+    return TaxRow{NullVal(r.at(at)),  NullVal(r.at(at + 1)), NullVal(r.at(at + 2)),
+                  flag(r.at(at + 3)), flag(r.at(at + 4)),    flag(r.at(at + 5))};
+}
+
 std::optional<TaxRow> taxOf(const Db& db, const QString& code) {
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT taxRate, Stax, Cst, OnMRP, OnInclusive, OnDiscount "
-                               "FROM Tax WHERE TaxCode = ? ORDER BY id LIMIT 1"),
-                {code.trimmed()});
-    if (!NextRow(q)) return std::nullopt;
-    return TaxRow{NullVal(q.value(0)), NullVal(q.value(1)), NullVal(q.value(2)),
-                  flag(q.value(3)),    flag(q.value(4)),    flag(q.value(5))};
+    const QList<QVariantList> r = db.rows(
+        QStringLiteral("SELECT %1 FROM (SELECT 1 AS one) d %2").arg(kTaxRowColumns, kTaxRowJoin),
+        {code.trimmed()});
+    return r.isEmpty() ? std::nullopt : taxRowOf(r.first(), 0);
 }
 
 // Refusal of an action already under way: undoes it, told after.
@@ -77,13 +89,13 @@ struct Refused {
 using BatchKeys = std::set<std::pair<QString, QString>>;
 
 BatchKeys batchesOf(const Db& db, const QString& sr, const QString& billNo, const QString& computer,
-                    const QString& kinds) {
+                    const QString& kinds, const QString& more = QString()) {
     BatchKeys keys;
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT ICode, Bhno FROM Sld WHERE Billno = ? AND SR = ? AND "
                                 "Rec_Type IN (%1) AND ")
                          .arg(kinds) +
-                     seen(),
+                     seen() + more,
                  {billNo, sr, computer}))
         keys.insert({NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
     return keys;
@@ -1006,26 +1018,20 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                                                          const LineAnswers& answers) {
     if (auto no = PurchaseLineFigures(h, e)) return *no;
     fillNill(e);
-    // The tax type read once, for the line's rates and its inclusive share.
-    const std::optional<TaxRow> tax =
-        e.qty + e.free > 0 || e.rate > 0 ? taxOf(db, e.tax) : std::nullopt;
-    const LineRates rates = lineRatesWith(db, e, LeadingNumber(p.SRate), tax);
-    if (rates.apply) {
-        e.total = rates.total;
-        e.nrate = rates.netRate;
-        e.srate = rates.saleRate;
-    }
-    double idisc = 0;
-    if (e.rate > 0 && tax && tax->onInclusive) idisc = tax->stax;
+    const PurchaseLineEntry typed = e;
     const QString bill = h.billNo.trimmed();
     const DraftOwner owner = PurchaseLineOwner(h, computer);
     try {
         return RunAction(db, [&](UnitOfWork& uow) -> AddedLine {
+            // The line as typed each time the action runs (it runs again
+            // after a deadlock).
+            PurchaseLineEntry e = typed;
             uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr), locks::lotNumber()});
             AddedLine out;
             BatchKeys touched;
             // What the batch routine reads of the item (weighed, its main
-            // barcode) and a new line's number, in one read.
+            // barcode), a new line's number and the line's tax type, in one
+            // read.
             const QString code = e.icode.trimmed();
             QString sql = QStringLiteral(
                 "SELECT (SELECT COUNT(*) FROM Product WHERE ICode = ? AND Weighingscale = 1), "
@@ -1038,9 +1044,24 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                        seen() + QLatin1Char(')');
                 v << bill << h.sr << computer;
             }
+            const int taxAt = e.edit ? 2 : 3;
+            sql +=
+                QStringLiteral(", %1 FROM (SELECT 1 AS one) d %2").arg(kTaxRowColumns, kTaxRowJoin);
+            v << e.tax.trimmed();
             const QList<QVariantList> item = db.rows(sql, v);
             const bool weighed = item.at(0).at(0).toInt() > 0;
             const QString itemBarcode = NullText(item.at(0).at(1));
+            // The tax type read once, for the line's rates and its inclusive share.
+            const std::optional<TaxRow> tax =
+                e.qty + e.free > 0 || e.rate > 0 ? taxRowOf(item.at(0), taxAt) : std::nullopt;
+            const LineRates rates = lineRatesWith(db, e, LeadingNumber(p.SRate), tax);
+            if (rates.apply) {
+                e.total = rates.total;
+                e.nrate = rates.netRate;
+                e.srate = rates.saleRate;
+            }
+            double idisc = 0;
+            if (e.rate > 0 && tax && tax->onInclusive) idisc = tax->stax;
             const auto request = [&] {
                 BatchRequest b = batchRequest(h, p, e);
                 b.weighed = weighed;
@@ -1182,7 +1203,7 @@ namespace {
 
 // The save's checks, before anything is written or disabled.
 std::optional<PurchaseRefusal> purchaseSaveRefusal(const Db& db, const PurchaseHeader& h,
-                                                   const QString& computer, bool loaded) {
+                                                   const QString& computer) {
     if (h.pbillNo.trimmed().isEmpty())
         return PurchaseRefusal{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")};
     if (h.acno.trimmed().isEmpty() ||
@@ -1190,7 +1211,12 @@ std::optional<PurchaseRefusal> purchaseSaveRefusal(const Db& db, const PurchaseH
                 .toInt() == 0)
         return PurchaseRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
     if (auto no = PurchaseHeaderFigureRefusal(h)) return *no;
-    if (ListPurchaseLines(db, h.sr, h.billNo, computer, loaded).isEmpty())
+    // The lines ListPurchaseLines shows, asked only whether there is one.
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND SR = "
+                                  "? AND ") +
+                       seen() + QStringLiteral(" LIMIT 1"),
+                   {h.billNo.trimmed(), h.sr, computer})
+             .isValid())
         return PurchaseRefusal{QStringLiteral("No Records For Save !!"), QString()};
     return std::nullopt;
 }
@@ -1224,7 +1250,7 @@ PurchasePostingFigures postingFiguresOf(const Db& db, const PurchaseHeader& h,
 
 QStringList PurchaseSaveGaps(const Db& db, const PurchaseHeader& h, const Parameters& p,
                              const QString& computer, bool loaded) {
-    if (!p.rowFound || purchaseSaveRefusal(db, h, computer, loaded)) return {};
+    if (!p.rowFound || purchaseSaveRefusal(db, h, computer)) return {};
     PurchaseHeader bill = h;
     bill.billNo = h.billNo.trimmed();
     bill.saved = loaded;
@@ -1247,7 +1273,7 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
     if (loaded && h.stamp &&
         ReadDocumentStamp(db, guarded::purchaseBill(), h.sr, h.billNo) != *h.stamp)
         throw DocumentChangedElsewhere(guarded::purchaseBill(), h.billNo);
-    if (auto no = purchaseSaveRefusal(db, h, computer, loaded)) return *no;
+    if (auto no = purchaseSaveRefusal(db, h, computer)) return *no;
 
     SavedPurchase out;
     PurchaseTotals totals;
@@ -1296,13 +1322,16 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
             if (const auto no =
                     FigureRefusal(FigureKind::Amount, totals.bamt, QStringLiteral("Bill Amount")))
                 throw AppError(*no);
-            // Every line of the bill carries the header's date and supplier.
+            // Every line of the bill carries the header's date and supplier
+            // (lines that already do are not written again).
+            const QVariantList header{SqlDateParam(bill.vdate), bill.acno.trimmed(),
+                                      bill.acname.trimmed()};
             db.execCount(
                 QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ? WHERE Billno = ? "
                                "AND SR = ? AND Rec_Type = 'P' AND ") +
-                    seen(),
-                {SqlDateParam(bill.vdate), bill.acno.trimmed(), bill.acname.trimmed(), bill.billNo,
-                 bill.sr, computer});
+                    seen() +
+                    QStringLiteral(" AND (Vdate = ? AND AcNo = ? AND AcName = ?) IS NOT TRUE"),
+                header + QVariantList{bill.billNo, bill.sr, computer} + header);
             if (loaded) {
                 // The copy takes the stored lines' place, checked against
                 // what later documents took of the goods it gives back.
@@ -1316,10 +1345,16 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
                 for (const auto& [icode, bhno] : touched)
                     DropUnusedBatch(db, icode, bhno, bill.billNo);
             } else {
-                recomputeStock(
-                    db, batchesOf(db, bill.sr, bill.billNo, computer, QStringLiteral("'P'")));
+                // Each Add left its batch's stock the sum of its lines, and
+                // marking the lines saved changes what they count only for a
+                // copy's line (WorkCopy 1, counted from now on): those
+                // batches alone are worked out again, after the marking.
+                const BatchKeys copied =
+                    batchesOf(db, bill.sr, bill.billNo, computer, QStringLiteral("'P', 'R'"),
+                              QStringLiteral(" AND WorkCopy = 1"));
                 // The lines are the bill's: no longer this workstation's.
                 MarkWorkingLinesSaved(db, purchaseLines(), bill.sr, bill.billNo, computer);
+                recomputeStock(db, copied);
                 ForgetDraftHeader(db, purchaseLines(), bill.sr.trimmed().toUpper(), computer);
             }
             QVariantList common = PurchaseSaveValues(bill, totals.samt, totals.discAmt,

@@ -62,12 +62,17 @@ QVariantList draftHeadKey(const WorkingLineKind& k, const QString& series,
 void KeepDraftHeader(const Db& db, const WorkingLineKind& k, const QString& series,
                      const QString& computer, const DraftHeader& h) {
     if (computer.trimmed().isEmpty()) return;
-    ForgetDraftHeader(db, k, series, computer);
+    const QVariantList values{h.acno.trimmed(), h.acname.trimmed(), h.refNo.trimmed(),
+                              SqlDateParam(h.refDate)};
+    // Kept at every line's Add: the row there is rewritten in place, made
+    // only by the first.
+    if (db.execCount(QStringLiteral("UPDATE DRAFTHEAD SET AcNo = ?, AcName = ?, RefNo = ?, "
+                                    "RefDate = ? WHERE WComputer = ? AND WKind = ? AND WSR = ?"),
+                     values + draftHeadKey(k, series, computer)) > 0)
+        return;
     db.execCount(QStringLiteral("INSERT INTO DRAFTHEAD (WComputer, WKind, WSR, AcNo, AcName, "
                                 "RefNo, RefDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 draftHeadKey(k, series, computer) +
-                     QVariantList{h.acno.trimmed(), h.acname.trimmed(), h.refNo.trimmed(),
-                                  SqlDateParam(h.refDate)});
+                 draftHeadKey(k, series, computer) + values);
 }
 
 std::optional<DraftHeader> LeftDraftHeader(const Db& db, const WorkingLineKind& k,
