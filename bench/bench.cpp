@@ -1812,6 +1812,28 @@ private:
                                ref ? ms(r.reference.median) : none,
                                ref ? QStringLiteral("%1x").arg(r.ratio(), 0, 'f', 2) : none));
         }
+        // A whole run ends with where the program is furthest from the engine.
+        if (o_.only.isEmpty()) printTenWorst();
+    }
+
+    // The paths with the highest ratios of program to reference (median over median).
+    void printTenWorst() {
+        constexpr size_t kCount = 10;
+        std::vector<const Result*> rated;
+        for (const Result& r : results_)
+            if (r.reference.median > 0) rated.push_back(&r);
+        std::stable_sort(rated.begin(), rated.end(),
+                         [](const Result* a, const Result* b) { return a->ratio() > b->ratio(); });
+        if (rated.size() > kCount) rated.resize(kCount);
+        printLine(QStringLiteral("\n%1: the ten worst ratios").arg(QLatin1String(engineName())));
+        printLine("| # | Path | median | ref. median | ratio |");
+        printLine("|---|---|---|---|---|");
+        for (size_t i = 0; i < rated.size(); ++i)
+            printLine(QStringLiteral("| %1 | %2 | %3 | %4 | %5x |")
+                          .arg(i + 1)
+                          .arg(rated[i]->name, ms(rated[i]->program.median),
+                               ms(rated[i]->reference.median))
+                          .arg(rated[i]->ratio(), 0, 'f', 2));
     }
 
     void cleanUp() {

@@ -13,7 +13,6 @@
 #include <tuple>
 #include <utility>
 
-#include "accounts/day_book.h"
 #include "accounts/account_balance.h"
 #include "accounts/account_notes.h"
 #include "accounts/account_settlement.h"
@@ -21,6 +20,8 @@
 #include "accounts/bank_reco.h"
 #include "accounts/bill_allocation.h"
 #include "accounts/cash_voucher.h"
+#include "accounts/day_book.h"
+#include "accounts/guarded_write.h"
 #include "accounts/interest.h"
 #include "accounts/journal_voucher.h"
 #include "accounts/ledger_figures.h"
@@ -31,7 +32,9 @@
 #include "accounts/trial_balance.h"
 #include "accounts/voucher_list.h"
 #include "accounts/voucher_rows.h"
+#include "accounts/voucher_work.h"
 #include "common/dates.h"
+#include "common/document_guard.h"
 #include "common/document_number.h"
 #include "common/nulls.h"
 #include "common/numbering.h"
@@ -235,18 +238,25 @@ ReportTiming lbPending(const Db& co, int repeat, const LedgerFixtureCounts& c, c
     return t;
 }
 
-// --- a payment line added with two allocations ----------------------------------------
+// --- a payment voucher: its lines added with two allocations each, then saved ---------
 
-ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixtureCounts& c,
-                                   const LbSay& say) {
-    ReportTiming t;
-    t.name = QStringLiteral("payment line with two allocations (AddAllocation x2, AddVoucherLine)");
-    t.referenceWhat = QStringLiteral(
-        "3 transactions: line sum, bill's open amount, INSERT Paym (x2); last Billno, MAX VNO, "
-        "2 INSERT LedTbl, UPDATE Paym; raw");
+// A cash payment of two lines to the supplier as the screen makes it: each
+// line's Add (its two allocations, then the line: AddAllocation x2,
+// AddVoucherLine; the line and its allocations wait in LedWork and Paym as
+// the workstation's), then the save (the screen's check that the voucher
+// changed, then SaveWorkingVoucher through the guarded write: the voucher's
+// rows into LedTbl, its allocations stored, its stamp claimed, one
+// transaction). Against the same reads and writes on the same rows by
+// prepared statements: a transaction an allocation, one a line, one for the
+// save. Printed as the Add, the save, and the whole voucher.
+std::vector<ReportTiming> lbPaymentVoucher(const Db& co, int repeat, const LedgerFixtureCounts& c,
+                                           const LbSay& say) {
     const acc::VoucherKind& kind = acc::kCashPayment;
+    const QString vtype = QString::fromLatin1(kind.vtype);
     const QString supplierName = acc::AccountNameOf(co, c.supplier).value_or(QString());
     const QString cashName = acc::AccountNameOf(co, QStringLiteral("CASH")).value_or(QString());
+    const QString narration = QStringLiteral("PAID BY CASH");
+    constexpr int kLines = 2;
     const double lineAmount = 1000, first = 400, second = 600;
 
     // The day after the fixture's last, in a year of its own for the date check.
@@ -254,6 +264,7 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
     gFinYearFrom = QDate(2026, 4, 1);
     gFinYearUpto = QDate(2027, 3, 31);
     const QDate day(2026, 4, 1);
+    const QVariant dayText = SqlDate(day);
     struct RestoreYear {
         QDate from, upto;
         ~RestoreYear() {
@@ -262,21 +273,33 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
         }
     } restore{savedFrom, savedUpto};
 
-    // Bills open by more than an allocation, two a run on each side.
+    // Bills open by more than an allocation, each allocated once: two a line.
     QList<acc::PendingBill> open = acc::LoadPendingBills(co, c.supplier, acc::BillSide::Purchase);
     open.erase(std::remove_if(open.begin(), open.end(),
                               [&](const acc::PendingBill& b) { return b.bal < second + 1; }),
                open.end());
-    const int runs = repeat + 1;
-    if (open.size() < 4 * runs)
+    const int vouchers = 2 * (repeat + 1);
+    if (open.size() < 2 * kLines * vouchers)
         throw AppError(QStringLiteral("%1 bills of %2 open above %3, %4 needed")
                            .arg(open.size())
                            .arg(c.supplier)
                            .arg(second)
-                           .arg(4 * runs));
+                           .arg(2 * kLines * vouchers));
     int nextBill = 0;
 
-    const auto program = [&](const QString& shown, const QString& shownVno) {
+    // The numbers the screen shows (not timed): the voucher's when it starts,
+    // a line's when the one before was added.
+    // The screen's hold of a new voucher and its pending save.
+    acc::DocumentHold hold = acc::VoucherHold(kind);
+    PendingSave pending;
+    const auto shownVoucher = [&] {
+        hold.loaded.reset();
+        return acc::NextVoucherNumber(co, kind);
+    };
+    const auto shownLine = [&] { return acc::ProposedLineNumber(co); };
+
+    // --- the program
+    const auto programAdd = [&](const QString& shown, const QString& shownVno) {
         const acc::AllocationLine line{shown,        shownVno,   day,  c.supplier,
                                        supplierName, lineAmount, false};
         for (const double amount : {first, second}) {
@@ -298,58 +321,98 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
         e.partyCode = c.supplier;
         e.partyName = supplierName;
         e.amount = lineAmount;
-        e.narration = QStringLiteral("PAID BY CASH");
+        e.narration = narration;
         const auto added = acc::AddVoucherLine(co, kind, e, kLbComputer);
         if (const auto* refusal = std::get_if<acc::VoucherRefusal>(&added))
             throw AppError(QStringLiteral("line refused: ") + refusal->text);
+        if (std::get<acc::AddedLine>(added).vno != shownVno)
+            throw AppError(QStringLiteral("line %1 added as %2")
+                               .arg(shownVno, std::get<acc::AddedLine>(added).vno));
+    };
+    QString programVoucher;
+    const auto programSave = [&](const QString& shown) {
+        if (!acc::HasWorkingRows(co, kind, shown, kLbComputer))
+            throw AppError(QStringLiteral("voucher %1 has no working lines").arg(shown));
+        acc::SavedVoucher saved;
+        const acc::Written w = acc::RunGuardedWrite(
+            co, pending, hold, false,
+            [&] { saved = acc::SaveWorkingVoucher(co, kind, shown, kLbComputer, &hold); }, {});
+        if (w != acc::Written::Yes || saved.voucherNo != shown)
+            throw AppError(
+                QStringLiteral("voucher %1 not saved as shown (%2)").arg(shown, saved.voucherNo));
+        programVoucher = saved.voucherNo;
     };
 
-    // The same reads and writes by hand: each allocation the line's sum so
-    // far, the bill's open amount (the party's bill of that number) and the
-    // row; the line the party, the two numbers, its two rows and the move of
-    // its allocations.
+    // --- the reference
+    // Each allocation: the line's allocations so far, the bill's open amount
+    // (the party's bill of that number, working copies not counted), the row.
     LbRaw lineSum(co, QStringLiteral("SELECT COALESCE(SUM(RECAMT), 0) FROM Paym WHERE SRNo = ? AND "
                                      "ACNO = ? AND Refno = ? AND ComputerName = ?"));
     LbRaw billOpen(
-        co,
-        QStringLiteral("SELECT b.Vdate, COALESCE(b.Bamt, 0), COALESCE((SELECT SUM(p.RECAMT) FROM "
-                       "Paym p WHERE p.Billno = b.Billno), 0) FROM LBill b WHERE b.Billno = ? "
-                       "AND b.Acno = ? AND b.EntryType = 'P' UNION ALL "
-                       "SELECT u.Vdate, COALESCE(u.Bamt, 0), COALESCE((SELECT SUM(p.RECAMT) FROM "
-                       "Paym p WHERE p.Billno = u.Billno), 0) FROM Pur u WHERE u.Billno = ? AND "
-                       "u.Acno = ? AND u.Pamt_Type IN ('Credit', 'C')"));
+        co, QStringLiteral(
+                "SELECT b.Vdate, COALESCE(b.Bamt, 0), COALESCE((SELECT SUM(p.RECAMT) FROM Paym p "
+                "WHERE p.Billno = b.Billno AND COALESCE(p.WorkCopy, 0) <> 1), 0) FROM LBill b "
+                "WHERE b.Billno = ? AND b.Acno = ? AND b.EntryType = 'P' UNION ALL "
+                "SELECT u.Vdate, COALESCE(u.Bamt, 0), COALESCE((SELECT SUM(p.RECAMT) FROM Paym p "
+                "WHERE p.Billno = u.Billno AND COALESCE(p.WorkCopy, 0) <> 1), 0) FROM Pur u "
+                "WHERE u.Billno = ? AND u.Acno = ? AND u.Pamt_Type IN ('Credit', 'C')"));
     LbRaw insertAllocation(
         co, QStringLiteral("INSERT INTO Paym (SRNo, Rdate, Billno, VDate, BAMT, ADJAMT, RECAMT, "
                            "ACNO, ACNAME, Refno, ComputerName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
                            "?, ?)"));
-    LbRaw party(co, QStringLiteral("SELECT Acname FROM Head WHERE Acno = ?"));
-    // The kind's last number down the Billno index (VType || '' keeps SQLite,
-    // without statistics, off the VType index: every row of the kind).
-    LbRaw lastVoucher(co,
-                      QStringLiteral("SELECT Billno FROM LedTbl WHERE Billno >= ? AND Billno < ? "
-                                     "AND Sts = 'A' AND VType || '' = ? ORDER BY Billno DESC "
-                                     "LIMIT 1"));
-    LbRaw lastLine(co, QStringLiteral("SELECT MAX(VNO) FROM LedTbl"));
-    LbRaw insertRow(
-        co, QStringLiteral("INSERT INTO LedTbl (VNO, Vdate, Acno, Name, Vmode, BCode, Sts, DrAmt, "
+    // Each line: the two accounts' names, whether the line number is the
+    // working voucher's already, its two working rows.
+    LbRaw accountName(co, QStringLiteral("SELECT Acname FROM Head WHERE Acno = ?"));
+    LbRaw lineTaken(co, QStringLiteral("SELECT COUNT(*) FROM LedWork WHERE ComputerName = ? AND "
+                                       "Billno = ? AND Vtype = ? AND VNO = ?"));
+    LbRaw insertWorking(
+        co, QStringLiteral("INSERT INTO LedWork (VNO, Vdate, Acno, Name, Vmode, BCode, Sts, DrAmt, "
                            "CrAmt, Narr1, Refno, RefDate, Vtype, SAcName, Sacno, Billno, Reco, "
-                           "VARIFYED, VID) VALUES (?, ?, ?, ?, ?, 'CASH', 'A', ?, ?, ?, '', ?, ?, "
-                           "?, ?, ?, 'N', 'N', 0)"));
-    LbRaw move(co, QStringLiteral("UPDATE Paym SET SRNo = ?, Refno = ?, ComputerName = NULL WHERE "
-                                  "SRNo = ? AND ACNO = ? AND Refno = ? AND ComputerName = ?"));
+                           "VARIFYED, VID, ComputerName) VALUES (?, ?, ?, ?, ?, ?, 'A', ?, ?, ?, "
+                           "'', ?, ?, ?, ?, ?, 'N', 'N', 0, ?)"));
+    // The save: whether there is anything to save; then the working lines,
+    // the number still free, the stamp and the action's token, and for each
+    // line a new line number, its two rows moved and its allocations stored;
+    // the working voucher cleared.
+    const QString working =
+        QStringLiteral("ComputerName = ? AND Billno = ? AND Sts = 'A' AND Vtype = ?");
+    LbRaw anyWorking(co, QStringLiteral("SELECT COUNT(*) FROM LedWork WHERE ") + working);
+    LbRaw workingLines(co, QStringLiteral("SELECT VNO FROM LedWork WHERE ") + working +
+                               QStringLiteral(" AND Vmode = 'D' ORDER BY id"));
+    LbRaw numberTaken(co, QStringLiteral("SELECT 1 FROM LedTbl WHERE Billno = ? AND Sts = 'A' AND "
+                                         "Vtype = ? LIMIT 1"));
+    LbRaw stamp(co, QStringLiteral("INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo) VALUES (?, ?, "
+                                   "?, 1) ON CONFLICT (Kind, SR, DocNo) DO UPDATE SET ChangeNo = "
+                                   "DOCSTAMP.ChangeNo + 1 RETURNING ChangeNo"));
+    LbRaw token(co, QStringLiteral("INSERT INTO DOCTOKEN (Token, Kind, SR, DocNo, Action, Made) "
+                                   "VALUES (?, ?, ?, ?, 'SAVE', ?)"));
+    LbRaw lastLine(co, QStringLiteral("SELECT MAX(VNO) FROM LedTbl"));
+    QStringList rest = acc::LedgerColumns();
+    rest.removeIf([](const QString& col) {
+        return col.compare(QLatin1String("VNO"), Qt::CaseInsensitive) == 0 ||
+               col.compare(QLatin1String("Billno"), Qt::CaseInsensitive) == 0;
+    });
+    const QString cols = rest.join(QStringLiteral(", "));
+    LbRaw moveLine(co, QStringLiteral("INSERT INTO LedTbl (VNO, Billno, %1) SELECT ?, ?, %1 FROM "
+                                      "LedWork WHERE %2 AND VNO = ? ORDER BY id")
+                           .arg(cols, working));
+    LbRaw storeAllocations(
+        co, QStringLiteral("UPDATE Paym SET SRNo = ?, Refno = ?, ComputerName = NULL, WorkCopy = 0 "
+                           "WHERE SRNo = ? AND ACNO = ? AND Refno = ? AND ComputerName = ?"));
+    LbRaw clearWorking(co, QStringLiteral("DELETE FROM LedWork WHERE ") + working);
+    LbRaw clearWaiting(co, QStringLiteral("DELETE FROM Paym WHERE SRNo = ? AND ComputerName = ?"));
+
     QSqlDatabase h = co.handle();
     const auto transaction = [&](const std::function<void()>& fn) {
         if (!h.transaction()) throw DbError(h.lastError().text());
         fn();
         if (!h.commit()) throw DbError(h.lastError().text());
     };
-    const auto next = [](const QVariant& last, const QString& prefix, int digits) {
-        const qint64 n = last.isNull() ? 1 : last.toString().mid(prefix.size()).toLongLong() + 1;
-        return prefix + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'));
+    const auto vnoAfter = [](const QVariant& last) {
+        const qint64 n = last.isNull() ? 1 : last.toString().mid(1).toLongLong() + 1;
+        return QStringLiteral("V%1").arg(n, 7, 10, QLatin1Char('0'));
     };
-    const QString prefix = QString::fromLatin1(kind.prefix);
-    const QString after = prefix.left(2) + QChar(prefix.at(2).unicode() + 1);
-    const auto reference = [&](const QString& shown, const QString& shownVno) {
+    const auto referenceAdd = [&](const QString& shown, const QString& shownVno) {
         for (const double amount : {first, second}) {
             transaction([&] {
                 const double left =
@@ -360,77 +423,179 @@ ReportTiming lbLineWithAllocations(const Db& co, int repeat, const LedgerFixture
                 if (b.isEmpty()) throw AppError(QStringLiteral("bill %1 not open").arg(bill));
                 const double bal = b[0][1].toDouble() - b[0][2].toDouble();
                 const double amt = std::min({amount, left, bal});
-                insertAllocation.exec({shown, day.toString(Qt::ISODate), bill, b[0][0], b[0][1],
-                                       bal, amt, c.supplier, supplierName, shownVno, kLbComputer});
+                insertAllocation.exec({shown, dayText, bill, b[0][0], b[0][1], bal, amt, c.supplier,
+                                       supplierName, shownVno, kLbComputer});
             });
         }
         transaction([&] {
-            const QString name = party.scalar({c.supplier}).toString();
-            const QString voucher = next(
-                lastVoucher.scalar({prefix, after, QString::fromLatin1(kind.vtype)}), prefix, 7);
-            const QString vno = next(lastLine.scalar({}), QStringLiteral("V"), 7);
-            const QVariant d = day.toString(Qt::ISODate);
-            const QString narration = QStringLiteral("PAID BY CASH");
-            insertRow.exec({vno, d, QStringLiteral("CASH"), cashName, QStringLiteral("C"), 0.0,
-                            lineAmount, narration, d, QString::fromLatin1(kind.vtype), name,
-                            c.supplier, voucher});
-            insertRow.exec({vno, d, c.supplier, name, QStringLiteral("D"), lineAmount, 0.0,
-                            narration, d, QString::fromLatin1(kind.vtype), cashName,
-                            QStringLiteral("CASH"), voucher});
-            move.exec({voucher, vno, shown, c.supplier, shownVno, kLbComputer});
+            const QString party = accountName.scalar({c.supplier}).toString();
+            const QString book = accountName.scalar({QStringLiteral("CASH")}).toString();
+            if (lineTaken.scalar({kLbComputer, shown, vtype, shownVno}).toInt() != 0)
+                throw AppError(QStringLiteral("line %1 taken").arg(shownVno));
+            const QVariant d = SqlDateParam(day);
+            insertWorking.exec({shownVno, d, QStringLiteral("CASH"), book, QStringLiteral("C"),
+                                QString::fromLatin1(kind.bcode), 0.0, lineAmount, narration, d,
+                                vtype, party, c.supplier, shown, kLbComputer});
+            insertWorking.exec({shownVno, d, c.supplier, party, QStringLiteral("D"),
+                                QString::fromLatin1(kind.bcode), lineAmount, 0.0, narration, d,
+                                vtype, book, QStringLiteral("CASH"), shown, kLbComputer});
         });
     };
-
-    // The numbers a fresh payment screen shows (not timed).
-    const auto shownNumbers = [&] {
-        return std::make_pair(acc::NextVoucherNumber(co, kind), ProposedVno(co));
+    const GuardedKind stampKind = guarded::voucher();
+    QString referenceVoucher;
+    const auto referenceSave = [&](const QString& shown) {
+        const QVariantList key{kLbComputer, shown, vtype};
+        if (anyWorking.scalar(key).toInt() == 0)
+            throw AppError(QStringLiteral("voucher %1 has no working lines").arg(shown));
+        transaction([&] {
+            const QList<QVariantList> lines = workingLines.rows(key);
+            if (numberTaken.scalar({shown, vtype}).isValid())
+                throw AppError(QStringLiteral("voucher %1 taken").arg(shown));
+            const QVariantList stampKey{stampKind.kind, vtype.toUpper(), shown.toUpper()};
+            stamp.scalar(stampKey);
+            token.exec(QVariantList{NewSaveToken()} + stampKey +
+                       QVariantList{SqlDateTimeParam(QDateTime::currentDateTime())});
+            for (const QVariantList& l : lines) {
+                const QString shownVno = l[0].toString();
+                const QString vno = vnoAfter(lastLine.scalar({}));
+                moveLine.exec({vno, shown, kLbComputer, shown, vtype, shownVno});
+                storeAllocations.exec({shown, vno, shown, c.supplier, shownVno, kLbComputer});
+            }
+            clearWorking.exec(key);
+            clearWaiting.exec({shown, kLbComputer});
+        });
+        referenceVoucher = shown;
     };
+
+    // One voucher: its numbers shown (not timed), each line's Add, then the
+    // save; the Adds' and the save's times given.
+    struct VoucherTimes {
+        std::vector<double> adds;
+        double save = 0;
+    };
+    using AddFn = std::function<void(const QString&, const QString&)>;
+    using SaveFn = std::function<void(const QString&)>;
+    const auto voucher = [&](const AddFn& add, const SaveFn& save) {
+        VoucherTimes out;
+        const QString shown = shownVoucher();
+        for (int i = 0; i < kLines; ++i) {
+            const QString vno = shownLine();
+            out.adds.push_back(lbTimeMs([&] { add(shown, vno); }));
+        }
+        out.save = lbTimeMs([&] { save(shown); });
+        return out;
+    };
+
+    say(
+        QStringLiteral("  the numbers a payment screen shows (NextVoucherNumber, "
+                       "ProposedLineNumber; not in the timing):"));
     std::pair<QString, QString> proposal;
-    say(QStringLiteral(
-        "  the numbers a fresh payment screen shows (NextVoucherNumber, ProposedVno; "
-        "not in the timing):"));
-    PrintStatementPlans(co, lbObserved([&] { proposal = shownNumbers(); }, say), say);
-    QString shown = proposal.first, shownVno = proposal.second;
-    const LbStatements sent = lbObserved([&] { program(shown, shownVno); }, say);
-    const qint64 paidBefore =
-        co.scalar(QStringLiteral("SELECT COUNT(*) FROM Paym WHERE ComputerName IS NOT NULL"))
-            .toLongLong();
-    std::tie(shown, shownVno) = shownNumbers();
-    reference(shown, shownVno);
-    // Both left no allocation waiting and wrote the same rows.
-    const QList<QVariantList> lines = co.rows(
-        QStringLiteral("SELECT l.Billno, COUNT(*), SUM(l.DrAmt), (SELECT COUNT(*) FROM Paym p "
-                       "WHERE p.SRNo = l.Billno AND p.Refno = l.VNO AND p.ACNO = ?) FROM LedTbl l "
-                       "WHERE l.Sts = 'A' AND l.VType = ? AND l.Vdate = ? GROUP BY l.Billno, "
-                       "l.VNO ORDER BY l.Billno"),
-        {c.supplier, QString::fromLatin1(kind.vtype), SqlDateParam(day)});
-    if (paidBefore != 0 || lines.size() < 2)
-        throw AppError(QStringLiteral("the line left %1 waiting allocations, %2 lines written")
-                           .arg(paidBefore)
-                           .arg(lines.size()));
-    for (const QVariantList& l : lines)
-        if (l[1].toInt() != 2 || std::abs(l[2].toDouble() - lineAmount) > 0.005 ||
-            l[3].toInt() != 2)
+    PrintStatementPlans(co,
+                        lbObserved(
+                            [&] {
+                                proposal = {shownVoucher(), shownLine()};
+                            },
+                            say),
+                        say);
+    // The first voucher with its statements shown, then the reference's.
+    const QString firstShown = proposal.first;
+    say(QStringLiteral("  a line's Add:"));
+    const LbStatements addSent = lbObserved([&] { programAdd(firstShown, proposal.second); }, say);
+    for (int i = 1; i < kLines; ++i) programAdd(firstShown, shownLine());
+    say(QStringLiteral("  the save:"));
+    const LbStatements saveSent = lbObserved([&] { programSave(firstShown); }, say);
+    voucher(referenceAdd, referenceSave);
+
+    // Both left nothing waiting and wrote the same rows: each line two rows
+    // with its two allocations stored under its new number.
+    const QString waitingSql = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM LedWork WHERE ComputerName = ?) + (SELECT COUNT(*) FROM "
+        "Paym WHERE ComputerName = ?)");
+    const auto checkVouchers = [&] {
+        const qint64 waiting = co.scalar(waitingSql, {kLbComputer, kLbComputer}).toLongLong();
+        if (waiting != 0)
             throw AppError(
-                QStringLiteral("voucher %1: %2 rows, %3 debit, %4 allocations")
-                    .arg(l[0].toString(), l[1].toString(), l[2].toString(), l[3].toString()));
-    say(QStringLiteral("  payment line: %1 statements a run (vouchers %2 and %3 written)")
-            .arg(sent.size())
-            .arg(lines[0][0].toString(), lines[1][0].toString()));
-    lbPlans(co, sent,
-            {{lineSum.sql(), {shown, c.supplier, shownVno, kLbComputer}},
+                QStringLiteral("the vouchers left %1 working rows and allocations").arg(waiting));
+        QList<QList<QVariantList>> written;
+        for (const QString& v : {programVoucher, referenceVoucher}) {
+            const QList<QVariantList> lines = co.rows(
+                QStringLiteral(
+                    "SELECT l.VNO, COUNT(*), SUM(l.DrAmt), SUM(l.CrAmt), (SELECT COUNT(*) FROM "
+                    "Paym p WHERE p.SRNo = l.Billno AND p.Refno = l.VNO AND p.ACNO = ?), (SELECT "
+                    "SUM(p.RECAMT) FROM Paym p WHERE p.SRNo = l.Billno AND p.Refno = l.VNO) FROM "
+                    "LedTbl l WHERE l.Billno = ? AND l.Sts = 'A' AND l.Vtype = ? GROUP BY "
+                    "l.Billno, l.VNO ORDER BY l.VNO"),
+                {c.supplier, v, vtype});
+            if (lines.size() != kLines)
+                throw AppError(
+                    QStringLiteral("voucher %1: %2 lines written").arg(v).arg(lines.size()));
+            for (const QVariantList& l : lines)
+                if (l[1].toInt() != 2 || std::abs(l[2].toDouble() - lineAmount) > 0.005 ||
+                    std::abs(l[3].toDouble() - lineAmount) > 0.005 || l[4].toInt() != 2 ||
+                    std::abs(l[5].toDouble() - lineAmount) > 0.005)
+                    throw AppError(QStringLiteral("voucher %1 line %2: %3 rows, %4 debit, %5 "
+                                                  "credit, %6 allocations of %7")
+                                       .arg(v, l[0].toString(), l[1].toString(), l[2].toString(),
+                                            l[3].toString(), l[4].toString(), l[5].toString()));
+            written << co.rows(QStringLiteral("SELECT %1 FROM LedTbl WHERE Billno = ? AND Sts = "
+                                              "'A' AND Vtype = ? ORDER BY VNO, id")
+                                   .arg(cols),
+                               {v, vtype});
+        }
+        if (written[0] != written[1])
+            throw AppError(QStringLiteral("vouchers %1 and %2 differ in their rows")
+                               .arg(programVoucher, referenceVoucher));
+    };
+    checkVouchers();
+    say(QStringLiteral("  payment voucher of %1 lines: %2 statements an Add, %3 the save "
+                       "(vouchers %4 and %5 written)")
+            .arg(kLines)
+            .arg(addSent.size())
+            .arg(saveSent.size())
+            .arg(programVoucher, referenceVoucher));
+    lbPlans(co, addSent + saveSent,
+            {{lineSum.sql(), {firstShown, c.supplier, proposal.second, kLbComputer}},
              {billOpen.sql(), {open[0].billNo, c.supplier, open[0].billNo, c.supplier}},
-             {party.sql(), {c.supplier}},
-             {lastVoucher.sql(), {prefix, after, QString::fromLatin1(kind.vtype)}},
+             {lineTaken.sql(), {kLbComputer, firstShown, vtype, proposal.second}},
+             {workingLines.sql(), {kLbComputer, firstShown, vtype}},
+             {numberTaken.sql(), {firstShown, vtype}},
              {lastLine.sql(), {}}},
             say);
+
+    ReportTiming add, save, whole;
+    add.name = QStringLiteral(
+        "payment line Add with two allocations (AddAllocation x2, "
+        "AddVoucherLine)");
+    add.referenceWhat = QStringLiteral(
+        "2 transactions of line sum, bill's open amount, INSERT Paym; 1 of 2 names, line number "
+        "check, 2 INSERT LedWork; raw, no series locks");
+    save.name = QStringLiteral(
+                    "payment voucher save, %1 lines (HasWorkingRows, "
+                    "SaveWorkingVoucher guarded)")
+                    .arg(kLines);
+    save.referenceWhat = QStringLiteral(
+        "any working rows; 1 transaction: working lines, number free, stamp and token, for each "
+        "line MAX VNO, INSERT LedTbl SELECT, UPDATE Paym; 2 DELETE; raw, no series locks");
+    whole.name = QStringLiteral("payment voucher, %1 lines: every Add and the save").arg(kLines);
+    whole.referenceWhat = QStringLiteral("the Adds' and the save's references");
     for (int i = 0; i < repeat; ++i) {
-        std::tie(shown, shownVno) = shownNumbers();
-        t.program.push_back(lbTimeMs([&] { program(shown, shownVno); }));
-        std::tie(shown, shownVno) = shownNumbers();
-        t.reference.push_back(lbTimeMs([&] { reference(shown, shownVno); }));
+        for (const bool program : {true, false}) {
+            const VoucherTimes v =
+                program ? voucher(programAdd, programSave) : voucher(referenceAdd, referenceSave);
+            const auto to = [&](ReportTiming& t) -> std::vector<double>& {
+                return program ? t.program : t.reference;
+            };
+            double sum = v.save;
+            for (const double a : v.adds) {
+                to(add).push_back(a);
+                sum += a;
+            }
+            to(save).push_back(v.save);
+            to(whole).push_back(sum);
+        }
+        checkVouchers();
     }
-    return t;
+    return {std::move(whole), std::move(add), std::move(save)};
 }
 
 // --- the voucher list's filters ------------------------------------------------------
@@ -591,24 +756,31 @@ ReportTiming lbJournalLine(const Db& co, int repeat, const LedgerFixtureCounts& 
         "journal line to the bank with its balance label (JournalBalanceLabel, "
         "AddJournalLine)");
     t.referenceWhat = QStringLiteral(
-        "balance statement; 1 transaction: account name, last Billno, MAX VNO, INSERT LedTbl; "
-        "raw");
+        "balance statement; 1 transaction: account name, the voucher's working lines, INSERT "
+        "LedWork; raw");
     const QString bankName = acc::AccountNameOf(co, c.bank).value_or(QString());
     const QDate day(2026, 4, 1);
-    const QString prefix = QString::fromLatin1(acc::kJournal.prefix);
+    const QString vtype = QString::fromLatin1(acc::kJournal.vtype);
+    const QString narration = QStringLiteral("BANK CHARGES");
+    // The numbers a new journal screen shows (not timed); the line stays the
+    // workstation's working row until a save, so each run starts the voucher
+    // again (the screen's leaving it, not timed).
+    const QString shown = acc::NextVoucherNumber(co, acc::kJournal);
+    const QString shownVno = acc::ProposedLineNumber(co);
+    const auto leave = [&] { acc::DropWorkingVoucher(co, acc::kJournal, shown, kLbComputer); };
 
     QString label;
     const auto program = [&] {
         label = acc::JournalBalanceLabel(co, c.bank).value_or(QString());
         acc::JournalLineEntry e;
-        e.voucherNo = acc::NextVoucherNumber(co, acc::kJournal);
-        e.vno = ProposedVno(co);
+        e.voucherNo = shown;
+        e.vno = shownVno;
         e.vdate = day;
         e.acno = c.bank;
         e.acName = bankName;
         e.side = 'D';
         e.amount = 100;
-        e.narration = QStringLiteral("BANK CHARGES");
+        e.narration = narration;
         const auto r = acc::AddJournalLine(co, e, kLbComputer);
         if (const auto* no = std::get_if<acc::VoucherRefusal>(&r))
             throw AppError(QStringLiteral("journal line refused: %1").arg(no->text));
@@ -619,54 +791,63 @@ ReportTiming lbJournalLine(const Db& co, int repeat, const LedgerFixtureCounts& 
                                  "SUM(COALESCE(l.DrAmt, 0) - COALESCE(l.CrAmt, 0)) FROM LedTbl l "
                                  "WHERE l.Acno = ?), 0) FROM Head h WHERE h.Acno = ?"));
     LbRaw party(co, QStringLiteral("SELECT Acname FROM Head WHERE Acno = ?"));
-    LbRaw lastVoucher(co,
-                      QStringLiteral("SELECT Billno FROM LedTbl WHERE Billno >= ? AND Billno < ? "
-                                     "AND Sts = 'A' AND VType || '' = ? ORDER BY Billno DESC "
-                                     "LIMIT 1"));
-    LbRaw lastLine(co, QStringLiteral("SELECT MAX(VNO) FROM LedTbl"));
+    // The voucher's lines: an account stands once in it, and its lines share a number.
+    LbRaw lines(co, QStringLiteral("SELECT Acno, VNO FROM LedWork WHERE ComputerName = ? AND "
+                                   "Billno = ? AND Vtype = ? AND Sts = 'A' ORDER BY VNO, id"));
     LbRaw insertRow(
-        co, QStringLiteral("INSERT INTO LedTbl (VNO, Vdate, Acno, Name, Vmode, BCode, Sts, DrAmt, "
+        co, QStringLiteral("INSERT INTO LedWork (VNO, Vdate, Acno, Name, Vmode, BCode, Sts, DrAmt, "
                            "CrAmt, Narr1, Refno, RefDate, Vtype, SAcName, Sacno, Billno, Reco, "
-                           "VARIFYED, VID) VALUES (?, ?, ?, ?, 'D', 'JOUR', 'A', ?, 0, ?, '', ?, "
-                           "?, '', '', ?, 'N', 'N', 0)"));
-    const auto next = [](const QVariant& last, const QString& pre, int digits) {
-        const qlonglong n = last.isNull() ? 0 : last.toString().mid(pre.size()).toLongLong();
-        return pre + QString::number(n + 1).rightJustified(digits, u'0');
-    };
-    const QString after = prefix.left(2) + QChar(prefix.at(2).unicode() + 1);
+                           "VARIFYED, VID, ComputerName) VALUES (?, ?, ?, ?, 'D', 'JOUR', 'A', ?, "
+                           "0, ?, '', ?, ?, '', '', ?, 'N', 'N', 0, ?)"));
     QSqlDatabase h = co.handle();
     double refBalance = 0;
     const auto reference = [&] {
         refBalance = balance.scalar({c.bank, c.bank}).toDouble();
         if (!h.transaction()) throw DbError(h.lastError().text());
         const QString name = party.scalar({c.bank}).toString();
-        const QString voucher =
-            next(lastVoucher.scalar({prefix, after, QString::fromLatin1(acc::kJournal.vtype)}),
-                 prefix, 7);
-        const QString vno = next(lastLine.scalar({}), QStringLiteral("V"), 7);
-        const QVariant d = day.toString(Qt::ISODate);
-        insertRow.exec({vno, d, c.bank, name, 100.0, QStringLiteral("BANK CHARGES"), d,
-                        QString::fromLatin1(acc::kJournal.vtype), voucher});
+        QString vno = shownVno;
+        for (const QVariantList& l : lines.rows({kLbComputer, shown, vtype})) {
+            if (l[0].toString().trimmed().compare(c.bank, Qt::CaseInsensitive) == 0)
+                throw AppError(QStringLiteral("the bank stands in the voucher already"));
+            vno = l[1].toString();
+        }
+        const QVariant d = SqlDateParam(day);
+        insertRow.exec({vno, d, c.bank, name, 100.0, narration, d, vtype, shown, kLbComputer});
         if (!h.commit()) throw DbError(h.lastError().text());
     };
 
+    // Each writes the same working row and reads the same balance.
+    const QString rowSql =
+        QStringLiteral("SELECT %1 FROM LedWork WHERE ComputerName = ? AND Billno = ? AND Vtype = ?")
+            .arg(acc::LedgerColumns().join(QStringLiteral(", ")));
+    const QVariantList rowKey{kLbComputer, shown, vtype};
+    leave();
     const LbStatements sent = lbObserved(program, say);
+    const QList<QVariantList> programRows = co.rows(rowSql, rowKey);
+    leave();
     reference();
-    const qint64 written =
-        co.scalar(QStringLiteral("SELECT COUNT(*) FROM LedTbl WHERE Vtype = ? AND Vdate = ? AND "
-                                 "Acno = ?"),
-                  {QString::fromLatin1(acc::kJournal.vtype), SqlDateParam(day), c.bank})
-            .toLongLong();
-    if (written != 2 || label != acc::JournalBalanceText(refBalance - 100))
-        throw AppError(QStringLiteral("journal lines written %1, label \"%2\" against %3")
-                           .arg(written)
-                           .arg(label)
-                           .arg(acc::JournalBalanceText(refBalance - 100)));
+    const QList<QVariantList> referenceRows = co.rows(rowSql, rowKey);
+    leave();
+    if (programRows.size() != 1 || programRows != referenceRows ||
+        label != acc::JournalBalanceText(refBalance))
+        throw AppError(
+            QStringLiteral("journal working rows %1 and %2 (%3), label \"%4\" against %5")
+                .arg(programRows.size())
+                .arg(referenceRows.size())
+                .arg(programRows == referenceRows ? QStringLiteral("the same")
+                                                  : QStringLiteral("not the same"))
+                .arg(label)
+                .arg(acc::JournalBalanceText(refBalance)));
     say(QStringLiteral("  journal line: %1 statements a run, label \"%2\"")
             .arg(sent.size())
             .arg(label));
-    lbPlans(co, sent, {{balance.sql(), {c.bank, c.bank}}}, say);
-    lbTimeRuns(t, repeat, program, reference);
+    lbPlans(co, sent, {{balance.sql(), {c.bank, c.bank}}, {lines.sql(), rowKey}}, say);
+    for (int i = 0; i < repeat; ++i) {
+        t.program.push_back(lbTimeMs(program));
+        leave();
+        t.reference.push_back(lbTimeMs(reference));
+        leave();
+    }
     return t;
 }
 
@@ -1848,7 +2029,7 @@ std::vector<ReportTiming> RunLedgerBenches(const Db& co, int repeat, const Ledge
     std::vector<ReportTiming> out;
     out.push_back(lbBalance(co, repeat, c, say));
     out.push_back(lbPending(co, repeat, c, say));
-    out.push_back(lbLineWithAllocations(co, repeat, c, say));
+    for (ReportTiming& t : lbPaymentVoucher(co, repeat, c, say)) out.push_back(std::move(t));
     for (ReportTiming& t : lbVoucherListFilters(co, repeat, c, say)) out.push_back(std::move(t));
     out.push_back(lbReadNotes(co, repeat, c, say));
     out.push_back(lbJournalLine(co, repeat, c, say));

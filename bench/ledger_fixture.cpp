@@ -205,8 +205,10 @@ LedgerFixtureCounts MakeLedgerFixture(const Db& co, const QString& series, doubl
     const QString supplier = QStringLiteral("SU01");
     const QString bank = QString::fromLatin1(kBankAc.code);
     const qint64 ledgerTarget = scaled(2000000), bankTarget = scaled(200000),
-                 supplierBills = scaled(5000), paidAllocations = scaled(50000),
-                 receivedAllocations = scaled(50000), creditNotes = scaled(50000);
+                 paidAllocations = scaled(50000), receivedAllocations = scaled(50000),
+                 creditNotes = scaled(50000);
+    // The payment vouchers allocate four bills each: enough at the smallest size too.
+    const qint64 supplierBills = std::max<qint64>(scaled(5000), 64);
 
     // The accounts a new company starts with (an action of its own), the ones
     // the sale posting makes, and the counter sale account.
