@@ -13,7 +13,7 @@ namespace {
 const CellColour kCompanyWiseTotalsBack{204, 204, 255};
 const CellColour kCompanyWiseBlockBack{173, 216, 230};
 
-// The group column of the items aliased item.
+// The group column of the item table under the alias given.
 QString companyWiseGroupColumn(CompanyWiseBy by, const QString& item = QStringLiteral("p")) {
     return item +
            (by == CompanyWiseBy::Company ? QStringLiteral(".Company") : QStringLiteral(".IGroup"));
