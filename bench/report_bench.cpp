@@ -934,11 +934,16 @@ std::vector<ReportTiming> rbMovement(const Db& co, int repeat,
                  headerJoin("Pur", "P"), headerJoin("SalR", "L"), headerJoin("Purr", "R"),
                  dialect::letterIn(e, QStringLiteral("Sld.Rec_Type"), QStringLiteral("SPLR")),
                  StockLineQtySql(e));
-    const QString dayRef = QStringLiteral(
-        "SELECT Sld.Vdate, Product.IGroup, SUM(Sld.Total * (1 - COALESCE(Sale.DiscRate, 0) * "
-        "0.01)) FROM Sld JOIN Product ON Product.ICode = Sld.ICode LEFT JOIN Sale ON Sale.Billno "
-        "= Sld.Billno WHERE Sld.Vdate >= ? AND Sld.Vdate <= ? GROUP BY Sld.Vdate, "
-        "Product.IGroup");
+    // Per day and category the same values of each kind, as the report
+    // nets them into purchase and sale.
+    const QString dayRef =
+        QStringLiteral(
+            "SELECT Sld.Vdate, Product.IGroup, %1 FROM Sld JOIN Product ON Product.ICode = "
+            "Sld.ICode%2%3%4%5 LEFT JOIN Tax ON Tax.TaxCode = Sld.Tax WHERE Sld.Vdate >= ? AND "
+            "Sld.Vdate <= ? AND Sld.Rec_Type IN ('S', 'P', 'L', 'R') GROUP BY Sld.Vdate, "
+            "Product.IGroup")
+            .arg(valueSums.join(QStringLiteral(", ")), headerJoin("Sale", "SL"),
+                 headerJoin("Pur", "P"), headerJoin("SalR", "L"), headerJoin("Purr", "R"));
     const struct {
         const char* name;
         ReportLoader loader;
@@ -962,7 +967,8 @@ std::vector<ReportTiming> rbMovement(const Db& co, int repeat,
         {"values per day and category over 31 days (LoadValueByCategoryDays)",
          LoadValueByCategoryDays, matrix, dayRef,
          {SqlDateParam(matrix.from), SqlDateParam(matrix.upto)},
-         "lines of the period with item and header grouped by day and category, read raw"}};
+         "lines of the period valued by kind with their headers and tax, grouped by day and "
+         "category, read raw"}};
     for (const auto& k : cases) {
         const PeakMemory memory;
         ReportTiming t;

@@ -105,6 +105,21 @@ QString letterIn(Engine e, const QString& column, const QString& letters) {
 
 bool sumsPerRowThroughIndex(Engine e) { return e == Engine::SQLite; }
 
+QString idsInValueSql(Engine e, const QString& column) {
+    if (e == Engine::SQLite)
+        return QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(column);
+    return QStringLiteral("%1 = ANY (CAST(? AS bigint[]))").arg(column);
+}
+
+QVariant idsValue(Engine e, const QList<qint64>& ids) {
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (const qint64 id : ids) parts << QString::number(id);
+    const QString list = parts.join(QLatin1Char(','));
+    return e == Engine::SQLite ? QLatin1Char('[') + list + QLatin1Char(']')
+                               : QLatin1Char('{') + list + QLatin1Char('}');
+}
+
 QString fillFactorClause(Engine e, int percent) {
     if (e == Engine::SQLite || percent <= 0 || percent >= 100) return QString();
     return QStringLiteral(" WITH (fillfactor = %1)").arg(percent);

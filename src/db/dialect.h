@@ -147,6 +147,11 @@ QString letterIn(Engine e, const QString& column, const QString& letters);
 // and hashes the groups to the rows.
 bool sumsPerRowThroughIndex(Engine e);
 
+// Any number of row ids as one bound value: "<column> IN" the ids, and the
+// value (PostgreSQL: an array text read once; SQLite: a JSON list).
+QString idsInValueSql(Engine e, const QString& column);
+QVariant idsValue(Engine e, const QList<qint64>& ids);
+
 // Room a table leaves free in each page, for rows rewritten often: an update
 // then stays on its page and leaves the indexes alone (PostgreSQL). SQLite
 // has no such setting: empty texts.

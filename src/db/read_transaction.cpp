@@ -15,23 +15,23 @@ ReadTransaction::ReadTransaction(const Db& db) : db_(db) {
     if (!db_.isPg() && !q.exec(QStringLiteral("PRAGMA query_only = ON")))
         throw DbError(q.lastError().text(), q.lastError().nativeErrorCode());
     // A lock is waited for as long as a transaction outside an action waits.
-    const QString begin = db_.isPg() ? QStringLiteral(
-                                           "BEGIN ISOLATION LEVEL REPEATABLE READ READ "
-                                           "ONLY; SET LOCAL lock_timeout = %1")
-                                           .arg(ActionLockTimeoutMs())
-                                     : QStringLiteral("BEGIN");
-    if (!q.exec(begin)) {
-        const DbError e(q.lastError().text(), q.lastError().nativeErrorCode());
-        if (!db_.isPg()) q.exec(QStringLiteral("PRAGMA query_only = OFF"));
-        throw e;
-    }
     // A report's statements are kept prepared and run over many periods: each
     // run is planned for its own dates, as a plan kept for any period guesses
-    // a year of lines to be a few and looks every one up by key.
-    if (const QString plans = dialect::customPlansSql(db_.engine());
-        !plans.isEmpty() && !q.exec(plans)) {
+    // a year of lines to be a few and looks every one up by key. PostgreSQL
+    // takes the three in one round trip.
+    QString begin = QStringLiteral("BEGIN");
+    if (db_.isPg()) {
+        begin = QStringLiteral(
+                    "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL "
+                    "lock_timeout = %1")
+                    .arg(ActionLockTimeoutMs());
+        if (const QString plans = dialect::customPlansSql(db_.engine()); !plans.isEmpty())
+            begin += QStringLiteral("; ") + plans;
+    }
+    if (!q.exec(begin)) {
         const DbError e(q.lastError().text(), q.lastError().nativeErrorCode());
-        q.exec(QStringLiteral("ROLLBACK"));
+        // A part that failed after BEGIN leaves PostgreSQL's transaction open.
+        q.exec(db_.isPg() ? QStringLiteral("ROLLBACK") : QStringLiteral("PRAGMA query_only = OFF"));
         throw e;
     }
     open_ = true;

@@ -277,10 +277,12 @@ void mendItems(const Db& db, Ids ids, const QStringList& codes) {
     for (qsizetype at = 0; at < locked.size(); at += kIdsPerStatement) {
         QVariantList params;
         const QString terms = inTerms(locked, at, params);
-        db.execCount(QStringLiteral("UPDATE Product SET CurQty = COALESCE((SELECT SUM(Batch.CurQty) "
-                                    "FROM Batch WHERE Batch.ICode = Product.ICode), 0) WHERE "
-                                    "Product.id IN (%1)")
-                         .arg(terms),
+        // An item whose sum stands as stored is not written again: a
+        // recompute of every batch finds most items right.
+        db.execCount(QStringLiteral("UPDATE Product SET CurQty = %2 WHERE Product.id IN (%1) AND "
+                                    "(Product.CurQty IS NULL OR Product.CurQty <> %2)")
+                         .arg(terms, QStringLiteral("COALESCE((SELECT SUM(Batch.CurQty) FROM Batch "
+                                                    "WHERE Batch.ICode = Product.ICode), 0)")),
                      params);
     }
 }
@@ -303,6 +305,45 @@ QString AllBatchStockSql(Engine e) {
     return offBatchesSql(e, nullptr, none);
 }
 
+namespace {
+
+// mendBatches and mendItems for a good part of every batch, where grouping
+// every line once costs less than summing each batch's lines through the
+// index: the batches locked in one statement, summed and stored in one, then
+// their items locked in one and stored from their batches in one.
+void mendManyBatches(const Db& db, const Ids& off) {
+    const Engine e = db.engine();
+    const QString lock = dialect::rowLockClause(e);
+    const Ids batches =
+        idsOf(db.rows(QStringLiteral("SELECT id FROM Batch WHERE %1 ORDER BY id%2")
+                          .arg(dialect::idsInValueSql(e, QStringLiteral("id")), lock),
+                      {dialect::idsValue(e, sortedUnique(off))}));
+    if (batches.isEmpty()) return;
+    const QVariant batchIds = dialect::idsValue(e, batches);
+    db.execCount(QStringLiteral("UPDATE Batch SET CurQty = COALESCE(Batch.OpQty, 0) + "
+                                "COALESCE(a.q, 0) FROM (SELECT x.id, s.q FROM Batch x LEFT JOIN "
+                                "(SELECT Sld.ICode, Sld.Bhno, SUM(%1) AS q FROM Sld GROUP BY "
+                                "Sld.ICode, Sld.Bhno) s ON s.ICode = x.ICode AND s.Bhno = x.Bhno "
+                                "WHERE %2) a WHERE Batch.id = a.id")
+                     .arg(signedLineQty(e), dialect::idsInValueSql(e, QStringLiteral("x.id"))),
+                 {batchIds});
+    const Ids items = idsOf(db.rows(
+        QStringLiteral("SELECT id FROM Product WHERE ICode IN (SELECT ICode FROM Batch WHERE %1) "
+                       "ORDER BY id%2")
+            .arg(dialect::idsInValueSql(e, QStringLiteral("id")), lock),
+        {batchIds}));
+    if (items.isEmpty()) return;
+    // An item whose sum stands as stored is not written again.
+    db.execCount(QStringLiteral("UPDATE Product SET CurQty = a.q FROM (SELECT p.id, "
+                                "COALESCE(SUM(b.CurQty), 0) AS q FROM Product p LEFT JOIN Batch b "
+                                "ON b.ICode = p.ICode WHERE %1 GROUP BY p.id) a WHERE Product.id = "
+                                "a.id AND (Product.CurQty IS NULL OR Product.CurQty <> a.q)")
+                     .arg(dialect::idsInValueSql(e, QStringLiteral("p.id"))),
+                 {dialect::idsValue(e, items)});
+}
+
+}  // namespace
+
 void UpdateAllBatchStock(const Db& db) {
     inAction(db, [&] {
         // Only the batches found off their lines are locked and stored, with
@@ -311,6 +352,12 @@ void UpdateAllBatchStock(const Db& db) {
         QVariantList none;
         const Ids off = idsOf(db.rows(offBatchesSql(db.engine(), nullptr, none)));
         if (off.isEmpty()) return;
+        // Grouping every line pays once a third of the batches are off.
+        if (!dialect::sumsPerRowThroughIndex(db.engine()) && off.size() > kIdsPerStatement &&
+            off.size() * 3 > db.scalar(QStringLiteral("SELECT COUNT(*) FROM Batch")).toLongLong()) {
+            mendManyBatches(db, off);
+            return;
+        }
         mendItems(db, {}, mendBatches(db, off));
     });
 }

@@ -4,6 +4,7 @@
 
 #include "common/nulls.h"
 #include "common/text_format.h"
+#include "db/dialect.h"
 #include "reports/line_analyses.h"
 #include "reports/report_sql.h"
 
@@ -12,8 +13,10 @@ namespace {
 const CellColour kCompanyWiseTotalsBack{204, 204, 255};
 const CellColour kCompanyWiseBlockBack{173, 216, 230};
 
-QString companyWiseGroupColumn(CompanyWiseBy by) {
-    return by == CompanyWiseBy::Company ? QStringLiteral("p.Company") : QStringLiteral("p.IGroup");
+// The group column of the item table under the alias given.
+QString companyWiseGroupColumn(CompanyWiseBy by, const QString& item = QStringLiteral("p")) {
+    return item +
+           (by == CompanyWiseBy::Company ? QStringLiteral(".Company") : QStringLiteral(".IGroup"));
 }
 
 // The filter on the group column for a name: the name itself, or the
@@ -146,6 +149,7 @@ ReportGrid LoadCompanyWiseItemTotals(CompanyWiseBy by, const ReportCriteria& cri
     grid.column(1).width = 6500;
     grid.column(1).align = CellAlign::Left;
 
+    const Engine e = read.db().engine();
     const QString name = criteria.name.trimmed();
     const QString groupCol = companyWiseGroupColumn(by);
     const SqlPart counted = SavedLineMarksSql(LineKind::Sale, QStringLiteral("l"));
@@ -157,16 +161,26 @@ ReportGrid LoadCompanyWiseItemTotals(CompanyWiseBy by, const ReportCriteria& cri
         groups = read.rows(
             QStringLiteral("SELECT GCode FROM GCategory WHERE MGName = ? ORDER BY id"), {name});
     } else {
-        QString sql =
-            QStringLiteral("SELECT %1 FROM Sld l JOIN Product p ON p.ICode = l.ICode WHERE ")
-                .arg(groupCol) +
-            counted.sql + QStringLiteral(" AND %1 IS NOT NULL").arg(groupCol);
-        QVariantList params = counted.params;
+        // Each group once from the items, then whether one of its items has
+        // a counted line, its first found through the items' group index and
+        // the lines' item index: no pass over every line of every date.
+        QString sql = QStringLiteral(
+                          "SELECT g.v FROM (SELECT %1 AS v FROM Product p WHERE %1 IS "
+                          "NOT NULL")
+                          .arg(groupCol);
+        QVariantList params;
         if (!name.isEmpty()) {
             sql += QStringLiteral(" AND %1 = ?").arg(groupCol);
             params << name;
         }
-        sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupCol);
+        sql +=
+            QStringLiteral(
+                " GROUP BY %1) g WHERE EXISTS (SELECT 1 FROM Product i JOIN Sld l ON l.ICode = "
+                "i.ICode WHERE %2 = %3 AND ")
+                .arg(groupCol, dialect::textKey(e, companyWiseGroupColumn(by, QStringLiteral("i"))),
+                     dialect::textKey(e, QStringLiteral("g.v"))) +
+            counted.sql + QStringLiteral(" LIMIT 1) ORDER BY g.v");
+        params += counted.params;
         groups = read.rows(sql, params);
     }
 
@@ -188,11 +202,15 @@ ReportGrid LoadCompanyWiseItemTotals(CompanyWiseBy by, const ReportCriteria& cri
             sql += QStringLiteral(" AND ") + companyWiseNameFilter(by);
             params << name;
         }
-        // A line without a tax row first on both engines.
+        // A line without a tax row first on both engines; the texts by their
+        // keys, which PostgreSQL lowers once a row rather than at every
+        // comparison.
         sql += QStringLiteral(
-                   " GROUP BY %1, l.ICode, l.IName, t.TaxRate ORDER BY %1, l.IName, l.ICode, "
+                   " GROUP BY %1, l.ICode, l.IName, t.TaxRate ORDER BY %2, %3, %4, "
                    "CASE WHEN t.TaxRate IS NULL THEN 0 ELSE 1 END, t.TaxRate")
-                   .arg(groupCol);
+                   .arg(groupCol, dialect::textKey(e, groupCol),
+                        dialect::textKey(e, QStringLiteral("l.IName")),
+                        dialect::textKey(e, QStringLiteral("l.ICode")));
         // Groups compare without letter case, as the database grouped them.
         for (const QVariantList& r : read.rows(sql, params))
             itemsOf[NullText(r[0]).toCaseFolded()] << r;

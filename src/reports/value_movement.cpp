@@ -119,11 +119,15 @@ ReportGrid loadValueDays(const ReportCriteria& criteria, ReportRead& read, Value
     if (!groups.isEmpty() && criteria.from <= criteria.upto) {
         const QString groupCol = category ? QStringLiteral("Product.IGroup")
                                           : QStringLiteral("Product.Company");
+        // The kinds as the column compares them: the index of kind and date
+        // then reads the period's lines alone (a test of the kind's plain
+        // text would read every line).
         const QString q =
             QStringLiteral(
                 "SELECT Sld.Vdate, %1, %2 %3 JOIN Product ON Product.ICode = Sld.ICode "
-                "WHERE Sld.Vdate >= ? AND Sld.Vdate <= ? AND %4 GROUP BY Sld.Vdate, %1")
-                .arg(groupCol, valueSums(e), valueJoins(e), valueKind(e, "SPLR"));
+                "WHERE Sld.Vdate >= ? AND Sld.Vdate <= ? AND Sld.Rec_Type IN ('S', 'P', 'L', "
+                "'R') GROUP BY Sld.Vdate, %1")
+                .arg(groupCol, valueSums(e), valueJoins(e));
         for (const QVariantList& r :
              read.rows(q, {SqlDateParam(criteria.from), SqlDateParam(criteria.upto)})) {
             const auto g = groupIndex.constFind(NullText(r.value(1)).trimmed().toUpper());

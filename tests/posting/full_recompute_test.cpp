@@ -3,6 +3,8 @@
 // letter case, and must read the lines from their index.
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include "posting/stock_recompute.h"
 #include "schema/schema_engine.h"
 #include "test_env.h"
@@ -81,6 +83,50 @@ TEST_F(FullRecompute, GivesWhatEachBatchGivesWhateverTheLetterCase) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT ICode, CurQty FROM Product ORDER BY id"));
     while (q.next()) items << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
     EXPECT_EQ(items, (QStringList{"a1=10", "A2=-3", "A3=2", "a4=1", "A5=0"}));
+}
+
+// Most batches off at once (a restored backup, an imported sheet): PostgreSQL
+// then groups every line once rather than summing batch by batch.
+TEST_F(FullRecompute, ManyBatchesOffAtOnceGetTheirLinesAndTheirItemsTheirBatches) {
+    const QString numbers = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ");
+    // 600 batches of 200 items, each stored wrong; half the lines name them in
+    // other letters, a fifth of the batches also sold.
+    db.exec(
+        numbers.arg(1).arg(600) +
+        QStringLiteral("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) SELECT 'I' || (i % 200), "
+                       "'B' || i, i % 3, -1 FROM n"));
+    db.exec(
+        numbers.arg(1).arg(600) +
+        QStringLiteral("INSERT INTO Sld (ICode, Bhno, Rec_Type, Qnty, Free) SELECT CASE WHEN "
+                       "i % 2 = 0 THEN 'i' ELSE 'I' END || (i % 200), 'b' || i, 'p', 10 + i % 7, "
+                       "1 FROM n"));
+    db.exec(numbers.arg(5).arg(600) +
+            QStringLiteral("INSERT INTO Sld (ICode, Bhno, Rec_Type, Qnty, Free) SELECT 'I' || (i % "
+                           "200), 'B' || i, 'S', 3, 0 FROM n WHERE i % 5 = 0"));
+    db.exec(numbers.arg(0).arg(200) +
+            QStringLiteral("INSERT INTO Product (ICode, IName, CurQty) SELECT 'I' || i, 'ITEM', 99 "
+                           "FROM n"));
+
+    UpdateAllBatchStock(db);
+    QHash<int, double> items;
+    int wrong = 0;
+    for (int i = 1; i <= 600; ++i) {
+        const double q = i % 3 + 10 + i % 7 + 1 - (i % 5 == 0 ? 3 : 0);
+        items[i % 200] += q;
+        if (db.scalar(QStringLiteral("SELECT CurQty FROM Batch WHERE Bhno = ?"),
+                      {QStringLiteral("B%1").arg(i)})
+                .toDouble() != q)
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    // I200 has no batch: no batch of it was off, and it keeps what it holds.
+    for (int i = 0; i <= 200; ++i)
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT CurQty FROM Product WHERE ICode = ?"),
+                            {QStringLiteral("I%1").arg(i)})
+                      .toDouble(),
+                  i == 200 ? 99 : items.value(i))
+            << i;
 }
 
 // Without the covering index SQLite reads a table row per line (or builds a

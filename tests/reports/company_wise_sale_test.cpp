@@ -106,6 +106,29 @@ TEST_F(CompanyWiseSale, ItemTotalsByCompany) {
     EXPECT_EQ(g.column(1).width, 6500);
 }
 
+TEST_F(CompanyWiseSale, ItemTotalsShowAGroupOnceAndOnlyWithACountedSaleLine) {
+    // An item of another company with only a line still being typed at a
+    // counter, and one of TATA's in other letters with no lines at all.
+    db.exec(
+        QStringLiteral("INSERT INTO Product (ICode, IName, IGroup, Company) VALUES "
+                       "('ITM04', 'MILK', 'DAIRY', 'NESTLE'), "
+                       "('ITM05', 'SALT', 'GROCERY', 'tata')"));
+    db.exec(QStringLiteral("INSERT INTO Sld (Billno, SR, Vdate, ICode, IName, Rec_Type, COUNTERNO, "
+                           "Qnty, Rate, Total) VALUES ('A00001', 'A', ?, 'ITM04', 'MILK', 'S', "
+                           "'1', 1, 10, 10)"),
+            {SqlDateParam(QDate(2024, 4, 2))});
+    for (const CompanyWiseBy by : {CompanyWiseBy::Company, CompanyWiseBy::Category}) {
+        const ReportGrid g = totals(by);
+        QStringList blocks;
+        for (int r = 1; r < g.rowCount(); ++r)
+            if (g.text(r, 0).isEmpty() && !g.text(r, 1).isEmpty() && g.text(r, 1) != "TOTAL")
+                blocks << g.text(r, 1).toUpper();
+        EXPECT_EQ(blocks, by == CompanyWiseBy::Company
+                              ? QStringList({"HUL", "TATA"})
+                              : QStringList({"BEVERAGES", "GROCERY", "PERSONAL CARE"}));
+    }
+}
+
 TEST_F(CompanyWiseSale, ItemTotalsOfACategoryGroupKeepEveryCategoryAndOneStatementForTheItems) {
     int statements = 0;
     Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
