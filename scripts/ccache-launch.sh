@@ -29,14 +29,20 @@ for a do
 done
 [ -n "$out" ] && [ -n "$deps" ] && [ -f "$deps" ] || exit 0
 rel() { sed -e "s|$build|<build>|g" -e "s|$root|<root>|g"; }
+# The dependency file: "target: dep dep \" lines. Files read in one go: a
+# process for each of the thousand headers the forms' one reads took 17 CPU
+# seconds.
+list=$(sed -e '1s/^[^:]*://' -e 's/\\$//' "$deps")
+inside=""
+outside=""
+for f in $list; do
+  case $f in
+    "$build"/*) inside="$inside $f" ;;
+    *) outside="$outside $f" ;;
+  esac
+done
 {
-  printf '%s\n' "$*" | rel
-  # The dependency file: "target: dep dep \" lines.
-  for f in $(sed -e '1s/^[^:]*://' -e 's/\\$//' "$deps"); do
-    printf '%s\n' "$f" | rel
-    case $f in
-      "$build"/*) rel < "$f" ;;
-      *) cat "$f" ;;
-    esac
-  done
+  printf '%s\n' "$*" $list | rel
+  [ -z "$outside" ] || cat $outside
+  [ -z "$inside" ] || cat $inside | rel
 } | sha256sum > "$out.sum"
