@@ -130,7 +130,7 @@ def syntax_only(args, source):
             i += 1
     # ccache and friends in front of the compiler (and env with their
     # settings) are not needed here.
-    while out and (os.path.basename(out[0]) in ("ccache", "sccache", "ccache-launch.sh", "env") or
+    while out and (os.path.basename(out[0]) in ("ccache", "sccache", "env") or
                    re.match(r"^[A-Za-z_][A-Za-z0-9_]*=", out[0])):
         out.pop(0)
     lang = ["-x", "c++-header"] if source.endswith(".h") else []
