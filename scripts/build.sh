@@ -14,7 +14,8 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}" CCACHE_NOHASHDIR=1
 export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 # Clang unless a compiler is named (CXX): a cold build of everything on two
 # cores took it 1,320 CPU seconds against GCC's 2,350-2,480, the tests at -O0
-# and the optimised program alike.
+# and the optimised program alike (1,086 since clang precompiles the Qt
+# headers, on two cores beside a busy machine).
 compiler=()
 if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null; then
   compiler=(-DCMAKE_CXX_COMPILER="$(command -v clang++)")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the program and the tests (the program as
-# scripts/run.sh builds it), compiles each changed source alone, runs every
+# scripts/run.sh builds it), compiles each changed source alone (the newest
+# first, within a CPU budget: see scripts/compile-check.py), runs every
 # test twice (on SQLite and on a private PostgreSQL server started here and
 # stopped at the end), starts the program on both engines, and checks that
 # nothing was left in the source tree. Prints how long each part took.
