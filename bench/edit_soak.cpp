@@ -1385,6 +1385,22 @@ std::vector<Check> checkInvariants(const Db& co, const QList<JournalEntry>& jour
                     {party, party, status, no});
         return Ledger{NullVal(r[0][0]), NullVal(r[0][1]), NullVal(r[0][2]), NullVal(r[0][3])};
     };
+    // The lines' tax and the ledger against the header: the ledger balanced,
+    // the party's side (its credit for a bill, its debit for a return) the
+    // document's amount.
+    const auto taxAndLedgerOff = [&](QStringList& off, const QString& sr, const QString& no,
+                                     const char* recType, const QString& status,
+                                     const QString& party, double tax, double bamt,
+                                     bool partyCredited) {
+        const double lt = linesTax(sr, no, recType);
+        if (paiseDiffer(tax, lt))
+            off << QStringLiteral("tax %1, lines %2").arg(money(tax), money(lt));
+        const Ledger l = ledgerOf(status, no, party);
+        if (paiseDiffer(l.dr, l.cr))
+            off << QStringLiteral("ledger debits %1, credits %2").arg(money(l.dr), money(l.cr));
+        const double owed = partyCredited ? l.partyCr - l.partyDr : l.partyDr - l.partyCr;
+        if (paiseDiffer(owed, bamt)) off << QStringLiteral("party's ledger %1").arg(money(owed));
+    };
     // The stamp each stored document was left with by its last save, and the
     // lines that save wrote.
     QHash<QString, QList<JournalEntry>> saves;
@@ -1445,14 +1461,7 @@ std::vector<Check> checkInvariants(const Db& co, const QList<JournalEntry>& jour
                 off << QStringLiteral("discount %1, lines %2").arg(money(disc), money(t.discAmt));
             if (paiseDiffer(bamt, t.bamt))
                 off << QStringLiteral("amount %1, lines %2").arg(money(bamt), money(t.bamt));
-            const double lt = linesTax(kBills, no, "P");
-            if (paiseDiffer(tax, lt))
-                off << QStringLiteral("tax %1, lines %2").arg(money(tax), money(lt));
-            const Ledger l = ledgerOf(QStringLiteral("P"), no, party);
-            if (paiseDiffer(l.dr, l.cr))
-                off << QStringLiteral("ledger debits %1, credits %2").arg(money(l.dr), money(l.cr));
-            if (paiseDiffer(l.partyCr - l.partyDr, bamt))
-                off << QStringLiteral("party's ledger %1").arg(money(l.partyCr - l.partyDr));
+            taxAndLedgerOff(off, kBills, no, "P", QStringLiteral("P"), party, tax, bamt, true);
             if (!off.isEmpty())
                 c.add(QStringLiteral("bill %1 (%2): %3")
                           .arg(no, money(bamt), off.join(QStringLiteral(", "))));
@@ -1484,14 +1493,7 @@ std::vector<Check> checkInvariants(const Db& co, const QList<JournalEntry>& jour
                 off << QStringLiteral("goods %1, lines %2").arg(money(samt), money(t.subTotal));
             if (paiseDiffer(bamt, t.grand))
                 off << QStringLiteral("amount %1, lines %2").arg(money(bamt), money(t.grand));
-            const double lt = linesTax(kReturns, no, "R");
-            if (paiseDiffer(tax, lt))
-                off << QStringLiteral("tax %1, lines %2").arg(money(tax), money(lt));
-            const Ledger l = ledgerOf(QStringLiteral("U"), no, party);
-            if (paiseDiffer(l.dr, l.cr))
-                off << QStringLiteral("ledger debits %1, credits %2").arg(money(l.dr), money(l.cr));
-            if (paiseDiffer(l.partyDr - l.partyCr, bamt))
-                off << QStringLiteral("party's ledger %1").arg(money(l.partyDr - l.partyCr));
+            taxAndLedgerOff(off, kReturns, no, "R", QStringLiteral("U"), party, tax, bamt, false);
             if (!off.isEmpty())
                 c.add(QStringLiteral("return %1 (%2): %3")
                           .arg(no, money(bamt), off.join(QStringLiteral(", "))));
