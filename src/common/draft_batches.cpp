@@ -100,32 +100,48 @@ void byChunk(const DraftBatchKeys& batches, Fn each) {
         each(batches.mid(from, kJournalChunk));
 }
 
+// Notes the chunk's batches not noted before for the owner: each existing
+// batch's image "B", and for one the draft makes, a mark that it did not
+// exist. At most two statements whatever the chunk holds; how many were
+// noted now.
+int noteBefore(const Db& db, const QVariantList& owner, const DraftBatchKeys& chunk) {
+    const QString notYet = QStringLiteral(
+        "NOT EXISTS (SELECT 1 FROM DRAFTBATCH d WHERE d.WComputer = ? AND d.WKind = ? AND "
+        "d.WSR = ? AND d.WDocNo = ? AND d.WImage = 'B' AND d.ICode = %1 AND d.Bhno = %2)");
+    QVariantList iv = owner;
+    const QString pairs = batchPairsSql(chunk, iv);
+    iv << owner;
+    int noted =
+        db.execCount(imageInsertSql(db, QStringLiteral("B"), pairs) + QStringLiteral(" AND ") +
+                         notYet.arg(QStringLiteral("Batch.ICode"), QStringLiteral("Batch.Bhno")),
+                     iv);
+    // Each one stood in Batch: none is the draft's own.
+    if (noted == chunk.size()) return noted;
+    QStringList rows;
+    QVariantList mv = owner;
+    for (const auto& [icode, bhno] : chunk) {
+        rows << QStringLiteral("(?, ?)");
+        mv << icode << bhno;
+    }
+    mv << owner;
+    noted += db.execCount(
+        QStringLiteral(
+            "INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, WExisted, "
+            "ICode, Bhno) SELECT ?, ?, ?, ?, 'B', 0, v.column1, v.column2 FROM (VALUES ") +
+            rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v WHERE ") +
+            notYet.arg(QStringLiteral("v.column1"), QStringLiteral("v.column2")) +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Batch WHERE Batch.ICode = v.column1 AND "
+                           "Batch.Bhno = v.column2)"),
+        mv);
+    return noted;
+}
+
 }  // namespace
 
 bool NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icode,
                           const QString& bhno) {
     if (!o.kind || o.computer.trimmed().isEmpty()) return false;
-    // One batch, as NoteDraftBatchesBefore notes it: its image taken unless
-    // noted before, in one statement; the mark of a batch the draft makes
-    // only when no image was taken.
-    const QVariantList owner = ownerKey(o);
-    const QVariantList batch{icode.trimmed(), bhno.trimmed()};
-    const QString notYet = QStringLiteral("NOT EXISTS (SELECT 1 FROM DRAFTBATCH WHERE ") +
-                           kOwnerWhere +
-                           QStringLiteral(" AND WImage = 'B' AND ICode = ? AND Bhno = ?)");
-    if (!db.rows(
-               imageInsertSql(db, QStringLiteral("B"), QStringLiteral("(ICode = ? AND Bhno = ?)")) +
-                   QStringLiteral(" AND ") + notYet + QStringLiteral(" RETURNING id"),
-               owner + batch + owner + batch)
-             .isEmpty())
-        return true;
-    return db.execCount(
-               QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, "
-                              "WExisted, ICode, Bhno) SELECT ?, ?, ?, ?, 'B', 0, ?, ? WHERE ") +
-                   notYet +
-                   QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Batch WHERE ICode = ? AND "
-                                  "Bhno = ?)"),
-               owner + batch + owner + batch + batch) > 0;
+    return noteBefore(db, ownerKey(o), {{icode.trimmed(), bhno.trimmed()}}) > 0;
 }
 
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
@@ -145,41 +161,8 @@ void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode
 void NoteDraftBatchesBefore(const Db& db, const DraftOwner& o, const DraftBatchKeys& batches) {
     if (!o.kind || o.computer.trimmed().isEmpty()) return;
     const QVariantList owner = ownerKey(o);
-    byChunk(distinctBatches(batches), [&](const DraftBatchKeys& chunk) {
-        // A batch noted before keeps its first image.
-        QVariantList v = owner;
-        const QString pairs = batchPairsSql(chunk, v);
-        QSet<QString> noted;
-        for (const QVariantList& r :
-             db.rows(QStringLiteral("SELECT ICode, Bhno FROM DRAFTBATCH WHERE ") + kOwnerWhere +
-                         QStringLiteral(" AND WImage = 'B' AND ") + pairs,
-                     v))
-            noted.insert(batchKeyOf(r.at(0), r.at(1)));
-        DraftBatchKeys rest;
-        for (const auto& b : chunk)
-            if (!noted.contains(batchKeyOf(b.first, b.second))) rest << b;
-        if (rest.isEmpty()) return;
-        QVariantList iv = owner;
-        const QString restPairs = batchPairsSql(rest, iv);
-        QSet<QString> stood;
-        for (const QVariantList& r : db.rows(imageInsertSql(db, QStringLiteral("B"), restPairs) +
-                                                 QStringLiteral(" RETURNING ICode, Bhno"),
-                                             iv))
-            stood.insert(batchKeyOf(r.at(0), r.at(1)));
-        // The others did not exist before the draft wrote them.
-        QStringList marks;
-        QVariantList mv;
-        for (const auto& [icode, bhno] : rest) {
-            if (stood.contains(batchKeyOf(icode, bhno))) continue;
-            marks << QStringLiteral("(?, ?, ?, ?, 'B', 0, ?, ?)");
-            mv << owner << icode << bhno;
-        }
-        if (!marks.isEmpty())
-            db.execCount(QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, "
-                                        "WImage, WExisted, ICode, Bhno) VALUES ") +
-                             marks.join(QStringLiteral(", ")),
-                         mv);
-    });
+    byChunk(distinctBatches(batches),
+            [&](const DraftBatchKeys& chunk) { noteBefore(db, owner, chunk); });
 }
 
 void NoteDraftBatchesAfter(const Db& db, const DraftOwner& o, const DraftBatchKeys& batches) {
