@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "common/nulls.h"
+#include "db/dialect.h"
 
 namespace {
 
@@ -100,40 +101,43 @@ void byChunk(const DraftBatchKeys& batches, Fn each) {
         each(batches.mid(from, kJournalChunk));
 }
 
-// Notes the chunk's batches not noted before for the owner: each existing
-// batch's image "B", and for one the draft makes, a mark that it did not
-// exist. At most two statements whatever the chunk holds; how many were
-// noted now.
+// Notes the chunk's batches not noted before for the owner, in one
+// statement: an existing batch's first row as its image "B", one the draft
+// makes as the mark that it did not stand (its code and number alone). How
+// many were noted now. The batch's columns are left of each comparison, so
+// SQLite compares by their NOCASE; grouped, as a bare MIN(id) on PostgreSQL
+// walks every batch's id when none matches.
 int noteBefore(const Db& db, const QVariantList& owner, const DraftBatchKeys& chunk) {
-    const QString notYet = QStringLiteral(
-        "NOT EXISTS (SELECT 1 FROM DRAFTBATCH d WHERE d.WComputer = ? AND d.WKind = ? AND "
-        "d.WSR = ? AND d.WDocNo = ? AND d.WImage = 'B' AND d.ICode = %1 AND d.Bhno = %2)");
-    QVariantList iv = owner;
-    const QString pairs = batchPairsSql(chunk, iv);
-    iv << owner;
-    int noted =
-        db.execCount(imageInsertSql(db, QStringLiteral("B"), pairs) + QStringLiteral(" AND ") +
-                         notYet.arg(QStringLiteral("Batch.ICode"), QStringLiteral("Batch.Bhno")),
-                     iv);
-    // Each one stood in Batch: none is the draft's own.
-    if (noted == chunk.size()) return noted;
-    QStringList rows;
-    QVariantList mv = owner;
-    for (const auto& [icode, bhno] : chunk) {
-        rows << QStringLiteral("(?, ?)");
-        mv << icode << bhno;
+    QStringList from;
+    for (const QString& c : batchColumns(db)) {
+        if (c.compare(QLatin1String("ICode"), Qt::CaseInsensitive) == 0)
+            from << QStringLiteral("COALESCE(b.%1, k.column1)").arg(c);
+        else if (c.compare(QLatin1String("Bhno"), Qt::CaseInsensitive) == 0)
+            from << QStringLiteral("COALESCE(b.%1, k.column2)").arg(c);
+        else
+            from << QStringLiteral("b.") + c;
     }
-    mv << owner;
-    noted += db.execCount(
+    const QString value = dialect::textValue(db.engine());
+    const QString pair = QStringLiteral("(%1, %1)").arg(value);
+    QStringList keys;
+    QVariantList v = owner;
+    for (const auto& [icode, bhno] : chunk) {
+        keys << pair;
+        v << icode << bhno;
+    }
+    v << owner;
+    return db.execCount(
         QStringLiteral(
-            "INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, WExisted, "
-            "ICode, Bhno) SELECT ?, ?, ?, ?, 'B', 0, v.column1, v.column2 FROM (VALUES ") +
-            rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v WHERE ") +
-            notYet.arg(QStringLiteral("v.column1"), QStringLiteral("v.column2")) +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Batch WHERE Batch.ICode = v.column1 AND "
-                           "Batch.Bhno = v.column2)"),
-        mv);
-    return noted;
+            "INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, WExisted, %1) "
+            "SELECT ?, ?, ?, ?, 'B', CASE WHEN b.id IS NULL THEN 0 ELSE 1 END, %2 FROM (VALUES %3) "
+            "AS k LEFT JOIN Batch b ON b.id = (SELECT MIN(x.id) FROM Batch x WHERE x.ICode = "
+            "k.column1 AND x.Bhno = k.column2 GROUP BY x.ICode, x.Bhno) WHERE NOT EXISTS (SELECT 1 "
+            "FROM DRAFTBATCH d WHERE "
+            "d.WComputer = ? AND d.WKind = ? AND d.WSR = ? AND d.WDocNo = ? AND d.WImage = 'B' AND "
+            "d.ICode = k.column1 AND d.Bhno = k.column2)")
+            .arg(batchColumns(db).join(QStringLiteral(", ")), from.join(QStringLiteral(", ")),
+                 keys.join(QStringLiteral(", "))),
+        v);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 namespace dialect {
 
 // Column types of the catalogue, by engine.
-QString textType(Engine e);      // case-insensitive text
+QString textType(Engine e);  // case-insensitive text
+// A bound value typed as that text (a VALUES list's column compares then as
+// the columns it meets do): "?" on SQLite, where the column's NOCASE wins.
+QString textValue(Engine e);
 QString intType(Engine e);
 QString floatType(Engine e);     // amounts and quantities
 QString dateType(Engine e);      // calendar dates, yyyy-MM-dd
@@ -155,7 +158,7 @@ QVariant idsValue(Engine e, const QList<qint64>& ids);
 // Room a table leaves free in each page, for rows rewritten often: an update
 // then stays on its page and leaves the indexes alone (PostgreSQL). SQLite
 // has no such setting: empty texts.
-QString fillFactorClause(Engine e, int percent);                   // after CREATE TABLE (...)
+QString fillFactorClause(Engine e, int percent);  // after CREATE TABLE (...)
 QString setFillFactorSql(Engine e, const QString& table, int percent);
 // Tables with storage settings and their settings ("fillfactor=50,..."), by name.
 QString storageSettingsSql(Engine e);

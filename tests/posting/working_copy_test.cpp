@@ -228,3 +228,19 @@ TEST_F(WorkingCopy, ASavedDraftKeepsWhatItWroteAndForgetsTheJournal) {
     EXPECT_EQ(NullVal(co.scalar("SELECT NRate FROM Batch WHERE ICode = 'I1' AND Bhno = 'C1'")),
               105);
 }
+
+// A batch keyed in other letters is the stored one: its image is kept, never
+// a mark that the draft made it (a discard would then remove it).
+TEST_F(WorkingCopy, ABatchKeyedInOtherLettersIsNotedAsItStood) {
+    const DraftOwner owner{&purchaseLines(), "P", "P00003", kTillA};
+    RunAction(co, [&](UnitOfWork&) {
+        EXPECT_TRUE(NoteDraftBatchBefore(co, owner, "i1", "c1"));
+        EXPECT_FALSE(NoteDraftBatchBefore(co, owner, "i1", "c1"));
+        NoteDraftBatchesBefore(co, owner, {{"I1", "C1"}, {"i1", "c2"}, {"I1", "NEWX"}});
+    });
+    EXPECT_EQ(co.rows("SELECT ICode, Bhno, WExisted, COALESCE(NRate, -1) FROM DRAFTBATCH WHERE "
+                      "WImage = 'B' "
+                      "ORDER BY Bhno"),
+              (QList<QVariantList>{
+                  {"I1", "C1", 1, 100.0}, {"I1", "C2", 1, 100.0}, {"I1", "NEWX", 0, -1.0}}));
+}
