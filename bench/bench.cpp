@@ -1533,9 +1533,10 @@ private:
 
     void restoreBatches(const QString& from) {
         if (pg()) {
-            raw(QStringLiteral("TRUNCATE Batch"));
+            // Waits out autovacuum as the program's own maintenance does.
+            RunMaintenance(co_, QStringLiteral("TRUNCATE Batch"));
             raw(QStringLiteral("INSERT INTO Batch SELECT * FROM %1 ORDER BY id").arg(from));
-            raw(QStringLiteral("VACUUM ANALYZE Batch"));
+            RunMaintenance(co_, QStringLiteral("VACUUM ANALYZE Batch"));
         } else {
             UnitOfWork uow(co_);
             raw(QStringLiteral("DELETE FROM Batch"));
@@ -1566,7 +1567,7 @@ private:
                            "WHERE t.id = bench_batch_right.id)"));
         raw(QStringLiteral("CREATE TABLE bench_batch_wrong AS SELECT * FROM bench_batch_right"));
         raw(QStringLiteral("UPDATE bench_batch_wrong SET CurQty = CurQty + 1"));
-        if (pg()) raw(QStringLiteral("VACUUM ANALYZE"));
+        if (pg()) RunMaintenance(co_, QStringLiteral("VACUUM ANALYZE"));
         const int runs = std::max(3, o_.repeat / 2 + 1);
 
         // Reference: the lines summed by batch in one grouped scan, then the

@@ -1663,9 +1663,9 @@ bool RunEditSoak(const Db& co, const EditSoakSetup& s,
             .arg(s.editing)
             .arg(s.making));
     // The fixture's lines and every document go: the soak makes its own.
-    raw(
-        QStringLiteral("TRUNCATE Sld, Pur, Purr, LedTbl, Paym, DRAFTBATCH, DRAFTHEAD, DOCSTAMP, "
-                       "DOCTOKEN"));
+    RunMaintenance(
+        co, QStringLiteral("TRUNCATE Sld, Pur, Purr, LedTbl, Paym, DRAFTBATCH, DRAFTHEAD, DOCSTAMP, "
+                           "DOCTOKEN"));
     for (const QFileInfo& fi :
          QDir(s.folder).entryInfoList({QStringLiteral("soak-*.journal")}, QDir::Files))
         QFile::remove(fi.filePath());
@@ -1717,7 +1717,7 @@ bool RunEditSoak(const Db& co, const EditSoakSetup& s,
         setup.readPool();
     }
     setPrompts(&before);
-    raw(QStringLiteral("VACUUM ANALYZE"));
+    RunMaintenance(co, QStringLiteral("VACUUM ANALYZE"));
     say(QStringLiteral("  pool: %1 purchase bills, %2 purchase returns, %3 stock adjustments")
             .arg(co.scalar(QStringLiteral("SELECT COUNT(*) FROM Pur")).toLongLong())
             .arg(co.scalar(QStringLiteral("SELECT COUNT(*) FROM Purr")).toLongLong())

@@ -734,7 +734,7 @@ GbCase gbRecomputeFill(const Db& co, const QDate& from, const QDate& upto) {
                     month,
                 days);
         // Each side starts from a table without the dead rows of the last run.
-        if (co.isPg()) RawBenchQuery(co, QStringLiteral("VACUUM Sld"), {});
+        if (co.isPg()) RunMaintenance(co, QStringLiteral("VACUUM Sld"));
     };
     c.left = [&co, month, days] {
         const int lacking = co.scalar(QStringLiteral("SELECT COUNT(*) FROM Sld WHERE ") + month +
@@ -764,9 +764,8 @@ std::vector<ReportTiming> RunGstBenches(const Db& co, int repeat,
     // fill (the first run is timed here as any other).
     say(QStringLiteral("  first recompute of the fixture's lines: %1 ms")
             .arg(gbTimeMs([&] { RecalcAllTax(co); }), 0, 'f', 1));
-    RawBenchQuery(co, co.isPg() ? QStringLiteral("VACUUM ANALYZE Sld")
-                                : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"),
-                  {});
+    RunMaintenance(co, co.isPg() ? QStringLiteral("VACUUM ANALYZE Sld")
+                                 : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 
     // The monthly report's year, its April and the sale code with most lines then.
     const QDate yearStart = gst::GstYearStart(from);

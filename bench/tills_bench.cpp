@@ -262,7 +262,7 @@ void RunTillsBench(const Db& co, const TillsBenchSetup& s,
     const auto raw = [&](const QString& sql) { RawBenchQuery(co, sql, {}); };
     // The fixture's own lines and every document before go: each size is
     // made here, as bills of the tills' series.
-    raw(QStringLiteral("TRUNCATE Sld, tempSld, Sale, LedTbl, CUSTOMER"));
+    RunMaintenance(co, QStringLiteral("TRUNCATE Sld, tempSld, Sale, LedTbl, CUSTOMER"));
     EnsureCounterSaleAccount(co);
     std::vector<RunResult> results;
     // The server's statement figures, where it loads them (diagnosis only).
