@@ -1657,7 +1657,6 @@ bool RunEditSoak(const Db& co, const EditSoakSetup& s,
                            "at once, and one to restart"));
         return true;
     }
-    const auto raw = [&](const QString& sql) { RawBenchQuery(co, sql, {}); };
     say(QStringLiteral("[PostgreSQL] editsoak: %1 s, %2 editing and %3 new-document workstations")
             .arg(s.seconds)
             .arg(s.editing)
