@@ -578,30 +578,54 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     const FailsActionOnEscape guard(!own);
     UnitOfWork& uow = own ? *own : outer;
     const QString bill = billNo.trimmed();
-    const QString kept = takeRowsAway(db, outer, kSaleStatus, bill);
+    const bool handedHeader = settled && !settled->header.isEmpty();
+    // Where the engine writes in WITH, the rows go in the read below.
+    const bool rowsGoInRead = handedHeader && dialect::writesInWith(db.engine());
+    QString kept = rowsGoInRead ? QString() : takeRowsAway(db, outer, kSaleStatus, bill);
     QList<Header> heads;
     VoucherAndSerial taken;
     std::optional<AccountBook> accounts;
-    if (settled && !settled->header.isEmpty()) {
+    if (handedHeader) {
         // The header the save handed over; the voucher and serial numbers
         // and the accounts in one read. The handed header stands for the row
         // read back (the first under the number) when that row is of the
         // bill's series, as the unique number and series make it.
         const Header handed = headerOf(settled->header);
         const QStringList codes = saleAccountCodes(handed.text("Acno"));
+        if (rowsGoInRead) outer.lock(LedgerPostingLocks(kSaleStatus));
         if (kept.isEmpty()) outer.lockSeries(kVoucherSeries);
         outer.lock({locks::ledgerSerial(kSaleSerialType)});
-        QVariantList params{kSaleSerialType, bill};
+        QVariantList params;
+        QString gone, tops, keptVno;
+        if (rowsGoInRead) {
+            // takeRowsAway's delete: the largest numbers are those of the
+            // rows left, its kept number the first row's that has one.
+            gone = QStringLiteral(
+                "WITH gone AS (DELETE FROM LedTbl WHERE Billno = ? AND Sts = ? RETURNING id, "
+                "VNO) ");
+            params << bill << kSaleStatus;
+            tops = QStringLiteral(
+                "(SELECT MAX(VNO) FROM LedTbl WHERE id NOT IN (SELECT id FROM gone)), (SELECT "
+                "MAX(Srno) FROM LedTbl WHERE Vtype = ? AND id NOT IN (SELECT id FROM gone))");
+            keptVno =
+                QStringLiteral(", (SELECT VNO FROM gone WHERE VNO <> '' ORDER BY id LIMIT 1)");
+        } else {
+            tops = (kept.isEmpty() ? QStringLiteral("(SELECT MAX(VNO) FROM LedTbl)")
+                                   : QStringLiteral("NULL")) +
+                   QStringLiteral(", (SELECT MAX(Srno) FROM LedTbl WHERE Vtype = ?)");
+        }
+        params << kSaleSerialType << bill;
         const QString marks = AccountBook::marksOf(codes, params);
         const QList<QVariantList> read = db.rows(
-            QStringLiteral("SELECT %1, (SELECT MAX(Srno) FROM LedTbl WHERE Vtype = ?), (SELECT SR "
-                           "FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1), h.Acno, h.AcName, "
-                           "h.GName FROM (SELECT 1 AS one) d LEFT JOIN Head h ON h.Acno IN (%2)")
-                .arg(kept.isEmpty() ? QStringLiteral("(SELECT MAX(VNO) FROM LedTbl)")
-                                    : QStringLiteral("NULL"),
-                     marks),
+            gone + QStringLiteral("SELECT ") + tops +
+                QStringLiteral(", (SELECT SR FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1), "
+                               "h.Acno, h.AcName, h.GName") +
+                keptVno +
+                QStringLiteral(" FROM (SELECT 1 AS one) d LEFT JOIN Head h ON h.Acno IN (%1)")
+                    .arg(marks),
             params);
         const QVariantList top = read.value(0);
+        if (rowsGoInRead) kept = NullText(top.value(6)).trimmed();
         if (NullText(top.value(2)).trimmed() == settled->series &&
             settled->billNo == handed.text("Billno") && settled->series == handed.text("SR")) {
             heads = {handed};
