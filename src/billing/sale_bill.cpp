@@ -15,6 +15,7 @@
 #include "common/scale_barcode.h"
 #include "common/text_format.h"
 #include "common/working_lines.h"
+#include "db/dialect.h"
 #include "db/series_locks.h"
 #include "masters/account_heads.h"
 #include "masters/item_schemes.h"
@@ -840,43 +841,72 @@ AddOutcome SaleBillModel::add() {
     const double netPRate = line.pnRate;
     // 9.-11. Edit, merge or a new line; its copy in Sld under this counter.
     const bool copy = !savedBill();
-    std::optional<OwnRow> target = editing ? editTarget(kind) : mergeTarget(kind, rate);
-    const double q = editing || !target ? qtyBox : target->qty + qtyBox;
-    const double free = editing || !target ? freeBox : target->free + freeBox;
-    const double total = editing ? line.total : rate * q;
-    // A merge must not carry the line past what a shop can mean either.
-    if (target && !editing)
-        for (auto f :
-             {refusedFigure(header.returnMode ? FigureKind::Quantity : SaleQuantityKind(q, free), q,
-                            QStringLiteral("Qty"), BillBox::Qty),
-              refusedFigure(FigureKind::FreeQuantity, free, QStringLiteral("Free"), BillBox::Free),
-              refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"), BillBox::Qty)})
-            if (f) {
-                out.refusal = f->message;
-                out.focus = f->box;
-                return out;
-            }
-    line.total = total;
     const QVariant vdate = SqlDateParam(date);
-    const LineStockColumns stock = StockColumnsOf(kind, q + free);
-    bool batchGone = false;
+    bool batchGone = false, refused = false;
+    std::optional<OwnRow> target;
+    double q = 0, free = 0, total = 0;
     RunAction(db_, [&](UnitOfWork&) {
-        // A batch deleted since it was read is not written. A new line's
-        // number is read beside that check when the line names a stored
-        // batch.
+        batchGone = refused = false;
+        // A batch deleted since it was read is not written. Without an
+        // edit, the line to merge into, a new line's number, that check and
+        // (where rows are locked) the locks of the batch and its item before
+        // their stock is summed are one read.
         const QString bhno = line.bhno.trimmed();
+        const bool namedBatch = !batchMadeAtSave && !bhno.isEmpty() && bhno != QLatin1String("*");
         std::optional<int> newSrno;
-        if (!batchMadeAtSave && !target && !bhno.isEmpty() && bhno != QLatin1String("*")) {
-            const QList<QVariantList> r = db_.rows(
-                QStringLiteral("SELECT (SELECT MAX(SRNO) FROM tempSld WHERE ") + keyCondition() +
-                    QStringLiteral(" AND REC_TYPE = ?), (SELECT 1 FROM Batch WHERE ") +
-                    StoredBatchCondition() + QStringLiteral(" LIMIT 1)"),
-                keyParams() + QVariantList{kind} + StoredBatchValues(icode, bhno));
-            batchGone = r.first().at(1).isNull();
-            newSrno = int(NullVal(r.first().at(0))) + 1;
-        } else {
+        if (editing) {
+            target = editTarget(kind);
             batchGone = !batchMadeAtSave && !StoredBatchOf(db_, icode, line.bhno);
+        } else {
+            QVariantList params = keyParams() + QVariantList{kind} + StoredBatchValues(icode, bhno);
+            const QStringList locks = BatchAndItemLockTerms(db_, icode, bhno, params);
+            params += keyParams() + QVariantList{kind, icode, rate, line.size, line.colour, bhno};
+            const QVariantList r =
+                db_.rows(QStringLiteral("SELECT m.id, m.SRNO, m.QNTY, m.FREE, m.ICODE, m.BHNO, "
+                                        "(SELECT MAX(SRNO) FROM tempSld WHERE ") +
+                             keyCondition() +
+                             QStringLiteral(" AND REC_TYPE = ?), (SELECT 1 FROM Batch WHERE ") +
+                             StoredBatchCondition() + QStringLiteral(" LIMIT 1)") +
+                             (locks.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(", ") + locks.join(QStringLiteral(", "))) +
+                             QStringLiteral(" FROM (SELECT 1 AS one) d LEFT JOIN (SELECT id, SRNO, "
+                                            "QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
+                             keyCondition() +
+                             QStringLiteral(" AND REC_TYPE = ? AND ICODE = ? AND RATE = ? AND "
+                                            "COALESCE(SSIZE, '') = ? AND COALESCE(COLOUR, '') = ? "
+                                            "AND BHNO = ? ORDER BY SRNO LIMIT 1) m ON 1 = 1"),
+                         params)
+                    .value(0);
+            target.reset();
+            if (!r.value(0).isNull())
+                target = OwnRow{r[0].toLongLong(), int(NullVal(r[1])), NullVal(r[2]),
+                                NullVal(r[3]),     NullText(r[4]),     NullText(r[5])};
+            newSrno = int(NullVal(r.value(6))) + 1;
+            if (namedBatch)
+                batchGone = r.value(7).isNull();
+            else
+                batchGone = !batchMadeAtSave && !StoredBatchOf(db_, icode, line.bhno);
         }
+        q = editing || !target ? qtyBox : target->qty + qtyBox;
+        free = editing || !target ? freeBox : target->free + freeBox;
+        total = editing ? line.total : rate * q;
+        // A merge must not carry the line past what a shop can mean either.
+        if (target && !editing)
+            for (auto f :
+                 {refusedFigure(
+                      header.returnMode ? FigureKind::Quantity : SaleQuantityKind(q, free), q,
+                      QStringLiteral("Qty"), BillBox::Qty),
+                  refusedFigure(FigureKind::FreeQuantity, free, QStringLiteral("Free"),
+                                BillBox::Free),
+                  refusedFigure(FigureKind::Amount, total, QStringLiteral("Total"), BillBox::Qty)})
+                if (f) {
+                    out.refusal = f->message;
+                    out.focus = f->box;
+                    refused = true;
+                    return;
+                }
+        const LineStockColumns stock = StockColumnsOf(kind, q + free);
         if (batchGone) return;
         if (target) {
             const bool withRemark = editing || kind == QLatin1String("S");
@@ -974,11 +1004,18 @@ AddOutcome SaleBillModel::add() {
             InsertWorkingSaleLine(db_, w, copy);
         }
         // The stock counts the copy at once; an edit may have moved the line
-        // off another batch.
+        // off another batch. A merge is into a line of the same batch, whose
+        // rows the read above locked.
+        if (!editing) {
+            UpdateLockedBatchAndItemStock(db_, icode, line.bhno.trimmed());
+            return;
+        }
         QList<QPair<QString, QString>> batches{{icode, line.bhno.trimmed()}};
         if (target) batches.append({target->icode, target->bhno});
         UpdateDocumentStock(db_, batches);
     });
+    if (refused) return out;
+    line.total = total;
     if (batchGone) {
         out.refusal = BillMessage{UnknownBatchText(icode, line.bhno), BillMessage::Critical};
         out.focus = BillBox::Batch;
@@ -1009,6 +1046,13 @@ void InsertWorkingSaleLine(const Db& db, const WorkingSaleLine& w, bool copyToSl
         "?, ?, ?)");
     // Kept statements: a line's Add is a keystroke, and a one-off statement
     // costs the server two more round trips to prepare and drop.
+    if (copyToSld && dialect::writesInWith(db.engine())) {
+        // The line and its copy in one statement (one round trip).
+        db.execCount(QStringLiteral("WITH w AS (INSERT INTO tempSld ") + cols +
+                         QStringLiteral(" RETURNING id) INSERT INTO Sld ") + cols,
+                     values + values);
+        return;
+    }
     db.execCount(QStringLiteral("INSERT INTO tempSld ") + cols, values);
     if (copyToSld) db.execCount(QStringLiteral("INSERT INTO Sld ") + cols, values);
 }

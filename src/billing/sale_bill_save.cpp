@@ -336,7 +336,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         for (QVariantList& r : moved) r.remove(0, 2);
         const QList<DocumentGst> kinds = SettleDocumentGstRows(
             db_, moved, {QStringLiteral("S"), QStringLiteral("L")}, LineGstRule::RateOfTaxable);
-        const SettledSaleGst settled{billNo, series, kinds[0], kinds[1]};
+        SettledSaleGst settled{billNo, series, kinds[0], kinds[1], {}};
         const DocumentGst& gst = settled.sale;
 
         // The header.
@@ -413,6 +413,29 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                      QVariantList{billNo, series, InvoiceTimeText(ctx.now),
                                   ViewLogEditDate(ctx.now)} +
                          common);
+            // The posting takes the new row as written rather than reading it
+            // back (a recalled bill keeps its number as stored).
+            settled.header = {{QStringLiteral("Billno"), billNo},
+                              {QStringLiteral("SR"), series},
+                              {QStringLiteral("Vdate"), vdate},
+                              {QStringLiteral("Acno"), acno},
+                              {QStringLiteral("Acname"), h.acName},
+                              {QStringLiteral("Bamt"), bamt},
+                              {QStringLiteral("Samt"), LeadingNumber(h.subTotal)},
+                              {QStringLiteral("Discount"), LeadingNumber(h.discAmt)},
+                              {QStringLiteral("IDISCAMT"), LeadingNumber(h.incDiscount)},
+                              {QStringLiteral("IGSTAMT"), gst.igst},
+                              {QStringLiteral("SGSTAMT"), gst.sgst},
+                              {QStringLiteral("CGSTAMT"), gst.cgst},
+                              {QStringLiteral("SCHARGE"), LeadingNumber(h.cess)},
+                              {QStringLiteral("RoundOff"), RoundOffText(t.roundOff)},
+                              {QStringLiteral("CASHAMT"), h.cash},
+                              {QStringLiteral("CARDAMT"), h.card},
+                              {QStringLiteral("CHQAMT"), 0},
+                              {QStringLiteral("VDISC"), h.wallet},
+                              {QStringLiteral("AddAmt"), h.addCharge},
+                              {QStringLiteral("DrCr"), h.returnAmt},
+                              {QStringLiteral("DRCRNO"), h.creditNote.trimmed()}};
         }
 
         // Posting, then the stock of every batch and item the bill named.

@@ -72,20 +72,32 @@ QString lookupOnly(const Db& db, const QString& code) {
 class AccountBook {
 public:
     AccountBook(const Db& db, const QStringList& codes) : db_(db) {
-        QStringList marks;
         QVariantList params;
+        const QString marks = ask(codes, params);
+        if (params.isEmpty()) return;
+        take(db.rows(QStringLiteral("SELECT Acno, AcName, GName FROM Head WHERE Acno IN (%1)")
+                         .arg(marks),
+                     params),
+             0);
+    }
+    // The accounts of `codes` as a caller's own statement read them: Acno,
+    // AcName and GName from column `at` of each row (its "Acno IN (...)" as
+    // marksOf gave it); a row without an Acno found none.
+    AccountBook(const Db& db, const QStringList& codes, const QList<QVariantList>& rows, int at)
+        : db_(db) {
+        QVariantList unused;
+        ask(codes, unused);
+        take(rows, at);
+    }
+    // The "?" marks of a read of these codes (for "Acno IN (...)") and their values.
+    static QString marksOf(const QStringList& codes, QVariantList& params) {
+        QStringList marks;
         for (const QString& c : codes) {
             if (c.trimmed().isEmpty()) continue;
             marks << QStringLiteral("?");
             params << c.trimmed();
-            asked_.insert(c.trimmed().toUpper());
         }
-        if (params.isEmpty()) return;
-        for (const QVariantList& r :
-             db.rows(QStringLiteral("SELECT Acno, AcName, GName FROM Head WHERE Acno IN (%1)")
-                         .arg(marks.join(QLatin1Char(','))),
-                     params))
-            found_.insert(NullText(r[0]).trimmed().toUpper(), {NullText(r[1]), NullText(r[2])});
+        return marks.join(QLatin1Char(','));
     }
     // EnsurePostingAccount: the stored name, or the account made now.
     QString ensure(UnitOfWork& uow, const FixedAccount& a) {
@@ -112,6 +124,17 @@ public:
     }
 
 private:
+    QString ask(const QStringList& codes, QVariantList& params) {
+        for (const QString& c : codes)
+            if (!c.trimmed().isEmpty()) asked_.insert(c.trimmed().toUpper());
+        return marksOf(codes, params);
+    }
+    void take(const QList<QVariantList>& rows, int at) {
+        for (const QVariantList& r : rows)
+            if (!r.value(at).isNull())
+                found_.insert(NullText(r[at]).trimmed().toUpper(),
+                              {NullText(r.value(at + 1)), NullText(r.value(at + 2))});
+    }
     struct Account {
         QString name, group;
     };
@@ -333,6 +356,17 @@ struct Header {
     QString partyName() const { return NullText(r.value(QStringLiteral("Acname"))); }
 };
 
+// A header as its save handed it, by column.
+Header headerOf(const QVariantMap& columns) {
+    QSqlRecord r;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        QSqlField f(it.key(), it.value().metaType());
+        f.setValue(it.value());
+        r.append(f);
+    }
+    return Header{r};
+}
+
 // Every row of a header query, read before anything else runs.
 QList<Header> headersOf(const Db& db, const QString& select, const QString& number) {
     QList<Header> out;
@@ -544,26 +578,85 @@ void PostSaleLedger(const Db& db, UnitOfWork& outer, const Parameters&, const QS
     const FailsActionOnEscape guard(!own);
     UnitOfWork& uow = own ? *own : outer;
     const QString bill = billNo.trimmed();
-    const QString kept = takeRowsAway(db, outer, kSaleStatus, bill);
-    const QList<Header> heads = headersOf(
-        db,
-        QStringLiteral("SELECT Billno, SR, Vdate, Acno, Acname, Bamt, Samt, Discount, IDISCAMT, "
-                       "IGSTAMT, SGSTAMT, CGSTAMT, SCHARGE, RoundOff, CASHAMT, CARDAMT, CHQAMT, "
-                       "VDISC, AddAmt, DrCr, DRCRNO FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
-        bill);
+    const bool handedHeader = settled && !settled->header.isEmpty();
+    // Where the engine writes in WITH, the rows go in the read below.
+    const bool rowsGoInRead = handedHeader && dialect::writesInWith(db.engine());
+    QString kept = rowsGoInRead ? QString() : takeRowsAway(db, outer, kSaleStatus, bill);
+    QList<Header> heads;
+    VoucherAndSerial taken;
+    std::optional<AccountBook> accounts;
+    if (handedHeader) {
+        // The header the save handed over; the voucher and serial numbers
+        // and the accounts in one read. The handed header stands for the row
+        // read back (the first under the number) when that row is of the
+        // bill's series, as the unique number and series make it.
+        const Header handed = headerOf(settled->header);
+        const QStringList codes = saleAccountCodes(handed.text("Acno"));
+        if (rowsGoInRead) outer.lock(LedgerPostingLocks(kSaleStatus));
+        if (kept.isEmpty()) outer.lockSeries(kVoucherSeries);
+        outer.lock({locks::ledgerSerial(kSaleSerialType)});
+        QVariantList params;
+        QString gone, tops, keptVno;
+        if (rowsGoInRead) {
+            // takeRowsAway's delete: the largest numbers are those of the
+            // rows left, its kept number the first row's that has one.
+            gone = QStringLiteral(
+                "WITH gone AS (DELETE FROM LedTbl WHERE Billno = ? AND Sts = ? RETURNING id, "
+                "VNO) ");
+            params << bill << kSaleStatus;
+            tops = QStringLiteral(
+                "(SELECT MAX(VNO) FROM LedTbl WHERE id NOT IN (SELECT id FROM gone)), (SELECT "
+                "MAX(Srno) FROM LedTbl WHERE Vtype = ? AND id NOT IN (SELECT id FROM gone))");
+            keptVno =
+                QStringLiteral(", (SELECT VNO FROM gone WHERE VNO <> '' ORDER BY id LIMIT 1)");
+        } else {
+            tops = (kept.isEmpty() ? QStringLiteral("(SELECT MAX(VNO) FROM LedTbl)")
+                                   : QStringLiteral("NULL")) +
+                   QStringLiteral(", (SELECT MAX(Srno) FROM LedTbl WHERE Vtype = ?)");
+        }
+        params << kSaleSerialType << bill;
+        const QString marks = AccountBook::marksOf(codes, params);
+        const QList<QVariantList> read = db.rows(
+            gone + QStringLiteral("SELECT ") + tops +
+                QStringLiteral(", (SELECT SR FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1), "
+                               "h.Acno, h.AcName, h.GName") +
+                keptVno +
+                QStringLiteral(" FROM (SELECT 1 AS one) d LEFT JOIN Head h ON h.Acno IN (%1)")
+                    .arg(marks),
+            params);
+        const QVariantList top = read.value(0);
+        if (rowsGoInRead) kept = NullText(top.value(6)).trimmed();
+        if (NullText(top.value(2)).trimmed() == settled->series &&
+            settled->billNo == handed.text("Billno") && settled->series == handed.text("SR")) {
+            heads = {handed};
+            taken = {kept.isEmpty() ? VnoAfter(top.value(0)) : kept, serialAfter(top.value(1))};
+            accounts.emplace(db, codes, read, 3);
+        }
+    }
     if (heads.isEmpty()) {
-        if (own) own->commit();
-        return;
+        heads = headersOf(
+            db,
+            QStringLiteral(
+                "SELECT Billno, SR, Vdate, Acno, Acname, Bamt, Samt, Discount, IDISCAMT, "
+                "IGSTAMT, SGSTAMT, CGSTAMT, SCHARGE, RoundOff, CASHAMT, CARDAMT, CHQAMT, "
+                "VDISC, AddAmt, DrCr, DRCRNO FROM Sale WHERE Billno = ? ORDER BY id LIMIT 1"),
+            bill);
+        if (heads.isEmpty()) {
+            if (own) own->commit();
+            return;
+        }
+        const Header& h = heads.front();
+        // The save's own figures only for the very bill it settled.
+        if (settled && (settled->billNo != h.text("Billno") || settled->series != h.text("SR")))
+            settled = nullptr;
+        taken = voucherAndSerial(db, outer, kept, kSaleSerialType);
+        accounts.emplace(db, saleAccountCodes(h.text("Acno")));
     }
     const Header& h = heads.front();
-    // The save's own figures only for the very bill it settled.
-    if (settled && (settled->billNo != h.text("Billno") || settled->series != h.text("SR")))
-        settled = nullptr;
-    const VoucherAndSerial taken = voucherAndSerial(db, outer, kept, kSaleSerialType);
     QString vno = taken.vno;
     const int srno = taken.srno;
     const QString party = h.text("Acno");
-    AccountBook book(db, saleAccountCodes(party));
+    AccountBook& book = *accounts;
     const QString saleName = book.ensure(uow, kSaleAc);
     const QString cashName = book.ensure(uow, kCashAc);
     const QString bankName = book.ensure(uow, kBankAc);

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include "common/prompts.h"
 #include "db/database.h"
@@ -81,6 +82,10 @@ QString EnsureCashAccount(const Db& db, UnitOfWork& uow);
 struct SettledSaleGst {
     QString billNo, series;
     DocumentGst sale, returned;  // kSavedSaleLines, kSavedBillReturnLines
+    // The bill's Sale row as the save has just written it, by column (those
+    // the posting reads, the values as bound): the posting takes it instead
+    // of reading it back. Empty: read back.
+    QVariantMap header;
 };
 
 // The postings, inside the caller's unit of work. Messages about posting

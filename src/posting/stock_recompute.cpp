@@ -438,6 +438,25 @@ void UpdateNewBatchAndItemStock(const Db& db, const QString& icode, const QStrin
     updateDocumentStock(db, {{icode, bhno}}, false);
 }
 
+QStringList BatchAndItemLockTerms(const Db& db, const QString& icode, const QString& bhno,
+                                  QVariantList& params) {
+    // lockStock's parts for one batch and its item, in its order.
+    const QString lock = dialect::rowLockClause(db.engine());
+    if (lock.isEmpty()) return {};
+    const QString batch = batchTerms({{icode, bhno}}, 0, 1, params);
+    params << icode;
+    return {QStringLiteral("(SELECT COUNT(*) FROM (SELECT Batch.id FROM Batch WHERE %1 ORDER BY "
+                           "Batch.id%2) b)")
+                .arg(batch, lock),
+            QStringLiteral("(SELECT COUNT(*) FROM (SELECT Product.id FROM Product WHERE ICode IN "
+                           "(?) ORDER BY Product.id%1) p)")
+                .arg(lock)};
+}
+
+void UpdateLockedBatchAndItemStock(const Db& db, const QString& icode, const QString& bhno) {
+    updateDocumentStock(db, {{icode, bhno}}, false);
+}
+
 std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {
     // Newest purchase line; among lines of one date the latest written wins.
     QSqlQuery q = db.exec(QStringLiteral("SELECT Rate FROM Sld WHERE ICode = ? AND Rec_Type = 'P' "

@@ -276,36 +276,95 @@ TEST_F(SaleSave, ANewTwoLineBill) {
 // The save posts with the GST it has just settled on the lines; posting the
 // stored bill again from its lines writes the very same rows, goods taken
 // back included (a rate that leaves paise to settle on both kinds).
+// The save posts from the bill's figures as it has just written them; a
+// posting that reads the stored bill back writes the very same rows, for
+// every way a bill is settled.
 TEST_F(SaleSave, TheSavesPostingIsTheStoredBillsPosting) {
     greenBag();
-    ASSERT_TRUE(addLine(*m, "C3", 3, 33.33, "D1").written);
-    ASSERT_TRUE(addLine(*m, "A1", 1, 100, "B1").written);
-    m->header.returnMode = true;
-    ASSERT_TRUE(addLine(*m, "C3", 1, 33.33, "D1").written);
-    m->header.returnMode = false;
-    prime(*m);
-    const SaveOutcome o = m->save(ctx());
-    ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
-    const auto ledger = [&] {
+    account("P1", "PARTY ONE");
+    db.exec("INSERT INTO Head (Acno, AcName, GName) VALUES ('HDFC', 'HDFC BANK', 'Bank Accounts')");
+    const auto ledger = [&](const QString& bill) {
         QStringList out;
         for (const QVariantList& r :
-             db.rows("SELECT Acno, BCode, Vmode, DrAmt, CrAmt, Sacno, VNO, Srno FROM LedTbl "
-                     "WHERE Billno = ? AND Sts = 'S' ORDER BY id",
-                     {o.savedNo})) {
+             db.rows("SELECT BCode, Vdate, Acno, Vmode, CrAmt, DrAmt, Narr1, Vtype, Name, Sacno, "
+                     "Billno, Sts, SAcName, Srno, VNO, SYN FROM LedTbl WHERE Billno = ? AND Sts = "
+                     "'S' ORDER BY id",
+                     {bill})) {
             QStringList cells;
-            for (const QVariant& v : r)
-                cells << (v.isNull() ? QStringLiteral("-") : v.toString());
+            for (const QVariant& v : r) cells << (v.isNull() ? QStringLiteral("-") : v.toString());
             out << cells.join(QLatin1Char('|'));
         }
         return out;
     };
-    const QStringList saved = ledger();
-    ASSERT_GE(saved.size(), 4);
-    balanced(o.savedNo);
-    Warnings w;
-    RunAction(db, [&](UnitOfWork& uow) { PostSaleLedger(db, uow, params, o.savedNo, w); });
-    EXPECT_EQ(ledger().join(QLatin1Char('\n')).toStdString(),
-              saved.join(QLatin1Char('\n')).toStdString());
+    const struct {
+        const char* name;
+        std::function<void(SaleBillModel&)> bill;  // lines and figures, before the tender
+        std::function<void(SaleBillModel&)> tender;
+    } cases[] = {
+        {"goods taken back, paise to settle",
+         [](SaleBillModel& x) {
+             ASSERT_TRUE(addLine(x, "C3", 3, 33.33, "D1").written);
+             ASSERT_TRUE(addLine(x, "A1", 1, 100, "B1").written);
+             x.header.returnMode = true;
+             ASSERT_TRUE(addLine(x, "C3", 1, 33.33, "D1").written);
+             x.header.returnMode = false;
+         },
+         [](SaleBillModel&) {}},
+        {"cash and card, an added charge and a bill discount",
+         [](SaleBillModel& x) {
+             ASSERT_TRUE(addLine(x, "C3", 2, 33.33, "D1").written);
+             ASSERT_TRUE(addLine(x, "B2", 1, 50, "C1").written);
+             x.header.addCharge = 10;
+             x.header.discRate = 5;
+         },
+         [](SaleBillModel& x) {
+             x.header.card = 40;
+             x.header.cash -= 40;
+         }},
+        {"a credit party",
+         [](SaleBillModel& x) {
+             x.header.acNo = QStringLiteral("P1");
+             x.header.acName = QStringLiteral("PARTY ONE");
+             ASSERT_TRUE(addLine(x, "A1", 2, 100, "B1").written);
+         },
+         [](SaleBillModel& x) {
+             x.header.credit = x.header.cash;
+             x.header.cash = 0;
+         }},
+        {"a bank account as the party, paid by card",
+         [](SaleBillModel& x) {
+             x.header.acNo = QStringLiteral("HDFC");
+             x.header.acName = QStringLiteral("HDFC BANK");
+             ASSERT_TRUE(addLine(x, "B2", 3, 50, "C1").written);
+         },
+         [](SaleBillModel& x) {
+             x.header.card = x.header.cash;
+             x.header.cash = 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto x = model(QStringLiteral("TILL-1"));
+        c.bill(*x);
+        prime(*x);
+        c.tender(*x);
+        // The posting does not read the Sale row back.
+        int readBack = 0;
+        Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (sql.contains(QLatin1String("DRCRNO FROM Sale WHERE Billno"))) ++readBack;
+        });
+        const SaveOutcome o = x->save(ctx());
+        Db::setStatementObserver(nullptr);
+        ASSERT_TRUE(o.saved) << (o.refusal ? o.refusal->text.toStdString() : "");
+        EXPECT_EQ(readBack, 0);
+        const QStringList saved = ledger(o.savedNo);
+        ASSERT_GE(saved.size(), 4);
+        balanced(o.savedNo);
+        Warnings w;
+        RunAction(db, [&](UnitOfWork& uow) { PostSaleLedger(db, uow, params, o.savedNo, w); });
+        EXPECT_EQ(ledger(o.savedNo).join(QLatin1Char('\n')).toStdString(),
+                  saved.join(QLatin1Char('\n')).toStdString());
+    }
 }
 
 TEST_F(SaleSave, RoundOffIsStoredInPaise) {
