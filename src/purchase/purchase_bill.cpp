@@ -468,16 +468,16 @@ struct StoredTotalsLine {
 // own or a part of another. Three values: the bill, its series, the
 // workstation.
 constexpr int kTotalsLineWidth = 23;
-QString totalsLinesSql(const QString& more = QString()) {
+QString totalsLinesSql(const QString& more = QString(), const QString& join = QString()) {
     return QStringLiteral(
                "SELECT s.id, s.Srno, s.Total, s.Disc, s.LotDisc, t.id AS taxid, t.taxRate, "
                "t.Stax, t.Cst, t.OnMRP, t.OnInclusive, s.Rate, s.Qnty, s.IDISC, s.TaxValue, "
                "s.SGSTRATE, s.SGSTAMT, s.CGSTRATE, s.CGSTAMT, s.IGSTRATE, s.IGSTAMT, s.NetSRate, "
                "s.NetSAmt%1 FROM Sld s "
                "LEFT JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) tc "
-               "ON tc.TaxCode = s.Tax LEFT JOIN Tax t ON t.id = tc.tid "
+               "ON tc.TaxCode = s.Tax LEFT JOIN Tax t ON t.id = tc.tid%2 "
                "WHERE s.Billno = ? AND s.SR = ? AND s.Rec_Type = 'P' AND ")
-               .arg(more) +
+               .arg(more, join) +
            seen("s");
 }
 
@@ -520,9 +520,73 @@ QVariantList totalsLinesParams(const PurchaseHeader& h, const QString& computer)
     return {h.billNo.trimmed(), h.sr, computer};
 }
 
+// The lines of totalsLinesSql that rewriteTotalsLines may change or needs
+// beside them: all but a taxed line (not on MRP, not inclusive, figures
+// stored as numbers) whose number no other line has and whose tax columns
+// and net sale rate stand exactly as it would work them out. The engine
+// works them out as ComputePurchaseTotals and PurchaseNetSRate do: the
+// same operations on doubles in the same order on the same stored values,
+// so that a line it finds as wanted is one the recompute leaves alone.
+// Columns as totalsLinesSql's; values: the header's figures, then its three.
+QString linesNotAsWantedSql(const PurchaseHeader& h, QVariantList& v) {
+    // The figures as doubles, bound once: the bill discount, 0.01, 100, 2, 0.
+    v << h.discRate << 0.01 << 100.0 << 2.0 << 0.0;
+    const QString join = QStringLiteral(
+        " CROSS JOIN (SELECT CAST(? AS DOUBLE PRECISION) AS d, CAST(? AS DOUBLE PRECISION) AS "
+        "c, CAST(? AS DOUBLE PRECISION) AS h, CAST(? AS DOUBLE PRECISION) AS two, CAST(? AS "
+        "DOUBLE PRECISION) AS z) k");
+    const auto numeric = [](const QString& c) {
+        return QStringLiteral("(%1 IS NULL OR %1 = %1 + 0)").arg(c);
+    };
+    const auto off = [](const QString& c) {
+        return QStringLiteral("(%1 IS NULL OR %1 IN ('0', ''))").arg(c);
+    };
+    const auto z = [](const char* c) {
+        return QStringLiteral("COALESCE(s.%1, 0)").arg(QLatin1String(c));
+    };
+    const QString total = z("Total"), disc = z("Disc"), lotDisc = z("LotDisc"), rate = z("Rate"),
+                  qty = z("Qnty"), idisc = z("IDISC"),
+                  taxRate = QStringLiteral("COALESCE(t.taxRate, 0)");
+    QStringList parts{QStringLiteral("t.id IS NOT NULL"), off(QStringLiteral("t.OnMRP")),
+                      off(QStringLiteral("t.OnInclusive")), numeric(QStringLiteral("t.taxRate"))};
+    for (const char* c : {"Total", "Disc", "LotDisc", "Rate", "Qnty", "IDISC"})
+        parts << numeric(QStringLiteral("s.") + QLatin1String(c));
+    const auto is = [&](const char* column, const QString& want) {
+        parts << QStringLiteral("s.%1 = %2").arg(QLatin1String(column), want);
+    };
+    const QString net = QStringLiteral("(%1 - %1 * %2 / k.h)").arg(total, disc);
+    const QString taxable = QStringLiteral("(%1 - %1 * k.d / k.h - %2)").arg(net, lotDisc);
+    is("TaxValue", taxable);
+    const QString half = QStringLiteral("%1 / k.two").arg(taxRate);
+    if (IsLocalSupplier(h.custType)) {
+        const QString amount = QStringLiteral("%1 * (%2) / k.h").arg(taxable, half);
+        is("SGSTRATE", half);
+        is("SGSTAMT", amount);
+        is("CGSTRATE", half);
+        is("CGSTAMT", amount);
+        is("IGSTRATE", QStringLiteral("k.z"));
+        is("IGSTAMT", QStringLiteral("k.z"));
+    } else {
+        for (const char* c : {"SGSTRATE", "SGSTAMT", "CGSTRATE", "CGSTAMT"})
+            is(c, QStringLiteral("k.z"));
+        is("IGSTRATE", taxRate);
+        is("IGSTAMT", QStringLiteral("%1 * %2 / k.h").arg(taxable, taxRate));
+    }
+    const QString n = QStringLiteral("(%1 - %1 * %2 * k.c - %1 * %3 * k.c)").arg(rate, disc, idisc);
+    const QString netRate = QStringLiteral("(%1 - %1 * k.d * k.c)").arg(n);
+    is("NetSRate", netRate);
+    is("NetSAmt", QStringLiteral("%1 * %2").arg(qty, netRate));
+    return QStringLiteral("SELECT x.* FROM (") +
+           totalsLinesSql(QStringLiteral(", COUNT(*) OVER (PARTITION BY s.Srno) AS srnos, CASE "
+                                         "WHEN %1 THEN 1 ELSE 0 END AS asWanted")
+                              .arg(parts.join(QStringLiteral(" AND "))),
+                          join) +
+           QStringLiteral(") x WHERE x.srnos > 1 OR x.asWanted = 0");
+}
+
 TotalsLines readTotalsLines(const Db& db, const PurchaseHeader& h, const QString& computer) {
     const QVariantList v = totalsLinesParams(h, computer);
-    return totalsLinesOf(db.rows(totalsLinesSql() + QStringLiteral(" ORDER BY s.Srno"), v));
+    return totalsLinesOf(db.rows(totalsLinesSql() + QStringLiteral(" ORDER BY s.Srno, s.id"), v));
 }
 
 // Each line's tax columns and net sale rate as the bill's header wants them,
@@ -1090,18 +1154,28 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                 "SELECT (SELECT COUNT(*) FROM Product WHERE ICode = ? AND Weighingscale = 1), "
                 "(SELECT LotNo FROM Product WHERE ICode = ? ORDER BY id LIMIT 1), ");
             sql += h.saved ? QStringLiteral("0") : purchaseDraftHeaderKeptSql(h, computer, v);
+            if (e.edit) {
+                sql += QStringLiteral(", 0");
+            } else {
+                sql += QStringLiteral(
+                           ", (SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? AND "
+                           "Rec_Type = 'P' AND ") +
+                       seen() + QLatin1Char(')');
+                v << bill << h.sr << computer;
+            }
             sql += QStringLiteral(", ") + kTaxRowColumns;
             if (!e.edit) sql += QStringLiteral(", l.*");
             sql += QStringLiteral(" FROM (SELECT 1 AS one) d ") + kTaxRowJoin;
             v << e.tax.trimmed();
-            const int headerKeptAt = 2, taxAt = 3, linesAt = 10;
+            const int headerKeptAt = 2, srnoAt = 3, taxAt = 4, linesAt = 11;
             if (!e.edit) {
-                sql += QStringLiteral(" LEFT JOIN (") + totalsLinesSql() +
-                       QStringLiteral(") l ON 1 = 1 ORDER BY l.Srno");
+                sql += QStringLiteral(" LEFT JOIN (") + linesNotAsWantedSql(h, v) +
+                       QStringLiteral(") l ON 1 = 1 ORDER BY l.Srno, l.id");
                 v << totalsLinesParams(h, computer);
             }
             const QList<QVariantList> item = db.rows(sql, v);
-            // The bill's lines before this one (a new line's Add).
+            // The bill's lines before this one that its recompute may
+            // change (a new line's Add).
             const TotalsLines before = e.edit ? TotalsLines{} : totalsLinesOf(item, linesAt);
             const bool weighed = item.at(0).at(0).toInt() > 0;
             const QString itemBarcode = NullText(item.at(0).at(1));
@@ -1130,15 +1204,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     touched.insert(
                         {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
             } else {
-                double last = 0;  // MAX(Srno) of the lines, 0 without one
-                bool any = false;
-                for (const QVariantList& r : item) {
-                    const QVariant& srno = r.at(linesAt + 1);
-                    if (r.at(linesAt).isNull() || srno.isNull()) continue;
-                    last = any ? std::max(last, NullVal(srno)) : NullVal(srno);
-                    any = true;
-                }
-                out.srno = static_cast<int>(last) + 1;
+                out.srno = static_cast<int>(NullVal(item.at(0).at(srnoAt))) + 1;
             }
             if (answers.keepBatchExpiry) {
                 const QString planned = PlannedBatchNumber(db, request());
@@ -1221,7 +1287,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                 KeepPurchaseDraftHeader(db, h, computer);
             // A new line written as the recompute wants it leaves the other
             // lines as they were read before it: the recompute works on
-            // those, not on a second read of the bill.
+            // those it may change, not on a second read of the bill.
             if (asWanted)
                 rewriteTotalsLines(db, h, before);
             else
@@ -1375,19 +1441,36 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
                                       loaded ? h.stamp : std::nullopt, token);
             // Goods sent back go out of batches the items have: a batch
             // deleted since its return line was added refuses the bill.
-            RequireStoredBatchesOfLines(
-                db, QStringLiteral("Sld"),
-                QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + seen(),
-                {bill.billNo, bill.sr, computer});
+            const QString sentBack =
+                QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + seen();
+            const QVariantList lineKey{bill.billNo, bill.sr, computer};
+            const auto requireBatches = [&] {
+                RequireStoredBatchesOfLines(db, QStringLiteral("Sld"), sentBack, lineKey);
+            };
             // The workstation's lines (a new bill's, or a stored bill's copy)
             // are worked out before they become the bill's, read once for
             // the recompute, the settle and the header they carry.
             const QVariantList header{SqlDateParam(bill.vdate), bill.acno.trimmed(),
                                       bill.acname.trimmed()};
+            // The same read asks whether a line sent back names a batch
+            // that no longer stands, and whether any line of a new bill is
+            // one of a copy (whose batches are worked out again below).
+            const QString copyLines =
+                QStringLiteral(
+                    "SELECT 1 FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type IN "
+                    "('P', 'R') AND ") +
+                seen() + QStringLiteral(" AND WorkCopy = 1 LIMIT 1");
             const QList<QVariantList> rows = db.rows(
                 totalsLinesSql(QStringLiteral(", s.TaxAmt, CASE WHEN (s.Vdate = ? AND s.AcNo = ? "
-                                              "AND s.AcName = ?) IS NOT TRUE THEN 1 ELSE 0 END")),
-                header + totalsLinesParams(bill, computer));
+                                              "AND s.AcName = ?) IS NOT TRUE THEN 1 ELSE 0 END, "
+                                              "(%1), (%2)")
+                                   .arg(UnknownBatchLinesSql(QStringLiteral("Sld"), sentBack,
+                                                             QStringLiteral("1")),
+                                        copyLines)),
+                header + lineKey + lineKey + totalsLinesParams(bill, computer));
+            const int unknownAt = kTotalsLineWidth + 2, copiedAt = kTotalsLineWidth + 3;
+            // Without a line to carry them, each asked alone.
+            if (rows.isEmpty() || !rows.first().at(unknownAt).isNull()) requireBatches();
             QList<QVariantList> worked;  // each line's columns as the recompute leaves them
             totals = rewriteTotalsLines(db, bill, totalsLinesOf(rows), &worked);
             // The bill's GST is its lines', to the paisa: the settle takes
@@ -1448,8 +1531,10 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
                 // copy's line (WorkCopy 1, counted from now on): those
                 // batches alone are worked out again, after the marking.
                 const BatchKeys copied =
-                    batchesOf(db, bill.sr, bill.billNo, computer, QStringLiteral("'P', 'R'"),
-                              QStringLiteral(" AND WorkCopy = 1"));
+                    !rows.isEmpty() && rows.first().at(copiedAt).isNull()
+                        ? BatchKeys{}
+                        : batchesOf(db, bill.sr, bill.billNo, computer, QStringLiteral("'P', 'R'"),
+                                    QStringLiteral(" AND WorkCopy = 1"));
                 // The lines are the bill's: no longer this workstation's.
                 MarkWorkingLinesSaved(db, purchaseLines(), bill.sr, bill.billNo, computer);
                 recomputeStock(db, copied);
