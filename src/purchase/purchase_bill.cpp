@@ -468,16 +468,16 @@ struct StoredTotalsLine {
 // own or a part of another. Three values: the bill, its series, the
 // workstation.
 constexpr int kTotalsLineWidth = 23;
-QString totalsLinesSql(const QString& more = QString(), const QString& join = QString()) {
+QString totalsLinesSql(const QString& more = QString()) {
+    // Each line's tax row is the first of its code.
     return QStringLiteral(
                "SELECT s.id, s.Srno, s.Total, s.Disc, s.LotDisc, t.id AS taxid, t.taxRate, "
                "t.Stax, t.Cst, t.OnMRP, t.OnInclusive, s.Rate, s.Qnty, s.IDISC, s.TaxValue, "
                "s.SGSTRATE, s.SGSTAMT, s.CGSTRATE, s.CGSTAMT, s.IGSTRATE, s.IGSTAMT, s.NetSRate, "
-               "s.NetSAmt%1 FROM Sld s "
-               "LEFT JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) tc "
-               "ON tc.TaxCode = s.Tax LEFT JOIN Tax t ON t.id = tc.tid%2 "
+               "s.NetSAmt%1 FROM Sld s LEFT JOIN Tax t ON t.id = (SELECT MIN(x.id) FROM Tax x "
+               "WHERE x.TaxCode = s.Tax) "
                "WHERE s.Billno = ? AND s.SR = ? AND s.Rec_Type = 'P' AND ")
-               .arg(more, join) +
+               .arg(more) +
            seen("s");
 }
 
@@ -518,70 +518,6 @@ QVariantList totalsLinesParams(const PurchaseHeader& h, const QString& computer)
     // The lines' tax columns take the bill discount: none that no shop means.
     if (const auto no = PurchaseHeaderFigureRefusal(h)) throw AppError(no->text);
     return {h.billNo.trimmed(), h.sr, computer};
-}
-
-// The lines of totalsLinesSql that rewriteTotalsLines may change or needs
-// beside them: all but a taxed line (not on MRP, not inclusive, figures
-// stored as numbers) whose number no other line has and whose tax columns
-// and net sale rate stand exactly as it would work them out. The engine
-// works them out as ComputePurchaseTotals and PurchaseNetSRate do: the
-// same operations on doubles in the same order on the same stored values,
-// so that a line it finds as wanted is one the recompute leaves alone.
-// Columns as totalsLinesSql's; values: the header's figures, then its three.
-QString linesNotAsWantedSql(const PurchaseHeader& h, QVariantList& v) {
-    // The figures as doubles, bound once: the bill discount, 0.01, 100, 2, 0.
-    v << h.discRate << 0.01 << 100.0 << 2.0 << 0.0;
-    const QString join = QStringLiteral(
-        " CROSS JOIN (SELECT CAST(? AS DOUBLE PRECISION) AS d, CAST(? AS DOUBLE PRECISION) AS "
-        "c, CAST(? AS DOUBLE PRECISION) AS h, CAST(? AS DOUBLE PRECISION) AS two, CAST(? AS "
-        "DOUBLE PRECISION) AS z) k");
-    const auto numeric = [](const QString& c) {
-        return QStringLiteral("(%1 IS NULL OR %1 = %1 + 0)").arg(c);
-    };
-    const auto off = [](const QString& c) {
-        return QStringLiteral("(%1 IS NULL OR %1 IN ('0', ''))").arg(c);
-    };
-    const auto z = [](const char* c) {
-        return QStringLiteral("COALESCE(s.%1, 0)").arg(QLatin1String(c));
-    };
-    const QString total = z("Total"), disc = z("Disc"), lotDisc = z("LotDisc"), rate = z("Rate"),
-                  qty = z("Qnty"), idisc = z("IDISC"),
-                  taxRate = QStringLiteral("COALESCE(t.taxRate, 0)");
-    QStringList parts{QStringLiteral("t.id IS NOT NULL"), off(QStringLiteral("t.OnMRP")),
-                      off(QStringLiteral("t.OnInclusive")), numeric(QStringLiteral("t.taxRate"))};
-    for (const char* c : {"Total", "Disc", "LotDisc", "Rate", "Qnty", "IDISC"})
-        parts << numeric(QStringLiteral("s.") + QLatin1String(c));
-    const auto is = [&](const char* column, const QString& want) {
-        parts << QStringLiteral("s.%1 = %2").arg(QLatin1String(column), want);
-    };
-    const QString net = QStringLiteral("(%1 - %1 * %2 / k.h)").arg(total, disc);
-    const QString taxable = QStringLiteral("(%1 - %1 * k.d / k.h - %2)").arg(net, lotDisc);
-    is("TaxValue", taxable);
-    const QString half = QStringLiteral("%1 / k.two").arg(taxRate);
-    if (IsLocalSupplier(h.custType)) {
-        const QString amount = QStringLiteral("%1 * (%2) / k.h").arg(taxable, half);
-        is("SGSTRATE", half);
-        is("SGSTAMT", amount);
-        is("CGSTRATE", half);
-        is("CGSTAMT", amount);
-        is("IGSTRATE", QStringLiteral("k.z"));
-        is("IGSTAMT", QStringLiteral("k.z"));
-    } else {
-        for (const char* c : {"SGSTRATE", "SGSTAMT", "CGSTRATE", "CGSTAMT"})
-            is(c, QStringLiteral("k.z"));
-        is("IGSTRATE", taxRate);
-        is("IGSTAMT", QStringLiteral("%1 * %2 / k.h").arg(taxable, taxRate));
-    }
-    const QString n = QStringLiteral("(%1 - %1 * %2 * k.c - %1 * %3 * k.c)").arg(rate, disc, idisc);
-    const QString netRate = QStringLiteral("(%1 - %1 * k.d * k.c)").arg(n);
-    is("NetSRate", netRate);
-    is("NetSAmt", QStringLiteral("%1 * %2").arg(qty, netRate));
-    return QStringLiteral("SELECT x.* FROM (") +
-           totalsLinesSql(QStringLiteral(", COUNT(*) OVER (PARTITION BY s.Srno) AS srnos, CASE "
-                                         "WHEN %1 THEN 1 ELSE 0 END AS asWanted")
-                              .arg(parts.join(QStringLiteral(" AND "))),
-                          join) +
-           QStringLiteral(") x WHERE x.srnos > 1 OR x.asWanted = 0");
 }
 
 TotalsLines readTotalsLines(const Db& db, const PurchaseHeader& h, const QString& computer) {
@@ -1142,40 +1078,29 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             BatchKeys touched;
             bool asWanted = false;  // a new line written with the tax columns the recompute wants
             // What the batch routine reads of the item (weighed, its main
-            // barcode) and the line's tax type, in one read; a new line's
-            // read also brings the bill's lines as the totals take them (one
-            // row each, the item's columns on every row): its number is
-            // theirs + 1, and they are what the bill's recompute reads.
-            // A new bill's read also asks whether its draft header is kept
-            // as typed already.
+            // barcode), whether the draft header of a new bill is kept as
+            // typed already, and the line's tax type, in one read; a new
+            // line's read also brings the bill's lines as the totals take
+            // them (one row each, those columns on every row): its number
+            // is theirs + 1, and they are what the bill's recompute reads.
             const QString code = e.icode.trimmed();
             QVariantList v{code, code};
             QString sql = QStringLiteral(
                 "SELECT (SELECT COUNT(*) FROM Product WHERE ICode = ? AND Weighingscale = 1), "
                 "(SELECT LotNo FROM Product WHERE ICode = ? ORDER BY id LIMIT 1), ");
             sql += h.saved ? QStringLiteral("0") : purchaseDraftHeaderKeptSql(h, computer, v);
-            if (e.edit) {
-                sql += QStringLiteral(", 0");
-            } else {
-                sql += QStringLiteral(
-                           ", (SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? AND "
-                           "Rec_Type = 'P' AND ") +
-                       seen() + QLatin1Char(')');
-                v << bill << h.sr << computer;
-            }
             sql += QStringLiteral(", ") + kTaxRowColumns;
             if (!e.edit) sql += QStringLiteral(", l.*");
             sql += QStringLiteral(" FROM (SELECT 1 AS one) d ") + kTaxRowJoin;
             v << e.tax.trimmed();
-            const int headerKeptAt = 2, srnoAt = 3, taxAt = 4, linesAt = 11;
+            const int headerKeptAt = 2, taxAt = 3, linesAt = 10;
             if (!e.edit) {
-                sql += QStringLiteral(" LEFT JOIN (") + linesNotAsWantedSql(h, v) +
+                sql += QStringLiteral(" LEFT JOIN (") + totalsLinesSql() +
                        QStringLiteral(") l ON 1 = 1 ORDER BY l.Srno, l.id");
                 v << totalsLinesParams(h, computer);
             }
             const QList<QVariantList> item = db.rows(sql, v);
-            // The bill's lines before this one that its recompute may
-            // change (a new line's Add).
+            // The bill's lines before this one (a new line's Add).
             const TotalsLines before = e.edit ? TotalsLines{} : totalsLinesOf(item, linesAt);
             const bool weighed = item.at(0).at(0).toInt() > 0;
             const QString itemBarcode = NullText(item.at(0).at(1));
@@ -1204,7 +1129,15 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     touched.insert(
                         {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
             } else {
-                out.srno = static_cast<int>(NullVal(item.at(0).at(srnoAt))) + 1;
+                double last = 0;  // MAX(Srno) of the lines, 0 without one
+                bool any = false;
+                for (const QVariantList& r : item) {
+                    const QVariant& srno = r.at(linesAt + 1);
+                    if (r.at(linesAt).isNull() || srno.isNull()) continue;
+                    last = any ? std::max(last, NullVal(srno)) : NullVal(srno);
+                    any = true;
+                }
+                out.srno = static_cast<int>(last) + 1;
             }
             if (answers.keepBatchExpiry) {
                 const QString planned = PlannedBatchNumber(db, request());
@@ -1287,7 +1220,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                 KeepPurchaseDraftHeader(db, h, computer);
             // A new line written as the recompute wants it leaves the other
             // lines as they were read before it: the recompute works on
-            // those it may change, not on a second read of the bill.
+            // those, not on a second read of the bill.
             if (asWanted)
                 rewriteTotalsLines(db, h, before);
             else
