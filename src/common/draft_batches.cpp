@@ -108,24 +108,32 @@ bool NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icod
     // One batch, as NoteDraftBatchesBefore notes it: its image taken unless
     // noted before, in one statement; the mark of a batch the draft makes
     // only when no image was taken.
+    // The batch's first row as the image, or with no row the mark (its
+    // code and number alone), in one statement.
     const QVariantList owner = ownerKey(o);
     const QVariantList batch{icode.trimmed(), bhno.trimmed()};
-    const QString notYet = QStringLiteral("NOT EXISTS (SELECT 1 FROM DRAFTBATCH WHERE ") +
-                           kOwnerWhere +
-                           QStringLiteral(" AND WImage = 'B' AND ICode = ? AND Bhno = ?)");
-    if (!db.rows(
-               imageInsertSql(db, QStringLiteral("B"), QStringLiteral("(ICode = ? AND Bhno = ?)")) +
-                   QStringLiteral(" AND ") + notYet + QStringLiteral(" RETURNING id"),
-               owner + batch + owner + batch)
-             .isEmpty())
-        return true;
-    return db.execCount(
-               QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, "
-                              "WExisted, ICode, Bhno) SELECT ?, ?, ?, ?, 'B', 0, ?, ? WHERE ") +
-                   notYet +
-                   QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Batch WHERE ICode = ? AND "
-                                  "Bhno = ?)"),
-               owner + batch + owner + batch + batch) > 0;
+    QStringList from;
+    for (const QString& c : batchColumns(db)) {
+        if (c.compare(QLatin1String("ICode"), Qt::CaseInsensitive) == 0)
+            from << QStringLiteral("COALESCE(b.%1, k.icode)").arg(c);
+        else if (c.compare(QLatin1String("Bhno"), Qt::CaseInsensitive) == 0)
+            from << QStringLiteral("COALESCE(b.%1, k.bhno)").arg(c);
+        else
+            from << QStringLiteral("b.") + c;
+    }
+    return !db.rows(QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, "
+                                   "WExisted, %1) SELECT ?, ?, ?, ?, 'B', CASE WHEN b.id IS NULL "
+                                   "THEN 0 ELSE 1 END, %2 FROM (SELECT ? AS icode, ? AS bhno) k "
+                                   "LEFT JOIN Batch b ON b.id = (SELECT MIN(x.id) FROM Batch x "
+                                   "WHERE x.ICode = k.icode AND x.Bhno = k.bhno) WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM DRAFTBATCH WHERE ")
+                            .arg(batchColumns(db).join(QStringLiteral(", ")),
+                                 from.join(QStringLiteral(", "))) +
+                        kOwnerWhere +
+                        QStringLiteral(" AND WImage = 'B' AND ICode = k.icode AND Bhno = k.bhno) "
+                                       "RETURNING id"),
+                    owner + batch + owner)
+                .isEmpty();
 }
 
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
