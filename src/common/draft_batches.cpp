@@ -109,7 +109,8 @@ bool NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icod
     // noted before, in one statement; the mark of a batch the draft makes
     // only when no image was taken.
     // The batch's first row as the image, or with no row the mark (its
-    // code and number alone), in one statement.
+    // code and number alone), in one statement. Grouped as the images are
+    // taken: a bare MIN(id) walks every batch's id when none matches.
     const QVariantList owner = ownerKey(o);
     const QVariantList batch{icode.trimmed(), bhno.trimmed()};
     QStringList from;
@@ -121,18 +122,20 @@ bool NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icod
         else
             from << QStringLiteral("b.") + c;
     }
-    return !db.rows(QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, "
-                                   "WExisted, %1) SELECT ?, ?, ?, ?, 'B', CASE WHEN b.id IS NULL "
-                                   "THEN 0 ELSE 1 END, %2 FROM (SELECT ? AS icode, ? AS bhno) k "
-                                   "LEFT JOIN Batch b ON b.id = (SELECT MIN(x.id) FROM Batch x "
-                                   "WHERE x.ICode = k.icode AND x.Bhno = k.bhno) WHERE NOT EXISTS "
-                                   "(SELECT 1 FROM DRAFTBATCH WHERE ")
-                            .arg(batchColumns(db).join(QStringLiteral(", ")),
-                                 from.join(QStringLiteral(", "))) +
-                        kOwnerWhere +
-                        QStringLiteral(" AND WImage = 'B' AND ICode = k.icode AND Bhno = k.bhno) "
-                                       "RETURNING id"),
-                    owner + batch + owner)
+    return !db.rows(
+                  QStringLiteral("INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, "
+                                 "WExisted, %1) SELECT ?, ?, ?, ?, 'B', CASE WHEN b.id IS NULL "
+                                 "THEN 0 ELSE 1 END, %2 FROM (SELECT ? AS icode, ? AS bhno) k "
+                                 "LEFT JOIN Batch b ON b.id = (SELECT MIN(x.id) FROM Batch x "
+                                 "WHERE x.ICode = ? AND x.Bhno = ? GROUP BY x.ICode, x.Bhno) WHERE "
+                                 "NOT EXISTS "
+                                 "(SELECT 1 FROM DRAFTBATCH WHERE ")
+                          .arg(batchColumns(db).join(QStringLiteral(", ")),
+                               from.join(QStringLiteral(", "))) +
+                      kOwnerWhere +
+                      QStringLiteral(" AND WImage = 'B' AND ICode = k.icode AND Bhno = k.bhno) "
+                                     "RETURNING id"),
+                  owner + batch + batch + owner)
                 .isEmpty();
 }
 
