@@ -82,17 +82,22 @@ void RequireStoredBatches(const Db& db, const QList<QPair<QString, QString>>& li
     }
 }
 
-void RequireStoredBatchesOfLines(const Db& db, const QString& table, const QString& condition,
-                                 const QVariantList& params) {
+QString UnknownBatchLinesSql(const QString& table, const QString& condition,
+                             const QString& columns) {
     // table comes from the program's own kinds, never from input. A held
     // line names its batch as the stock counts it: by the stored number.
-    const QString sql =
-        QStringLiteral(
-            "SELECT %1.ICode, %1.Bhno FROM %1 WHERE (%2) AND COALESCE(TRIM(%1.Bhno), '') <> '' "
-            "AND NOT EXISTS (SELECT 1 FROM Batch WHERE Batch.ICode = %1.ICode AND "
-            "Batch.Bhno = %1.Bhno) AND NOT (TRIM(%1.Bhno) = '*' AND NOT EXISTS (SELECT 1 FROM "
-            "Batch WHERE Batch.ICode = %1.ICode)) ORDER BY %1.id LIMIT 1")
-            .arg(table, condition);
-    const QList<QVariantList> unknown = db.rows(sql, params);
+    return QStringLiteral(
+               "SELECT %3 FROM %1 WHERE (%2) AND COALESCE(TRIM(%1.Bhno), '') <> '' "
+               "AND NOT EXISTS (SELECT 1 FROM Batch WHERE Batch.ICode = %1.ICode AND "
+               "Batch.Bhno = %1.Bhno) AND NOT (TRIM(%1.Bhno) = '*' AND NOT EXISTS (SELECT 1 FROM "
+               "Batch WHERE Batch.ICode = %1.ICode)) ORDER BY %1.id LIMIT 1")
+        .arg(table, condition, columns);
+}
+
+void RequireStoredBatchesOfLines(const Db& db, const QString& table, const QString& condition,
+                                 const QVariantList& params) {
+    const QList<QVariantList> unknown = db.rows(
+        UnknownBatchLinesSql(table, condition, QStringLiteral("%1.ICode, %1.Bhno").arg(table)),
+        params);
     if (!unknown.isEmpty()) throw UnknownBatch(NullText(unknown[0][0]), NullText(unknown[0][1]));
 }

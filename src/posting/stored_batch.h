@@ -54,5 +54,8 @@ void RequireStoredBatches(const Db& db, const QList<QPair<QString, QString>>& li
 // Every line of `table` (Sld, tempSld) the condition selects (unqualified
 // columns, or qualified by the table's name) passes, else UnknownBatch for
 // the first that does not, in line order.
+// The statement that finds such lines: `columns` of the first (of table).
+QString UnknownBatchLinesSql(const QString& table, const QString& condition,
+                             const QString& columns);
 void RequireStoredBatchesOfLines(const Db& db, const QString& table, const QString& condition,
                                  const QVariantList& params);

@@ -463,23 +463,36 @@ struct StoredTotalsLine {
     QVariantList columns;  // TaxValue .. IGSTAMT, NetSRate, NetSAmt as stored
 };
 
-// The bill's purchase lines the workstation sees, as the totals read them.
-QList<TotalsLine> readTotalsLines(const Db& db, const PurchaseHeader& h, const QString& computer,
-                                  QList<StoredTotalsLine>* stored) {
-    // The lines' tax columns take the bill discount: none that no shop means.
-    if (const auto no = PurchaseHeaderFigureRefusal(h)) throw AppError(no->text);
+// The bill's purchase lines the workstation sees, as the totals read them
+// (kTotalsLineWidth columns from the first, on alias s): a statement of its
+// own or a part of another. Three values: the bill, its series, the
+// workstation.
+constexpr int kTotalsLineWidth = 23;
+QString totalsLinesSql(const QString& more = QString()) {
+    // Each line's tax row is the first of its code.
+    return QStringLiteral(
+               "SELECT s.id, s.Srno, s.Total, s.Disc, s.LotDisc, t.id AS taxid, t.taxRate, "
+               "t.Stax, t.Cst, t.OnMRP, t.OnInclusive, s.Rate, s.Qnty, s.IDISC, s.TaxValue, "
+               "s.SGSTRATE, s.SGSTAMT, s.CGSTRATE, s.CGSTAMT, s.IGSTRATE, s.IGSTAMT, s.NetSRate, "
+               "s.NetSAmt%1 FROM Sld s LEFT JOIN Tax t ON t.id = (SELECT MIN(x.id) FROM Tax x "
+               "WHERE x.TaxCode = s.Tax) "
+               "WHERE s.Billno = ? AND s.SR = ? AND s.Rec_Type = 'P' AND ")
+               .arg(more) +
+           seen("s");
+}
+
+// The lines as the totals take them and as stored, from rows of
+// totalsLinesSql's columns starting at column `at` (rows without a line,
+// their id Null, skipped).
+struct TotalsLines {
     QList<TotalsLine> lines;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral(
-                 "SELECT s.id, s.Srno, s.Total, s.Disc, s.LotDisc, t.id, t.taxRate, t.Stax, t.Cst, "
-                 "t.OnMRP, t.OnInclusive, s.Rate, s.Qnty, s.IDISC, s.TaxValue, s.SGSTRATE, "
-                 "s.SGSTAMT, s.CGSTRATE, s.CGSTAMT, s.IGSTRATE, s.IGSTAMT, s.NetSRate, s.NetSAmt "
-                 "FROM Sld s "
-                 "LEFT JOIN (SELECT TaxCode, MIN(id) AS tid FROM Tax GROUP BY TaxCode) tc "
-                 "ON tc.TaxCode = s.Tax LEFT JOIN Tax t ON t.id = tc.tid "
-                 "WHERE s.Billno = ? AND s.SR = ? AND s.Rec_Type = 'P' AND ") +
-                 seen("s") + QStringLiteral(" ORDER BY s.Srno"),
-             {h.billNo.trimmed(), h.sr, computer})) {
+    QList<StoredTotalsLine> stored;
+};
+TotalsLines totalsLinesOf(const QList<QVariantList>& rows, int at = 0) {
+    TotalsLines out;
+    for (const QVariantList& row : rows) {
+        if (row.at(at).isNull()) continue;
+        const QVariantList r = row.mid(at, kTotalsLineWidth);
         TotalsLine l;
         l.srno = r.at(1).toInt();
         l.total = NullVal(r.at(2));
@@ -494,28 +507,35 @@ QList<TotalsLine> readTotalsLines(const Db& db, const PurchaseHeader& h, const Q
         l.keptSgst = NullVal(r.at(16));
         l.keptCgst = NullVal(r.at(18));
         l.keptIgst = NullVal(r.at(20));
-        lines << l;
-        if (stored)
-            *stored << StoredTotalsLine{r.at(0).toLongLong(), NullVal(r.at(11)), NullVal(r.at(12)),
-                                        NullVal(r.at(3)),     NullVal(r.at(13)), r.mid(14, 9)};
+        out.lines << l;
+        out.stored << StoredTotalsLine{r.at(0).toLongLong(), NullVal(r.at(11)), NullVal(r.at(12)),
+                                       NullVal(r.at(3)),     NullVal(r.at(13)), r.mid(14, 9)};
     }
-    return lines;
+    return out;
 }
 
-}  // namespace
-
-PurchaseTotals PurchaseBillTotals(const Db& db, const PurchaseHeader& h, const QString& computer) {
-    return ComputePurchaseTotals(readTotalsLines(db, h, computer, nullptr), h);
+QVariantList totalsLinesParams(const PurchaseHeader& h, const QString& computer) {
+    // The lines' tax columns take the bill discount: none that no shop means.
+    if (const auto no = PurchaseHeaderFigureRefusal(h)) throw AppError(no->text);
+    return {h.billNo.trimmed(), h.sr, computer};
 }
 
-PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
-                                        const QString& computer) {
-    QList<StoredTotalsLine> stored;
-    const QList<TotalsLine> lines = readTotalsLines(db, h, computer, &stored);
+TotalsLines readTotalsLines(const Db& db, const PurchaseHeader& h, const QString& computer) {
+    const QVariantList v = totalsLinesParams(h, computer);
+    return totalsLinesOf(db.rows(totalsLinesSql() + QStringLiteral(" ORDER BY s.Srno, s.id"), v));
+}
+
+// Each line's tax columns and net sale rate as the bill's header wants them,
+// written where they stand otherwise; the bill's totals. written, when
+// given, gets each line's columns as they stand after (TaxValue .. IGSTAMT,
+// NetSRate, NetSAmt, in the order of the lines).
+PurchaseTotals rewriteTotalsLines(const Db& db, const PurchaseHeader& h, const TotalsLines& read,
+                                  QList<QVariantList>* written = nullptr) {
+    const QList<TotalsLine>& lines = read.lines;
     QList<LineTax> taxes;
     const PurchaseTotals t = ComputePurchaseTotals(lines, h, &taxes);
     for (int i = 0; i < lines.size(); ++i) {
-        const StoredTotalsLine& s = stored.at(i);
+        const StoredTotalsLine& s = read.stored.at(i);
         const double nr = PurchaseNetSRate(s.rate, s.disc, s.idisc, h.discRate);
         const double na = s.qty * nr;
         auto tax = std::find_if(taxes.cbegin(), taxes.cend(),
@@ -530,6 +550,7 @@ PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
         bool same = true;
         for (int c = 0; c < want.size() && same; ++c)
             same = !s.columns.at(c).isNull() && NullVal(s.columns.at(c)) == want.at(c).toDouble();
+        if (written) *written << (same ? s.columns : want);
         if (same) continue;
         QVariantList args = want;
         args << s.id;
@@ -539,6 +560,17 @@ PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
                      args);
     }
     return t;
+}
+
+}  // namespace
+
+PurchaseTotals PurchaseBillTotals(const Db& db, const PurchaseHeader& h, const QString& computer) {
+    return ComputePurchaseTotals(readTotalsLines(db, h, computer).lines, h);
+}
+
+PurchaseTotals RecalcPurchaseBillTotals(const Db& db, const PurchaseHeader& h,
+                                        const QString& computer) {
+    return rewriteTotalsLines(db, h, readTotalsLines(db, h, computer));
 }
 
 PurchaseTotals RecalcPurchaseBillTotalsAlone(const Db& db, const PurchaseHeader& h,
@@ -1006,9 +1038,24 @@ DraftOwner PurchaseLineOwner(const PurchaseHeader& h, const QString& computer) {
     return DraftOwner{&purchaseLines(), h.sr.trimmed().toUpper(), h.billNo.trimmed(), computer};
 }
 
+namespace {
+
+DraftHeader purchaseDraftHeader(const PurchaseHeader& h) {
+    return {h.acno.trimmed(), h.acname.trimmed(), h.pbillNo.trimmed(), h.pdate};
+}
+
+// DraftHeaderKeptSql of the bill's header.
+QString purchaseDraftHeaderKeptSql(const PurchaseHeader& h, const QString& computer,
+                                   QVariantList& params) {
+    return DraftHeaderKeptSql(purchaseLines(), h.sr.trimmed().toUpper(), computer,
+                              purchaseDraftHeader(h), params);
+}
+
+}  // namespace
+
 void KeepPurchaseDraftHeader(const Db& db, const PurchaseHeader& h, const QString& computer) {
     KeepDraftHeader(db, purchaseLines(), h.sr.trimmed().toUpper(), computer,
-                    {h.acno.trimmed(), h.acname.trimmed(), h.pbillNo.trimmed(), h.pdate});
+                    purchaseDraftHeader(h));
 }
 
 std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const PurchaseHeader& h,
@@ -1029,26 +1076,32 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             uow.lock({locks::documentSeries(QStringLiteral("Pur"), h.sr), locks::lotNumber()});
             AddedLine out;
             BatchKeys touched;
+            bool asWanted = false;  // a new line written with the tax columns the recompute wants
             // What the batch routine reads of the item (weighed, its main
-            // barcode), a new line's number and the line's tax type, in one
-            // read.
+            // barcode), whether the draft header of a new bill is kept as
+            // typed already, and the line's tax type, in one read; a new
+            // line's read also brings the bill's lines as the totals take
+            // them (one row each, those columns on every row): its number
+            // is theirs + 1, and they are what the bill's recompute reads.
             const QString code = e.icode.trimmed();
+            QVariantList v{code, code};
             QString sql = QStringLiteral(
                 "SELECT (SELECT COUNT(*) FROM Product WHERE ICode = ? AND Weighingscale = 1), "
-                "(SELECT LotNo FROM Product WHERE ICode = ? ORDER BY id LIMIT 1)");
-            QVariantList v{code, code};
-            if (!e.edit) {
-                sql += QStringLiteral(
-                           ", (SELECT MAX(Srno) FROM Sld WHERE Billno = ? AND SR = ? AND "
-                           "Rec_Type = 'P' AND ") +
-                       seen() + QLatin1Char(')');
-                v << bill << h.sr << computer;
-            }
-            const int taxAt = e.edit ? 2 : 3;
-            sql +=
-                QStringLiteral(", %1 FROM (SELECT 1 AS one) d %2").arg(kTaxRowColumns, kTaxRowJoin);
+                "(SELECT LotNo FROM Product WHERE ICode = ? ORDER BY id LIMIT 1), ");
+            sql += h.saved ? QStringLiteral("0") : purchaseDraftHeaderKeptSql(h, computer, v);
+            sql += QStringLiteral(", ") + kTaxRowColumns;
+            if (!e.edit) sql += QStringLiteral(", l.*");
+            sql += QStringLiteral(" FROM (SELECT 1 AS one) d ") + kTaxRowJoin;
             v << e.tax.trimmed();
+            const int headerKeptAt = 2, taxAt = 3, linesAt = 10;
+            if (!e.edit) {
+                sql += QStringLiteral(" LEFT JOIN (") + totalsLinesSql() +
+                       QStringLiteral(") l ON 1 = 1 ORDER BY l.Srno, l.id");
+                v << totalsLinesParams(h, computer);
+            }
             const QList<QVariantList> item = db.rows(sql, v);
+            // The bill's lines before this one (a new line's Add).
+            const TotalsLines before = e.edit ? TotalsLines{} : totalsLinesOf(item, linesAt);
             const bool weighed = item.at(0).at(0).toInt() > 0;
             const QString itemBarcode = NullText(item.at(0).at(1));
             // The tax type read once, for the line's rates and its inclusive share.
@@ -1076,7 +1129,15 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     touched.insert(
                         {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
             } else {
-                out.srno = static_cast<int>(NullVal(item.at(0).at(2))) + 1;
+                double last = 0;  // MAX(Srno) of the lines, 0 without one
+                bool any = false;
+                for (const QVariantList& r : item) {
+                    const QVariant& srno = r.at(linesAt + 1);
+                    if (r.at(linesAt).isNull() || srno.isNull()) continue;
+                    last = any ? std::max(last, NullVal(srno)) : NullVal(srno);
+                    any = true;
+                }
+                out.srno = static_cast<int>(last) + 1;
             }
             if (answers.keepBatchExpiry) {
                 const QString planned = PlannedBatchNumber(db, request());
@@ -1124,6 +1185,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     QList<LineTax> lineTax;
                     ComputePurchaseTotals({l}, h, &lineTax);
                     if (lineTax.size() == 1) {
+                        asWanted = true;
                         const LineTax& t = lineTax.first();
                         extra = QStringLiteral(
                             ", TaxValue, SGSTRATE, SGSTAMT, CGSTRATE, CGSTAMT, IGSTRATE, IGSTAMT");
@@ -1154,8 +1216,15 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     QStringLiteral(
                         "UPDATE Product SET SRate = ?, PRate = ?, MRP = ? WHERE ICode = ?"),
                     {e.srate, e.rate, e.mrp, code});
-            if (!h.saved) KeepPurchaseDraftHeader(db, h, computer);
-            RecalcPurchaseBillTotals(db, h, computer);
+            if (!h.saved && item.at(0).at(headerKeptAt).toInt() == 0)
+                KeepPurchaseDraftHeader(db, h, computer);
+            // A new line written as the recompute wants it leaves the other
+            // lines as they were read before it: the recompute works on
+            // those, not on a second read of the bill.
+            if (asWanted)
+                rewriteTotalsLines(db, h, before);
+            else
+                RecalcPurchaseBillTotals(db, h, computer);
             return out;
         });
     } catch (const Refused& r) {
@@ -1206,17 +1275,19 @@ std::optional<PurchaseRefusal> purchaseSaveRefusal(const Db& db, const PurchaseH
                                                    const QString& computer) {
     if (h.pbillNo.trimmed().isEmpty())
         return PurchaseRefusal{QStringLiteral("Invalid Billno !!"), QStringLiteral("txtBillno")};
-    if (h.acno.trimmed().isEmpty() ||
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Head WHERE AcNo = ?"), {h.acno.trimmed()})
-                .toInt() == 0)
+    if (h.acno.trimmed().isEmpty())
+        return PurchaseRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
+    // The supplier, and the lines ListPurchaseLines shows (asked only
+    // whether there is one), in one read.
+    const QList<QVariantList> r = db.rows(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM Head WHERE AcNo = ?), (SELECT 1 FROM Sld "
+                       "WHERE Billno = ? AND Rec_Type = 'P' AND SR = ? AND ") +
+            seen() + QStringLiteral(" LIMIT 1)"),
+        {h.acno.trimmed(), h.billNo.trimmed(), h.sr, computer});
+    if (r.at(0).at(0).toInt() == 0)
         return PurchaseRefusal{QStringLiteral("Invalid Party Head !!"), QStringLiteral("txtAcNo")};
     if (auto no = PurchaseHeaderFigureRefusal(h)) return *no;
-    // The lines ListPurchaseLines shows, asked only whether there is one.
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM Sld WHERE Billno = ? AND Rec_Type = 'P' AND SR = "
-                                  "? AND ") +
-                       seen() + QStringLiteral(" LIMIT 1"),
-                   {h.billNo.trimmed(), h.sr, computer})
-             .isValid())
+    if (r.at(0).at(1).isNull())
         return PurchaseRefusal{QStringLiteral("No Records For Save !!"), QString()};
     return std::nullopt;
 }
@@ -1303,17 +1374,60 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
                                       loaded ? h.stamp : std::nullopt, token);
             // Goods sent back go out of batches the items have: a batch
             // deleted since its return line was added refuses the bill.
-            RequireStoredBatchesOfLines(
-                db, QStringLiteral("Sld"),
-                QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + seen(),
-                {bill.billNo, bill.sr, computer});
+            const QString sentBack =
+                QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'R' AND ") + seen();
+            const QVariantList lineKey{bill.billNo, bill.sr, computer};
+            const auto requireBatches = [&] {
+                RequireStoredBatchesOfLines(db, QStringLiteral("Sld"), sentBack, lineKey);
+            };
             // The workstation's lines (a new bill's, or a stored bill's copy)
-            // are worked out before they become the bill's.
-            totals = RecalcPurchaseBillTotals(db, bill, computer);
-            // The bill's GST is its lines', to the paisa.
-            const DocumentGst gst = SettleDocumentGst(
-                db, QStringLiteral("Billno = ? AND SR = ? AND Rec_Type = 'P' AND ") + seen(),
-                {bill.billNo, bill.sr, computer});
+            // are worked out before they become the bill's, read once for
+            // the recompute, the settle and the header they carry.
+            const QVariantList header{SqlDateParam(bill.vdate), bill.acno.trimmed(),
+                                      bill.acname.trimmed()};
+            // The same read asks whether a line sent back names a batch
+            // that no longer stands, and whether any line of a new bill is
+            // one of a copy (whose batches are worked out again below).
+            const QString copyLines =
+                QStringLiteral(
+                    "SELECT 1 FROM Sld WHERE Billno = ? AND SR = ? AND Rec_Type IN "
+                    "('P', 'R') AND ") +
+                seen() + QStringLiteral(" AND WorkCopy = 1 LIMIT 1");
+            const QList<QVariantList> rows = db.rows(
+                totalsLinesSql(QStringLiteral(", s.TaxAmt, CASE WHEN (s.Vdate = ? AND s.AcNo = ? "
+                                              "AND s.AcName = ?) IS NOT TRUE THEN 1 ELSE 0 END, "
+                                              "(%1), (%2)")
+                                   .arg(UnknownBatchLinesSql(QStringLiteral("Sld"), sentBack,
+                                                             QStringLiteral("1")),
+                                        copyLines)),
+                header + lineKey + lineKey + totalsLinesParams(bill, computer));
+            const int unknownAt = kTotalsLineWidth + 2, copiedAt = kTotalsLineWidth + 3;
+            // Without a line to carry them, each asked alone.
+            if (rows.isEmpty() || !rows.first().at(unknownAt).isNull()) requireBatches();
+            QList<QVariantList> worked;  // each line's columns as the recompute leaves them
+            totals = rewriteTotalsLines(db, bill, totalsLinesOf(rows), &worked);
+            // The bill's GST is its lines', to the paisa: the settle takes
+            // them as just worked out (kSettleGstColumns), in the order of
+            // their ids.
+            QList<QVariantList> settle;
+            bool headerOff = false;  // a line that does not carry the header yet
+            for (int i = 0; i < rows.size(); ++i) {
+                const QVariantList& r = rows.at(i);
+                const QVariantList& w = worked.at(i);
+                settle << QVariantList{r.at(0), w.at(0),
+                                       w.at(6), w.at(4),
+                                       w.at(2), r.at(kTotalsLineWidth),
+                                       w.at(5), w.at(3),
+                                       w.at(1), QStringLiteral("P")};
+                headerOff = headerOff || r.at(kTotalsLineWidth + 1).toInt() != 0;
+            }
+            std::sort(settle.begin(), settle.end(),
+                      [](const QVariantList& a, const QVariantList& b) {
+                          return a.at(0).toLongLong() < b.at(0).toLongLong();
+                      });
+            const DocumentGst gst =
+                SettleDocumentGstRows(db, settle, {QStringLiteral("P")}, LineGstRule::AsWorkedOut)
+                    .first();
             totals.igst = gst.igst;
             totals.sgst = gst.sgst;
             totals.cgst = gst.cgst;
@@ -1324,14 +1438,14 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
                 throw AppError(*no);
             // Every line of the bill carries the header's date and supplier
             // (lines that already do are not written again).
-            const QVariantList header{SqlDateParam(bill.vdate), bill.acno.trimmed(),
-                                      bill.acname.trimmed()};
-            db.execCount(
-                QStringLiteral("UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ? WHERE Billno = ? "
-                               "AND SR = ? AND Rec_Type = 'P' AND ") +
-                    seen() +
-                    QStringLiteral(" AND (Vdate = ? AND AcNo = ? AND AcName = ?) IS NOT TRUE"),
-                header + QVariantList{bill.billNo, bill.sr, computer} + header);
+            if (headerOff)
+                db.execCount(
+                    QStringLiteral(
+                        "UPDATE Sld SET Vdate = ?, AcNo = ?, AcName = ? WHERE Billno = ? "
+                        "AND SR = ? AND Rec_Type = 'P' AND ") +
+                        seen() +
+                        QStringLiteral(" AND (Vdate = ? AND AcNo = ? AND AcName = ?) IS NOT TRUE"),
+                    header + QVariantList{bill.billNo, bill.sr, computer} + header);
             if (loaded) {
                 // The copy takes the stored lines' place, checked against
                 // what later documents took of the goods it gives back.
@@ -1350,8 +1464,10 @@ std::variant<SavedPurchase, PurchaseRefusal> SavePurchase(
                 // copy's line (WorkCopy 1, counted from now on): those
                 // batches alone are worked out again, after the marking.
                 const BatchKeys copied =
-                    batchesOf(db, bill.sr, bill.billNo, computer, QStringLiteral("'P', 'R'"),
-                              QStringLiteral(" AND WorkCopy = 1"));
+                    !rows.isEmpty() && rows.first().at(copiedAt).isNull()
+                        ? BatchKeys{}
+                        : batchesOf(db, bill.sr, bill.billNo, computer, QStringLiteral("'P', 'R'"),
+                                    QStringLiteral(" AND WorkCopy = 1"));
                 // The lines are the bill's: no longer this workstation's.
                 MarkWorkingLinesSaved(db, purchaseLines(), bill.sr, bill.billNo, computer);
                 recomputeStock(db, copied);

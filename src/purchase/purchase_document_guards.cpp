@@ -75,6 +75,17 @@ void KeepDraftHeader(const Db& db, const WorkingLineKind& k, const QString& seri
                  draftHeadKey(k, series, computer) + values);
 }
 
+QString DraftHeaderKeptSql(const WorkingLineKind& k, const QString& series, const QString& computer,
+                           const DraftHeader& h, QVariantList& params) {
+    // Every row of the key already holds the values the update would write.
+    params << h.acno.trimmed() << h.acname.trimmed() << h.refNo.trimmed() << SqlDateParam(h.refDate)
+           << draftHeadKey(k, series, computer);
+    return QStringLiteral(
+        "(SELECT CASE WHEN COUNT(*) > 0 AND COUNT(*) = SUM(CASE WHEN AcNo = ? AND AcName = ? "
+        "AND RefNo = ? AND RefDate = ? THEN 1 ELSE 0 END) THEN 1 ELSE 0 END FROM DRAFTHEAD "
+        "WHERE WComputer = ? AND WKind = ? AND WSR = ?)");
+}
+
 std::optional<DraftHeader> LeftDraftHeader(const Db& db, const WorkingLineKind& k,
                                            const QString& series, const QString& computer) {
     const auto rows = db.rows(QStringLiteral("SELECT AcNo, AcName, RefNo, RefDate FROM DRAFTHEAD "

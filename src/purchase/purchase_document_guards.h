@@ -66,6 +66,11 @@ struct DraftHeader {
 // Inside the caller's action: kept in place of the one kept before.
 void KeepDraftHeader(const Db& db, const WorkingLineKind& k, const QString& series,
                      const QString& computer, const DraftHeader& h);
+// A scalar subquery, for a statement that reads it beside other things:
+// 1 when KeepDraftHeader would find the header kept as it is (nothing to
+// write), else 0. Its values are added to params.
+QString DraftHeaderKeptSql(const WorkingLineKind& k, const QString& series, const QString& computer,
+                           const DraftHeader& h, QVariantList& params);
 std::optional<DraftHeader> LeftDraftHeader(const Db& db, const WorkingLineKind& k,
                                            const QString& series, const QString& computer);
 // Inside the caller's action (the lines were saved or discarded).
