@@ -9,9 +9,12 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation python3 git
   postgresql postgresql-client
 )
+# One query for all of them (one a package took 2.5 of the run command's seconds).
+installed=" $(dpkg-query -W -f='${Package}=${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+  sed -n 's/=install ok installed$//p' | tr '\n' ' ') " || true
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 SUDO=""
