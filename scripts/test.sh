@@ -58,8 +58,12 @@ part "build"
 python3 "$here/scripts/compile-check.py" "$here/build"
 part "compile check"
 
-# Durability off: tests throw the server away.
+# Durability off: tests throw the server away. No autovacuum either: its
+# workers are new server processes, and each new process pays its page faults
+# anew (most of a session's cost on a virtual machine) to tidy databases that
+# live a second; a test never waits on it, nor on its statistics.
 PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300"
+PG_OPTIONS="$PG_OPTIONS -c autovacuum=off"
 # Each statement's memory goes back to the system at its end and is faulted
 # in again by the next (and a large block is mapped and unmapped each time):
 # up to a tenth of the server's time on a virtual machine, where a page fault is
@@ -69,6 +73,10 @@ PG_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c ma
 # lets a program ask for them, a tenth fewer faults.
 PG_ENV="MALLOC_TRIM_THRESHOLD_=268435456 MALLOC_TOP_PAD_=16777216 MALLOC_MMAP_THRESHOLD_=33554432"
 PG_ENV="$PG_ENV GLIBC_TUNABLES=glibc.malloc.hugetlb=1"
+# Each session is a fork of the server that resolved its library calls
+# lazily, on the first call in each process: resolved once before the forks,
+# the sessions share those pages instead of copying them.
+PG_ENV="$PG_ENV LD_BIND_NOW=1"
 # In memory where the machine has a memory file system: the tests make and
 # drop a few small databases each, and a database copy took a third of the
 # time there that it took on a disk.
