@@ -605,20 +605,28 @@ double SaleBillModel::ownStock(const QString& kind, int srno) const {
     return NullVal(db_.scalar(sql, params));
 }
 
+QString SaleBillModel::mergeTargetSql(const QString& kind, double rate,
+                                      QVariantList& params) const {
+    params += keyParams() + QVariantList{kind,      line.icode.trimmed(), rate,
+                                         line.size, line.colour,          line.bhno.trimmed()};
+    return QStringLiteral("SELECT id, SRNO, QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
+           keyCondition() +
+           QStringLiteral(
+               " AND REC_TYPE = ? AND ICODE = ? AND RATE = ? AND COALESCE(SSIZE, '') = ? "
+               "AND COALESCE(COLOUR, '') = ? AND BHNO = ? ORDER BY SRNO LIMIT 1");
+}
+
+std::optional<SaleBillModel::OwnRow> SaleBillModel::ownRowOf(const QVariantList& r, int at) {
+    if (r.value(at).isNull()) return std::nullopt;
+    return OwnRow{r[at].toLongLong(), int(NullVal(r[at + 1])), NullVal(r[at + 2]),
+                  NullVal(r[at + 3]), NullText(r[at + 4]),     NullText(r[at + 5])};
+}
+
 std::optional<SaleBillModel::OwnRow> SaleBillModel::mergeTarget(const QString& kind,
                                                                 double rate) const {
-    const QList<QVariantList> rows =
-        db_.rows(QStringLiteral("SELECT id, SRNO, QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
-                     keyCondition() +
-                     QStringLiteral(
-                         " AND REC_TYPE = ? AND ICODE = ? AND RATE = ? AND COALESCE(SSIZE, '') = ? "
-                         "AND COALESCE(COLOUR, '') = ? AND BHNO = ? ORDER BY SRNO LIMIT 1"),
-                 keyParams() + QVariantList{kind, line.icode.trimmed(), rate, line.size,
-                                            line.colour, line.bhno.trimmed()});
-    if (rows.isEmpty()) return std::nullopt;
-    const QVariantList& r = rows.first();
-    return OwnRow{r[0].toLongLong(), int(NullVal(r[1])), NullVal(r[2]),
-                  NullVal(r[3]),     NullText(r[4]),     NullText(r[5])};
+    QVariantList params;
+    const QString sql = mergeTargetSql(kind, rate, params);
+    return ownRowOf(db_.rows(sql, params).value(0));
 }
 
 std::optional<SaleBillModel::OwnRow> SaleBillModel::editTarget(const QString& kind) const {
@@ -626,10 +634,7 @@ std::optional<SaleBillModel::OwnRow> SaleBillModel::editTarget(const QString& ki
         db_.rows(QStringLiteral("SELECT id, SRNO, QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
                      keyCondition() + QStringLiteral(" AND REC_TYPE = ? AND SRNO = ? LIMIT 1"),
                  keyParams() + QVariantList{kind, lineSrno});
-    if (rows.isEmpty()) return std::nullopt;
-    const QVariantList& r = rows.first();
-    return OwnRow{r[0].toLongLong(), int(NullVal(r[1])), NullVal(r[2]),
-                  NullVal(r[3]),     NullText(r[4]),     NullText(r[5])};
+    return ownRowOf(rows.value(0));
 }
 
 StockCheck SaleBillModel::lineStockCheck(const QString& kind, double rate) {
@@ -860,7 +865,7 @@ AddOutcome SaleBillModel::add() {
         } else {
             QVariantList params = keyParams() + QVariantList{kind} + StoredBatchValues(icode, bhno);
             const QStringList locks = BatchAndItemLockTerms(db_, icode, bhno, params);
-            params += keyParams() + QVariantList{kind, icode, rate, line.size, line.colour, bhno};
+            const QString merge = mergeTargetSql(kind, rate, params);
             const QVariantList r =
                 db_.rows(QStringLiteral("SELECT m.id, m.SRNO, m.QNTY, m.FREE, m.ICODE, m.BHNO, "
                                         "(SELECT MAX(SRNO) FROM tempSld WHERE ") +
@@ -870,18 +875,11 @@ AddOutcome SaleBillModel::add() {
                              (locks.isEmpty()
                                   ? QString()
                                   : QStringLiteral(", ") + locks.join(QStringLiteral(", "))) +
-                             QStringLiteral(" FROM (SELECT 1 AS one) d LEFT JOIN (SELECT id, SRNO, "
-                                            "QNTY, FREE, ICODE, BHNO FROM tempSld WHERE ") +
-                             keyCondition() +
-                             QStringLiteral(" AND REC_TYPE = ? AND ICODE = ? AND RATE = ? AND "
-                                            "COALESCE(SSIZE, '') = ? AND COALESCE(COLOUR, '') = ? "
-                                            "AND BHNO = ? ORDER BY SRNO LIMIT 1) m ON 1 = 1"),
+                             QStringLiteral(" FROM (SELECT 1 AS one) d LEFT JOIN (") + merge +
+                             QStringLiteral(") m ON 1 = 1"),
                          params)
                     .value(0);
-            target.reset();
-            if (!r.value(0).isNull())
-                target = OwnRow{r[0].toLongLong(), int(NullVal(r[1])), NullVal(r[2]),
-                                NullVal(r[3]),     NullText(r[4]),     NullText(r[5])};
+            target = ownRowOf(r);
             newSrno = int(NullVal(r.value(6))) + 1;
             if (namedBatch)
                 batchGone = r.value(7).isNull();
@@ -952,14 +950,15 @@ AddOutcome SaleBillModel::add() {
                                 line.scomm,
                                 line.mrp};
             if (withRemark) values << line.remark;
-            db_.execCount(QStringLiteral("UPDATE tempSld SET ") + set +
-                              QStringLiteral(" WHERE id = ?"),
-                          values + QVariantList{target->id});
+            db_.execCount(
+                QStringLiteral("UPDATE tempSld SET ") + set + QStringLiteral(" WHERE id = ?"),
+                values + QVariantList{target->id});
             if (copy)
-                db_.execCount(QStringLiteral("UPDATE Sld SET ") + set +
-                                  QStringLiteral(" WHERE Billno = ? AND SR = ? AND COUNTERNO = ? "
-                                                 "AND ComputerName = ? AND Rec_Type = ? AND Srno = ?"),
-                              values + keyParams() + QVariantList{kind, target->srno});
+                db_.execCount(
+                    QStringLiteral("UPDATE Sld SET ") + set +
+                        QStringLiteral(" WHERE Billno = ? AND SR = ? AND COUNTERNO = ? "
+                                       "AND ComputerName = ? AND Rec_Type = ? AND Srno = ?"),
+                    values + keyParams() + QVariantList{kind, target->srno});
         } else {
             const int srno = newSrno ? *newSrno : nextSrno(kind);
             lineSrno = srno;
@@ -1007,7 +1006,7 @@ AddOutcome SaleBillModel::add() {
         // off another batch. A merge is into a line of the same batch, whose
         // rows the read above locked.
         if (!editing) {
-            UpdateLockedBatchAndItemStock(db_, icode, line.bhno.trimmed());
+            UpdateHeldBatchAndItemStock(db_, icode, line.bhno.trimmed());
             return;
         }
         QList<QPair<QString, QString>> batches{{icode, line.bhno.trimmed()}};

@@ -224,7 +224,7 @@ struct Parameters;
 
 // What a save, a recall and a delete need besides the bill.
 struct SaveContext {
-    Db mainDb;                  // ViewLog
+    Db mainDb;                           // ViewLog
     const Parameters* params = nullptr;  // posting accounts
     QString userName;
     QDateTime now;
@@ -245,10 +245,10 @@ struct SaveOutcome {
     // The loaded bill was changed or deleted on another workstation: nothing
     // was saved, and the working copy is stale.
     bool changedElsewhere = false;
-    QString action;              // "Create" or "Modify"
-    double dayTotalAdd = 0;      // what the day's sale total grows by
-    QString email;               // the e-mail box at the save, for the mail
-    QStringList warnings;        // posting messages, shown after the save
+    QString action;          // "Create" or "Modify"
+    double dayTotalAdd = 0;  // what the day's sale total grows by
+    QString email;           // the e-mail box at the save, for the mail
+    QStringList warnings;    // posting messages, shown after the save
     // ViewLog rows not written, a line each (a vendor purchase's named).
     QString logError;
     QStringList smsErrors;
@@ -429,6 +429,10 @@ private:
         double qty = 0, free = 0;
         QString icode, bhno;
     };
+    // The line an Add of this kind and rate merges into: its statement
+    // (OwnRow's columns), whose values go to params, and the row it read.
+    QString mergeTargetSql(const QString& kind, double rate, QVariantList& params) const;
+    static std::optional<OwnRow> ownRowOf(const QVariantList& r, int at = 0);
     std::optional<OwnRow> mergeTarget(const QString& kind, double rate) const;
     std::optional<OwnRow> editTarget(const QString& kind) const;
     double ownStock(const QString& kind, int srno) const;

@@ -101,7 +101,7 @@ OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
         batchMadeNow = w.created;
     }
     if (withItem && s.itemMadeNow && batchMadeNow)
-        UpdateNewBatchAndItemStock(db, code, r.bhno);
+        UpdateHeldBatchAndItemStock(db, code, r.bhno);
     else if (withItem)
         UpdateDocumentStock(db, {{code, r.bhno}});
     else

@@ -135,6 +135,18 @@ QString batchTerms(const Batches& batches, int at, int end, QVariantList& params
 
 QString placeholders(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
 
+// The statements that lock batches by their terms, and items by n codes, in
+// the order of their row ids (lock: the engine's row-lock clause).
+QString batchLockSql(const QString& terms, const QString& lock) {
+    return QStringLiteral("SELECT COUNT(*) FROM (SELECT Batch.id FROM Batch WHERE %1 ORDER BY Batch.id%2) b")
+        .arg(terms, lock);
+}
+QString itemLockSql(qsizetype n, const QString& lock) {
+    return QStringLiteral("SELECT COUNT(*) FROM (SELECT Product.id FROM Product WHERE ICode IN (%1) "
+                          "ORDER BY Product.id%2) p")
+        .arg(placeholders(n), lock);
+}
+
 // Locks the batches' rows and then the items' rows before their sums are
 // taken, each set in the order of its row ids: every workstation takes them
 // in that one order, so two saves of the same stock queue rather than
@@ -157,15 +169,12 @@ void lockStock(const Db& db, const Batches& batches, const QStringList& items) {
     };
     for (int at = 0; at < batches.size(); at += kPerPart) {
         const QString terms = batchTerms(batches, at, qMin(at + kPerPart, int(batches.size())), params);
-        add(QStringLiteral("SELECT COUNT(*) FROM (SELECT Batch.id FROM Batch WHERE %1 ORDER BY Batch.id%2) b")
-                .arg(terms, lock));
+        add(batchLockSql(terms, lock));
     }
     for (int at = 0; at < items.size(); at += kPerPart) {
         const QStringList part = items.mid(at, kPerPart);
         for (const QString& c : part) params << c;
-        add(QStringLiteral("SELECT COUNT(*) FROM (SELECT Product.id FROM Product WHERE ICode IN (%1) "
-                           "ORDER BY Product.id%2) p")
-                .arg(placeholders(part.size()), lock));
+        add(itemLockSql(part.size(), lock));
     }
     flush();
 }
@@ -434,7 +443,7 @@ void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& bat
     updateDocumentStock(db, batches, true);
 }
 
-void UpdateNewBatchAndItemStock(const Db& db, const QString& icode, const QString& bhno) {
+void UpdateHeldBatchAndItemStock(const Db& db, const QString& icode, const QString& bhno) {
     updateDocumentStock(db, {{icode, bhno}}, false);
 }
 
@@ -445,16 +454,8 @@ QStringList BatchAndItemLockTerms(const Db& db, const QString& icode, const QStr
     if (lock.isEmpty()) return {};
     const QString batch = batchTerms({{icode, bhno}}, 0, 1, params);
     params << icode;
-    return {QStringLiteral("(SELECT COUNT(*) FROM (SELECT Batch.id FROM Batch WHERE %1 ORDER BY "
-                           "Batch.id%2) b)")
-                .arg(batch, lock),
-            QStringLiteral("(SELECT COUNT(*) FROM (SELECT Product.id FROM Product WHERE ICode IN "
-                           "(?) ORDER BY Product.id%1) p)")
-                .arg(lock)};
-}
-
-void UpdateLockedBatchAndItemStock(const Db& db, const QString& icode, const QString& bhno) {
-    updateDocumentStock(db, {{icode, bhno}}, false);
+    return {QLatin1Char('(') + batchLockSql(batch, lock) + QLatin1Char(')'),
+            QLatin1Char('(') + itemLockSql(1, lock) + QLatin1Char(')')};
 }
 
 std::optional<double> LastPurchaseRate(const Db& db, const QString& icode) {

@@ -57,17 +57,17 @@ void UpdateProductStock(const Db& db, const QString& icode);
 // UpdateProductStock would, in a few statements: the save of a document. One
 // call for all a document touched keeps the lock order.
 void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& batches);
-// The same for one batch and its item whose rows the caller has just made in
-// its open unit of work: rows no other workstation can see yet need no lock.
-void UpdateNewBatchAndItemStock(const Db& db, const QString& icode, const QString& bhno);
+// The same for one batch and its item that no other workstation can write
+// meanwhile, so they take no lock here: rows the caller has just made in its
+// open unit of work, or rows its own read locked (BatchAndItemLockTerms).
+void UpdateHeldBatchAndItemStock(const Db& db, const QString& icode, const QString& bhno);
 // The locks UpdateDocumentStock takes for one batch and its item, as two
 // values ("(SELECT COUNT(*) ...)", the batch's first) a caller's read inside
 // its unit of work may carry, so that the lock costs no statement of its
 // own; their values are appended to params. Empty where the engine locks
-// no rows. UpdateLockedBatchAndItemStock then recomputes them.
+// no rows. UpdateHeldBatchAndItemStock then recomputes them.
 QStringList BatchAndItemLockTerms(const Db& db, const QString& icode, const QString& bhno,
                                   QVariantList& params);
-void UpdateLockedBatchAndItemStock(const Db& db, const QString& icode, const QString& bhno);
 // The same for any other range of (ICode, Bhno) pairs (a std::set, …).
 template <typename Range>
 void UpdateDocumentStock(const Db& db, const Range& batches) {
