@@ -253,11 +253,14 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         }
         // Goods go out of, and come back into, batches the items have (the
         // vendor's purchase has just made those it buys): a batch deleted
-        // since its line was added refuses the bill.
-        RequireStoredBatchesOfLines(db_, QStringLiteral("tempSld"),
-                                    QStringLiteral("BillNo = ? AND ") + lineKey +
-                                        QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L')"),
-                                    QVariantList{billNo} + lineParams);
+        // since its line was added refuses the bill. Where the engine writes
+        // in WITH, the move below asks it.
+        const bool oneStatement = dialect::writesInWith(db_.engine());
+        const QString ownLines = QStringLiteral("BillNo = ? AND ") + lineKey +
+                                 QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L')");
+        const QVariantList ownParams = QVariantList{billNo} + lineParams;
+        if (!oneStatement)
+            RequireStoredBatchesOfLines(db_, QStringLiteral("tempSld"), ownLines, ownParams);
 
         // Working lines to Sld: this counter's copies go, the working lines
         // come in stamped "B" with the bill's party and date.
@@ -307,16 +310,28 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         const QVariantList lines = QVariantList{billNo} + lineParams;
         const QVariantList stamp{vdate, acno, h.acName};
         QList<QVariantList> moved;
-        if (dialect::writesInWith(db_.engine())) {
+        if (oneStatement) {
             // The working lines leave tempSld in the statement that writes them.
             // The copies and the working lines go, and the lines come in, in
-            // one statement: the series is held until the commit.
-            moved = db_.rows(QStringLiteral("WITH gone AS (") + copies +
-                                 QStringLiteral("), moved AS (") + removal +
-                                 QStringLiteral(" RETURNING *) ") +
-                                 insert.arg(QStringLiteral("moved"),
-                                            joined(QStringLiteral("moved")), QString()),
-                             copyParams + lines + stamp + taxes.params);
+            // one statement: the series is held until the commit. Each row
+            // returned carries the first line whose batch is gone, if any
+            // (read as the lines and batches stood before the statement).
+            moved = db_.rows(
+                QStringLiteral("WITH gone AS (") + copies + QStringLiteral("), moved AS (") +
+                    removal + QStringLiteral(" RETURNING *), unknown AS (") +
+                    UnknownBatchLinesSql(QStringLiteral("tempSld"), ownLines,
+                                         QStringLiteral("tempSld.ICode, tempSld.Bhno")) +
+                    QStringLiteral(") ") +
+                    insert.arg(QStringLiteral("moved"), joined(QStringLiteral("moved")),
+                               QString()) +
+                    QStringLiteral(", (SELECT 1 FROM unknown), (SELECT ICode FROM unknown), "
+                                   "(SELECT Bhno FROM unknown)"),
+                copyParams + lines + ownParams + stamp + taxes.params);
+            for (QVariantList& r : moved) {
+                const QVariantList gone = r.mid(r.size() - 3);
+                if (!gone[0].isNull()) throw UnknownBatch(NullText(gone[1]), NullText(gone[2]));
+                r.resize(r.size() - 3);
+            }
         } else {
             db_.execCount(copies, copyParams);
             moved = db_.rows(insert.arg(QStringLiteral("tempSld"),

@@ -6,6 +6,7 @@
 
 #include "common/clock.h"
 #include "common/prompts.h"
+#include "db/dialect.h"
 
 namespace guarded {
 namespace {
@@ -94,36 +95,58 @@ int ClaimDocument(const Db& db, const GuardedKind& k, const QString& series, con
     // The token is kept for the action in DOCTOKEN, where no later claim
     // replaces it; the stamp's own column is no longer written.
     const QVariant tokenValue = QVariant(QMetaType(QMetaType::QString));
-    QList<QVariantList> r;
+    QString claim;
+    QVariantList params;
     if (!loaded) {
         // New: whatever was stored under the number before, the stamp moves on.
-        r = db.rows(QStringLiteral("INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo, SaveToken) "
-                                   "VALUES (?, ?, ?, 1, ?) ON CONFLICT (Kind, SR, DocNo) DO UPDATE "
-                                   "SET ChangeNo = DOCSTAMP.ChangeNo + 1, SaveToken = "
-                                   "excluded.SaveToken RETURNING ChangeNo"),
-                    key + QVariantList{tokenValue});
+        claim = QStringLiteral(
+            "INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo, SaveToken) "
+            "VALUES (?, ?, ?, 1, ?) ON CONFLICT (Kind, SR, DocNo) DO UPDATE "
+            "SET ChangeNo = DOCSTAMP.ChangeNo + 1, SaveToken = "
+            "excluded.SaveToken RETURNING ChangeNo");
+        params = key + QVariantList{tokenValue};
     } else if (*loaded == 0) {
         // Never stamped when loaded: a row made since is another's change.
-        r = db.rows(QStringLiteral("INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo, SaveToken) "
-                                   "VALUES (?, ?, ?, 1, ?) ON CONFLICT (Kind, SR, DocNo) DO "
-                                   "NOTHING RETURNING ChangeNo"),
-                    key + QVariantList{tokenValue});
+        claim = QStringLiteral(
+            "INSERT INTO DOCSTAMP (Kind, SR, DocNo, ChangeNo, SaveToken) "
+            "VALUES (?, ?, ?, 1, ?) ON CONFLICT (Kind, SR, DocNo) DO "
+            "NOTHING RETURNING ChangeNo");
+        params = key + QVariantList{tokenValue};
     } else {
         // The row's lock orders two claims; the second sees the first's stamp.
-        r = db.rows(QStringLiteral("UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1, SaveToken = ? "
-                                   "WHERE Kind = ? AND SR = ? AND DocNo = ? AND ChangeNo = ? "
-                                   "RETURNING ChangeNo"),
-                    QVariantList{tokenValue} + key + QVariantList{*loaded});
+        claim = QStringLiteral(
+            "UPDATE DOCSTAMP SET ChangeNo = ChangeNo + 1, SaveToken = ? "
+            "WHERE Kind = ? AND SR = ? AND DocNo = ? AND ChangeNo = ? "
+            "RETURNING ChangeNo");
+        params = QVariantList{tokenValue} + key + QVariantList{*loaded};
+    }
+    // The token is kept for the action (an action that claims more than one
+    // document keeps it with the first), only when the claim holds.
+    const QString keepToken = QStringLiteral(
+        "INSERT INTO DOCTOKEN (Token, Kind, SR, DocNo, Action, Made) %1 ON CONFLICT (Token) DO "
+        "NOTHING");
+    QVariantList tokenParams;
+    if (!token.isEmpty())
+        tokenParams = QVariantList{token} + key +
+                      QVariantList{action == GuardedAction::Delete ? QStringLiteral("DELETE")
+                                                                   : QStringLiteral("SAVE"),
+                                   SqlDateTimeParam(Now())};
+    QList<QVariantList> r;
+    if (!token.isEmpty() && dialect::writesInWith(db.engine())) {
+        // Both in one round trip: a save holds its series meanwhile.
+        r = db.rows(QStringLiteral("WITH c AS (") + claim + QStringLiteral("), t AS (") +
+                        keepToken.arg(QStringLiteral("SELECT %1, %1, %1, %1, %1, CAST(? AS %2) "
+                                                     "WHERE EXISTS (SELECT 1 FROM c)")
+                                          .arg(dialect::textValue(db.engine()),
+                                               dialect::dateTimeType(db.engine()))) +
+                        QStringLiteral(") SELECT ChangeNo FROM c"),
+                    params + tokenParams);
+    } else {
+        r = db.rows(claim, params);
+        if (!r.isEmpty() && !token.isEmpty())
+            db.execCount(keepToken.arg(QStringLiteral("VALUES (?, ?, ?, ?, ?, ?)")), tokenParams);
     }
     if (r.isEmpty()) throw DocumentChangedElsewhere(k, number);
-    if (!token.isEmpty())
-        // An action that claims more than one document keeps its token with the first.
-        db.execCount(QStringLiteral("INSERT INTO DOCTOKEN (Token, Kind, SR, DocNo, Action, Made) "
-                                    "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (Token) DO NOTHING"),
-                     QVariantList{token} + key +
-                         QVariantList{action == GuardedAction::Delete ? QStringLiteral("DELETE")
-                                                                      : QStringLiteral("SAVE"),
-                                      SqlDateTimeParam(Now())});
     return r.first().first().toInt();
 }
 

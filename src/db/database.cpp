@@ -1255,16 +1255,28 @@ const QString kLockNotAvailable = QStringLiteral("55P03");
 // wait stays in the server's queue for the row however long it lasts, and is
 // given up only at the limit (the statement cancelled, the action with it).
 // tick is called each time the screen is to be told; it gives whether to give
-// up. The error, if any; rows counts the rows that came back.
-std::optional<DbError> queuedStep(PGconn* c, const QString& sql, const QString& value,
-                                  const std::function<bool(qint64&)>& nextTick,
-                                  int* rows = nullptr) {
+// up. The error, if any; rows counts the rows that came back, firstRow takes
+// the first one's values as text.
+std::optional<DbError> queuedStep(PGconn* c, const QString& sql, const QStringList& values,
+                                  const std::function<bool(qint64&)>& nextTick, int* rows = nullptr,
+                                  QStringList* firstRow = nullptr) {
     ++gStatements;
-    // libpq's own placeholder for the one value.
-    const QByteArray text = QString(sql).replace(QLatin1Char('?'), QLatin1String("$1")).toUtf8();
-    const QByteArray v = value.toUtf8();
-    const char* values[] = {v.constData()};
-    if (!PQsendQueryParams(c, text.constData(), 1, nullptr, values, nullptr, nullptr, 0))
+    // libpq's own placeholders, in the order of the values.
+    QString numbered;
+    int n = 0;
+    for (const QChar ch : sql) {
+        if (ch == QLatin1Char('?'))
+            numbered += QStringLiteral("$%1").arg(++n);
+        else
+            numbered += ch;
+    }
+    const QByteArray text = numbered.toUtf8();
+    QList<QByteArray> bytes;
+    std::vector<const char*> pointers;
+    for (const QString& v : values) bytes << v.toUtf8();
+    for (const QByteArray& b : bytes) pointers.push_back(b.constData());
+    if (!PQsendQueryParams(c, text.constData(), int(pointers.size()), nullptr, pointers.data(),
+                           nullptr, nullptr, 0))
         return DbError(QString::fromUtf8(PQerrorMessage(c)).trimmed());
     bool cancelled = false;
     while (PQisBusy(c)) {
@@ -1290,6 +1302,9 @@ std::optional<DbError> queuedStep(PGconn* c, const QString& sql, const QString& 
         const ExecStatusType status = PQresultStatus(r);
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
             if (rows) *rows += PQntuples(r);
+            if (firstRow && firstRow->isEmpty() && PQntuples(r) > 0)
+                for (int f = 0; f < PQnfields(r); ++f)
+                    *firstRow << QString::fromUtf8(PQgetvalue(r, 0, f));
         } else if (!e) {
             const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
             e = DbError(QString::fromUtf8(PQresultErrorMessage(r)).trimmed(),
@@ -1363,14 +1378,24 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
         int made = 0;
         // A row this transaction just made is seen by no one else until
         // it ends, and anyone making the same key waits for it: it is held.
-        if (!e) e = queuedStep(c, series_sql::insertKey(), key, tick, &made);
-        if (!e && !made) e = queuedStep(c, series_sql::lock(), key, tick);
+        if (!e) e = queuedStep(c, series_sql::insertKey(), {key}, tick, &made);
+        // Else waited for, with the keys after it tried and the action's
+        // time-out set in the same round trip.
+        QStringList held;
+        if (!e && !made)
+            e = queuedStep(c, series_sql::lockThenTry(int(rest.size())),
+                           QStringList{key} + rest << QString::number(ActionLockTimeoutMs()), tick,
+                           nullptr, &held);
         if (e) {
             // The limit, or the server's time-out behind it: nothing taken.
             if (gaveUp || e->sqlState() == kLockNotAvailable ||
                 e->sqlState() == QLatin1String("57014"))
                 giveUp(std::nullopt);
             giveUp(e);
+        }
+        if (!made) {
+            rest = rest.mid(held.value(1).toInt());
+            continue;
         }
         // The action's own time-out again, with the keys after it: this
         // till holds the series now, and every round trip is another till's

@@ -78,30 +78,50 @@ QString SeriesWaitingText(const QString& holder) {
 
 namespace series_sql {
 
-QString tryLock(int keys, bool settingTimeout) {
-    // Each key's row only once the one before it is held: what is taken is
-    // always the first keys of the order, never a later one alone.
-    QStringList steps, counts;
-    for (int i = 1; i <= keys; ++i) {
-        steps << QStringLiteral("k%1 AS (SELECT LockKey FROM SERIESLOCK WHERE LockKey = ?%2 FOR "
-                                "UPDATE SKIP LOCKED)")
+namespace {
+// Each key's row only once the one before it is held: what is taken is
+// always the first keys of the order, never a later one alone. Steps k<first>
+// to k<last>; k<first - 1> is held before them when first > 1.
+void tryLockSteps(int first, int last, QStringList& steps, QStringList& counts) {
+    for (int i = first; i <= last; ++i) {
+        steps << QStringLiteral(
+                     "k%1 AS (SELECT LockKey FROM SERIESLOCK WHERE LockKey = ?%2 FOR "
+                     "UPDATE SKIP LOCKED)")
                      .arg(i)
                      .arg(i > 1 ? QStringLiteral(" AND EXISTS (SELECT 1 FROM k%1)").arg(i - 1)
                                 : QString());
         counts << QStringLiteral("(SELECT COUNT(*) FROM k%1)").arg(i);
     }
+}
+}  // namespace
+
+QString tryLock(int keys, bool settingTimeout) {
+    QStringList steps, counts;
+    tryLockSteps(1, keys, steps, counts);
     return QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) + QStringLiteral(" SELECT ") +
            counts.join(QStringLiteral(" + ")) +
            (settingTimeout ? QStringLiteral(", set_config('lock_timeout', ?, true)") : QString());
 }
 
+QString lockThenTry(int then) {
+    QStringList steps{
+        QStringLiteral("k1 AS (SELECT LockKey FROM SERIESLOCK WHERE LockKey = ? FOR "
+                       "UPDATE)")},
+        counts;
+    tryLockSteps(2, then + 1, steps, counts);
+    // The time-out is set once the wait is over: the wait keeps the one
+    // set before it.
+    return QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) +
+           QStringLiteral(" SELECT (SELECT COUNT(*) FROM k1), ") +
+           (counts.isEmpty() ? QStringLiteral("0") : counts.join(QStringLiteral(" + "))) +
+           QStringLiteral(
+               ", CASE WHEN (SELECT COUNT(*) FROM k1) >= 0 THEN "
+               "set_config('lock_timeout', ?, true) END");
+}
+
 QString insertKey() {
     return QStringLiteral(
         "INSERT INTO SERIESLOCK (LockKey) VALUES (?) ON CONFLICT (LockKey) DO NOTHING RETURNING LockKey");
-}
-
-QString lock() {
-    return QStringLiteral("SELECT LockKey FROM SERIESLOCK WHERE LockKey = ? FOR UPDATE");
 }
 
 QString waitFor() {

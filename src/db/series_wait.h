@@ -50,7 +50,11 @@ namespace series_sql {
 QString tryLock(int keys, bool settingTimeout = false);
 // Makes the key's row unless it is there; a row comes back when this made it.
 QString insertKey();
-QString lock();
+// Waits for the first key's row, then locks the rows of the `then` keys after
+// it as tryLock does and sets the transaction's lock time-out (bound last):
+// gives 1 and how many of those it holds. The till that has waited holds the
+// series from that moment, so nothing after the wait costs a round trip.
+QString lockThenTry(int then);
 // Before a wait: sets the transaction's lock time-out (bound first) and
 // gives, second, the workstation holding the key's row (bound twice after).
 QString waitFor();

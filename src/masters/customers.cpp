@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "db/app_error.h"
+#include "db/dialect.h"
 #include "db/like.h"
 #include "masters/account_heads.h"
 
@@ -140,17 +141,28 @@ bool UpsertCustomerByMobile(const Db& db, UnitOfWork& uow, const QString& mobile
     insert.prepend(key);
     insert << key;
     const QString marks = QStringLiteral("?") + QStringLiteral(", ?").repeated(names.size());
-    const QString columns = (QStringList{QStringLiteral("MOBILE")} + names).join(QStringLiteral(", "));
-    if (db.execCount(QStringLiteral("INSERT INTO CUSTOMER (%1) SELECT %2 WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM CUSTOMER WHERE MOBILE = ?)")
-                         .arg(columns, marks),
-                     insert) > 0)
-        return true;
-    if (names.isEmpty()) return false;
+    const QString columns =
+        (QStringList{QStringLiteral("MOBILE")} + names).join(QStringLiteral(", "));
+    const QString insertSql = QStringLiteral(
+                                  "INSERT INTO CUSTOMER (%1) SELECT %2 WHERE NOT EXISTS "
+                                  "(SELECT 1 FROM CUSTOMER WHERE MOBILE = ?)")
+                                  .arg(columns, marks);
+    const QString updateSql = QStringLiteral("UPDATE CUSTOMER SET %1 = ? WHERE MOBILE = ?")
+                                  .arg(names.join(QStringLiteral(" = ?, ")));
     params << key;
-    db.execCount(QStringLiteral("UPDATE CUSTOMER SET %1 = ? WHERE MOBILE = ?")
-                     .arg(names.join(QStringLiteral(" = ?, "))),
-                 params);
+    if (!names.isEmpty() && dialect::writesInWith(db.engine())) {
+        // Both in one round trip (the counter's save holds its series
+        // meanwhile): the update reads the table as it stood before the
+        // insert, so it meets a stored customer only.
+        return db.scalar(QStringLiteral("WITH i AS (") + insertSql +
+                             QStringLiteral(" RETURNING 1), u AS (") + updateSql +
+                             QStringLiteral(" RETURNING 1) SELECT COUNT(*) FROM i"),
+                         insert + params)
+                   .toInt() > 0;
+    }
+    if (db.execCount(insertSql, insert) > 0) return true;
+    if (names.isEmpty()) return false;
+    db.execCount(updateSql, params);
     return false;
 }
 
