@@ -198,9 +198,15 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         const QString lineKey =
             QStringLiteral("Sr = ? AND COUNTERNO = ? AND ComputerName = ?");
         const QVariantList lineParams{series, counter, computer_};
-        if (!recalled)
-            billNo = TakeDocumentNumber(db_, uow, saleNumbering(series), shown, lineKey,
-                                        lineParams);
+        // The working lines stay under the shown number until they are
+        // written under the bill's below, but for a vendor's purchase, which
+        // reads them under the bill's.
+        QString lineNo = shown;
+        if (!recalled && vendorPurchase)
+            lineNo = billNo = TakeDocumentNumber(db_, uow, saleNumbering(series), shown, lineKey,
+                                                 lineParams);
+        else if (!recalled)
+            billNo = TakeDocumentNumber(db_, uow, saleNumbering(series), shown);
         // A recalled bill changed or deleted elsewhere since it was loaded
         // is refused here, nothing written.
         ClaimDocument(db_, guarded::saleBill(), series, billNo,
@@ -258,7 +264,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         const bool oneStatement = dialect::writesInWith(db_.engine());
         const QString ownLines = QStringLiteral("BillNo = ? AND ") + lineKey +
                                  QStringLiteral(" AND (REC_TYPE = 'S' OR REC_TYPE = 'L')");
-        const QVariantList ownParams = QVariantList{billNo} + lineParams;
+        const QVariantList ownParams = QVariantList{lineNo} + lineParams;
         if (!oneStatement)
             RequireStoredBatchesOfLines(db_, QStringLiteral("tempSld"), ownLines, ownParams);
 
@@ -267,7 +273,7 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         QString copies = QStringLiteral(
             "DELETE FROM Sld WHERE Billno = ? AND SR = ? AND COUNTERNO = ? AND (Rec_Type = 'S' OR "
             "Rec_Type = 'L')");
-        QVariantList copyParams{billNo, series, counter};
+        QVariantList copyParams{lineNo, series, counter};
         if (!recalled) {
             copies += QStringLiteral(" AND ComputerName = ?");
             copyParams << computer_;
@@ -300,15 +306,15 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         };
         const QString insert =
             QStringLiteral("INSERT INTO Sld (SR, Billno, Vdate, Acno, Acname, COUNTERNO, ") + cols +
-            QStringLiteral(", ComputerName) SELECT SR, BillNo, ?, ?, ?, 'B', ") +
+            QStringLiteral(", ComputerName) SELECT SR, ?, ?, ?, ?, 'B', ") +
             picked.join(QStringLiteral(", ")) + QStringLiteral(", ") +
             SavedSaleBillLineComputerSql() +
             QStringLiteral(" FROM %1%2 WHERE %3(REC_TYPE = 'S' OR REC_TYPE = 'L') ORDER BY id "
                            "RETURNING ICode, Bhno, ") +
             kSettleGstColumns;
         const QString removal = QStringLiteral("DELETE FROM tempSld WHERE BillNo = ? AND ") + lineKey;
-        const QVariantList lines = QVariantList{billNo} + lineParams;
-        const QVariantList stamp{vdate, acno, h.acName};
+        const QVariantList lines = QVariantList{lineNo} + lineParams;
+        const QVariantList stamp{billNo, vdate, acno, h.acName};
         QList<QVariantList> moved;
         if (oneStatement) {
             // The working lines leave tempSld in the statement that writes them.

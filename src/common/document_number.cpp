@@ -73,8 +73,7 @@ std::pair<QString, bool> NextDocumentNumberAndWhether(const Db& db, const Docume
 }
 
 QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,
-                           const QString& shown, const QString& lineCondition,
-                           const QVariantList& lineParams) {
+                           const QString& shown) {
     uow.lock({locks::documentSeries(n.table, n.series)});
     const QString wanted = shown.trimmed();
     if (wanted.isEmpty()) return NextDocumentNumber(db, n);
@@ -85,9 +84,16 @@ QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumberin
     if (const QString series = seriesCondition(n, params); !series.isEmpty())
         held += QStringLiteral(" AND ") + series;
     const auto [next, taken] = NextDocumentNumberAndWhether(db, n, held, params);
-    if (!taken) return wanted;
-    MoveDocumentLines(db, n, wanted, next, lineCondition, lineParams);
-    return next;
+    return taken ? next : wanted;
+}
+
+QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,
+                           const QString& shown, const QString& lineCondition,
+                           const QVariantList& lineParams) {
+    const QString taken = TakeDocumentNumber(db, uow, n, shown);
+    if (!shown.trimmed().isEmpty() && taken != shown.trimmed())
+        MoveDocumentLines(db, n, shown.trimmed(), taken, lineCondition, lineParams);
+    return taken;
 }
 
 void MoveDocumentLines(const Db& db, const DocumentNumbering& n, const QString& from,

@@ -57,6 +57,10 @@ std::pair<QString, bool> NextDocumentNumberAndWhether(const Db& db, const Docume
 QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,
                            const QString& shown, const QString& lineCondition,
                            const QVariantList& lineParams);
+// The same for a caller that writes its lines under the number itself: no
+// line moves.
+QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,
+                           const QString& shown);
 
 // Moves the matching line rows from one number to another.
 void MoveDocumentLines(const Db& db, const DocumentNumbering& n, const QString& from,

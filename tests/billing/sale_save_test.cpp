@@ -798,6 +798,8 @@ TEST_F(SaleSave, TwoWorkstationsShowingOneNumber) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000001'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000002'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Sld WHERE Billno = 'S000000002' AND ComputerName = 'TILL-2'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempSld WHERE ComputerName = 'TILL-2'"), 0)
+        << "no working line is left under either number";
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), 18);
     balanced("S000000001");
     balanced("S000000002");
