@@ -416,12 +416,29 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             "email = ?, CASHAMT = ?, CARDAMT = ?, CHQAMT = ?, CREDTAMT = ?, Remark = ?, vACNO = ?, "
             "LoyaltyID = ?, POINTCR = ?, POINTDR = ?, VOUCHERTYPE = ?, DRCRNO = ?, Vdisc = ?, "
             "DrAmt = ?, DRTYPE = ?, DELIVERYSTATUS = ?, SCHARGE = ?, CUSTTYPE = ?, ADVAMT = ?, BANK = ?");
+        // The edit log's row of the bill goes with it; where the engine
+        // writes in WITH, in the header's own statement.
+        ViewLogEntry logged;
+        logged.billNo = billNo;
+        logged.billDate = h.dateText;
+        logged.billAmt = bamt;
+        logged.action = recalled ? QStringLiteral("Modify") : QStringLiteral("Create");
+        logged.type = QStringLiteral("Sale");
+        logged.acName = h.acName;
+        logged.remark = mobile;
+        QString withLog;
+        QVariantList logParams;
+        if (ctx.mainDb.valid() && oneStatement) {
+            const ViewLogOutboxInsert row = ViewLogOutboxRow(logged, ctx.now, ctx.userName);
+            withLog = QStringLiteral("WITH logged AS (") + row.sql + QStringLiteral(") ");
+            logParams = row.params;
+        }
         if (recalled) {
-            db_.execCount(QStringLiteral("UPDATE Sale SET ") + set +
+            db_.execCount(withLog + QStringLiteral("UPDATE Sale SET ") + set +
                               QStringLiteral(" WHERE Billno = ? AND SR = ?"),
-                          common + bill);
+                          logParams + common + bill);
         } else {
-            db_.execCount(QStringLiteral(
+            db_.execCount(withLog + QStringLiteral(
                          "INSERT INTO Sale (Billno, Sr, InvTime, DELIVERYTIME, ChangeNo, Vdate, "
                          "Acno, Acname, Samt, Discount, TAXAMT, IGSTAMT, SGSTAMT, CGSTAMT, Bamt, "
                          "InvUser, RecAmt, BalAmt, DiscRate, Pamt_Type, CardNo, CardExpiry, "
@@ -431,8 +448,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
                          "DELIVERYSTATUS, SCHARGE, CUSTTYPE, ADVAMT, BANK) VALUES (?, ?, ?, ?, 0, "
                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     QVariantList{billNo, series, InvoiceTimeText(ctx.now),
-                                  ViewLogEditDate(ctx.now)} +
+                     logParams + QVariantList{billNo, series, InvoiceTimeText(ctx.now),
+                                              ViewLogEditDate(ctx.now)} +
                          common);
             // The posting takes the new row as written rather than reading it
             // back (a recalled bill keeps its number as stored).
@@ -481,15 +498,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
 
         // The edit log's rows go with the bill (and its vendor purchase).
         if (ctx.mainDb.valid()) {
-            ViewLogEntry e;
-            e.billNo = billNo;
-            e.billDate = h.dateText;
-            e.billAmt = bamt;
-            e.action = recalled ? QStringLiteral("Modify") : QStringLiteral("Create");
-            e.type = QStringLiteral("Sale");
-            e.acName = h.acName;
-            e.remark = mobile;
-            QueueViewLog(db_, e, ctx.now, ctx.userName);
+            ViewLogEntry e = logged;
+            if (withLog.isEmpty()) QueueViewLog(db_, e, ctx.now, ctx.userName);
             if (purchase.written) {
                 e.billNo = purchase.purBillNo;
                 e.billAmt = purchase.billAmt;

@@ -33,16 +33,22 @@ const QString kLogColumns = QStringLiteral(
 
 void SetViewLogForwardHook(std::function<void(ForwardStep)> hook) { forwardHook() = std::move(hook); }
 
-void QueueViewLog(const Db& companyDb, const ViewLogEntry& e, const QDateTime& now,
-                  const QString& userName) {
+ViewLogOutboxInsert ViewLogOutboxRow(const ViewLogEntry& e, const QDateTime& now,
+                                     const QString& userName) {
     const QString time = ViewLogTime(now);
     // The short form leaves party and remark empty (Null), as it always did.
     const QVariant none;
-    companyDb.execCount(QStringLiteral("INSERT INTO VIEWLOGOUT (LOGKEY, ") + kLogColumns +
-                       QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {QUuid::createUuid().toString(QUuid::WithoutBraces), e.billNo, e.billDate, time,
-                    e.billAmt, e.action, e.type, ViewLogEditDate(now), time, userName,
-                    e.fullForm ? QVariant(e.acName) : none, e.fullForm ? QVariant(e.remark) : none});
+    return {QStringLiteral("INSERT INTO VIEWLOGOUT (LOGKEY, ") + kLogColumns +
+                QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QUuid::createUuid().toString(QUuid::WithoutBraces), e.billNo, e.billDate, time,
+             e.billAmt, e.action, e.type, ViewLogEditDate(now), time, userName,
+             e.fullForm ? QVariant(e.acName) : none, e.fullForm ? QVariant(e.remark) : none}};
+}
+
+void QueueViewLog(const Db& companyDb, const ViewLogEntry& e, const QDateTime& now,
+                  const QString& userName) {
+    const ViewLogOutboxInsert row = ViewLogOutboxRow(e, now, userName);
+    companyDb.execCount(row.sql, row.params);
 }
 
 QString ForwardViewLog(const Db& companyDb, const Db& mainDb) {

@@ -30,6 +30,14 @@ QString ViewLogEditDate(const QDateTime& t);
 // the document's own unit of work: it commits or goes with the document.
 void QueueViewLog(const Db& companyDb, const ViewLogEntry& e, const QDateTime& now,
                   const QString& userName);
+// The same row's INSERT and its values, for a caller that writes it within a
+// statement of its own (one round trip fewer while it holds a series).
+struct ViewLogOutboxInsert {
+    QString sql;
+    QVariantList params;
+};
+ViewLogOutboxInsert ViewLogOutboxRow(const ViewLogEntry& e, const QDateTime& now,
+                                     const QString& userName);
 // Moves the outbox's rows to the main database's ViewLog, oldest first. Each
 // row lands once under its key, whichever workstations forward at the same
 // time and wherever a forward is broken off; rows not moved stay queued for
