@@ -135,7 +135,7 @@ bool UpsertCustomerByMobile(const Db& db, UnitOfWork& uow, const QString& mobile
     // Insert unless the mobile is stored, then update what was not inserted:
     // the lock keeps a second workstation from inserting the same mobile
     // between the two. A new customer (the common case at the counter) costs
-    // one statement.
+    // one statement, and so does a stored one where the engine writes in WITH.
     uow.lock({CustomerMobileLock(key)});
     QVariantList insert = params;
     insert.prepend(key);
