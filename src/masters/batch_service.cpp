@@ -165,15 +165,6 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
         lotScheme ? QStringLiteral("~") + QUuid::createUuid().toString(QUuid::WithoutBraces)
                   : out.bhno;
 
-    double opQty = r.opQty;
-    if (!openingCaller(r.caller)) {
-        // A purchase reusing a batch keeps the opening stock it was made with.
-        opQty = NullVal(db.scalar(
-            QStringLiteral(
-                "SELECT OpQty FROM Batch WHERE ICode = ? AND Bhno = ? ORDER BY id LIMIT 1"),
-            {code, written}));
-    }
-
     schema::BatchProArgs a;
     a.BHNO = written;
     a.ICODE = code;
@@ -195,7 +186,9 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
     a.COMPANY = r.brand;
     a.FIT = r.fit;
     a.STYLE = r.style;
-    a.OPQTY = opQty;
+    a.OPQTY = r.opQty;
+    // A purchase reusing a batch keeps the opening stock it was made with.
+    a.keepOpQty = !openingCaller(r.caller);
     // A barcode known before the batch is made goes in with it, as the
     // update below would write it (NewBatchLotNo without a typed barcode).
     if (givenBatch(r.caller))

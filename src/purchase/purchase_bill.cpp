@@ -1199,15 +1199,29 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     extra += QStringLiteral(", WorkCopy");
                     v << 1;
                 }
-                db.execCount(
+                // Where rows are locked, the line takes the locks of its
+                // batch and item too, before their stock is summed below.
+                QVariantList lockParams;
+                const QStringList locks = BatchAndItemLockTerms(db, code, out.bhno, lockParams);
+                const QString marks =
+                    QStringLiteral("?, ").repeated(v.size() - 1) + QStringLiteral("?");
+                const QString columns =
                     QStringLiteral("INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, "
-                                   "ComputerName, %1%2) VALUES (%3)")
-                        .arg(PurchaseLineWriteColumns(), extra,
-                             QStringLiteral("?, ").repeated(v.size() - 1) + QStringLiteral("?")),
-                    v);
+                                   "ComputerName, %1%2) ")
+                        .arg(PurchaseLineWriteColumns(), extra);
+                if (locks.isEmpty())
+                    db.execCount(columns + QStringLiteral("VALUES (%1)").arg(marks), v);
+                else
+                    db.execCount(QStringLiteral("WITH held AS (SELECT ") +
+                                     locks.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+                                     columns + QStringLiteral("SELECT %1 FROM held").arg(marks),
+                                 lockParams + v);
             }
             touched.insert({code.toUpper(), out.bhno});
-            recomputeStock(db, touched);
+            if (e.edit)
+                recomputeStock(db, touched);
+            else
+                UpdateHeldBatchAndItemStock(db, code, out.bhno);
             // A changed line that moved to another batch leaves it as it
             // stood (a new line's batch is named by the line itself).
             if (e.edit) putBackLeftBatches(db, owner, touched);

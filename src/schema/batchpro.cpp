@@ -28,15 +28,21 @@ QVariantList values(const BatchProArgs& a) {
             text(a.COMPANY, 50),
             text(a.FIT, 50),
             text(a.STYLE, 50),
-            a.OPQTY,
+            a.keepOpQty ? 0.0 : a.OPQTY,
             a.PRATE};
 }
 
-const QString kUpdate = QStringLiteral(
-    "UPDATE Batch SET BHNO = ?, ICODE = ?, INAME = ?, MRP = ?, SRATE = ?, NRATE = ?, "
-    "PRATE = ?, STAX = ?, SR = ?, PURDATE = ?, BILLNO = ?, PCODE = ?, SSIZE = ?, COLOUR = ?, "
-    "MFG = ?, GODOWN = ?, EXP = ?, COMPANY = ?, FIT = ?, STYLE = ?, OPQTY = ?, OPRATE = ? "
-    "WHERE ICODE = ? AND BHNO = ?");
+QString updateSql(bool keepOpQty) {
+    return QStringLiteral(
+               "UPDATE Batch SET BHNO = ?, ICODE = ?, INAME = ?, MRP = ?, SRATE = ?, NRATE = ?, "
+               "PRATE = ?, STAX = ?, SR = ?, PURDATE = ?, BILLNO = ?, PCODE = ?, SSIZE = ?, "
+               "COLOUR = ?, MFG = ?, GODOWN = ?, EXP = ?, COMPANY = ?, FIT = ?, STYLE = ?, OPQTY = "
+               "%1, OPRATE = ? WHERE ICODE = ? AND BHNO = ?")
+        .arg(keepOpQty ? QStringLiteral("COALESCE(OPQTY, 0)") : QStringLiteral("?"));
+}
+constexpr int kOpQtyAt = 20;  // in values()
+const QString kUpdate = updateSql(false);
+const QString kUpdateKeepingOpQty = updateSql(true);
 
 // Inserted only when no batch of the item has the number, so a new batch
 // costs one statement; ON CONFLICT DO NOTHING: one another workstation
@@ -65,8 +71,9 @@ qint64 BATCHPRO(const Db& companyDb, const BatchProArgs& args) {
     const QVariant id = companyDb.scalar(args.LOTNO ? kInsertWithLot : kInsert, insert);
     if (id.isValid()) return id.toLongLong();
     QVariantList update = v;
+    if (args.keepOpQty) update.removeAt(kOpQtyAt);
     update << v.at(1) << v.at(0);
-    companyDb.execCount(kUpdate, update);
+    companyDb.execCount(args.keepOpQty ? kUpdateKeepingOpQty : kUpdate, update);
     return 0;
 }
 

@@ -34,13 +34,16 @@ struct BatchProArgs {
     QString STYLE;      // 50
     int SYN = 0;        // accepted and not used
     double OPQTY = 0;
+    // An update keeps the stored OPQTY (a Null as 0) and an insert writes 0:
+    // a batch reused by a purchase keeps the opening stock it was made with.
+    bool keepOpQty = false;
     // Written to LOTNO by an insert only, when given: a caller that knows the
     // new batch's barcode before it is made saves its own update.
     std::optional<QString> LOTNO;
 };
 
 // Returns the new batch's id after an insert, 0 after an update. An update
-// writes every listed column again (OPQTY and OPRATE included) and keeps
+// writes every listed column again (OPQTY unless kept, and OPRATE) and keeps
 // REMARK; CURQTY and AVGRATE are never written, LOTNO only as said above. Item code and batch
 // number are trimmed and compare without case.
 // Runs in the caller's unit of work; safe without one, also when two
