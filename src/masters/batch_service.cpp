@@ -8,6 +8,7 @@
 #include "common/text_format.h"
 #include "db/dialect.h"
 #include "masters/product_barcodes.h"
+#include "posting/stock_recompute.h"
 #include "schema/batchpro.h"
 #include "schema/catalogue.h"
 
@@ -196,11 +197,15 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
     else if (r.caller != BatchCaller::OpeningStock && r.typedBarcode.trimmed().isEmpty() &&
              r.itemBarcode && servesAsBatchLot(*r.itemBarcode))
         a.LOTNO = *r.itemBarcode;
+    // A batch named after its identity is renamed once made: its stock
+    // is summed after that.
+    if (r.itemMadeNow && !lotScheme) a.stock = StockOfBatchBeingMade(db, code, written);
     const qint64 id = schema::BATCHPRO(db, a);
 
     if (id > 0) {
         out.id = id;
         out.created = true;
+        out.stockWritten = a.stock.has_value();
         if (lotScheme) {
             out.bhno = lotOfBatchId(db, uow, id);
             db.execCount(QStringLiteral("UPDATE Batch SET Bhno = ? WHERE id = ?"), {out.bhno, id});

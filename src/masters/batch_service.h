@@ -56,6 +56,10 @@ struct BatchRequest {
     // The item's main barcode (Product.LotNo), when the caller has just
     // written it; else read.
     std::optional<QString> itemBarcode;
+    // The item was made in the caller's unit of work: a batch made for it
+    // comes with its stock and the item's, where the engine can write them
+    // in the same statement (BatchResult::stockWritten).
+    bool itemMadeNow = false;
 };
 
 struct BatchResult {
@@ -63,6 +67,7 @@ struct BatchResult {
     QString lotNo;  // empty: the batch has none
     qint64 id = 0;
     bool created = false;
+    bool stockWritten = false;  // the batch's and its item's, with it
 };
 
 // The scheme in force: "SINGLE-BATCH" for a weighed item, else BARGEN

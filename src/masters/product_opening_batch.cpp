@@ -66,7 +66,7 @@ OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
                                                 const OpeningStock& s, bool withItem) {
     const QString code = s.code.trimmed();
     OpeningBatchResult r;
-    bool batchMadeNow = false;
+    bool batchMadeNow = false, stockWritten = false;
     r.bhno = s.weighed ? OpeningBatchNumberFor(code, s.mrp, *s.weighed)
                        : OpeningBatchNumber(db, code, s.mrp);
     if (const auto tooLong = OpeningBatchNumberTooLong(r.bhno)) throw AppError(*tooLong);
@@ -93,13 +93,16 @@ OpeningBatchResult WriteBatchNew_StoreProLocked(const Db& db, UnitOfWork& uow,
         b.opQty = s.opQty;
         b.weighed = r.bhno == QLatin1String("*");
         b.itemBarcode = s.itemBarcode;
+        b.itemMadeNow = withItem && s.itemMadeNow;
         const BatchResult w = WriteBatchNew_StorePro(db, uow, b);
         // A new batch is reported by its id; an overwritten one (the weighed
         // item's "*") by the barcode it keeps.
         r.id = w.id;
         r.lotNo = w.lotNo;
         batchMadeNow = w.created;
+        stockWritten = w.stockWritten;
     }
+    if (stockWritten) return r;
     if (withItem && s.itemMadeNow && batchMadeNow)
         UpdateHeldBatchAndItemStock(db, code, r.bhno);
     else if (withItem)

@@ -447,6 +447,25 @@ void UpdateHeldBatchAndItemStock(const Db& db, const QString& icode, const QStri
     updateDocumentStock(db, {{icode, bhno}}, false);
 }
 
+std::optional<schema::BatchProArgs::Stock> StockOfBatchBeingMade(const Db& db,
+                                                                 const QString& icode,
+                                                                 const QString& bhno) {
+    if (!dialect::writesInWith(db.engine())) return std::nullopt;
+    schema::BatchProArgs::Stock s;
+    s.linesSum = QStringLiteral(
+                     "COALESCE((SELECT SUM(%1) FROM Sld WHERE Sld.ICode = ? AND Sld.Bhno = ?), 0)")
+                     .arg(signedLineQty(db.engine()));
+    s.linesParams = {icode, bhno};
+    // The statement's reads do not see the batch it makes: the item's
+    // stored batches, and the one made.
+    s.itemUpdate = QStringLiteral(
+        "UPDATE Product SET CurQty = COALESCE((SELECT SUM(x.CurQty) FROM Batch x WHERE x.ICode = "
+        "Product.ICode), 0) + COALESCE((SELECT SUM(m.CurQty) FROM made m WHERE m.ICode = "
+        "Product.ICode), 0) WHERE ICode = ? AND EXISTS (SELECT 1 FROM made)");
+    s.itemParams = {icode};
+    return s;
+}
+
 QStringList BatchAndItemLockTerms(const Db& db, const QString& icode, const QString& bhno,
                                   QVariantList& params) {
     // lockStock's parts for one batch and its item, in its order.

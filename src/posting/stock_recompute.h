@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "db/database.h"
+#include "schema/batchpro.h"
 
 // Kinds of document line (Sld.Rec_Type) that add to or take from a batch;
 // any other kind (orders, …) does not move stock.
@@ -61,6 +62,13 @@ void UpdateDocumentStock(const Db& db, const QList<QPair<QString, QString>>& bat
 // meanwhile, so they take no lock here: rows the caller has just made in its
 // open unit of work, or rows its own read locked (BatchAndItemLockTerms).
 void UpdateHeldBatchAndItemStock(const Db& db, const QString& icode, const QString& bhno);
+// The stock of a batch about to be made and of its item, both held by the
+// caller's unit of work (the item made in it), as BATCHPRO writes them with
+// the batch's insert: what UpdateHeldBatchAndItemStock would write after
+// it. Nothing where the engine does not write in WITH.
+std::optional<schema::BatchProArgs::Stock> StockOfBatchBeingMade(const Db& db,
+                                                                 const QString& icode,
+                                                                 const QString& bhno);
 // The locks UpdateDocumentStock takes for one batch and its item, as two
 // values ("(SELECT COUNT(*) ...)", the batch's first) a caller's read inside
 // its unit of work may carry, so that the lock costs no statement of its

@@ -47,18 +47,30 @@ const QString kUpdateKeepingOpQty = updateSql(true);
 // Inserted only when no batch of the item has the number, so a new batch
 // costs one statement; ON CONFLICT DO NOTHING: one another workstation
 // inserted meanwhile is left to the update that follows.
-QString insertSql(bool withLot) {
+// stock: the new batch's CURQTY column and value (after the others), and
+// what the RETURNING adds.
+QString insertSql(bool withLot, const QString& stockColumn = QString(),
+                  const QString& stockValue = QString(), const QString& returning = QString()) {
     return QStringLiteral(
                "INSERT INTO Batch (BHNO, ICODE, INAME, MRP, SRATE, NRATE, PRATE, STAX, SR, PURDATE, "
                "BILLNO, PCODE, SSIZE, COLOUR, MFG, GODOWN, EXP, COMPANY, FIT, STYLE, OPQTY, OPRATE, "
-               "REMARK%1) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2 "
-               "WHERE NOT EXISTS (SELECT 1 FROM Batch WHERE ICODE = ? AND BHNO = ?) "
-               "ON CONFLICT DO NOTHING RETURNING id")
+               "REMARK%1%3) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+               "?%2%4 WHERE NOT EXISTS (SELECT 1 FROM Batch WHERE ICODE = ? AND BHNO = ?) "
+               "ON CONFLICT DO NOTHING RETURNING id%5")
         .arg(withLot ? QStringLiteral(", LOTNO") : QString(),
-             withLot ? QStringLiteral(", ?") : QString());
+             withLot ? QStringLiteral(", ?") : QString(), stockColumn, stockValue, returning);
 }
 const QString kInsert = insertSql(false);
 const QString kInsertWithLot = insertSql(true);
+
+// The insert with the new batch's stock and its item's, in one statement.
+QString insertWithStockSql(bool withLot, const BatchProArgs::Stock& s) {
+    return QStringLiteral("WITH made AS (") +
+           insertSql(withLot, QStringLiteral(", CURQTY"),
+                     QStringLiteral(", COALESCE(?, 0) + ") + s.linesSum,
+                     QStringLiteral(", ICODE, CURQTY")) +
+           QStringLiteral("), item AS (") + s.itemUpdate + QStringLiteral(") SELECT id FROM made");
+}
 
 }  // namespace
 
@@ -68,7 +80,15 @@ qint64 BATCHPRO(const Db& companyDb, const BatchProArgs& args) {
     insert << QString(QLatin1String(""));  // REMARK
     if (args.LOTNO) insert << *args.LOTNO;
     insert << v.at(1) << v.at(0);  // the batch's key
-    const QVariant id = companyDb.scalar(args.LOTNO ? kInsertWithLot : kInsert, insert);
+    QVariant id;
+    if (args.stock) {
+        QVariantList withStock = insert.mid(0, insert.size() - 2);
+        withStock << v.at(kOpQtyAt) << args.stock->linesParams << v.at(1) << v.at(0)
+                  << args.stock->itemParams;
+        id = companyDb.scalar(insertWithStockSql(args.LOTNO.has_value(), *args.stock), withStock);
+    } else {
+        id = companyDb.scalar(args.LOTNO ? kInsertWithLot : kInsert, insert);
+    }
     if (id.isValid()) return id.toLongLong();
     QVariantList update = v;
     if (args.keepOpQty) update.removeAt(kOpQtyAt);

@@ -40,9 +40,22 @@ struct BatchProArgs {
     // Written to LOTNO by an insert only, when given: a caller that knows the
     // new batch's barcode before it is made saves its own update.
     std::optional<QString> LOTNO;
+    // Given only where the engine writes in WITH: an insert also writes the
+    // new batch's CURQTY (OPQTY plus linesSum, an expression binding
+    // linesParams) and runs itemUpdate (binding itemParams; the new batch is
+    // the row of "made") in the same statement, so that the batch and its
+    // item need no recompute after it. An update writes neither.
+    struct Stock {
+        QString linesSum;
+        QVariantList linesParams;
+        QString itemUpdate;
+        QVariantList itemParams;
+    };
+    std::optional<Stock> stock;
 };
 
-// Returns the new batch's id after an insert, 0 after an update. An update
+// Returns the new batch's id after an insert, 0 after an update (the
+// insert wrote the stock given, if any). An update
 // writes every listed column again (OPQTY unless kept, and OPRATE) and keeps
 // REMARK; CURQTY and AVGRATE are never written, LOTNO only as said above. Item code and batch
 // number are trimmed and compare without case.

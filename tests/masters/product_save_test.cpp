@@ -172,6 +172,31 @@ TEST_F(ProductFixture, NewItemWithAddStockWritesOneOpeningBatch) {
               1);
 }
 
+// The opening batch's stock and the new item's are written with the batch:
+// they count what an earlier item of the same code left behind, as a
+// recompute after the save would.
+TEST_F(ProductFixture, NewItemsOpeningStockCountsLinesAndBatchesLeftUnderItsCode) {
+    gCompanyConn.exec(QStringLiteral(
+        "INSERT INTO Sld (ICode, Bhno, Rec_Type, Qnty, Free, Billno, SR) VALUES "
+        "('RIC001', 'RIC001499.00', 'S', 3, 0, 'S1', 'S'), "
+        "('RIC001', 'RIC001499.00', 'P', 2, 0, 'P1', 'P')"));
+    gCompanyConn.exec(
+        QStringLiteral("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) VALUES ('RIC001', 'OLD', 4, 4)"));
+    ProductEntry e = entry("RIC001", "RICE BAG");
+    e.addStock = true;
+    e.opQty = 12;
+    ASSERT_FALSE(save(e));
+    const auto stock = [](const char* sql) {
+        return NullVal(gCompanyConn.scalar(QString::fromLatin1(sql)));
+    };
+    EXPECT_DOUBLE_EQ(stock("SELECT CurQty FROM Batch WHERE Bhno = 'RIC001499.00'"), 11);
+    EXPECT_DOUBLE_EQ(stock("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 15);
+    UpdateDocumentStock(gCompanyConn, QList<QPair<QString, QString>>{
+                                          {QStringLiteral("RIC001"), QStringLiteral("RIC001499.00")}});
+    EXPECT_DOUBLE_EQ(stock("SELECT CurQty FROM Batch WHERE Bhno = 'RIC001499.00'"), 11);
+    EXPECT_DOUBLE_EQ(stock("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 15);
+}
+
 TEST_F(ProductFixture, ItemWithoutBarcodeGetsLotFromBatchIdAndStoresNoEmptyBarcode) {
     for (const char* code : {"AAA001", "BBB001"}) {
         ProductEntry e = entry(code, "ITEM");
