@@ -202,11 +202,25 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         // written under the bill's below, but for a vendor's purchase, which
         // reads them under the bill's.
         QString lineNo = shown;
-        if (!recalled && vendorPurchase)
+        // Bills parked on the other counters under the shown number move on
+        // to the next number, with their copies, once this one is saved.
+        const QString parked = QStringLiteral(
+            "Sr = ? AND ComputerName = ? AND COUNTERNO IN ('1', '2', '3', '4', '5')");
+        const QString parkedSql = QStringLiteral("SELECT 1 FROM tempSld WHERE BillNo = ? AND ") + parked;
+        // Where the number is taken with them in mind: the number after this
+        // bill and whether such bills are parked (this counter's lines leave
+        // with the bill).
+        std::optional<std::pair<QString, bool>> following;
+        if (!recalled && vendorPurchase) {
             lineNo = billNo = TakeDocumentNumber(db_, uow, saleNumbering(series), shown, lineKey,
                                                  lineParams);
-        else if (!recalled)
-            billNo = TakeDocumentNumber(db_, uow, saleNumbering(series), shown);
+        } else if (!recalled) {
+            const TakenDocumentNumber t = TakeDocumentNumberAnd(
+                db_, uow, saleNumbering(series), shown, parkedSql + QStringLiteral(" AND COUNTERNO <> ?"),
+                {shown, series, computer_, counter});
+            billNo = t.number;
+            following = {t.following, t.also};
+        }
         // A recalled bill changed or deleted elsewhere since it was loaded
         // is refused here, nothing written.
         ClaimDocument(db_, guarded::saleBill(), series, billNo,
@@ -481,15 +495,11 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         PostSaleLedger(db_, uow, *ctx.params, billNo, warnings, &settled);
         recomputeStock(db_, batches);
 
-        // Bills parked on the other counters under the shown number move on
-        // to the next number, with their copies.
-        const QString parked = QStringLiteral(
-            "Sr = ? AND ComputerName = ? AND COUNTERNO IN ('1', '2', '3', '4', '5')");
         // Copies in Sld exist only beside their working lines.
-        const auto [next, anyParked] = NextDocumentNumberAndWhether(
-            db_, saleNumbering(series),
-            QStringLiteral("SELECT 1 FROM tempSld WHERE BillNo = ? AND ") + parked,
-            {shown, series, computer_});
+        const auto [next, anyParked] =
+            following ? *following
+                      : NextDocumentNumberAndWhether(db_, saleNumbering(series), parkedSql,
+                                                     {shown, series, computer_});
         nextNo = next;
         if (anyParked && nextNo.compare(shown, Qt::CaseInsensitive) != 0)
             MoveDocumentLines(db_, saleNumbering(series), shown, nextNo, parked,

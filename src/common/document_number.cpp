@@ -87,6 +87,36 @@ QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumberin
     return taken ? next : wanted;
 }
 
+TakenDocumentNumber TakeDocumentNumberAnd(const Db& db, UnitOfWork& uow,
+                                          const DocumentNumbering& n, const QString& shown,
+                                          const QString& alsoSql, const QVariantList& alsoParams) {
+    uow.lock({locks::documentSeries(n.table, n.series)});
+    const QString wanted = shown.trimmed();
+    QVariantList params;
+    const QString largest = largestSql(n, params);
+    QString held = QStringLiteral("SELECT 1 WHERE 1 = 0");
+    if (!wanted.isEmpty()) {
+        held = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(n.table, n.numberColumn);
+        params << wanted;
+        if (const QString series = seriesCondition(n, params); !series.isEmpty())
+            held += QStringLiteral(" AND ") + series;
+    }
+    const QVariantList r =
+        db.rows(QStringLiteral("SELECT (") + largest + QStringLiteral("), CASE WHEN EXISTS (") +
+                    held + QStringLiteral(") THEN 1 ELSE 0 END, CASE WHEN EXISTS (") + alsoSql +
+                    QStringLiteral(") THEN 1 ELSE 0 END"),
+                params + alsoParams)
+            .value(0);
+    const QString last = NullText(r.value(0)).trimmed();
+    TakenDocumentNumber t;
+    t.number = wanted.isEmpty() || r.value(1).toInt() == 1 ? numberAfter(n, r.value(0)) : wanted;
+    // The series' largest once this one is stored, as MAX compares them.
+    t.following = numberAfter(
+        n, t.number.compare(last, Qt::CaseInsensitive) > 0 ? t.number : last);
+    t.also = r.value(2).toInt() == 1;
+    return t;
+}
+
 QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,
                            const QString& shown, const QString& lineCondition,
                            const QVariantList& lineParams) {

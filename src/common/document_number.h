@@ -61,6 +61,17 @@ QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumberin
 // line moves.
 QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,
                            const QString& shown);
+// The same, with what the caller shows next in the same round trip: the
+// number after the largest once this one is taken (no other header of the
+// series can come meanwhile: the series is held), and whether alsoSql (a
+// statement, its values in alsoParams) finds a row.
+struct TakenDocumentNumber {
+    QString number, following;
+    bool also = false;
+};
+TakenDocumentNumber TakeDocumentNumberAnd(const Db& db, UnitOfWork& uow,
+                                          const DocumentNumbering& n, const QString& shown,
+                                          const QString& alsoSql, const QVariantList& alsoParams);
 
 // Moves the matching line rows from one number to another.
 void MoveDocumentLines(const Db& db, const DocumentNumbering& n, const QString& from,

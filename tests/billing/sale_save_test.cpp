@@ -782,6 +782,31 @@ TEST_F(SaleSave, ParkedCountersMoveOnWithTheirCopies) {
     EXPECT_DOUBLE_EQ(curQty("A1", "B1"), a);
 }
 
+// A free shown number below the series' largest is kept; the next one
+// shown follows the largest, and a bill parked on another counter under the
+// shown number moves on to it each time.
+TEST_F(SaleSave, AFreeNumberBelowTheLargestIsKeptAndTheNextFollowsTheLargest) {
+    auto c1 = model("TILL-1", "1"), c2 = model("TILL-1", "2");
+    for (auto* x : {c1.get(), c2.get()}) x->header.billNo = "S000000041";
+    ASSERT_TRUE(addLine(*c1, "A1", 1, 100, "B1").written);
+    ASSERT_TRUE(addLine(*c2, "B2", 1, 50, "C1").written);
+    db.exec("INSERT INTO Sale (Billno, SR, Bamt) VALUES ('S000000050', 'S', 0)");
+    for (const char* next : {"S000000051", "S000000052"}) {
+        SCOPED_TRACE(next);
+        const QString shown = c2->header.billNo;
+        prime(*c2);
+        const SaveOutcome o = c2->save(ctx());
+        ASSERT_TRUE(o.saved);
+        EXPECT_EQ(o.savedNo, shown);
+        EXPECT_EQ(c2->header.billNo, next);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tempSld WHERE BillNo = '%1' AND "
+                                       "COUNTERNO = '1'")
+                            .arg(QLatin1String(next))),
+                  1);
+        ASSERT_TRUE(addLine(*c2, "B2", 1, 50, "C1").written);
+    }
+}
+
 TEST_F(SaleSave, TwoWorkstationsShowingOneNumber) {
     auto a = model("TILL-1"), b = model("TILL-2");
     ASSERT_TRUE(addLine(*a, "A1", 1, 100, "B1").written);
