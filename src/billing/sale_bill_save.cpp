@@ -206,7 +206,8 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
         // to the next number, with their copies, once this one is saved.
         const QString parked = QStringLiteral(
             "Sr = ? AND ComputerName = ? AND COUNTERNO IN ('1', '2', '3', '4', '5')");
-        const QString parkedSql = QStringLiteral("SELECT 1 FROM tempSld WHERE BillNo = ? AND ") + parked;
+        const QString parkedSql =
+            QStringLiteral("SELECT 1 FROM tempSld WHERE BillNo = ? AND ") + parked;
         // Where the number is taken with them in mind: the number after this
         // bill and whether such bills are parked (this counter's lines leave
         // with the bill).
@@ -215,9 +216,10 @@ SaveOutcome SaleBillModel::save(const SaveContext& ctx) {
             lineNo = billNo = TakeDocumentNumber(db_, uow, saleNumbering(series), shown, lineKey,
                                                  lineParams);
         } else if (!recalled) {
-            const TakenDocumentNumber t = TakeDocumentNumberAnd(
-                db_, uow, saleNumbering(series), shown, parkedSql + QStringLiteral(" AND COUNTERNO <> ?"),
-                {shown, series, computer_, counter});
+            const TakenDocumentNumber t =
+                TakeDocumentNumberAnd(db_, uow, saleNumbering(series), shown,
+                                      parkedSql + QStringLiteral(" AND COUNTERNO <> ?"),
+                                      {shown, series, computer_, counter});
             billNo = t.number;
             following = {t.following, t.also};
         }

@@ -180,8 +180,8 @@ TEST_F(ProductFixture, NewItemsOpeningStockCountsLinesAndBatchesLeftUnderItsCode
         "INSERT INTO Sld (ICode, Bhno, Rec_Type, Qnty, Free, Billno, SR) VALUES "
         "('RIC001', 'RIC001499.00', 'S', 3, 0, 'S1', 'S'), "
         "('RIC001', 'RIC001499.00', 'P', 2, 0, 'P1', 'P')"));
-    gCompanyConn.exec(
-        QStringLiteral("INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) VALUES ('RIC001', 'OLD', 4, 4)"));
+    gCompanyConn.exec(QStringLiteral(
+        "INSERT INTO Batch (ICode, Bhno, OpQty, CurQty) VALUES ('RIC001', 'OLD', 4, 4)"));
     ProductEntry e = entry("RIC001", "RICE BAG");
     e.addStock = true;
     e.opQty = 12;
@@ -191,8 +191,9 @@ TEST_F(ProductFixture, NewItemsOpeningStockCountsLinesAndBatchesLeftUnderItsCode
     };
     EXPECT_DOUBLE_EQ(stock("SELECT CurQty FROM Batch WHERE Bhno = 'RIC001499.00'"), 11);
     EXPECT_DOUBLE_EQ(stock("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 15);
-    UpdateDocumentStock(gCompanyConn, QList<QPair<QString, QString>>{
-                                          {QStringLiteral("RIC001"), QStringLiteral("RIC001499.00")}});
+    UpdateDocumentStock(gCompanyConn,
+                        QList<QPair<QString, QString>>{
+                            {QStringLiteral("RIC001"), QStringLiteral("RIC001499.00")}});
     EXPECT_DOUBLE_EQ(stock("SELECT CurQty FROM Batch WHERE Bhno = 'RIC001499.00'"), 11);
     EXPECT_DOUBLE_EQ(stock("SELECT CurQty FROM Product WHERE ICode = 'RIC001'"), 15);
 }
