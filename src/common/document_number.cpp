@@ -74,17 +74,11 @@ std::pair<QString, bool> NextDocumentNumberAndWhether(const Db& db, const Docume
 
 QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumbering& n,
                            const QString& shown) {
-    uow.lock({locks::documentSeries(n.table, n.series)});
-    const QString wanted = shown.trimmed();
-    if (wanted.isEmpty()) return NextDocumentNumber(db, n);
-    // Whether the shown number is held, and the largest, in one round trip:
-    // the series is held from here to the commit.
-    QVariantList params{wanted};
-    QString held = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(n.table, n.numberColumn);
-    if (const QString series = seriesCondition(n, params); !series.isEmpty())
-        held += QStringLiteral(" AND ") + series;
-    const auto [next, taken] = NextDocumentNumberAndWhether(db, n, held, params);
-    return taken ? next : wanted;
+    if (shown.trimmed().isEmpty()) {
+        uow.lock({locks::documentSeries(n.table, n.series)});
+        return NextDocumentNumber(db, n);
+    }
+    return TakeDocumentNumberAnd(db, uow, n, shown, QString(), {}).number;
 }
 
 TakenDocumentNumber TakeDocumentNumberAnd(const Db& db, UnitOfWork& uow,
@@ -101,12 +95,14 @@ TakenDocumentNumber TakeDocumentNumberAnd(const Db& db, UnitOfWork& uow,
         if (const QString series = seriesCondition(n, params); !series.isEmpty())
             held += QStringLiteral(" AND ") + series;
     }
-    const QVariantList r =
-        db.rows(QStringLiteral("SELECT (") + largest + QStringLiteral("), CASE WHEN EXISTS (") +
-                    held + QStringLiteral(") THEN 1 ELSE 0 END, CASE WHEN EXISTS (") + alsoSql +
-                    QStringLiteral(") THEN 1 ELSE 0 END"),
-                params + alsoParams)
-            .value(0);
+    // Whether the shown number is held, and the largest, in one round trip:
+    // the series is held from here to the commit.
+    QString sql = QStringLiteral("SELECT (") + largest + QStringLiteral("), CASE WHEN EXISTS (") +
+                  held + QStringLiteral(") THEN 1 ELSE 0 END");
+    if (!alsoSql.isEmpty())
+        sql += QStringLiteral(", CASE WHEN EXISTS (") + alsoSql +
+               QStringLiteral(") THEN 1 ELSE 0 END");
+    const QVariantList r = db.rows(sql, params + alsoParams).value(0);
     const QString last = NullText(r.value(0)).trimmed();
     TakenDocumentNumber t;
     t.number = wanted.isEmpty() || r.value(1).toInt() == 1 ? numberAfter(n, r.value(0)) : wanted;

@@ -64,7 +64,7 @@ QString TakeDocumentNumber(const Db& db, UnitOfWork& uow, const DocumentNumberin
 // The same, with what the caller shows next in the same round trip: the
 // number after the largest once this one is taken (no other header of the
 // series can come meanwhile: the series is held), and whether alsoSql (a
-// statement, its values in alsoParams) finds a row.
+// statement, its values in alsoParams; none when empty) finds a row.
 struct TakenDocumentNumber {
     QString number, following;
     bool also = false;

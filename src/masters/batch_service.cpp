@@ -199,7 +199,7 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
         a.LOTNO = *r.itemBarcode;
     // A batch named after its identity is renamed once made: its stock
     // is summed after that.
-    if (r.itemMadeNow && !lotScheme) a.stock = StockOfBatchBeingMade(db, code, written);
+    if (r.itemMadeNow && !lotScheme) a.stock = StockOfBatchBeingMade(db);
     const qint64 id = schema::BATCHPRO(db, a);
 
     if (id > 0) {

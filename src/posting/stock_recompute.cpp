@@ -41,10 +41,16 @@ namespace {
 QString signedLineQty(Engine e) { return StockLineQtySql(e); }
 
 // The sum of one batch's lines, correlated with the batch row named.
+// The signed sum of the lines of the batch whose item code and number the
+// two expressions give.
+QString linesSumOf(Engine e, const QString& icode, const QString& bhno) {
+    return QStringLiteral("COALESCE((SELECT SUM(%1) FROM Sld WHERE Sld.ICode = %2 AND "
+                          "Sld.Bhno = %3), 0)")
+        .arg(signedLineQty(e), icode, bhno);
+}
+
 QString batchLinesSum(Engine e, const QString& batch) {
-    return QStringLiteral("COALESCE((SELECT SUM(%1) FROM Sld WHERE Sld.ICode = %2.ICode AND "
-                          "Sld.Bhno = %2.Bhno), 0)")
-        .arg(signedLineQty(e), batch);
+    return linesSumOf(e, batch + QStringLiteral(".ICode"), batch + QStringLiteral(".Bhno"));
 }
 
 QString recomputeSql(Engine e) {
@@ -447,22 +453,16 @@ void UpdateHeldBatchAndItemStock(const Db& db, const QString& icode, const QStri
     updateDocumentStock(db, {{icode, bhno}}, false);
 }
 
-std::optional<schema::BatchProArgs::Stock> StockOfBatchBeingMade(const Db& db,
-                                                                 const QString& icode,
-                                                                 const QString& bhno) {
+std::optional<schema::BatchProArgs::Stock> StockOfBatchBeingMade(const Db& db) {
     if (!dialect::writesInWith(db.engine())) return std::nullopt;
     schema::BatchProArgs::Stock s;
-    s.linesSum = QStringLiteral(
-                     "COALESCE((SELECT SUM(%1) FROM Sld WHERE Sld.ICode = ? AND Sld.Bhno = ?), 0)")
-                     .arg(signedLineQty(db.engine()));
-    s.linesParams = {icode, bhno};
+    s.linesSum = linesSumOf(db.engine(), QStringLiteral("?"), QStringLiteral("?"));
     // The statement's reads do not see the batch it makes: the item's
     // stored batches, and the one made.
     s.itemUpdate = QStringLiteral(
         "UPDATE Product SET CurQty = COALESCE((SELECT SUM(x.CurQty) FROM Batch x WHERE x.ICode = "
         "Product.ICode), 0) + COALESCE((SELECT SUM(m.CurQty) FROM made m WHERE m.ICode = "
         "Product.ICode), 0) WHERE ICode = ? AND EXISTS (SELECT 1 FROM made)");
-    s.itemParams = {icode};
     return s;
 }
 

@@ -66,9 +66,7 @@ void UpdateHeldBatchAndItemStock(const Db& db, const QString& icode, const QStri
 // caller's unit of work (the item made in it), as BATCHPRO writes them with
 // the batch's insert: what UpdateHeldBatchAndItemStock would write after
 // it. Nothing where the engine does not write in WITH.
-std::optional<schema::BatchProArgs::Stock> StockOfBatchBeingMade(const Db& db,
-                                                                 const QString& icode,
-                                                                 const QString& bhno);
+std::optional<schema::BatchProArgs::Stock> StockOfBatchBeingMade(const Db& db);
 // The locks UpdateDocumentStock takes for one batch and its item, as two
 // values ("(SELECT COUNT(*) ...)", the batch's first) a caller's read inside
 // its unit of work may carry, so that the lock costs no statement of its

@@ -83,8 +83,7 @@ qint64 BATCHPRO(const Db& companyDb, const BatchProArgs& args) {
     QVariant id;
     if (args.stock) {
         QVariantList withStock = insert.mid(0, insert.size() - 2);
-        withStock << v.at(kOpQtyAt) << args.stock->linesParams << v.at(1) << v.at(0)
-                  << args.stock->itemParams;
+        withStock << v.at(kOpQtyAt) << v.at(1) << v.at(0) << v.at(1) << v.at(0) << v.at(1);
         id = companyDb.scalar(insertWithStockSql(args.LOTNO.has_value(), *args.stock), withStock);
     } else {
         id = companyDb.scalar(args.LOTNO ? kInsertWithLot : kInsert, insert);

@@ -41,15 +41,14 @@ struct BatchProArgs {
     // new batch's barcode before it is made saves its own update.
     std::optional<QString> LOTNO;
     // Given only where the engine writes in WITH: an insert also writes the
-    // new batch's CURQTY (OPQTY plus linesSum, an expression binding
-    // linesParams) and runs itemUpdate (binding itemParams; the new batch is
-    // the row of "made") in the same statement, so that the batch and its
-    // item need no recompute after it. An update writes neither.
+    // new batch's CURQTY (OPQTY plus linesSum, an expression binding the
+    // batch's item code and number as written) and runs itemUpdate (binding
+    // the item code; the new batch is the row of "made") in the same
+    // statement, so that the batch and its item need no recompute after it.
+    // An update writes neither.
     struct Stock {
         QString linesSum;
-        QVariantList linesParams;
         QString itemUpdate;
-        QVariantList itemParams;
     };
     std::optional<Stock> stock;
 };
