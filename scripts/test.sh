@@ -90,17 +90,22 @@ fi
 
 cd "$here/build"
 status=0
-# A test program waits on its database part of the time (SQLite's commits,
-# the server's round trips): one more than there are cores keeps 2 cores
-# busy (SQLite 137 -> 107 s, PostgreSQL 523 -> 454 s); half as many again
-# on 8 cores only made the server's contention dearer.
-jobs=$(($(nproc) + 1))
+# A test program spends much of its time off the processor: a form's
+# button pressed by a key is let go by a timer (a tenth of a second a press),
+# and it waits on its database. On SQLite three programs a core keep the
+# cores busy (2 cores: 131 -> 88 s; 6 cores: 57 -> 42 s). On the server
+# its sessions are the bound: 8 at least (2 cores: 529 -> 471 s), one more
+# than the cores beyond that (12 on 8 cores only made its contention dearer:
+# 328 -> 355 s).
+cores=$(nproc)
+sqlite_jobs=$((3 * cores))
+pg_jobs=$((cores + 1 > 8 ? cores + 1 : 8))
 echo "=== tests on SQLite ==="
-RETAIL_TEST_ENGINE=sqlite ctest --output-on-failure -j"$jobs" || status=1
+RETAIL_TEST_ENGINE=sqlite ctest --output-on-failure -j"$sqlite_jobs" || status=1
 part "tests on SQLite"
 echo "=== tests on PostgreSQL ==="
 RETAIL_TEST_ENGINE=pg RETAIL_TEST_PG_HOST=127.0.0.1 RETAIL_TEST_PG_PORT=$port RETAIL_TEST_PG_USER=postgres \
-  ctest --output-on-failure -j"$jobs" || status=1
+  ctest --output-on-failure -j"$pg_jobs" || status=1
 part "tests on PostgreSQL"
 
 echo "=== the program starts ==="
