@@ -17,13 +17,13 @@
 #include "masters/units.h"
 
 namespace {
-const QString kCaption = QStringLiteral("Unit Master");
+const QString kUnitCaption = QStringLiteral("Unit Master");
 }  // namespace
 
 frmUnitMaster::frmUnitMaster(QWidget* parent)
-    : CodeNameMasterForm(parent, kCaption, MasterCode::Unit, &LoadUnit) {
+    : CodeNameMasterForm(parent, kUnitCaption, MasterCode::Unit, &LoadUnit) {
     setObjectName(QStringLiteral("frmUnitMaster"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kUnitCaption);
     setAttribute(Qt::WA_DeleteOnClose);
     layoutControls();
     SetFormStyle(this);
@@ -38,7 +38,7 @@ frmUnitMaster::frmUnitMaster(QWidget* parent)
         try {
             FillListRows(lv1, FilteredUnitRows(gCompanyConn, filter));
         } catch (const AppError& e) {
-            prompts().tell(kCaption, e.text());
+            prompts().tell(kUnitCaption, e.text());
         }
     });
     move(10 / kTwipsPerPixel, 10 / kTwipsPerPixel);
@@ -94,7 +94,7 @@ void frmUnitMaster::refillAll() {
     try {
         FillListRows(lv1, UnitRows(gCompanyConn));
     } catch (const AppError& e) {
-        prompts().tell(kCaption, e.text());
+        prompts().tell(kUnitCaption, e.text());
     }
 }
 
@@ -119,18 +119,18 @@ void frmUnitMaster::cmdUpdate_Click() {
     try {
         if (const auto refusal = UpdateUnit(gCompanyConn, loadedId_, txtCategoryID->text(),
                                             txtCategoryName->text(), oldName_)) {
-            prompts().tell(kCaption, *refusal);
+            prompts().tell(kUnitCaption, *refusal);
             return;
         }
     } catch (const AppError& e) {
-        prompts().tell(kCaption, e.text());
+        prompts().tell(kUnitCaption, e.text());
         return;
     }
     endUpdate();
     ClearUnitBoxes();
     cmdRefresh_Click();
     refillAll();
-    prompts().tell(kCaption, QStringLiteral("Category updated"));
+    prompts().tell(kUnitCaption, QStringLiteral("Category updated"));
 }
 
 void frmUnitMaster::cmdDelete_Click() {

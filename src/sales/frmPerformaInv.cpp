@@ -51,7 +51,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Performa Invoice");
+const QString kPerformaCaption = QStringLiteral("Performa Invoice");
 const QString kNew = QStringLiteral("&NEW");
 const QString kSave = QStringLiteral("&Save");
 
@@ -62,7 +62,7 @@ QString rgb(const RgbColour& c) {
 }  // namespace
 
 frmPerformaInv::frmPerformaInv(QWidget* parent)
-    : DocumentFrame("frmPerformaInv", kCaption, parent) {
+    : DocumentFrame("frmPerformaInv", kPerformaCaption, parent) {
     p_ = std::make_unique<ProformaInvoice>(gCompanyConn, gMainConn, gComputerName, gUserName);
     layoutControls();
     SetFormStyle(this);
@@ -90,7 +90,7 @@ frmPerformaInv::frmPerformaInv(QWidget* parent)
 frmPerformaInv::~frmPerformaInv() = default;
 
 void frmPerformaInv::layoutControls() {
-    L7 = NamedLabel(this, kCaption, "L7");
+    L7 = NamedLabel(this, kPerformaCaption, "L7");
     MenuBar = new QMenuBar(this);
     QMenu* menu = MenuBar->addMenu(QStringLiteral("MENU"));
     Printf2 = menu->addAction(QStringLiteral("Print (F2)"));
@@ -695,7 +695,8 @@ void frmPerformaInv::print(ReportDestination destination) {
         const QString& form = p_->settings.perForma;
         if (form == QLatin1String("RPTFormat")) {
             FillPerformaReport(bill);
-            PrintThroughReportTemplate(nullptr, p_->settings.rptPerforma, destination, 1, kCaption);
+            PrintThroughReportTemplate(nullptr, p_->settings.rptPerforma, destination, 1,
+                                       kPerformaCaption);
         } else if (form == QLatin1String("PerForma1")) {
             PrintPerformaBill(bill);
             ShowReportInViewer();

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kItems = 100000;
-constexpr int kBatches = 300000;
+constexpr int kTouchItems = 100000;
+constexpr int kTouchBatches = 300000;
 constexpr int kTouchBillLines = 1000000;
 
 void fillTouchBill(const Db& db) {
@@ -31,13 +31,13 @@ void fillTouchBill(const Db& db) {
                 "INSERT INTO Product (ICode, IName, STax, SRate, Packing, IGroup) SELECT 'I' || "
                 "CAST(n AS TEXT), 'ITEM ' || CAST(n AS TEXT), 'G18', 100, 'PCS', 'G' || CAST(n % "
                 "50 AS TEXT) FROM s"),
-            {kItems});
+            {kTouchItems});
     db.exec(QStringLiteral(
                 "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
                 "INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, SRate, MRP) SELECT "
                 "'I' || CAST((n - 1) / 3 + 1 AS TEXT), 'ITEM', 'B' || CAST(n % 3 AS TEXT), 'L' || "
                 "CAST(n AS TEXT), 100000, 100000, 100, 120 FROM s"),
-            {kBatches});
+            {kTouchBatches});
     db.exec(QStringLiteral(
                 "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
                 "INSERT INTO Sld (Billno, SR, Rec_Type, COUNTERNO, ICode, Bhno, Qnty, Free, Rate, "

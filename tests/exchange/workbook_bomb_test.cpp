@@ -17,13 +17,13 @@
 
 namespace {
 
-void putLe16(QByteArray& b, int at, quint16 v) {
+void bombLe16(QByteArray& b, int at, quint16 v) {
     b[at] = char(v & 0xFF);
     b[at + 1] = char(v >> 8);
 }
-void putLe32(QByteArray& b, int at, quint32 v) {
-    putLe16(b, at, quint16(v & 0xFFFF));
-    putLe16(b, at + 2, quint16(v >> 16));
+void bombLe32(QByteArray& b, int at, quint32 v) {
+    bombLe16(b, at, quint16(v & 0xFFFF));
+    bombLe16(b, at + 2, quint16(v >> 16));
 }
 
 qint64 statusKb(const char* field) {
@@ -72,33 +72,33 @@ QByteArray compoundBomb() {
     QByteArray b(512 * (1 + kSectors), '\0');
     const char magic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     for (int i = 0; i < 8; ++i) b[i] = magic[i];
-    putLe16(b, 0x18, 0x3E);
-    putLe16(b, 0x1A, 3);
-    putLe16(b, 0x1C, 0xFFFE);
-    putLe16(b, 0x1E, 9);
-    putLe16(b, 0x20, 6);
-    putLe32(b, 0x2C, kFat);
-    putLe32(b, 0x30, kFat);  // the directory's first sector
-    putLe32(b, 0x38, 4096);
-    putLe32(b, 0x3C, kEnd);
-    putLe32(b, 0x44, kEnd);
-    for (int i = 0; i < 109; ++i) putLe32(b, 0x4C + 4 * i, i < kFat ? quint32(i) : kFree);
+    bombLe16(b, 0x18, 0x3E);
+    bombLe16(b, 0x1A, 3);
+    bombLe16(b, 0x1C, 0xFFFE);
+    bombLe16(b, 0x1E, 9);
+    bombLe16(b, 0x20, 6);
+    bombLe32(b, 0x2C, kFat);
+    bombLe32(b, 0x30, kFat);  // the directory's first sector
+    bombLe32(b, 0x38, 4096);
+    bombLe32(b, 0x3C, kEnd);
+    bombLe32(b, 0x44, kEnd);
+    for (int i = 0; i < 109; ++i) bombLe32(b, 0x4C + 4 * i, i < kFat ? quint32(i) : kFree);
     auto sector = [](int s) { return 512 * (s + 1); };
     // The FAT: its own sectors, then the directory's chain, then the data's.
-    auto fat = [&](int s, quint32 next) { putLe32(b, sector(s / 128) + 4 * (s % 128), next); };
+    auto fat = [&](int s, quint32 next) { bombLe32(b, sector(s / 128) + 4 * (s % 128), next); };
     for (int s = 0; s < kFat; ++s) fat(s, kFatSect);
     for (int s = kFat; s < kFat + kDir; ++s) fat(s, s + 1 < kFat + kDir ? quint32(s + 1) : kEnd);
     for (int s = kFat + kDir; s < kSectors; ++s) fat(s, s + 1 < kSectors ? quint32(s + 1) : kEnd);
     auto entry = [&](int i, const QString& name, int type, quint32 start, quint32 size) {
         const int at = sector(kFat) + 128 * i;
-        for (int c = 0; c < name.size(); ++c) putLe16(b, at + 2 * c, name.at(c).unicode());
-        putLe16(b, at + 64, quint16(2 * (name.size() + 1)));
+        for (int c = 0; c < name.size(); ++c) bombLe16(b, at + 2 * c, name.at(c).unicode());
+        bombLe16(b, at + 64, quint16(2 * (name.size() + 1)));
         b[at + 66] = char(type);
-        putLe32(b, at + 68, kFree);
-        putLe32(b, at + 72, kFree);
-        putLe32(b, at + 76, kFree);
-        putLe32(b, at + 116, start);
-        putLe32(b, at + 120, size);
+        bombLe32(b, at + 68, kFree);
+        bombLe32(b, at + 72, kFree);
+        bombLe32(b, at + 76, kFree);
+        bombLe32(b, at + 116, start);
+        bombLe32(b, at + 120, size);
     };
     entry(0, QStringLiteral("Root Entry"), 5, kEnd, 0);
     for (int i = 1; i < kDir * 4; ++i)
@@ -143,7 +143,7 @@ struct Run {
 };
 using Runs = QList<Run>;
 
-void putLe(QByteArray& b, quint32 v, int bytes) {
+void bombPutLe(QByteArray& b, quint32 v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
 }
 
@@ -182,24 +182,27 @@ void writeDeflatedZip(const QString& path, const QList<QPair<QString, Runs>>& me
         const QByteArray n = name.toUtf8();
         const quint32 offset = quint32(zip.size());
         zip.append("PK\x03\x04", 4);
-        putLe(zip, 20, 2), putLe(zip, 0, 2), putLe(zip, 8, 2), putLe(zip, 0, 4);
-        putLe(zip, quint32(crc), 4), putLe(zip, quint32(packed.size()), 4), putLe(zip, size, 4);
-        putLe(zip, quint32(n.size()), 2), putLe(zip, 0, 2);
+        bombPutLe(zip, 20, 2), bombPutLe(zip, 0, 2), bombPutLe(zip, 8, 2), bombPutLe(zip, 0, 4);
+        bombPutLe(zip, quint32(crc), 4), bombPutLe(zip, quint32(packed.size()), 4),
+            bombPutLe(zip, size, 4);
+        bombPutLe(zip, quint32(n.size()), 2), bombPutLe(zip, 0, 2);
         zip.append(n).append(packed);
         dir.append("PK\x01\x02", 4);
-        putLe(dir, 20, 2), putLe(dir, 20, 2), putLe(dir, 0, 2), putLe(dir, 8, 2), putLe(dir, 0, 4);
-        putLe(dir, quint32(crc), 4), putLe(dir, quint32(packed.size()), 4), putLe(dir, size, 4);
-        putLe(dir, quint32(n.size()), 2), putLe(dir, 0, 2), putLe(dir, 0, 2), putLe(dir, 0, 2),
-            putLe(dir, 0, 2);
-        putLe(dir, 0, 4), putLe(dir, offset, 4);
+        bombPutLe(dir, 20, 2), bombPutLe(dir, 20, 2), bombPutLe(dir, 0, 2), bombPutLe(dir, 8, 2),
+            bombPutLe(dir, 0, 4);
+        bombPutLe(dir, quint32(crc), 4), bombPutLe(dir, quint32(packed.size()), 4),
+            bombPutLe(dir, size, 4);
+        bombPutLe(dir, quint32(n.size()), 2), bombPutLe(dir, 0, 2), bombPutLe(dir, 0, 2),
+            bombPutLe(dir, 0, 2), bombPutLe(dir, 0, 2);
+        bombPutLe(dir, 0, 4), bombPutLe(dir, offset, 4);
         dir.append(n);
     }
     const quint32 dirOffset = quint32(zip.size());
     zip.append(dir);
     zip.append("PK\x05\x06", 4);
-    putLe(zip, 0, 2), putLe(zip, 0, 2), putLe(zip, quint32(members.size()), 2),
-        putLe(zip, quint32(members.size()), 2);
-    putLe(zip, quint32(dir.size()), 4), putLe(zip, dirOffset, 4), putLe(zip, 0, 2);
+    bombPutLe(zip, 0, 2), bombPutLe(zip, 0, 2), bombPutLe(zip, quint32(members.size()), 2),
+        bombPutLe(zip, quint32(members.size()), 2);
+    bombPutLe(zip, quint32(dir.size()), 4), bombPutLe(zip, dirOffset, 4), bombPutLe(zip, 0, 2);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(zip);

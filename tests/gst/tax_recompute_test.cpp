@@ -12,9 +12,9 @@
 
 namespace {
 
-const QStringList kDocumentTables = {QStringLiteral("Sld"), QStringLiteral("Sale"),
-                                     QStringLiteral("SalR"), QStringLiteral("Pur"),
-                                     QStringLiteral("Purr")};
+const QStringList kRecomputedTables = {QStringLiteral("Sld"), QStringLiteral("Sale"),
+                                       QStringLiteral("SalR"), QStringLiteral("Pur"),
+                                       QStringLiteral("Purr")};
 
 // Documents as an import or an older save leaves them, beside saved ones.
 class TaxRecompute : public ::testing::Test {
@@ -178,9 +178,9 @@ TEST_F(TaxRecompute, ALineWithoutItsFiguresGetsWhatItsSaveStores) {
     for (int i = 0; i < ids.size(); ++i)
         EXPECT_EQ(figures(ids[i]).toStdString(), cases[i].figures) << cases[i].what;
     // What was filled is then stored: a second run writes nothing.
-    const QString once = TableRows(db, kDocumentTables).join(QLatin1Char('\n'));
+    const QString once = TableRows(db, kRecomputedTables).join(QLatin1Char('\n'));
     RecalcAllTax(db);
-    EXPECT_EQ(TableRows(db, kDocumentTables).join(QLatin1Char('\n')).toStdString(),
+    EXPECT_EQ(TableRows(db, kRecomputedTables).join(QLatin1Char('\n')).toStdString(),
               once.toStdString());
 }
 
@@ -202,7 +202,7 @@ TEST_F(TaxRecompute, StoredFiguresStandAndOnlyTheMissingOnesAreFilled) {
         "85.5, 855)"));
     // The codes' rates change after the saves.
     db.exec(QStringLiteral("UPDATE Tax SET taxRate = 5"));
-    const QString saved = TableRows(db, kDocumentTables).join(QLatin1Char('\n'));
+    const QString saved = TableRows(db, kRecomputedTables).join(QLatin1Char('\n'));
     // An imported line whose net rate came with it.
     header("Sale", "S2", 12.5);
     const qint64 withNet = line(QStringLiteral("S2"), "S", {"LOC", "G18", 4, 200, 800, 5, 0});
@@ -215,7 +215,7 @@ TEST_F(TaxRecompute, StoredFiguresStandAndOnlyTheMissingOnesAreFilled) {
         << "the split at today's rate, the net rate as it came";
     db.exec(QStringLiteral("DELETE FROM Sld WHERE id = ?"), {withNet});
     db.exec(QStringLiteral("DELETE FROM Sale WHERE Billno = 'S2'"));
-    EXPECT_EQ(TableRows(db, kDocumentTables).join(QLatin1Char('\n')).toStdString(),
+    EXPECT_EQ(TableRows(db, kRecomputedTables).join(QLatin1Char('\n')).toStdString(),
               saved.toStdString());
 
     // With nothing to fill, a member is one read through the indexes of what
@@ -335,7 +335,7 @@ TEST_F(TaxRecompute, AFailurePartWayLeavesEveryLineAsItWas) {
     line(QStringLiteral("P1"), "P", {"LOC", "G18", 10, 100, 1000, 10, 50});
     header("Sale", "S1", 0);
     line(QStringLiteral("S1"), "S", {"OUT", "G18", 1, 1000, 1000, 0, 0});
-    const QString before = TableRows(db, kDocumentTables).join(QLatin1Char('\n'));
+    const QString before = TableRows(db, kRecomputedTables).join(QLatin1Char('\n'));
 
     int updates = 0;
     Db::setStatementObserver([&](const QString& sql, const QVariantList&) {
@@ -344,6 +344,6 @@ TEST_F(TaxRecompute, AFailurePartWayLeavesEveryLineAsItWas) {
     });
     EXPECT_THROW(RecalcAllTax(db), DbError);
     Db::setStatementObserver(nullptr);
-    EXPECT_EQ(TableRows(db, kDocumentTables).join(QLatin1Char('\n')).toStdString(),
+    EXPECT_EQ(TableRows(db, kRecomputedTables).join(QLatin1Char('\n')).toStdString(),
               before.toStdString());
 }

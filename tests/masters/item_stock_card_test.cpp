@@ -163,7 +163,7 @@ namespace {
 using form_keys::key;
 using form_keys::leave;
 
-QStringList gridRow(const QTableWidget* g, int row) {
+QStringList stockCardRow(const QTableWidget* g, int row) {
     QStringList out;
     for (int c = 1; c <= 7; ++c) out << (g->item(row, c) ? g->item(row, c)->text() : QString());
     return out;
@@ -208,9 +208,9 @@ TEST_F(StockCardFixture, FormPicksItemShowsCardPrintsAndExports) {
     EXPECT_EQ(f.txtBatch->itemText(1), "B2");
     EXPECT_TRUE(f.txtBatch->currentText().isEmpty());
     ASSERT_EQ(f.MSGrid->rowCount(), 3);
-    EXPECT_EQ(gridRow(f.MSGrid, 0).at(6), "15");
-    EXPECT_EQ(gridRow(f.MSGrid, 1).at(6), "12");
-    EXPECT_EQ(gridRow(f.MSGrid, 2), (QStringList{"", "", "", "Total :", "5", "3", "12"}));
+    EXPECT_EQ(stockCardRow(f.MSGrid, 0).at(6), "15");
+    EXPECT_EQ(stockCardRow(f.MSGrid, 1).at(6), "12");
+    EXPECT_EQ(stockCardRow(f.MSGrid, 2), (QStringList{"", "", "", "Total :", "5", "3", "12"}));
     EXPECT_EQ(f.OpQty->text(), "10");
     EXPECT_EQ(f.txtClosing->text(), "12");
 

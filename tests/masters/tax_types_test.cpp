@@ -16,7 +16,7 @@ Db taxTypesDb(TestInstallation& inst) {
     return db;
 }
 
-qint64 idOf(const Db& db, const QString& code) {
+qint64 taxTypeIdOf(const Db& db, const QString& code) {
     return db
         .scalar(QStringLiteral("SELECT id FROM Tax WHERE TaxCode = ? ORDER BY id LIMIT 1"), {code})
         .toLongLong();
@@ -46,7 +46,7 @@ TEST(TaxTypes, InclusiveSaleTypeStoresShareAndFlags) {
     TestInstallation inst;
     Db db = taxTypesDb(inst);
     ASSERT_FALSE(SaveTaxType(db, inclusive(QStringLiteral("S18%"), 18), true, false));
-    const auto t = LoadTaxType(db, idOf(db, QStringLiteral("S18%")));
+    const auto t = LoadTaxType(db, taxTypeIdOf(db, QStringLiteral("S18%")));
     ASSERT_TRUE(t);
     EXPECT_NEAR(t->inclusiveShare, 1800.0 / 118.0, 1e-9);
     EXPECT_NEAR(t->inclusiveShare, 15.2542, 1e-4);
@@ -95,7 +95,7 @@ TEST(TaxTypes, RefusalsInOrderAndZeroRateAccepted) {
     zero.code = QStringLiteral("S0%");
     zero.rate = 0.0;
     ASSERT_FALSE(SaveTaxType(db, zero, true, false));
-    EXPECT_EQ(LoadTaxType(db, idOf(db, QStringLiteral("S0%")))->rate, 0.0);
+    EXPECT_EQ(LoadTaxType(db, taxTypeIdOf(db, QStringLiteral("S0%")))->rate, 0.0);
     EXPECT_EQ(SaleTaxCodes(db), QStringList{QStringLiteral("S0%")});
 }
 
@@ -110,7 +110,7 @@ TEST(TaxTypes, RateChangeReRatesEachLineOfTheType) {
     addLine(db, QStringLiteral("3"), QStringLiteral("C001"), QStringLiteral("S5%"), 118);
 
     TaxTypeEntry e = inclusive(QStringLiteral("S12%"), 18);
-    e.id = idOf(db, QStringLiteral("S12%"));
+    e.id = taxTypeIdOf(db, QStringLiteral("S12%"));
     ASSERT_FALSE(SaveTaxType(db, e, false, true));
 
     QSqlQuery q =
@@ -170,7 +170,7 @@ TEST(TaxTypes, ACodeOrNameHeldInAnyLetterCaseIsRefusedNamingTheRow) {
     p5.name = QStringLiteral("GST 5%");
     p5.type = QStringLiteral("Purchase");
     EXPECT_FALSE(SaveTaxType(db, p5, true, false));
-    s5.id = idOf(db, QStringLiteral("S5%"));
+    s5.id = taxTypeIdOf(db, QStringLiteral("S5%"));
     s5.rate = 6.0;
     EXPECT_FALSE(SaveTaxType(db, s5, false, false));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT taxRate FROM Tax WHERE id = ?"), {s5.id}).toDouble(),
@@ -181,7 +181,7 @@ TEST(TaxTypes, DeleteNamesTheFirstUsersAndRemovesOnlyTheRowGiven) {
     TestInstallation inst;
     Db db = taxTypesDb(inst);
     ASSERT_FALSE(SaveTaxType(db, inclusive(QStringLiteral("S5%"), 5), true, false));
-    const qint64 s5 = idOf(db, QStringLiteral("S5%"));
+    const qint64 s5 = taxTypeIdOf(db, QStringLiteral("S5%"));
     db.exec(QStringLiteral("INSERT INTO Product (ICode, IName, Stax, PTax) VALUES ('TSH001', 'POLO "
                            "T-SHIRT', ?, 'P0%')"),
             {QStringLiteral("s5%")});

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Writer = void (*)(const SaleBillText&);
+using BillWriter = void (*)(const SaleBillText&);
 
 const QByteArray SI("\x0f"), DC2("\x12"), SO("\x0e"), FF("\x0c");
 
@@ -194,9 +194,9 @@ TEST(SaleBillTexts, SF2AndSF5MessageItemsAndWideRate) {
 TEST(SaleBillTexts, MissingBillLeavesTheHeadingLines) {
     // Table lines 1 to 10 of "SFormat2" (11 written lines: line 10 ends with
     // an empty line), 1 to 8 of "SFormat5", 1 to 4 of the tax-inclusive memo.
-    for (const auto& [write, written] :
-         {std::pair<Writer, int>{WriteSaleBillSF2, 11}, std::pair<Writer, int>{WriteSaleBillSF5, 9},
-          std::pair<Writer, int>{WriteSaleBillIncTax, 4}}) {
+    for (const auto& [write, written] : {std::pair<BillWriter, int>{WriteSaleBillSF2, 11},
+                                         std::pair<BillWriter, int>{WriteSaleBillSF5, 9},
+                                         std::pair<BillWriter, int>{WriteSaleBillIncTax, 4}}) {
         SaleBillText missing = FixtureSaleBill();
         missing.found = false;
         const QList<QByteArray> m = linesOf(write, missing);
@@ -250,9 +250,9 @@ TEST(SaleBillTexts, PagedLayoutRunsTwelveLinesAPageWithARunningTotal) {
 }
 
 TEST(SaleBillTexts, FullLastPageEndsWithAContinuationAndEmptyLines) {
-    for (const auto& [write, area] : {std::pair<Writer, int>{WriteSaleBillSF6, 12},
-                                      std::pair<Writer, int>{WriteSaleBillSF9, 12},
-                                      std::pair<Writer, int>{WriteSaleBillSF8, 19}}) {
+    for (const auto& [write, area] : {std::pair<BillWriter, int>{WriteSaleBillSF6, 12},
+                                      std::pair<BillWriter, int>{WriteSaleBillSF9, 12},
+                                      std::pair<BillWriter, int>{WriteSaleBillSF8, 19}}) {
         const QList<QByteArray> l = linesOf(write, BillOfLines(12));
         const qsizetype twelfth = find(l, "ITEM 12");
         const qsizetype pageEnd = find(l, "Total Of Page.:");
@@ -273,9 +273,10 @@ TEST(SaleBillTexts, FullLastPageEndsWithAContinuationAndEmptyLines) {
 }
 
 TEST(SaleBillTexts, FixedItemAreaOfTheUnpagedInvoices) {
-    for (const auto& [write, n, filler] : {std::tuple<Writer, int, int>{WriteSaleBillSF3, 20, 0},
-                                           std::tuple<Writer, int, int>{WriteSaleBillSF3, 3, 16},
-                                           std::tuple<Writer, int, int>{WriteSaleBillSF4, 3, 10}}) {
+    for (const auto& [write, n, filler] :
+         {std::tuple<BillWriter, int, int>{WriteSaleBillSF3, 20, 0},
+          std::tuple<BillWriter, int, int>{WriteSaleBillSF3, 3, 16},
+          std::tuple<BillWriter, int, int>{WriteSaleBillSF4, 3, 10}}) {
         const QList<QByteArray> l = linesOf(write, BillOfLines(n));
         const qsizetype last = find(l, QByteArray("ITEM ") + QByteArray::number(n) + " ");
         EXPECT_EQ(find(l, "Only") - last - 1, filler) << n;

@@ -12,9 +12,13 @@
 #include "reports/report_reader.h"
 #include "table_rows.h"
 
-namespace {
+// Named: purr's line and totals types share their names with the purchase
+// return's, which other files of a batch declare.
+namespace pur_return_voucher_tests {
 
 using namespace purr;
+using purr::ReturnLineEntry;
+using purr::ReturnTotals;
 
 struct PurReturnVoucher : PurchaseFixture {
     void SetUp() override {
@@ -697,10 +701,6 @@ TEST_F(PurReturnVoucher, PurchaseLinesToCopy) {
     EXPECT_FALSE(PurchaseDiscRate(gCompanyConn, "P09999"));
 }
 
-}  // namespace
-
-namespace {
-
 // Holds the main database's log table aside, so a log row cannot be written,
 // and puts it back however the test ends.
 struct LogTableAside {
@@ -741,8 +741,6 @@ TEST_F(PurReturnVoucher, LogRowsTheMainDatabaseCannotTakeWaitForTheNextForward) 
     EXPECT_EQ(rows[1][0].toString(), "Remove");
 }
 
-}  // namespace
-
 // A batch the item does not have: refused at Add naming it, and at the save
 // when the batch went after the Add; nothing written either way.
 TEST_F(PurReturnVoucher, ABatchTheItemDoesNotHaveIsRefusedAtAddAndAtTheSave) {
@@ -764,3 +762,5 @@ TEST_F(PurReturnVoucher, ABatchTheItemDoesNotHaveIsRefusedAtAddAndAtTheSave) {
               QStringLiteral("Batch %1 of item RIC001 does not exist.").arg(gone));
     EXPECT_EQ(TableRows(gCompanyConn, tables), before);
 }
+
+}  // namespace pur_return_voucher_tests

@@ -113,7 +113,7 @@ struct DumpFastScreens : ::testing::Test {
     }
 };
 
-QString sp(int n) { return QString(n, u' '); }
+QString blanks(int n) { return QString(n, u' '); }
 
 }  // namespace
 
@@ -162,7 +162,7 @@ TEST_F(DumpFastScreens, DumpByKeysPicksACompanyFromTheListAndShowsTheReport) {
     const QStringList lines = devLines();
     ASSERT_EQ(lines.size(), 13);
     EXPECT_EQ(lines[5], QChar(14) + QStringLiteral("HUL") + QChar(18));
-    EXPECT_EQ(lines[9], "BATH SOAP 75G" + sp(25) + "       -5.00       25.00     -125.00");
+    EXPECT_EQ(lines[9], "BATH SOAP 75G" + blanks(25) + "       -5.00       25.00     -125.00");
     ASSERT_TRUE(viewer());
     EXPECT_TRUE(viewer()->text().contains(QStringLiteral("BATH SOAP 75G")));
     EXPECT_TRUE(f->isVisible()) << "the screen stays for the next report";
@@ -173,7 +173,7 @@ TEST_F(DumpFastScreens, DumpByKeysPicksACompanyFromTheListAndShowsTheReport) {
     press(Qt::Key_Space);
     into(f->cmdOk);
     ASSERT_TRUE(enterOnOk(*f));
-    EXPECT_TRUE(devLines().contains(QChar(15) + QStringLiteral("S1") + sp(10) +
+    EXPECT_TRUE(devLines().contains(QChar(15) + QStringLiteral("S1") + blanks(10) +
                                     "     30.00     25.00     20.00     -5.00     19.00    -95.00" +
                                     QChar(18)));
 }
@@ -227,7 +227,7 @@ TEST_F(DumpFastScreens, PrinterAndFileTakeTheReportJustWritten) {
     ASSERT_TRUE(f->Printer->isChecked());
     ASSERT_TRUE(okByKeys(*f));
     ASSERT_EQ(printer.printed.size(), 1);
-    EXPECT_TRUE(printer.printed[0].text.startsWith(sp(29) + "SHREE GANESH STORES"))
+    EXPECT_TRUE(printer.printed[0].text.startsWith(blanks(29) + "SHREE GANESH STORES"))
         << printer.printed[0].text.left(80).toStdString();
     EXPECT_TRUE(printer.printed[0].text.contains(QStringLiteral("ASSAM TEA 250G")));
 
@@ -313,8 +313,8 @@ TEST_F(DumpFastScreens, FastMovingByKeysPicksAnItemFromThePagedList) {
     const QStringList lines = devLines();
     ASSERT_EQ(lines.size(), 13);
     EXPECT_EQ(lines[5], QChar(14) + QStringLiteral("BASMATI RICE 1KG") + QChar(18));
-    EXPECT_EQ(lines[9],
-              "8901000000042  RIC001      BASMATI RICE 1KG" + sp(29) + "        2.75      302.50");
+    EXPECT_EQ(lines[9], "8901000000042  RIC001      BASMATI RICE 1KG" + blanks(29) +
+                            "        2.75      302.50");
 
     // "Or" with an amount above the sales: no line, the totals stay.
     show(*f);

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct OrderList : SaleOrderFixture {
+struct OrderListing : SaleOrderFixture {
     // A saved order with one line of the item and quantity; gives the line's id.
     qint64 savedOrder(const QString& no, const QString& acno, const QString& mobile,
                       const QString& name, const QString& email, double qty, double advance,
@@ -36,7 +36,7 @@ struct OrderList : SaleOrderFixture {
 
 }  // namespace
 
-TEST_F(OrderList, TheBalanceCountsSavedSaleLinesOnly) {
+TEST_F(OrderListing, TheBalanceCountsSavedSaleLinesOnly) {
     const qint64 a =
         savedOrder("SO00000001", "CUST01", "9876543210", "RAVI KUMAR", "r@x.in", 10, 0);
     sold(a, 4);
@@ -65,7 +65,7 @@ TEST_F(OrderList, TheBalanceCountsSavedSaleLinesOnly) {
     EXPECT_EQ(l[0].custName, "");
 }
 
-TEST_F(OrderList, TheFilterAndTheAccount) {
+TEST_F(OrderListing, TheFilterAndTheAccount) {
     const qint64 a = savedOrder("SO00000001", "CUST01", "9876543210", "RAVI", "r@x.in", 10, 0);
     const qint64 b = savedOrder("SO00000002", "CUST02", "7000000000", "98 STORES", "z@x.in", 5, 0);
     const qint64 c = savedOrder("SO00000003", "CUST02", "7100000000", "O'BRIEN", "98@x.in", 5, 0);
@@ -81,7 +81,7 @@ TEST_F(OrderList, TheFilterAndTheAccount) {
     EXPECT_EQ(ids, (QList<qint64>{b, c}));
 }
 
-TEST_F(OrderList, ImportedLinesJoinTheBill) {
+TEST_F(OrderListing, ImportedLinesJoinTheBill) {
     const qint64 a = savedOrder("SO00000001", "CUST01", "9876543210", "RAVI", "r@x.in", 10, 200);
     const qint64 b = savedOrder("SO00000002", "CUST02", "7000000000", "ANU", "a@x.in", 4, 300);
     sold(a, 7);

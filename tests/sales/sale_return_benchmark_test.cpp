@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kBatches = 300000;
+constexpr int kReturnBatches = 300000;
 constexpr int kSaleReturnLines = 1000000;
 
 void fillSaleReturn(const Db& db) {
@@ -30,14 +30,14 @@ void fillSaleReturn(const Db& db) {
                 "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
                 "INSERT INTO Product (ICode, IName, STax, SRate, Packing) SELECT 'I' || CAST(n AS "
                 "TEXT), 'ITEM ' || CAST(n AS TEXT), 'G18', 100, 'PCS' FROM s"),
-            {kBatches / 10});
+            {kReturnBatches / 10});
     db.exec(
         QStringLiteral(
             "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
             "INSERT INTO Batch (ICode, IName, Bhno, LotNo, OpQty, CurQty, SRate) SELECT 'I' || "
             "CAST((n - 1) / 10 + 1 AS TEXT), 'ITEM', 'B' || CAST(n % 10 AS TEXT), 'L' || CAST(n "
             "AS TEXT), 100, 100, 100 FROM s"),
-        {kBatches});
+        {kReturnBatches});
     db.exec(QStringLiteral(
                 "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
                 "INSERT INTO Sld (SR, Billno, ICode, Iname, Bhno, Qnty, Rate, Total, Rec_Type, "

@@ -33,7 +33,7 @@ void addCompany(const QString& instDir, const QVariant& tblStar, const QVariant&
                    {"Shop " + instDir, instDir, tblStar, from, upto, "22"});
 }
 
-void addUsers(const QString& instDir, int n) {
+void addStartupUsers(const QString& instDir, int n) {
     for (int i = 0; i < n; ++i)
         gMainConn.exec("INSERT INTO UserMaster (INSTDIR, UserName1) VALUES (?, ?)",
                        {instDir, QString("user%1").arg(i)});
@@ -162,7 +162,7 @@ TEST(Startup, RoutingByCompaniesAndUsers) {
         for (int i = 0; i < c.companies; ++i)
             addCompany(QString("A24%1").arg(i + 1, 3, 10, QChar('0')),
                        c.withDb ? QVariant(i == 0 ? coDb : inst.dbName("Co2")) : QVariant(""));
-        addUsers("A24001", c.users);
+        addStartupUsers("A24001", c.users);
         EXPECT_EQ(restart(inst), c.expected);
         if (c.expected == FirstWindow::MainWindow || c.expected == FirstWindow::Login) {
             EXPECT_TRUE(DatabaseExists(inst.settings(), coDb));
@@ -295,7 +295,7 @@ TEST(Context, SwitchingCompanyReplacesTheWholeCompanyPart) {
 
     // An unknown company changes nothing but still counts users.
     gCompanyId = "99";
-    addUsers("B24001", 2);
+    addStartupUsers("B24001", 2);
     EXPECT_EQ(LoadCompany(), NextWindow::Login);
     EXPECT_EQ(gCompanyName, "Shop B24001");
 }
