@@ -40,7 +40,6 @@ namespace {
 
 QString signedLineQty(Engine e) { return StockLineQtySql(e); }
 
-// The sum of one batch's lines, correlated with the batch row named.
 // The signed sum of the lines of the batch whose item code and number the
 // two expressions give.
 QString linesSumOf(Engine e, const QString& icode, const QString& bhno) {
@@ -49,6 +48,7 @@ QString linesSumOf(Engine e, const QString& icode, const QString& bhno) {
         .arg(signedLineQty(e), icode, bhno);
 }
 
+// The sum of one batch's lines, correlated with the batch row named.
 QString batchLinesSum(Engine e, const QString& batch) {
     return linesSumOf(e, batch + QStringLiteral(".ICode"), batch + QStringLiteral(".Bhno"));
 }
