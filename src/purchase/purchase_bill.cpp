@@ -482,17 +482,15 @@ QString totalsLinesSql(const QString& more = QString()) {
 }
 
 // The lines as the totals take them and as stored, from rows of
-// totalsLinesSql's columns starting at column `at` (rows without a line,
-// their id Null, skipped).
+// totalsLinesSql's columns (and any after them).
 struct TotalsLines {
     QList<TotalsLine> lines;
     QList<StoredTotalsLine> stored;
 };
-TotalsLines totalsLinesOf(const QList<QVariantList>& rows, int at = 0) {
+TotalsLines totalsLinesOf(const QList<QVariantList>& rows) {
     TotalsLines out;
     for (const QVariantList& row : rows) {
-        if (row.at(at).isNull()) continue;
-        const QVariantList r = row.mid(at, kTotalsLineWidth);
+        const QVariantList r = row.mid(0, kTotalsLineWidth);
         TotalsLine l;
         l.srno = r.at(1).toInt();
         l.total = NullVal(r.at(2));
@@ -1079,29 +1077,28 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             bool asWanted = false;  // a new line written with the tax columns the recompute wants
             // What the batch routine reads of the item (weighed, its main
             // barcode), whether the draft header of a new bill is kept as
-            // typed already, and the line's tax type, in one read; a new
-            // line's read also brings the bill's lines as the totals take
-            // them (one row each, those columns on every row): its number
-            // is theirs + 1, and they are what the bill's recompute reads.
+            // typed already, a new line's number (the largest of the lines
+            // the workstation sees, + 1) and the line's tax type, in one read.
             const QString code = e.icode.trimmed();
             QVariantList v{code, code};
             QString sql = QStringLiteral(
                 "SELECT (SELECT COUNT(*) FROM Product WHERE ICode = ? AND Weighingscale = 1), "
                 "(SELECT LotNo FROM Product WHERE ICode = ? ORDER BY id LIMIT 1), ");
             sql += h.saved ? QStringLiteral("0") : purchaseDraftHeaderKeptSql(h, computer, v);
-            sql += QStringLiteral(", ") + kTaxRowColumns;
-            if (!e.edit) sql += QStringLiteral(", l.*");
-            sql += QStringLiteral(" FROM (SELECT 1 AS one) d ") + kTaxRowJoin;
-            v << e.tax.trimmed();
-            const int headerKeptAt = 2, taxAt = 3, linesAt = 10;
-            if (!e.edit) {
-                sql += QStringLiteral(" LEFT JOIN (") + totalsLinesSql() +
-                       QStringLiteral(") l ON 1 = 1 ORDER BY l.Srno, l.id");
+            if (e.edit) {
+                sql += QStringLiteral(", NULL");
+            } else {
+                sql += QStringLiteral(
+                           ", (SELECT MAX(s.Srno) FROM Sld s WHERE s.Billno = ? AND s.SR = ? "
+                           "AND s.Rec_Type = 'P' AND ") +
+                       seen("s") + QStringLiteral(")");
                 v << totalsLinesParams(h, computer);
             }
+            sql += QStringLiteral(", ") + kTaxRowColumns +
+                   QStringLiteral(" FROM (SELECT 1 AS one) d ") + kTaxRowJoin;
+            v << e.tax.trimmed();
+            const int headerKeptAt = 2, lastSrnoAt = 3, taxAt = 4;
             const QList<QVariantList> item = db.rows(sql, v);
-            // The bill's lines before this one (a new line's Add).
-            const TotalsLines before = e.edit ? TotalsLines{} : totalsLinesOf(item, linesAt);
             const bool weighed = item.at(0).at(0).toInt() > 0;
             const QString itemBarcode = NullText(item.at(0).at(1));
             // The tax type read once, for the line's rates and its inclusive share.
@@ -1129,14 +1126,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     touched.insert(
                         {NullText(r.at(0)).trimmed().toUpper(), NullText(r.at(1)).trimmed()});
             } else {
-                double last = 0;  // MAX(Srno) of the lines, 0 without one
-                bool any = false;
-                for (const QVariantList& r : item) {
-                    const QVariant& srno = r.at(linesAt + 1);
-                    if (r.at(linesAt).isNull() || srno.isNull()) continue;
-                    last = any ? std::max(last, NullVal(srno)) : NullVal(srno);
-                    any = true;
-                }
+                const double last = NullVal(item.at(0).at(lastSrnoAt));  // 0 without a line
                 out.srno = static_cast<int>(last) + 1;
             }
             if (answers.keepBatchExpiry) {
@@ -1232,13 +1222,11 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     {e.srate, e.rate, e.mrp, code});
             if (!h.saved && item.at(0).at(headerKeptAt).toInt() == 0)
                 KeepPurchaseDraftHeader(db, h, computer);
-            // A new line written as the recompute wants it leaves the other
-            // lines as they were read before it: the recompute works on
-            // those, not on a second read of the bill.
-            if (asWanted)
-                rewriteTotalsLines(db, h, before);
-            else
-                RecalcPurchaseBillTotals(db, h, computer);
+            // A new line written as the recompute wants it changes no other
+            // line: a line's tax columns are its own figures and the
+            // header's, which the screen writes into every line when a
+            // header box is left, and the save once more.
+            if (!asWanted) RecalcPurchaseBillTotals(db, h, computer);
             return out;
         });
     } catch (const Refused& r) {

@@ -1401,6 +1401,30 @@ TEST_F(PurchaseForm, TheTaxShownIsTheTaxStoredToThePaisa) {
     }
 }
 
+// The bill discount typed between two lines reaches both, on the screen and
+// as stored.
+TEST_F(PurchaseForm, ABillDiscountTypedBetweenLinesReachesEveryLine) {
+    frmPurchase f;
+    f.resize(kSmallScreen);
+    SHOW_OR_SKIP(f);
+    startBill(f);
+    typeLine(f, QStringLiteral("RIC001"), QStringLiteral("2"), QStringLiteral("60"),
+             QStringLiteral("40"));
+    into(f.txtDiscRate);
+    enter(QStringLiteral("10"));
+    typeLine(f, QStringLiteral("SOAP01"), QStringLiteral("1"), QStringLiteral("30"),
+             QStringLiteral("20"));
+    ASSERT_EQ(f.LV1->topLevelItemCount(), 2);
+    const char* discounted =
+        "SELECT COUNT(*) FROM Sld WHERE Rec_Type = 'P' AND ABS(TaxValue - Total * 0.9) < 0.000001";
+    EXPECT_EQ(num(discounted), 2);
+    EXPECT_EQ(f.txtDiscAmt->text(), "10");
+    altKey(&f, Qt::Key_S);
+    ASSERT_EQ(f.cmdnew->text(), "&New") << inst.prompts.told.join('|').toStdString();
+    EXPECT_EQ(num(discounted), 2);
+    EXPECT_EQ(ledgerImbalance(QStringLiteral("P00001")), 0);
+}
+
 namespace {
 
 struct PurchaseLineBoxesForm : PurchaseForm {

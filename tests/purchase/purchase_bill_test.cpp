@@ -122,8 +122,9 @@ TEST_F(Purchase, NetRateCarriesTheTaxForNewAndExistingBatches) {
 // An added line carries the tax columns the bill's recompute gives it:
 // figures for a taxed line, none where the recompute keeps what is stored (a
 // tax on MRP, a code with no row, a code stored with a space after it, which
-// names no row as stored); a later Add under another bill discount rewrites
-// the lines before it.
+// names no row as stored). An Add writes its own line only: the lines before
+// it take another bill discount from the recompute the screen runs after the
+// Add (and the save runs again).
 TEST_F(Purchase, AnAddedLineCarriesTheTaxColumnsOfTheBillsRecompute) {
     exec(
         "INSERT INTO Tax (TaxCode, taxname, taxtype, taxRate, Stax, Cst, OnMRP, OnInclusive, "
@@ -180,9 +181,12 @@ TEST_F(Purchase, AnAddedLineCarriesTheTaxColumnsOfTheBillsRecompute) {
     PurchaseHeader h = header(QStringLiteral("P00009"));
     const AddedLine first = add(h, line("RIC001", 2, 40, 60));
     h.discRate = 10;
-    add(h, line("OIL001", 1, 80, 120));
-    EXPECT_NEAR(num("SELECT TaxValue FROM Sld WHERE Billno = 'P00009' AND Srno = ?", {first.srno}),
-                72, 1e-9);
+    const AddedLine second = add(h, line("OIL001", 1, 80, 120));
+    const char* taxValue = "SELECT TaxValue FROM Sld WHERE Billno = 'P00009' AND Srno = ?";
+    EXPECT_NEAR(num(taxValue, {first.srno}), 80, 1e-9);
+    EXPECT_NEAR(num(taxValue, {second.srno}), 72, 1e-9);
+    RecalcPurchaseBillTotalsAlone(gCompanyConn, h, me);
+    EXPECT_NEAR(num(taxValue, {first.srno}), 72, 1e-9);
 }
 
 TEST_F(Purchase, BatchNumbersFollowTheScheme) {
