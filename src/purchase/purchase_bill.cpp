@@ -1223,10 +1223,11 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             if (!h.saved && item.at(0).at(headerKeptAt).toInt() == 0)
                 KeepPurchaseDraftHeader(db, h, computer);
             // A new line written as the recompute wants it changes no other
-            // line: a line's tax columns are its own figures and the
-            // header's, which the screen writes into every line when a
-            // header box is left, and the save once more.
-            if (!asWanted) RecalcPurchaseBillTotals(db, h, computer);
+            // line of a new bill: a line's tax columns are its own figures
+            // and the header's, which the screen writes into every line when
+            // a header box is left, and the save once more. A stored bill's
+            // copy takes a changed header here (its screen writes no line).
+            if (!asWanted || h.saved) RecalcPurchaseBillTotals(db, h, computer);
             return out;
         });
     } catch (const Refused& r) {

@@ -159,6 +159,20 @@ TEST_F(PurchaseGuard, TwoTillsChangeOneStoredBillAndTheOneRefusedWritesNothing) 
 
 // Saves and deletes of a bill changed or deleted elsewhere since it was
 // loaded are refused whole; changing the copy is never refused.
+// A stored bill's screen writes no line when its bill discount changes: the
+// copy's lines take it at the next Add.
+TEST_F(PurchaseGuard, AStoredBillsCopyTakesAChangedBillDiscountAtItsNextAdd) {
+    const QString bill = savedBill();
+    PurchaseHeader h = load(gCompanyConn, bill, me);
+    ASSERT_TRUE(h.saved);
+    h.discRate = 10;
+    add(h, line("SOAP01", 1, 20, 30));
+    EXPECT_NEAR(num("SELECT TaxValue FROM Sld WHERE Billno = ? AND ICode = 'RIC001' AND "
+                    "ComputerName = ?",
+                    {bill, me}),
+                13 * 40 * 0.9, 1e-9);
+}
+
 TEST_F(PurchaseGuard, ASaveOrDeleteOfABillChangedOrDeletedElsewhereIsRefusedWhole) {
     struct Case {
         const char* name;
