@@ -6,7 +6,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
-TARGETS=retail_bench "$here/scripts/build.sh"
+# Optimised, whatever the test command left in the build's settings.
+CMAKE_ARGS="-DRETAIL_OPTIMISE_BENCH=ON ${CMAKE_ARGS:-}" TARGETS=retail_bench "$here/scripts/build.sh"
 
 # The server keeps its default durability (fsync on).
 . "$here/scripts/private-pg.sh"

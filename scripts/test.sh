@@ -53,7 +53,9 @@ leftovers() {
 }
 before="$(leftovers)"
 
-"$here/scripts/build.sh"
+# The benchmark only for its set-up test: unoptimised (scripts/bench.sh builds
+# it optimised for its timings).
+CMAKE_ARGS="-DRETAIL_OPTIMISE_BENCH=OFF ${CMAKE_ARGS:-}" "$here/scripts/build.sh"
 part "build"
 python3 "$here/scripts/compile-check.py" "$here/build"
 part "compile check"
