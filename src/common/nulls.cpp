@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QVarLengthArray>
+#include <charconv>
 
 QString NullText(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QString();
@@ -21,55 +23,63 @@ QString NullText(const QVariant& v) {
 
 double LeadingNumber(const QString& text) {
     // Gather the characters that continue a number, skipping blanks, then
-    // convert what was gathered.
-    QString n;
+    // convert what was gathered. Totals rows read thousands of cells: the
+    // characters go to the stack, not to a string grown one at a time.
+    QVarLengthArray<char, 64> n;
     enum { Sign, Whole, Fraction, ExpSign, Exponent } state = Sign;
     bool digits = false;
     qsizetype expStart = -1;
-    for (const QChar c : text) {
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
         if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') continue;
         const bool digit = c >= u'0' && c <= u'9';
         if (state == Sign) {
             state = Whole;
             if (c == u'-' || c == u'+') {
-                n += c;
+                n.append(char(c));
                 continue;
             }
         }
         if (state == Whole || state == Fraction) {
             if (digit) {
-                n += c;
+                n.append(char(c));
                 digits = true;
             } else if (c == u'.' && state == Whole) {
-                n += c;
+                n.append('.');
                 state = Fraction;
             } else if ((c == u'e' || c == u'E' || c == u'd' || c == u'D') && digits) {
                 expStart = n.size();
-                n += u'e';
+                n.append('e');
                 state = ExpSign;
             } else {
                 break;
             }
         } else if (state == ExpSign) {
             state = Exponent;
-            if (c == u'-' || c == u'+') {
-                n += c;
-            } else if (digit) {
-                n += c;
+            if (c == u'-' || c == u'+' || digit) {
+                n.append(char(c));
             } else {
                 break;
             }
         } else if (digit) {
-            n += c;
+            n.append(char(c));
         } else {
             break;
         }
     }
     if (!digits) return 0.0;
     // An exponent mark without digits does not count.
-    if (expStart >= 0 && !n.back().isDigit()) n.truncate(expStart);
+    if (expStart >= 0 && !(n.back() >= '0' && n.back() <= '9')) n.resize(expStart);
+    // The common case read straight off; a figure out of a double's range
+    // takes the string conversion and its answer.
+    const char* first = n.constData();
+    const char* last = first + n.size();
+    if (first < last && *first == '+') ++first;
+    double d = 0;
+    const auto r = std::from_chars(first, last, d);
+    if (r.ec == std::errc() && r.ptr == last) return d;
     bool ok = false;
-    const double d = n.toDouble(&ok);
+    d = QString::fromLatin1(n.constData(), n.size()).toDouble(&ok);
     return ok ? d : 0.0;
 }
 

@@ -48,3 +48,28 @@ TEST(FieldReaders, StoredDateOfEachForm) {
     };
     for (const Case& c : cases) EXPECT_EQ(StoredDate(c.v), c.date) << c.v.toString().toStdString();
 }
+
+// A text's leading number, as the totals rows and typed boxes read it: blanks
+// skipped anywhere, the number ending at the first character that cannot
+// continue it, a figure beyond a double's range read as nothing.
+TEST(FieldReaders, LeadingNumberOfAText) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"+5", 5},          {"5.", 5},
+        {"-.5", -0.5},      {"1e", 1},
+        {"1e+", 1},         {"1D-2", 0.01},
+        {"1.2.3", 1.2},     {"12abc", 12},
+        {"\t-3.5\n", -3.5}, {" 1 e 5", 100000},
+        {"- 5", -5},        {"1,234", 1},
+        {"1e400", 0},       {"-1e400", 0},
+        {"1e-400", 0},      {"", 0},
+        {"abc", 0},         {"1234.56", 1234.56},
+        {"-0.01", -0.01},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+    // A long run of digits is read whole.
+    EXPECT_DOUBLE_EQ(LeadingNumber(QStringLiteral("1") + QString(80, u'0')), 1e80);
+}
