@@ -468,6 +468,10 @@ struct StoredTotalsLine {
 // own or a part of another. Three values: the bill, its series, the
 // workstation.
 constexpr int kTotalsLineWidth = 23;
+// Which lines those are, on alias s; the values as totalsLinesParams gives them.
+QString totalsLinesWhere() {
+    return QStringLiteral("s.Billno = ? AND s.SR = ? AND s.Rec_Type = 'P' AND ") + seen("s");
+}
 QString totalsLinesSql(const QString& more = QString()) {
     // Each line's tax row is the first of its code.
     return QStringLiteral(
@@ -476,9 +480,9 @@ QString totalsLinesSql(const QString& more = QString()) {
                "s.SGSTRATE, s.SGSTAMT, s.CGSTRATE, s.CGSTAMT, s.IGSTRATE, s.IGSTAMT, s.NetSRate, "
                "s.NetSAmt%1 FROM Sld s LEFT JOIN Tax t ON t.id = (SELECT MIN(x.id) FROM Tax x "
                "WHERE x.TaxCode = s.Tax) "
-               "WHERE s.Billno = ? AND s.SR = ? AND s.Rec_Type = 'P' AND ")
+               "WHERE ")
                .arg(more) +
-           seen("s");
+           totalsLinesWhere();
 }
 
 // The lines as the totals take them and as stored, from rows of
@@ -1088,10 +1092,8 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             if (e.edit) {
                 sql += QStringLiteral(", NULL");
             } else {
-                sql += QStringLiteral(
-                           ", (SELECT MAX(s.Srno) FROM Sld s WHERE s.Billno = ? AND s.SR = ? "
-                           "AND s.Rec_Type = 'P' AND ") +
-                       seen("s") + QStringLiteral(")");
+                sql += QStringLiteral(", (SELECT MAX(s.Srno) FROM Sld s WHERE ") +
+                       totalsLinesWhere() + QStringLiteral(")");
                 v << totalsLinesParams(h, computer);
             }
             sql += QStringLiteral(", ") + kTaxRowColumns +
