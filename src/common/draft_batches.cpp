@@ -154,12 +154,18 @@ void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode
         NoteDraftBatchesAfter(db, o, {{icode, bhno}});
         return;
     }
-    if (!o.kind || o.computer.trimmed().isEmpty()) return;
+    if (const auto a = DraftBatchAfterInsert(db, o, icode, bhno)) db.execCount(a->sql, a->params);
+}
+
+std::optional<DraftBatchStatement> DraftBatchAfterInsert(const Db& db, const DraftOwner& o,
+                                                         const QString& icode,
+                                                         const QString& bhno) {
+    if (!o.kind || o.computer.trimmed().isEmpty()) return std::nullopt;
     // An image "A" is taken only after an image "B" of the same batch: a
     // batch noted just now has none to replace.
     QVariantList v = ownerKey(o);
     const QString pairs = batchPairsSql({{icode.trimmed(), bhno.trimmed()}}, v);
-    db.execCount(imageInsertSql(db, QStringLiteral("A"), pairs), v);
+    return DraftBatchStatement{imageInsertSql(db, QStringLiteral("A"), pairs), v};
 }
 
 void NoteDraftBatchesBefore(const Db& db, const DraftOwner& o, const DraftBatchKeys& batches) {

@@ -39,6 +39,16 @@ bool NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icod
                           const QString& bhno);
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
                          const QString& bhno, bool notedNow = false);
+// The image "A" of a batch noted just now, as NoteDraftBatchAfter(.., true)
+// writes it, for a caller that sends it inside a statement of its own (a
+// WITH, where the engine writes in one); none for an owner the journal
+// does not keep.
+struct DraftBatchStatement {
+    QString sql;
+    QVariantList params;
+};
+std::optional<DraftBatchStatement> DraftBatchAfterInsert(const Db& db, const DraftOwner& o,
+                                                         const QString& icode, const QString& bhno);
 // The same for many batches written together (a sheet's rows), a few
 // statements for each chunk of them. Pairs of (ICode, Bhno).
 using DraftBatchKeys = QList<QPair<QString, QString>>;

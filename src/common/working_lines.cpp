@@ -4,6 +4,7 @@
 #include "common/draft_batches.h"
 #include "common/nulls.h"
 #include "db/app_error.h"
+#include "db/dialect.h"
 #include "db/series_locks.h"
 
 QString WorkingKindLinesSql(const WorkingLineKind& k, const QString& alias, const QString& series,
@@ -61,13 +62,28 @@ int MarkWorkingLinesSaved(const Db& db, const WorkingLineKind& k, const QString&
     } else {
         ForgetDraftBatches(db, DraftOwner{&k, series, number, computer});
     }
-    const QString set = HasWorkCopyColumn(k.table)
-                            ? QStringLiteral("ComputerName = NULL, WorkCopy = NULL")
-                            : QStringLiteral("ComputerName = NULL");
-    return db.execCount(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %1.Billno = ? AND ").arg(k.table, set) +
-            lines + QStringLiteral(" AND ") + OwnWorkingLineSql(k, k.table),
-        params);
+    const QString mark =
+        QStringLiteral("UPDATE %1 SET ComputerName = NULL WHERE %1.Billno = ? AND ").arg(k.table) +
+        lines + QStringLiteral(" AND ") + OwnWorkingLineSql(k, k.table);
+    if (!HasWorkCopyColumn(k.table)) return db.execCount(mark, params);
+    // A copy's mark is cleared on its own lines alone: SQLite rewrites every
+    // index over a column the statement sets, value changed or not, and the
+    // stock index holds the mark (a new bill's 20 lines took a fifth of its
+    // save that way).
+    const QList<QVariantList> marked =
+        db.rows(mark + QStringLiteral(" RETURNING id, WorkCopy"), params);
+    QVariantList copies;
+    for (const QVariantList& r : marked)
+        if (!r.at(1).isNull()) copies << r.at(0);
+    const qsizetype perStatement = dialect::valuesPerStatement(db.engine());
+    for (qsizetype at = 0; at < copies.size(); at += perStatement) {
+        const QVariantList ids = copies.mid(at, perStatement);
+        db.execCount(
+            QStringLiteral("UPDATE %1 SET WorkCopy = NULL WHERE id IN (%2)")
+                .arg(k.table, QStringLiteral("?, ").repeated(ids.size() - 1) + QStringLiteral("?")),
+            ids);
+    }
+    return int(marked.size());
 }
 
 QString NoWorkCopySql(const QString& alias) {

@@ -16,6 +16,7 @@
 #include "common/text_format.h"
 #include "common/view_log.h"
 #include "common/working_lines.h"
+#include "db/dialect.h"
 #include "db/like.h"
 #include "masters/batch_service.h"
 #include "masters/product_barcodes.h"
@@ -1010,9 +1011,22 @@ namespace {
 
 // A line's batch write, journalled for the working lines it is written for:
 // dropping them puts the batch back as it stood, or drops the batch they made.
+// after, when given: where the engine writes in WITH, the image "A" of a
+// batch noted just now is left there for the caller's next statement to send
+// (one round trip fewer an Add) instead of being written here.
 BatchResult writeLineBatch(const Db& db, UnitOfWork& uow, const DraftOwner& owner,
-                           const BatchRequest& b) {
+                           const BatchRequest& b,
+                           std::optional<DraftBatchStatement>* after = nullptr) {
     const QString planned = PlannedBatchNumber(db, b);
+    if (!planned.isEmpty() && after && dialect::writesInWith(db.engine())) {
+        const bool notedNow = NoteDraftBatchBefore(db, owner, b.icode, planned);
+        const BatchResult made = WriteBatchNew_StorePro(db, uow, b);
+        if (notedNow)
+            *after = DraftBatchAfterInsert(db, owner, b.icode, planned);
+        else
+            NoteDraftBatchAfter(db, owner, b.icode, planned);
+        return made;
+    }
     if (!planned.isEmpty())
         return JournalDraftBatchWrite(db, owner, b.icode, planned,
                                       [&] { return WriteBatchNew_StorePro(db, uow, b); });
@@ -1137,7 +1151,9 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             }
             BatchRequest b = request();
             b.replaceBarcode = answers.replaceBarcode;
-            const BatchResult batch = writeLineBatch(db, uow, owner, b);
+            std::optional<DraftBatchStatement> batchAfter;
+            const BatchResult batch =
+                writeLineBatch(db, uow, owner, b, e.edit ? nullptr : &batchAfter);
             out.bhno = batch.bhno;
             out.lotNo = batch.lotNo;
             if (!e.edit && out.lotNo.trimmed().isEmpty())
@@ -1201,13 +1217,26 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
                     QStringLiteral("INSERT INTO Sld (Billno, Vdate, Srno, Rec_Type, SR, "
                                    "ComputerName, %1%2) ")
                         .arg(PurchaseLineWriteColumns(), extra);
-                if (locks.isEmpty())
-                    db.execCount(columns + QStringLiteral("VALUES (%1)").arg(marks), v);
-                else
-                    db.execCount(QStringLiteral("WITH held AS (SELECT ") +
-                                     locks.join(QStringLiteral(", ")) + QStringLiteral(") ") +
-                                     columns + QStringLiteral("SELECT %1 FROM held").arg(marks),
-                                 lockParams + v);
+                // The batch's image "A" goes in with the line, as the batch
+                // stands after its write above.
+                QStringList with;
+                QVariantList withParams;
+                if (batchAfter) {
+                    with << QStringLiteral("a AS (") + batchAfter->sql + QLatin1Char(')');
+                    withParams << batchAfter->params;
+                }
+                if (!locks.isEmpty())
+                    with << QStringLiteral("held AS (SELECT ") + locks.join(QStringLiteral(", ")) +
+                                QLatin1Char(')');
+                const QString prefix = with.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("WITH ") +
+                                                 with.join(QStringLiteral(", ")) + QLatin1Char(' ');
+                db.execCount(
+                    prefix + columns +
+                        (locks.isEmpty() ? QStringLiteral("VALUES (%1)").arg(marks)
+                                         : QStringLiteral("SELECT %1 FROM held").arg(marks)),
+                    withParams + lockParams + v);
             }
             touched.insert({code.toUpper(), out.bhno});
             if (e.edit)

@@ -229,6 +229,28 @@ TEST_F(WorkingCopy, ASavedDraftKeepsWhatItWroteAndForgetsTheJournal) {
               105);
 }
 
+// Marking a till's lines saved clears a copy's mark on its lines only; a
+// line that was never a copy is written without it, and another till's
+// lines under the number keep theirs.
+TEST_F(WorkingCopy, MarkingLinesSavedClearsTheCopyMarkOfTheTillsOwnLinesOnly) {
+    line("P00005", "C1", 2, kTillA, 1);
+    line("P00005", "C2", 3, kTillA, 2);
+    line("P00005", "C1", 4, kTillB, 1);
+    co.execCount(
+        "UPDATE Sld SET WorkCopy = 1 WHERE Billno = 'P00005' AND (Srno = 2 OR "
+        "ComputerName = ?)",
+        {kTillB});
+    EXPECT_EQ(RunAction(co,
+                        [&](UnitOfWork&) {
+                            return MarkWorkingLinesSaved(co, purchaseLines(), "P", "P00005",
+                                                         kTillA);
+                        }),
+              2);
+    EXPECT_EQ(co.rows("SELECT Srno, COALESCE(ComputerName, '-'), COALESCE(WorkCopy, 0) FROM Sld "
+                      "WHERE Billno = 'P00005' ORDER BY ComputerName IS NULL, Srno"),
+              (QList<QVariantList>{{1, kTillB, 1}, {1, "-", 0}, {2, "-", 0}}));
+}
+
 // A batch keyed in other letters is the stored one: its image is kept, never
 // a mark that the draft made it (a discard would then remove it).
 TEST_F(WorkingCopy, ABatchKeyedInOtherLettersIsNotedAsItStood) {
