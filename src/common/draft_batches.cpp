@@ -107,7 +107,8 @@ void byChunk(const DraftBatchKeys& batches, Fn each) {
 // many were noted now. The batch's columns are left of each comparison, so
 // SQLite compares by their NOCASE; grouped, as a bare MIN(id) on PostgreSQL
 // walks every batch's id when none matches.
-int noteBefore(const Db& db, const QVariantList& owner, const DraftBatchKeys& chunk) {
+BoundStatement noteBeforeStatement(const Db& db, const QVariantList& owner,
+                                   const DraftBatchKeys& chunk) {
     QStringList from;
     for (const QString& c : batchColumns(db)) {
         if (c.compare(QLatin1String("ICode"), Qt::CaseInsensitive) == 0)
@@ -126,7 +127,7 @@ int noteBefore(const Db& db, const QVariantList& owner, const DraftBatchKeys& ch
         v << icode << bhno;
     }
     v << owner;
-    return db.execCount(
+    return BoundStatement{
         QStringLiteral(
             "INSERT INTO DRAFTBATCH (WComputer, WKind, WSR, WDocNo, WImage, WExisted, %1) "
             "SELECT ?, ?, ?, ?, 'B', CASE WHEN b.id IS NULL THEN 0 ELSE 1 END, %2 FROM (VALUES %3) "
@@ -137,15 +138,20 @@ int noteBefore(const Db& db, const QVariantList& owner, const DraftBatchKeys& ch
             "d.ICode = k.column1 AND d.Bhno = k.column2)")
             .arg(batchColumns(db).join(QStringLiteral(", ")), from.join(QStringLiteral(", ")),
                  keys.join(QStringLiteral(", "))),
-        v);
+        v};
+}
+
+int noteBefore(const Db& db, const QVariantList& owner, const DraftBatchKeys& chunk) {
+    const BoundStatement s = noteBeforeStatement(db, owner, chunk);
+    return db.execCount(s.sql, s.params);
 }
 
 }  // namespace
 
 bool NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icode,
                           const QString& bhno) {
-    if (!o.kind || o.computer.trimmed().isEmpty()) return false;
-    return noteBefore(db, ownerKey(o), {{icode.trimmed(), bhno.trimmed()}}) > 0;
+    const auto b = DraftBatchBeforeInsert(db, o, icode, bhno);
+    return b && db.execCount(b->sql, b->params) > 0;
 }
 
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
@@ -157,15 +163,20 @@ void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode
     if (const auto a = DraftBatchAfterInsert(db, o, icode, bhno)) db.execCount(a->sql, a->params);
 }
 
-std::optional<DraftBatchStatement> DraftBatchAfterInsert(const Db& db, const DraftOwner& o,
-                                                         const QString& icode,
-                                                         const QString& bhno) {
+std::optional<BoundStatement> DraftBatchBeforeInsert(const Db& db, const DraftOwner& o,
+                                                     const QString& icode, const QString& bhno) {
+    if (!o.kind || o.computer.trimmed().isEmpty()) return std::nullopt;
+    return noteBeforeStatement(db, ownerKey(o), {{icode.trimmed(), bhno.trimmed()}});
+}
+
+std::optional<BoundStatement> DraftBatchAfterInsert(const Db& db, const DraftOwner& o,
+                                                    const QString& icode, const QString& bhno) {
     if (!o.kind || o.computer.trimmed().isEmpty()) return std::nullopt;
     // An image "A" is taken only after an image "B" of the same batch: a
     // batch noted just now has none to replace.
     QVariantList v = ownerKey(o);
     const QString pairs = batchPairsSql({{icode.trimmed(), bhno.trimmed()}}, v);
-    return DraftBatchStatement{imageInsertSql(db, QStringLiteral("A"), pairs), v};
+    return BoundStatement{imageInsertSql(db, QStringLiteral("A"), pairs), v};
 }
 
 void NoteDraftBatchesBefore(const Db& db, const DraftOwner& o, const DraftBatchKeys& batches) {

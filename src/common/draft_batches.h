@@ -39,16 +39,15 @@ bool NoteDraftBatchBefore(const Db& db, const DraftOwner& o, const QString& icod
                           const QString& bhno);
 void NoteDraftBatchAfter(const Db& db, const DraftOwner& o, const QString& icode,
                          const QString& bhno, bool notedNow = false);
-// The image "A" of a batch noted just now, as NoteDraftBatchAfter(.., true)
-// writes it, for a caller that sends it inside a statement of its own (a
-// WITH, where the engine writes in one); none for an owner the journal
-// does not keep.
-struct DraftBatchStatement {
-    QString sql;
-    QVariantList params;
-};
-std::optional<DraftBatchStatement> DraftBatchAfterInsert(const Db& db, const DraftOwner& o,
-                                                         const QString& icode, const QString& bhno);
+// The two as statements for a caller that sends them inside statements of
+// its own (a WITH, where the engine writes in one): the image "B" as
+// NoteDraftBatchBefore writes it (the rows it wrote say whether the batch was
+// noted now), the image "A" as NoteDraftBatchAfter(.., true) writes it. None
+// for an owner the journal does not keep.
+std::optional<BoundStatement> DraftBatchBeforeInsert(const Db& db, const DraftOwner& o,
+                                                     const QString& icode, const QString& bhno);
+std::optional<BoundStatement> DraftBatchAfterInsert(const Db& db, const DraftOwner& o,
+                                                    const QString& icode, const QString& bhno);
 // The same for many batches written together (a sheet's rows), a few
 // statements for each chunk of them. Pairs of (ICode, Bhno).
 using DraftBatchKeys = QList<QPair<QString, QString>>;

@@ -74,6 +74,13 @@ DbError ResultTooLarge(qint64 maxBytes);
 // not exist. OpenDatabase gives it on both engines.
 inline const QString kMissingDatabase = QStringLiteral("3D000");
 
+// A statement with its values, made by one routine for another to send,
+// alone or inside a statement of its own.
+struct BoundStatement {
+    QString sql;
+    QVariantList params;
+};
+
 // Where the databases of an installation live, read from Sql.txt.
 struct ServerSettings {
     Engine engine = Engine::SQLite;

@@ -200,7 +200,8 @@ BatchResult WriteBatchNew_StorePro(const Db& db, UnitOfWork& uow, const BatchReq
     // A batch named after its identity is renamed once made: its stock
     // is summed after that.
     if (r.itemMadeNow && !lotScheme) a.stock = StockOfBatchBeingMade(db);
-    const qint64 id = schema::BATCHPRO(db, a);
+    a.before = r.journalBefore;
+    const qint64 id = schema::BATCHPRO(db, a, &out.journalWrote);
 
     if (id > 0) {
         out.id = id;

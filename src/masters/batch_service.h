@@ -60,6 +60,9 @@ struct BatchRequest {
     // comes with its stock and the item's, where the engine can write them
     // in the same statement (BatchResult::stockWritten).
     bool itemMadeNow = false;
+    // A journal's insert of the batch as it stood, run before the batch is
+    // written (with its insert where the engine allows: see BATCHPRO).
+    std::optional<BoundStatement> journalBefore;
 };
 
 struct BatchResult {
@@ -68,6 +71,7 @@ struct BatchResult {
     qint64 id = 0;
     bool created = false;
     bool stockWritten = false;  // the batch's and its item's, with it
+    int journalWrote = 0;       // the rows journalBefore wrote
 };
 
 // The scheme in force: "SINGLE-BATCH" for a weighed item, else BARGEN

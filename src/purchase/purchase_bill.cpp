@@ -1011,17 +1011,18 @@ namespace {
 
 // A line's batch write, journalled for the working lines it is written for:
 // dropping them puts the batch back as it stood, or drops the batch they made.
-// after, when given: where the engine writes in WITH, the image "A" of a
-// batch noted just now is left there for the caller's next statement to send
-// (one round trip fewer an Add) instead of being written here.
+// after, when given: where the engine writes in WITH, the image "B" goes
+// with the batch's own insert and the image "A" of a batch noted just now is
+// left there for the caller's next statement to send (two round trips fewer
+// an Add) instead of being written here.
 BatchResult writeLineBatch(const Db& db, UnitOfWork& uow, const DraftOwner& owner,
-                           const BatchRequest& b,
-                           std::optional<DraftBatchStatement>* after = nullptr) {
+                           const BatchRequest& b, std::optional<BoundStatement>* after = nullptr) {
     const QString planned = PlannedBatchNumber(db, b);
     if (!planned.isEmpty() && after && dialect::writesInWith(db.engine())) {
-        const bool notedNow = NoteDraftBatchBefore(db, owner, b.icode, planned);
-        const BatchResult made = WriteBatchNew_StorePro(db, uow, b);
-        if (notedNow)
+        BatchRequest r = b;
+        r.journalBefore = DraftBatchBeforeInsert(db, owner, b.icode, planned);
+        const BatchResult made = WriteBatchNew_StorePro(db, uow, r);
+        if (made.journalWrote > 0)
             *after = DraftBatchAfterInsert(db, owner, b.icode, planned);
         else
             NoteDraftBatchAfter(db, owner, b.icode, planned);
@@ -1151,7 +1152,7 @@ std::variant<AddedLine, PurchaseRefusal> AddPurchaseLine(const Db& db, const Pur
             }
             BatchRequest b = request();
             b.replaceBarcode = answers.replaceBarcode;
-            std::optional<DraftBatchStatement> batchAfter;
+            std::optional<BoundStatement> batchAfter;
             const BatchResult batch =
                 writeLineBatch(db, uow, owner, b, e.edit ? nullptr : &batchAfter);
             out.bhno = batch.bhno;

@@ -1,5 +1,7 @@
 #include "schema/batchpro.h"
 
+#include "db/dialect.h"
+
 namespace schema {
 
 namespace {
@@ -74,21 +76,42 @@ QString insertWithStockSql(bool withLot, const BatchProArgs::Stock& s) {
 
 }  // namespace
 
-qint64 BATCHPRO(const Db& companyDb, const BatchProArgs& args) {
+qint64 BATCHPRO(const Db& companyDb, const BatchProArgs& args, int* beforeWrote) {
     const QVariantList v = values(args);
     QVariantList insert = v;
     insert << QString(QLatin1String(""));  // REMARK
     if (args.LOTNO) insert << *args.LOTNO;
     insert << v.at(1) << v.at(0);  // the batch's key
     QVariant id;
-    if (args.stock) {
-        QVariantList withStock = insert.mid(0, insert.size() - 2);
-        withStock << v.at(kOpQtyAt) << v.at(1) << v.at(0) << v.at(1) << v.at(0) << v.at(1);
-        id = companyDb.scalar(insertWithStockSql(args.LOTNO.has_value(), *args.stock), withStock);
+    if (args.before && !args.stock && dialect::writesInWith(companyDb.engine())) {
+        // The caller's rows and the batch in one round trip; the caller's
+        // read the batch as it stood before the insert.
+        const QVariantList r =
+            companyDb
+                .rows(QStringLiteral("WITH before AS (") + args.before->sql +
+                          QStringLiteral(" RETURNING 1), made AS (") +
+                          (args.LOTNO ? kInsertWithLot : kInsert) +
+                          QStringLiteral(") SELECT (SELECT id FROM made), (SELECT COUNT(*) FROM "
+                                         "before)"),
+                      args.before->params + insert)
+                .value(0);
+        if (beforeWrote) *beforeWrote = r.value(1).toInt();
+        id = r.value(0);
     } else {
-        id = companyDb.scalar(args.LOTNO ? kInsertWithLot : kInsert, insert);
+        if (args.before) {
+            const int wrote = companyDb.execCount(args.before->sql, args.before->params);
+            if (beforeWrote) *beforeWrote = wrote;
+        }
+        if (args.stock) {
+            QVariantList withStock = insert.mid(0, insert.size() - 2);
+            withStock << v.at(kOpQtyAt) << v.at(1) << v.at(0) << v.at(1) << v.at(0) << v.at(1);
+            id = companyDb.scalar(insertWithStockSql(args.LOTNO.has_value(), *args.stock),
+                                  withStock);
+        } else {
+            id = companyDb.scalar(args.LOTNO ? kInsertWithLot : kInsert, insert);
+        }
     }
-    if (id.isValid()) return id.toLongLong();
+    if (id.isValid() && !id.isNull()) return id.toLongLong();
     QVariantList update = v;
     if (args.keepOpQty) update.removeAt(kOpQtyAt);
     update << v.at(1) << v.at(0);

@@ -51,6 +51,11 @@ struct BatchProArgs {
         QString itemUpdate;
     };
     std::optional<Stock> stock;
+    // A caller's insert (a journal's image of the batch as it stood), run
+    // before the batch is written: where the engine writes in WITH, in the
+    // same statement as the batch's own insert, reading the rows as they
+    // stood before it. BATCHPRO says how many rows it wrote.
+    std::optional<BoundStatement> before;
 };
 
 // Returns the new batch's id after an insert, 0 after an update (the
@@ -61,6 +66,7 @@ struct BatchProArgs {
 // Runs in the caller's unit of work; safe without one, also when two
 // workstations write the same new batch at once (one inserts, the other
 // updates).
-qint64 BATCHPRO(const Db& companyDb, const BatchProArgs& args);
+// beforeWrote, when given, gets the rows args.before wrote.
+qint64 BATCHPRO(const Db& companyDb, const BatchProArgs& args, int* beforeWrote = nullptr);
 
 }  // namespace schema

@@ -98,6 +98,40 @@ TEST(BatchPro, InsertsANewBatchThenUpdatesItKeepingWhatOthersWrite) {
     db.close();
 }
 
+// A caller's statement given to run before the write reads the batch as it
+// stood, on an insert (none yet) and on an update (the stored rates), and
+// is told how many rows it wrote.
+TEST(BatchPro, TheCallersStatementBeforeReadsTheBatchAsItStood) {
+    TestInstallation inst;
+    Db db = OpenScratchDatabase(inst, "BpBefore", "bpbeforeconn");
+    CreateCompanyTables(db);
+    db.execDdl("CREATE TABLE BEFOREIMG (Kept TEXT, Rate DOUBLE PRECISION)");
+    const BoundStatement note{
+        "INSERT INTO BEFOREIMG (Kept, Rate) SELECT ?, (SELECT SRATE FROM Batch WHERE ICODE = ? "
+        "AND BHNO = ?) WHERE ? = 1",
+        {}};
+    const auto run = [&](const QString& kept, double srate, int noting) {
+        BatchProArgs a = purchaseLine();
+        a.SRATE = srate;
+        a.before = note;
+        a.before->params = {kept, a.ICODE, a.BHNO, noting};
+        int wrote = -1;
+        const qint64 id = BATCHPRO(db, a, &wrote);
+        return std::make_pair(id, wrote);
+    };
+    const auto made = run("made", 110, 1);
+    EXPECT_GT(made.first, 0);
+    EXPECT_EQ(made.second, 1);
+    const auto updated = run("updated", 115, 1);
+    EXPECT_EQ(updated.first, 0);
+    EXPECT_EQ(updated.second, 1);
+    EXPECT_EQ(run("none", 120, 0).second, 0);
+    EXPECT_EQ(db.rows("SELECT Kept, COALESCE(Rate, -1.0) FROM BEFOREIMG ORDER BY Kept"),
+              (QList<QVariantList>{{"made", -1.0}, {"updated", 110.0}}));
+    EXPECT_EQ(db.scalar("SELECT SRATE FROM Batch").toDouble(), 120);
+    db.close();
+}
+
 TEST(BatchPro, RunsInsideTheCallersUnitOfWork) {
     TestInstallation inst;
     Db db = OpenScratchDatabase(inst, "BpUow", "bpuowconn");
