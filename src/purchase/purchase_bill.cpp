@@ -1011,26 +1011,25 @@ namespace {
 
 // A line's batch write, journalled for the working lines it is written for:
 // dropping them puts the batch back as it stood, or drops the batch they made.
-// after, when given: where the engine writes in WITH, the image "B" goes
-// with the batch's own insert and the image "A" of a batch noted just now is
-// left there for the caller's next statement to send (two round trips fewer
-// an Add) instead of being written here.
+// The image "B" goes with the batch's own write (in its statement where the
+// engine writes in WITH). after, when given: where the engine writes in
+// WITH, the image "A" of a batch noted just now is left there for the
+// caller's next statement to send (two round trips fewer an Add) instead of
+// being written here.
 BatchResult writeLineBatch(const Db& db, UnitOfWork& uow, const DraftOwner& owner,
                            const BatchRequest& b, std::optional<BoundStatement>* after = nullptr) {
     const QString planned = PlannedBatchNumber(db, b);
-    if (!planned.isEmpty() && after && dialect::writesInWith(db.engine())) {
+    if (!planned.isEmpty()) {
         BatchRequest r = b;
         r.journalBefore = DraftBatchBeforeInsert(db, owner, b.icode, planned);
         const BatchResult made = WriteBatchNew_StorePro(db, uow, r);
-        if (made.journalWrote > 0)
+        const bool notedNow = made.journalWrote > 0;
+        if (notedNow && after && dialect::writesInWith(db.engine()))
             *after = DraftBatchAfterInsert(db, owner, b.icode, planned);
         else
-            NoteDraftBatchAfter(db, owner, b.icode, planned);
+            NoteDraftBatchAfter(db, owner, b.icode, planned, notedNow);
         return made;
     }
-    if (!planned.isEmpty())
-        return JournalDraftBatchWrite(db, owner, b.icode, planned,
-                                      [&] { return WriteBatchNew_StorePro(db, uow, b); });
     // A batch named after its own identity is a new one, its number known
     // once made.
     const BatchResult made = WriteBatchNew_StorePro(db, uow, b);
