@@ -3,8 +3,9 @@
 // log forwarded as a till does), at three sizes of stored lines: none, a
 // tenth and all of the fixture's (0, 100,000 and 1,000,000 at scale 1).
 // The parent makes the stored bills (header, 5 lines, 3 ledger rows each) by
-// set-based statements, starts the workers, lets them all go at once and
-// counts the bills each saved in the window.
+// set-based statements, starts the workers (each saves its first bills of
+// the day before it says it is ready), lets them all go at once and counts
+// the bills each saved in the window.
 #include "tills_bench.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "billing/sale_bill.h"
@@ -37,6 +39,8 @@ namespace {
 const QString kTillSeries = QStringLiteral("S");
 // The tills' working day; the stored bills spread over the year before it.
 const QDate kTillDay(2026, 4, 1);
+// Bills each till saves before the window opens.
+constexpr int kWarmBills = 6;
 
 double tbMedian(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -381,6 +385,52 @@ int RunTillWorker(const QStringList& args) {
                 if (attempt >= 5) throw;
             }
         }
+        // Saves the keyed bill; the next goes under the number the save gave,
+        // as on the counter. Gives whether it was saved and how long it took.
+        const auto saveKeyed = [&](double& ms) {
+            ctx.now = QDateTime(kTillDay, QTime(10, 0));
+            QElapsedTimer t;
+            t.start();
+            const SaveOutcome out = m.save(ctx);
+            ms = t.nsecsElapsed() / 1.0e6;
+            if (!out.saved)
+                return std::optional<QString>(out.refusal ? out.refusal->text : QString());
+            const QString next = m.header.billNo;
+            m.clearAfterSave(kTillDay);
+            m.header.billNo = next;
+            return std::optional<QString>();
+        };
+        // A bill given up: its lines dropped, the next number taken.
+        const auto dropBill = [&] {
+            try {
+                m.discardLines();
+                m.clearAfterSave(kTillDay);
+                m.nextBillNo();
+            } catch (const AppError&) {
+            }
+        };
+        // Each till has saved its first bills of the day before the window:
+        // a session's statements are planned for their values five times
+        // before the server keeps one plan, and its first reads load what
+        // the server knows of the tables. In a 15 s window each of 32 tills
+        // saves some 25 bills, so that start would be a quarter of what is
+        // counted; the window measures the shop in full swing.
+        for (int saved = 0, attempt = 0; saved < kWarmBills;) {
+            std::optional<QString> refused;
+            try {
+                tbKeyBill(m, batches, rng, mobiles);
+                double ms = 0;
+                refused = saveKeyed(ms);
+            } catch (const AppError& e) {
+                refused = e.text();
+            }
+            if (!refused) {
+                ++saved;
+                continue;
+            }
+            if (++attempt > 2 * kWarmBills) throw AppError(*refused);
+            dropBill();
+        }
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
         const QStringList go = in.readLine().split(QLatin1Char(' '));
@@ -392,33 +442,26 @@ int RunTillWorker(const QStringList& args) {
         int bills = 0, errors = 0;
         while (clock.elapsed() < windowMs) {
             // A till that gives up waiting for the series (past the limit)
-            // says so, drops the bill and starts the next, as the cashier would.
+            // says so, drops the bill and starts the next, as the cashier would;
+            // it is counted whenever it comes.
+            std::optional<QString> refused;
+            double ms = 0;
             try {
                 tbKeyBill(m, batches, rng, mobiles);
-                ctx.now = QDateTime(kTillDay, QTime(10, 0));
-                QElapsedTimer t;
-                t.start();
-                const SaveOutcome out = m.save(ctx);
-                const double ms = t.nsecsElapsed() / 1.0e6;
+                refused = saveKeyed(ms);
+            } catch (const AppError& e) {
+                refused = e.text();
+            }
+            if (!refused) {
                 if (clock.elapsed() > windowMs) break;  // ended after the window: not counted
-                if (!out.saved) throw AppError(out.refusal ? out.refusal->text : QString());
                 saves.push_back(ms);
                 ++bills;
-                // The next bill on the same counter, under the number the save gave.
-                const QString next = m.header.billNo;
-                m.clearAfterSave(kTillDay);
-                m.header.billNo = next;
-            } catch (const AppError& e) {
-                ++errors;
-                std::fprintf(stderr, "till %s: %s\n", machine.toUtf8().constData(),
-                             e.text().toUtf8().constData());
-                try {
-                    m.discardLines();
-                    m.clearAfterSave(kTillDay);
-                    m.nextBillNo();
-                } catch (const AppError&) {
-                }
+                continue;
             }
+            ++errors;
+            std::fprintf(stderr, "till %s: %s\n", machine.toUtf8().constData(),
+                         refused->toUtf8().constData());
+            dropBill();
         }
         const QString done = QStringLiteral("done %1 %2 %3 %4 %5\n")
                                  .arg(bills)
