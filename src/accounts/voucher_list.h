@@ -66,10 +66,7 @@ QStringList VoucherListHeadings();
 // Column widths in twips.
 QList<int> VoucherListWidths();
 
-struct VoucherListStatement {
-    QString sql;
-    QVariantList params;
-};
+using VoucherListStatement = BoundStatement;
 // The one statement of a filter, by line number (VNO); values bound.
 VoucherListStatement VoucherListSql(Engine e, const VoucherListFilter& f);
 

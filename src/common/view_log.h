@@ -32,10 +32,7 @@ void QueueViewLog(const Db& companyDb, const ViewLogEntry& e, const QDateTime& n
                   const QString& userName);
 // The same row's INSERT and its values, for a caller that writes it within a
 // statement of its own (one round trip fewer while it holds a series).
-struct ViewLogOutboxInsert {
-    QString sql;
-    QVariantList params;
-};
+using ViewLogOutboxInsert = BoundStatement;
 ViewLogOutboxInsert ViewLogOutboxRow(const ViewLogEntry& e, const QDateTime& now,
                                      const QString& userName);
 // Moves the outbox's rows to the main database's ViewLog, oldest first. Each

@@ -69,10 +69,7 @@ CustomerSalesTable CustomerSales(const Db& db, const QDate& from, const QDate& u
                                  const QString& filter);
 // Its statement (MOBILE, CNAME, ADD1..ADD3, BAMT, TBILL) and its reading:
 // rows whose BAMT is above 0, with their totals.
-struct CustomerSalesQuery {
-    QString sql;
-    QVariantList params;
-};
+using CustomerSalesQuery = BoundStatement;
 CustomerSalesQuery CustomerSalesSql(Engine engine, const QDate& from, const QDate& upto,
                                     const QString& filter);
 CustomerSalesTable CustomerSalesFromRows(const QList<QVariantList>& rows);

@@ -52,10 +52,7 @@ struct DumpFastData {
 };
 
 // The statement of a run and its values (benchmarks show its plan).
-struct DumpFastStatement {
-    QString sql;
-    QVariantList params;
-};
+using DumpFastStatement = BoundStatement;
 DumpFastStatement DumpFastSql(Engine e, DumpFastKind kind, const DumpFastSettings& s,
                               const QDate& today);
 // Reads a run's rows with that one statement.

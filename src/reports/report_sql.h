@@ -7,10 +7,7 @@
 
 #include "db/database.h"
 
-struct SqlPart {
-    QString sql;
-    QVariantList params;
-};
+using SqlPart = BoundStatement;
 
 // "col >= ? AND col <= ?": rows without a date drop out.
 SqlPart PeriodSql(const QString& column, const QDate& from, const QDate& upto);
