@@ -1240,15 +1240,6 @@ void NoteActionFailure(const QString& text) {
 
 namespace {
 
-// A statement of a series wait, sent without dooming the action. The error,
-// if any.
-std::optional<DbError> waitStep(const QSqlDatabase& h, const QString& sql) {
-    QSqlQuery q(h);
-    ++gStatements;
-    if (q.exec(sql)) return std::nullopt;
-    return errorOf(q.lastError());
-}
-
 const QString kLockNotAvailable = QStringLiteral("55P03");
 
 // A statement sent on its own and waited for while the screen is told: the
@@ -1317,6 +1308,29 @@ std::optional<DbError> queuedStep(PGconn* c, const QString& sql, const QStringLi
     return e;
 }
 
+// Who holds the key's row, asked on a session of its own: a question on
+// the waiting session would take it out of the server's queue. Asked only
+// once the screen is to be told, so a wait of a moment costs nothing; the
+// session's options bound its own wait for a table to a second.
+QString seriesHolderOf(const QSqlDatabase& h, int waitingPid, const QString& key) {
+    const QString name = h.connectionName() + QStringLiteral("_holder");
+    QString holder;
+    {
+        QSqlDatabase side = QSqlDatabase::cloneDatabase(h, name);
+        if (side.open()) {
+            QSqlQuery q(side);
+            const QString pid = QString::number(waitingPid);
+            if (q.prepare(series_sql::holderOf())) {
+                for (const QString& v : {key, pid, key, pid, pid}) q.addBindValue(v);
+                if (q.exec() && q.next()) holder = q.value(0).toString();
+            }
+        }
+        side.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return holder;
+}
+
 // PostgreSQL: holds the keys' rows of SERIESLOCK until the transaction ends,
 // in the keys' order. FOR UPDATE needs UPDATE on the table, which a login
 // that may only read has not: it can neither take a series nor hold one up.
@@ -1349,10 +1363,12 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
     qint64 nextTellMs = kSeriesWaitShownAfterMs;
     // Between the server's answers: tells the screen when it is time, and
     // says when the limit has come.
+    QString waiting;  // the key waited for
     const auto tick = [&](qint64& untilMs) {
         const qint64 now = clock.elapsed();
         if (now >= limitMs) return gaveUp = true;
         if (now >= nextTellMs) {
+            if (holder.isEmpty()) holder = seriesHolderOf(h, PQbackendPID(c), waiting);
             shown = true;
             NoteSeriesWait({true, holder, int(now)});
             nextTellMs = now + 2000;
@@ -1363,29 +1379,28 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
     auto giveUp = [&](std::optional<DbError> e) {
         if (shown) NoteSeriesWait({false, holder, int(clock.elapsed())});
         if (e) throw failedOn(conn, *e);
+        if (holder.isEmpty()) holder = seriesHolderOf(h, PQbackendPID(c), waiting);
         throw AppError(SeriesHeldText(holder));
     };
     while (!rest.isEmpty()) {
-        const QString key = rest.takeFirst();
-        // Who holds it now, for the screen, asked once before the wait, in
-        // the round trip that sets the time-out (the server's own only backs
-        // up the limit kept here).
-        std::optional<DbError> e;
-        const QList<QVariantList> r = db.rows(
-            series_sql::waitFor(),
-            {QString::number(std::max<qint64>(1, limitMs - clock.elapsed()) + 1000), key, key});
-        if (!r.isEmpty() && holder.isEmpty()) holder = r.first().value(1).toString();
+        waiting = rest.takeFirst();
+        // The key's row made where it has none, with the wait's time-out
+        // (the server's own only backs up the limit kept here): a row this
+        // transaction just made is seen by no one else until it ends, and
+        // anyone making the same key waits for it: it is held.
         int made = 0;
-        // A row this transaction just made is seen by no one else until
-        // it ends, and anyone making the same key waits for it: it is held.
-        if (!e) e = queuedStep(c, series_sql::insertKey(), {key}, tick, &made);
+        std::optional<DbError> e =
+            queuedStep(c, series_sql::makeKey(),
+                       {QString::number(std::max<qint64>(1, limitMs - clock.elapsed()) + 1000),
+                        waiting, QString::number(ActionLockTimeoutMs())},
+                       tick, &made);
         // Else waited for, with the keys after it tried and the action's
         // time-out set in the same round trip.
         QStringList held;
         if (!e && !made)
             e = queuedStep(c, series_sql::lockThenTry(int(rest.size())),
-                           QStringList{key} + rest << QString::number(ActionLockTimeoutMs()), tick,
-                           nullptr, &held);
+                           QStringList{waiting} + rest << QString::number(ActionLockTimeoutMs()),
+                           tick, nullptr, &held);
         if (e) {
             // The limit, or the server's time-out behind it: nothing taken.
             if (gaveUp || e->sqlState() == kLockNotAvailable ||
@@ -1397,19 +1412,12 @@ void lockSeriesRows(const Db& db, const QStringList& keys) {
             rest = rest.mid(held.value(1).toInt());
             continue;
         }
-        // The action's own time-out again, with the keys after it: this
-        // till holds the series now, and every round trip is another till's
-        // wait.
-        if (rest.isEmpty()) {
-            if ((e = waitStep(h, QStringLiteral("SET LOCAL lock_timeout = %1")
-                                     .arg(ActionLockTimeoutMs()))))
-                giveUp(e);
-        } else {
-            rest = rest.mid(db.scalar(series_sql::tryLock(int(rest.size()), true),
-                                      QVariantList(rest.begin(), rest.end())
-                                          << QString::number(ActionLockTimeoutMs()))
+        // Made, with the action's own time-out back: the keys after it are
+        // tried at once.
+        if (!rest.isEmpty())
+            rest = rest.mid(db.scalar(series_sql::tryLock(int(rest.size())),
+                                      QVariantList(rest.begin(), rest.end()))
                                 .toInt());
-        }
     }
     if (shown) NoteSeriesWait({false, holder, int(clock.elapsed())});
 }

@@ -95,12 +95,11 @@ void tryLockSteps(int first, int last, QStringList& steps, QStringList& counts) 
 }
 }  // namespace
 
-QString tryLock(int keys, bool settingTimeout) {
+QString tryLock(int keys) {
     QStringList steps, counts;
     tryLockSteps(1, keys, steps, counts);
     return QStringLiteral("WITH ") + steps.join(QStringLiteral(", ")) + QStringLiteral(" SELECT ") +
-           counts.join(QStringLiteral(" + ")) +
-           (settingTimeout ? QStringLiteral(", set_config('lock_timeout', ?, true)") : QString());
+           counts.join(QStringLiteral(" + "));
 }
 
 QString lockThenTry(int then) {
@@ -119,12 +118,16 @@ QString lockThenTry(int then) {
                "set_config('lock_timeout', ?, true) END");
 }
 
-QString insertKey() {
+QString makeKey() {
+    // The wait's time-out is set before the row is tried; the action's own
+    // comes back with a row made, as the row is held from then on.
     return QStringLiteral(
-        "INSERT INTO SERIESLOCK (LockKey) VALUES (?) ON CONFLICT (LockKey) DO NOTHING RETURNING LockKey");
+        "WITH t AS (SELECT set_config('lock_timeout', ?, true)) INSERT INTO SERIESLOCK (LockKey) "
+        "SELECT ? FROM t ON CONFLICT (LockKey) DO NOTHING RETURNING LockKey, "
+        "set_config('lock_timeout', ?, true)");
 }
 
-QString waitFor() {
+QString holderOf() {
     // The row's xmax is the transaction that locks it: the session whose
     // transaction that is, found through the sessions' list alone; the lock
     // table (every partition of it taken in turn, which holds up the tills'
@@ -132,20 +135,20 @@ QString waitFor() {
     // still being made is seen by no one else: then the session of this
     // database that has written the table and not yet committed, the oldest
     // first (every database made from one template has the table under the
-    // same number).
+    // same number). The waiting session is bound after each key.
     return QStringLiteral(
-        "SELECT set_config('lock_timeout', ?, true), COALESCE("
+        "SELECT COALESCE("
         "(SELECT NULLIF(a.application_name, '') FROM SERIESLOCK s JOIN pg_stat_activity a"
-        " ON a.backend_xid = s.xmax WHERE s.LockKey = ? AND a.pid <> pg_backend_pid() LIMIT 1), "
+        " ON a.backend_xid = s.xmax WHERE s.LockKey = ? AND a.pid <> CAST(? AS integer) LIMIT 1), "
         "(SELECT NULLIF(a.application_name, '') FROM SERIESLOCK s JOIN pg_locks l"
         " ON l.locktype = 'transactionid' AND l.transactionid = s.xmax AND l.granted"
         " AND l.mode = 'ExclusiveLock' JOIN pg_stat_activity a ON a.pid = l.pid"
-        " WHERE s.LockKey = ? AND a.pid <> pg_backend_pid() LIMIT 1), "
+        " WHERE s.LockKey = ? AND a.pid <> CAST(? AS integer) LIMIT 1), "
         "(SELECT NULLIF(a.application_name, '') FROM pg_locks l JOIN pg_stat_activity a"
         " ON a.pid = l.pid WHERE l.locktype = 'relation' AND l.relation = 'serieslock'::regclass"
         " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())"
-        " AND l.mode = 'RowExclusiveLock' AND l.granted AND a.pid <> pg_backend_pid()"
-        " ORDER BY a.xact_start LIMIT 1), '')");
+        " AND l.mode = 'RowExclusiveLock' AND l.granted AND a.pid <> CAST(? AS integer)"
+        " AND a.pid <> pg_backend_pid() ORDER BY a.xact_start LIMIT 1), '')");
 }
 
 }  // namespace series_sql

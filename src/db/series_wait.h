@@ -44,18 +44,19 @@ QString SeriesWaitingText(const QString& holder);
 // can neither take nor hold one. Each binds the key.
 namespace series_sql {
 // Locks the rows of the keys, in their order, as far as they are there and
-// free: gives how many of the first keys it holds. settingTimeout: it also
-// sets the transaction's lock time-out (bound after the keys), saving a
-// round trip to a till that has just waited for the series.
-QString tryLock(int keys, bool settingTimeout = false);
-// Makes the key's row unless it is there; a row comes back when this made it.
-QString insertKey();
+// free: gives how many of the first keys it holds.
+QString tryLock(int keys);
+// Sets the lock time-out of a wait (bound first), then makes the key's row
+// unless it is there; a row comes back when this made it, and then the
+// transaction's own time-out is set again (bound last).
+QString makeKey();
 // Waits for the first key's row, then locks the rows of the `then` keys after
 // it as tryLock does and sets the transaction's lock time-out (bound last):
 // gives 1 and how many of those it holds. The till that has waited holds the
 // series from that moment, so nothing after the wait costs a round trip.
 QString lockThenTry(int then);
-// Before a wait: sets the transaction's lock time-out (bound first) and
-// gives, second, the workstation holding the key's row (bound twice after).
-QString waitFor();
+// The workstation holding the key's row, asked from another session: each
+// key is bound with the waiting session's process after it, and that
+// process once more last.
+QString holderOf();
 }  // namespace series_sql

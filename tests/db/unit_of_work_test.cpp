@@ -331,6 +331,15 @@ TEST_F(UnitOfWorkFixture, ALockHeldIsNotAskedForAgain) {
     Db::resetCounts();
     next.lock({locks::voucherNumber()});
     EXPECT_EQ(Db::statementCount(), 1);
+    // A key never taken before is made in one more round trip, which leaves
+    // the action's own lock time-out as it found it.
+    const QString timeout = QStringLiteral("SELECT current_setting('lock_timeout')");
+    const QString before = db.scalar(timeout).toString();
+    Db::resetCounts();
+    next.lock({locks::documentSeries("Sale", "NEW")});
+    EXPECT_EQ(Db::statementCount(), 2);
+    EXPECT_EQ(taken(), 4);
+    EXPECT_EQ(db.scalar(timeout).toString(), before);
     next.commit();
 }
 
