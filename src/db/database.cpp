@@ -1313,7 +1313,8 @@ std::optional<DbError> queuedStep(PGconn* c, const QString& sql, const QStringLi
 // once the screen is to be told, so a wait of a moment costs nothing; the
 // session's options bound its own wait for a table to a second.
 QString seriesHolderOf(const QSqlDatabase& h, int waitingPid, const QString& key) {
-    const QString name = h.connectionName() + QStringLiteral("_holder");
+    QString name = QStringLiteral("series holder of ") + h.connectionName();
+    while (QSqlDatabase::contains(name)) name += QLatin1Char('+');
     QString holder;
     {
         QSqlDatabase side = QSqlDatabase::cloneDatabase(h, name);

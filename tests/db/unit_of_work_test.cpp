@@ -358,8 +358,16 @@ TEST_F(UnitOfWorkFixture, ASeriesHeldElsewhereIsShownAndGivenUpAtTheLimit) {
     if (other.isPg())
         other.scalar(QStringLiteral("SELECT set_config('application_name', ?, false)"), {holderName});
 
-    for (const bool letGo : {false, true}) {
-        SCOPED_TRACE(letGo ? "the holder lets go" : "the holder keeps it");
+    // The key's row is first made by the holder, then stored and only held.
+    struct Case {
+        const char* name;
+        bool letGo;
+    };
+    for (const Case& c : {Case{"a new key kept", false}, Case{"a new key let go", true},
+                          Case{"a stored key kept", false}}) {
+        SCOPED_TRACE(c.name);
+        const bool letGo = c.letGo;
+        const int rowsBefore = rows();
         std::optional<UnitOfWork> hold;
         hold.emplace(other);
         hold->lock({locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("A"))});
@@ -388,10 +396,10 @@ TEST_F(UnitOfWorkFixture, ASeriesHeldElsewhereIsShownAndGivenUpAtTheLimit) {
         EXPECT_FALSE(told.back().waiting);
         if (letGo) {
             EXPECT_EQ(error, QString());
-            EXPECT_EQ(rows(), 1);
+            EXPECT_EQ(rows(), rowsBefore + 1);
         } else {
             EXPECT_EQ(error, SeriesHeldText(expectedHolder));
-            EXPECT_EQ(rows(), 0);
+            EXPECT_EQ(rows(), rowsBefore);
             EXPECT_GE(told.back().waitedMs, 2900);
         }
     }
