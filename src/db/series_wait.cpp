@@ -148,7 +148,7 @@ QString holderOf() {
         " ON a.pid = l.pid WHERE l.locktype = 'relation' AND l.relation = 'serieslock'::regclass"
         " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())"
         " AND l.mode = 'RowExclusiveLock' AND l.granted AND a.pid <> CAST(? AS integer)"
-        " AND a.pid <> pg_backend_pid() ORDER BY a.xact_start LIMIT 1), '')");
+        " ORDER BY a.xact_start LIMIT 1), '')");
 }
 
 }  // namespace series_sql

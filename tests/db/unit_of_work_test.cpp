@@ -358,19 +358,27 @@ TEST_F(UnitOfWorkFixture, ASeriesHeldElsewhereIsShownAndGivenUpAtTheLimit) {
     if (other.isPg())
         other.scalar(QStringLiteral("SELECT set_config('application_name', ?, false)"), {holderName});
 
-    // The key's row is first made by the holder, then stored and only held.
+    // The key's row is first made by the holder (and undone, then kept),
+    // then stored beforehand and only held.
+    const LockKey key = locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("A"));
     struct Case {
         const char* name;
-        bool letGo;
+        bool letGo, stored;
     };
-    for (const Case& c : {Case{"a new key kept", false}, Case{"a new key let go", true},
-                          Case{"a stored key kept", false}}) {
+    for (const Case& c :
+         {Case{"a new key kept", false, false}, Case{"a new key let go", true, false},
+          Case{"a stored key kept", false, true}}) {
         SCOPED_TRACE(c.name);
         const bool letGo = c.letGo;
         const int rowsBefore = rows();
+        if (c.stored) {
+            UnitOfWork make(other);
+            make.lock({key});
+            make.commit();
+        }
         std::optional<UnitOfWork> hold;
         hold.emplace(other);
-        hold->lock({locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("A"))});
+        hold->lock({key});
         std::vector<SeriesWait> told;
         const auto watch = ScopedHook(SetSeriesWaitObserver, [&](const SeriesWait& w) {
             told.push_back(w);
@@ -382,7 +390,7 @@ TEST_F(UnitOfWorkFixture, ASeriesHeldElsewhereIsShownAndGivenUpAtTheLimit) {
         QString error;
         try {
             RunAction(db, [&](UnitOfWork& uow) {
-                uow.lock({locks::documentSeries(QStringLiteral("Sale"), QStringLiteral("A"))});
+                uow.lock({key});
                 add(letGo ? 2 : 1);
             });
         } catch (const AppError& e) {
